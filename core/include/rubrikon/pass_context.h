@@ -1,0 +1,36 @@
+#pragma once
+// What every pass gets besides the working text: where to report progress,
+// how to learn that it should stop, and the settings it may read.
+//
+// The GUI, the command line and the tests all drive the passes through this.
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace rubrikon {
+
+// The three program-wide switches. Readers take the value they find when they
+// look, so a pass sees a change made on the settings panel while it runs.
+struct Settings {
+  std::atomic<bool> omikron_placing{true};  // word-initial o: omikron (true) or omega
+  std::atomic<bool> iat_checking{true};     // manual accents also record iat spellings
+  std::atomic<bool> internal_cache{true};   // sort and link through the in-memory cache
+};
+
+struct PassContext {
+  // Called with the text position a pass has reached ("Current" bar); may be empty.
+  std::function<void(int position)> progress;
+  // Polled between steps; a pass returns early when it answers true.
+  std::function<bool()> stop_requested;
+  const Settings* settings = nullptr;
+  // The database directory, ending in '/'; every base is base_dir + file name.
+  std::string base_dir;
+
+  void report(int position) const {
+    if (progress) progress(position);
+  }
+  bool should_stop() const { return stop_requested && stop_requested(); }
+};
+
+}  // namespace rubrikon

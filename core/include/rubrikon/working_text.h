@@ -1,0 +1,107 @@
+#pragma once
+// The working text: the document every pass reads and rewrites.
+//
+// Positions count from 1; a line end is CR LF and takes two positions; every
+// character carries one format (face, size, style, colour). The passes see the
+// text as page-1251 bytes; a character the page lacks is kept as its Unicode
+// code point and shows to the passes as cp1251::kForeign.
+//
+// The store is a gap buffer. Reading a character is O(1) and an edit costs the
+// distance from the previous edit plus its own size, so a pass that walks
+// forward and edits as it goes (inserting a hard sign, writing a numeral longer
+// or shorter than its digits) does all its work in one linear sweep.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rubrikon/char_format.h"
+
+namespace rubrikon {
+
+class WorkingText {
+ public:
+  WorkingText();
+
+  // --- the editor's operations -------------------------------------------
+  std::string text() const;  // a fresh copy of the whole text as page bytes
+  int length() const { return static_cast<int>(buf_.size() - gap_size()); }
+  void select(int start0, int length);  // start counted from 0, as an editor does
+  void select_all();
+  int selection_start() const { return sel_start_; }
+  int selection_length() const { return sel_len_; }
+  std::string selected_text() const;
+  // New characters take the format of the selection's first character (for an
+  // empty selection: the character before it, else the typing format). Nothing
+  // is selected afterwards; the caret stands after the new text.
+  void replace_selection(std::string_view bytes);
+  std::string selection_face() const;
+  void set_selection_face(const std::string& face);
+  void clear();
+
+  // --- direct access for passes (positions from 1) ----------------------
+  std::uint8_t at(int pos) const { return cp1251_byte(cell(pos - 1).ch); }
+  char32_t unicode_at(int pos) const { return cell(pos - 1).ch; }
+  FormatId format_id_at(int pos) const { return cell(pos - 1).format; }
+  const CharFormat& format_at(int pos) const { return formats_.get(format_id_at(pos)); }
+  const std::string& face_at(int pos) const { return format_at(pos).face; }
+  void set_face(int pos, int count, const std::string& face);
+  // Replaces `count` characters at `pos` by page bytes; the new characters take
+  // the format of the first replaced one (or of `pos - 1` for an insertion).
+  void replace(int pos, int count, std::string_view bytes);
+
+  // --- building and reading whole documents -----------------------------
+  FormatTable& formats() { return formats_; }
+  const FormatTable& formats() const { return formats_; }
+  void append(char32_t ch, FormatId format);
+  void append_bytes(std::string_view bytes, FormatId format);
+  // The format given to text typed into an empty editor ("System" after reroll).
+  FormatId typing_format() const { return typing_format_; }
+  void set_typing_format(FormatId id) { typing_format_ = id; }
+  void set_typing_face(const std::string& face);
+
+  // Calls f(first_pos, count, format_id) for each maximal run of equal formats.
+  template <class F>
+  void for_each_run(F&& f) const {
+    const int n = length();
+    int start = 1;
+    for (int p = 2; p <= n + 1; ++p) {
+      if (p == n + 1 || format_id_at(p) != format_id_at(start)) {
+        f(start, p - start, format_id_at(start));
+        start = p;
+      }
+    }
+  }
+
+  std::u32string unicode_text() const;
+
+ private:
+  struct Cell {
+    char32_t ch;
+    FormatId format;
+  };
+  static std::uint8_t cp1251_byte(char32_t ch);
+  std::size_t gap_size() const { return gap_end_ - gap_begin_; }
+  const Cell& cell(int index0) const {
+    const auto i = static_cast<std::size_t>(index0);
+    return buf_[i < gap_begin_ ? i : i + gap_size()];
+  }
+  Cell& cell(int index0) {
+    const auto i = static_cast<std::size_t>(index0);
+    return buf_[i < gap_begin_ ? i : i + gap_size()];
+  }
+  void move_gap(std::size_t index0);
+  void ensure_gap(std::size_t needed);
+  // Replaces [index0, index0 + count) by cells of `bytes` in `format`.
+  void splice(std::size_t index0, std::size_t count, std::string_view bytes, FormatId format);
+  FormatId format_for_insert(std::size_t index0) const;
+
+  std::vector<Cell> buf_;
+  std::size_t gap_begin_ = 0, gap_end_ = 0;
+  FormatTable formats_;
+  FormatId typing_format_ = 0;
+  int sel_start_ = 0, sel_len_ = 0;
+};
+
+}  // namespace rubrikon

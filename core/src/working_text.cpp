@@ -1,0 +1,160 @@
+#include "rubrikon/working_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rubrikon/cp1251.h"
+
+namespace rubrikon {
+
+WorkingText::WorkingText() { typing_format_ = formats_.intern(CharFormat{}); }
+
+std::uint8_t WorkingText::cp1251_byte(char32_t ch) { return cp1251::byte_for(ch); }
+
+std::string WorkingText::text() const {
+  std::string out;
+  out.resize(static_cast<std::size_t>(length()));
+  for (int i = 0; i < length(); ++i) out[i] = static_cast<char>(cp1251_byte(cell(i).ch));
+  return out;
+}
+
+std::u32string WorkingText::unicode_text() const {
+  std::u32string out;
+  out.resize(static_cast<std::size_t>(length()));
+  for (int i = 0; i < length(); ++i) out[i] = cell(i).ch;
+  return out;
+}
+
+void WorkingText::select(int start0, int len) {
+  const int n = length();
+  sel_start_ = std::clamp(start0, 0, n);
+  sel_len_ = std::clamp(len, 0, n - sel_start_);
+}
+
+void WorkingText::select_all() { select(0, length()); }
+
+std::string WorkingText::selected_text() const {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(sel_len_));
+  for (int i = sel_start_; i < sel_start_ + sel_len_; ++i)
+    out.push_back(static_cast<char>(cp1251_byte(cell(i).ch)));
+  return out;
+}
+
+FormatId WorkingText::format_for_insert(std::size_t index0) const {
+  if (index0 < static_cast<std::size_t>(length())) return cell(static_cast<int>(index0)).format;
+  if (index0 > 0) return cell(static_cast<int>(index0) - 1).format;
+  return typing_format_;
+}
+
+void WorkingText::replace_selection(std::string_view bytes) {
+  const auto start = static_cast<std::size_t>(sel_start_);
+  FormatId f;
+  if (sel_len_ > 0) {
+    f = cell(sel_start_).format;
+  } else if (start > 0) {
+    f = cell(sel_start_ - 1).format;  // typing continues the character before the caret
+  } else {
+    f = length() > 0 ? cell(0).format : typing_format_;
+  }
+  splice(start, static_cast<std::size_t>(sel_len_), bytes, f);
+  sel_start_ += static_cast<int>(bytes.size());
+  sel_len_ = 0;
+}
+
+std::string WorkingText::selection_face() const {
+  if (sel_len_ > 0) return face_at(sel_start_ + 1);
+  return formats_.get(format_for_insert(static_cast<std::size_t>(sel_start_))).face;
+}
+
+void WorkingText::set_selection_face(const std::string& face) {
+  if (sel_len_ == 0) {
+    if (length() == 0) set_typing_face(face);
+    return;
+  }
+  set_face(sel_start_ + 1, sel_len_, face);
+}
+
+void WorkingText::set_typing_face(const std::string& face) {
+  typing_format_ = formats_.with_face(typing_format_, face);
+}
+
+void WorkingText::clear() {
+  buf_.clear();
+  gap_begin_ = gap_end_ = 0;
+  sel_start_ = sel_len_ = 0;
+}
+
+void WorkingText::set_face(int pos, int count, const std::string& face) {
+  // Runs of one format are common, so remember the last mapping.
+  FormatId from = 0, to = 0;
+  bool have = false;
+  for (int i = pos - 1; i < pos - 1 + count; ++i) {
+    Cell& c = cell(i);
+    if (!have || c.format != from) {
+      from = c.format;
+      to = formats_.with_face(from, face);
+      have = true;
+    }
+    c.format = to;
+  }
+}
+
+void WorkingText::replace(int pos, int count, std::string_view bytes) {
+  const auto index0 = static_cast<std::size_t>(pos - 1);
+  const FormatId f = count > 0 ? cell(pos - 1).format
+                     : index0 > 0 ? cell(pos - 2).format
+                                  : format_for_insert(0);
+  splice(index0, static_cast<std::size_t>(count), bytes, f);
+}
+
+void WorkingText::append(char32_t ch, FormatId format) {
+  move_gap(static_cast<std::size_t>(length()));
+  ensure_gap(1);
+  buf_[gap_begin_++] = Cell{ch, format};
+}
+
+void WorkingText::append_bytes(std::string_view bytes, FormatId format) {
+  move_gap(static_cast<std::size_t>(length()));
+  ensure_gap(bytes.size());
+  for (char c : bytes)
+    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(c)), format};
+}
+
+void WorkingText::move_gap(std::size_t index0) {
+  if (index0 < gap_begin_) {
+    const std::size_t n = gap_begin_ - index0;
+    std::memmove(&buf_[gap_end_ - n], &buf_[index0], n * sizeof(Cell));
+    gap_begin_ -= n;
+    gap_end_ -= n;
+  } else if (index0 > gap_begin_) {
+    const std::size_t n = index0 - gap_begin_;
+    std::memmove(&buf_[gap_begin_], &buf_[gap_end_], n * sizeof(Cell));
+    gap_begin_ += n;
+    gap_end_ += n;
+  }
+}
+
+void WorkingText::ensure_gap(std::size_t needed) {
+  if (gap_size() >= needed) return;
+  const std::size_t tail = buf_.size() - gap_end_;
+  const std::size_t new_size = std::max(buf_.size() * 2, buf_.size() - gap_size() + needed + 64);
+  buf_.resize(new_size);
+  const std::size_t new_gap_end = new_size - tail;
+  if (tail) std::memmove(&buf_[new_gap_end], &buf_[gap_end_], tail * sizeof(Cell));
+  gap_end_ = new_gap_end;
+}
+
+void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view bytes,
+                         FormatId format) {
+  move_gap(index0);
+  gap_end_ += count;  // the replaced cells fall into the gap
+  ensure_gap(bytes.size());
+  for (char c : bytes)
+    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(c)), format};
+  const int n = length();
+  if (sel_start_ > n) sel_start_ = n;
+  if (sel_start_ + sel_len_ > n) sel_len_ = n - sel_start_;
+}
+
+}  // namespace rubrikon

@@ -1,0 +1,135 @@
+#include "rubrikon/working_text.h"
+
+#include <gtest/gtest.h>
+
+#include "rubrikon/cp1251.h"
+
+using namespace rubrikon;
+using rubrikon::cp1251::operator""_cp;
+
+namespace {
+
+WorkingText make(std::string_view bytes, const std::string& face = "Times") {
+  WorkingText t;
+  CharFormat f;
+  f.face = face;
+  t.append_bytes(bytes, t.formats().intern(f));
+  return t;
+}
+
+std::string faces(const WorkingText& t) {
+  std::string s;
+  for (int p = 1; p <= t.length(); ++p) s += (p > 1 ? "|" : "") + t.face_at(p);
+  return s;
+}
+
+}  // namespace
+
+TEST(WorkingText, LineEndsTakeTwoPositions) {
+  auto t = make("ab\r\ncd");
+  ASSERT_EQ(t.length(), 6);
+  EXPECT_EQ(t.at(1), 'a');
+  EXPECT_EQ(t.at(3), '\r');
+  EXPECT_EQ(t.at(4), '\n');
+  EXPECT_EQ(t.at(5), 'c');
+  t.select(4, 1);  // the first letter of the second line
+  EXPECT_EQ(t.selected_text(), "c");
+  EXPECT_EQ(t.text(), "ab\r\ncd");
+}
+
+TEST(WorkingText, ReplaceSelectionShiftsLaterTextAndKeepsTheFace) {
+  auto t = make("abcde");
+  t.set_face(3, 1, "Irmologion Acute");
+  t.select(2, 1);
+  t.replace_selection("XY");
+  EXPECT_EQ(t.text(), "abXYde");
+  EXPECT_EQ(faces(t), "Times|Times|Irmologion Acute|Irmologion Acute|Times|Times");
+  EXPECT_EQ(t.selection_length(), 0);
+  EXPECT_EQ(t.selection_start(), 4);
+}
+
+TEST(WorkingText, ReplacementTakesTheFaceJustGivenToTheSelection) {
+  auto t = make("abc");
+  t.select(0, 2);
+  t.set_selection_face("Irmologion");
+  t.replace_selection("xyz");
+  EXPECT_EQ(t.text(), "xyzc");
+  EXPECT_EQ(faces(t), "Irmologion|Irmologion|Irmologion|Times");
+}
+
+TEST(WorkingText, SelectionFaceIsTheFirstCharactersAndSettingItTouchesOnlyTheSelection) {
+  auto t = make("abcd");
+  t.set_face(2, 1, "B");
+  t.select(1, 3);
+  EXPECT_EQ(t.selection_face(), "B");
+  t.select(2, 1);
+  t.set_selection_face("C");
+  EXPECT_EQ(faces(t), "Times|B|C|Times");
+}
+
+TEST(WorkingText, OtherFormattingSurvivesAFaceChange) {
+  WorkingText t;
+  CharFormat red;
+  red.face = "Times";
+  red.color = Rgb{255, 0, 0};
+  red.bold = true;
+  red.half_points = 32;
+  t.append_bytes("ab", t.formats().intern(red));
+  t.set_face(1, 1, "Irmologion Breathing");
+  EXPECT_EQ(t.format_at(1).face, "Irmologion Breathing");
+  EXPECT_EQ(t.format_at(1).color, (Rgb{255, 0, 0}));
+  EXPECT_TRUE(t.format_at(1).bold);
+  EXPECT_EQ(t.format_at(1).half_points, 32);
+}
+
+TEST(WorkingText, ForeignCharactersSurviveEditsAroundThem) {
+  WorkingText t;
+  const FormatId f = t.typing_format();
+  for (char32_t ch : std::u32string(U"а\u0301б")) t.append(ch, f);
+  EXPECT_EQ(t.text(), "\xE0\x98\xE1");
+  t.replace(3, 1, "\xE1\xFA");  // б -> бъ
+  EXPECT_EQ(t.unicode_text(), U"а\u0301бъ");
+}
+
+TEST(WorkingText, EmptyTextAndTypingFace) {
+  WorkingText t;
+  t.set_selection_face("System");
+  EXPECT_EQ(t.selection_face(), "System");
+  t.replace_selection("x");
+  EXPECT_EQ(t.face_at(1), "System");
+  t.clear();
+  EXPECT_EQ(t.length(), 0);
+  EXPECT_EQ(t.text(), "");
+}
+
+// A forward sweep that edits as it goes, checked against the same edits on a
+// plain string: the gap buffer must agree with a naive model at every step.
+TEST(WorkingText, ForwardSweepOfInsertionsAgreesWithANaiveModel) {
+  std::string naive;
+  for (int i = 0; i < 2000; ++i) naive += "бог и день "_cp;
+  auto t = make(naive);
+  for (int p = 1; p <= t.length(); ++p) {
+    if (t.at(p) == ' ' && p > 1 && t.at(p - 1) == "г"_cp[0]) {
+      t.replace(p - 1, 1, "гъ"_cp);
+      naive.replace(static_cast<std::size_t>(p - 2), 1, "гъ"_cp);
+      ++p;
+    }
+    if (t.at(p) == "и"_cp[0]) {  // a shrinking and a growing edit
+      t.replace(p, 1, "");
+      naive.erase(static_cast<std::size_t>(p - 1), 1);
+      t.replace(p, 0, "ii");
+      naive.insert(static_cast<std::size_t>(p - 1), "ii");
+      ++p;
+    }
+  }
+  EXPECT_EQ(t.text(), naive);
+  EXPECT_EQ(t.length(), static_cast<int>(naive.size()));
+}
+
+TEST(WorkingText, RunsGroupEqualFormats) {
+  auto t = make("aabbb");
+  t.set_face(3, 3, "X");
+  std::vector<std::pair<int, int>> runs;
+  t.for_each_run([&](int pos, int n, FormatId) { runs.emplace_back(pos, n); });
+  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{1, 2}, {3, 3}}));
+}
