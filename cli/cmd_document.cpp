@@ -1,0 +1,70 @@
+// Document commands: dump a document's characters, copy it between formats.
+
+#include <cstdio>
+#include <iostream>
+
+#include "command.h"
+#include "rubrikon/document.h"
+
+namespace rubrikon::cli {
+namespace {
+
+bool ends_with_ci(const std::string& s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char a = s[s.size() - suffix.size() + i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != suffix[i]) return false;
+  }
+  return true;
+}
+
+int dump(const Args& raw) {
+  const auto args = parse_args(raw, {}, {});
+  if (args.positional.size() != 1) throw UsageError{"expected one FILE"};
+  const WorkingText text = load_document(args.positional[0]);
+  std::string out;
+  char hex[8];
+  for (int p = 1; p <= text.length(); ++p) {
+    std::snprintf(hex, sizeof hex, "%02X", text.at(p));
+    out += std::to_string(p);
+    out += '\t';
+    out += hex;
+    out += '\t';
+    out += text.face_at(p);
+    out += '\n';
+  }
+  std::cout << out;
+  return 0;
+}
+
+int copy(const Args& raw) {
+  const auto args = parse_args(raw, {"--cp1251"}, {});
+  if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
+  const std::string& in = args.positional[0];
+  const std::string& out = args.positional[1];
+  const WorkingText text = load_document(in);
+  if (ends_with_ci(out, ".rtf")) {
+    if (args.has("--cp1251")) throw UsageError{"--cp1251 applies to .txt output only"};
+    save_rtf(out, text);
+  } else if (ends_with_ci(out, ".txt")) {
+    save_plain_text(out, text, args.has("--cp1251") ? TextEncoding::Cp1251 : TextEncoding::Utf8);
+  } else {
+    throw UsageError{"OUT must end in .rtf or .txt: " + out};
+  }
+  return 0;
+}
+
+const Registration dump_cmd{{
+    "dump", "dump FILE",
+    "Print one line per character of a document: position, TAB, code page 1251 byte\n"
+    "      as two hex digits, TAB, font face.",
+    "", dump}};
+
+const Registration copy_cmd{{
+    "copy", "copy IN OUT [--cp1251]",
+    "Load a document (RTF or plain text) and save it; OUT's extension picks the format.",
+    "      --cp1251  write a .txt in code page 1251 instead of UTF-8\n", copy}};
+
+}  // namespace
+}  // namespace rubrikon::cli

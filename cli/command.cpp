@@ -1,0 +1,66 @@
+#include "command.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace rubrikon::cli {
+
+std::vector<Command>& commands() {
+  static std::vector<Command> table;
+  return table;
+}
+
+bool ParsedArgs::has(std::string_view name) const {
+  return std::any_of(options.begin(), options.end(),
+                     [&](const auto& o) { return o.first == name; });
+}
+
+std::string ParsedArgs::value(std::string_view name, std::string fallback) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it)
+    if (it->first == name) return it->second;
+  return fallback;
+}
+
+ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& with_value) {
+  ParsedArgs out;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_done || a.size() < 2 || a[0] != '-') {
+      out.positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_done = true;
+      continue;
+    }
+    std::string name = a, value;
+    if (auto eq = a.find('='); eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+    }
+    const bool takes_value =
+        std::find(with_value.begin(), with_value.end(), name) != with_value.end();
+    const bool is_flag = std::find(flags.begin(), flags.end(), name) != flags.end();
+    if (takes_value) {
+      if (a.find('=') == std::string::npos) {
+        if (i + 1 >= args.size()) throw UsageError{"option " + name + " needs a value"};
+        value = args[++i];
+      }
+    } else if (!is_flag) {
+      throw UsageError{"unknown option " + name};
+    }
+    out.options.emplace_back(name, value);
+  }
+  return out;
+}
+
+std::string base_dir_option(const ParsedArgs& args) {
+  std::string dir = args.value("--base-dir");
+  if (dir.empty()) dir = std::filesystem::current_path().string();
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace rubrikon::cli
