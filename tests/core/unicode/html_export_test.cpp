@@ -1,0 +1,86 @@
+#include "rubrikon/unicode/html_export.h"
+
+#include <gtest/gtest.h>
+
+#include "rubrikon/cp1251.h"
+
+using namespace rubrikon;
+
+namespace {
+
+std::size_t count(const std::string& s, std::string_view what) {
+  std::size_t n = 0;
+  for (auto i = s.find(what); i != std::string::npos; i = s.find(what, i + what.size())) ++n;
+  return n;
+}
+
+// The markup between <body> and </body>.
+std::string body(const std::string& html) {
+  const auto b = html.find("<body>\n");
+  const auto e = html.find("</body>");
+  if (b == std::string::npos || e == std::string::npos) return "(no body)";
+  return html.substr(b + 7, e - b - 7);
+}
+
+FormatId format(WorkingText& t, const std::string& face, std::optional<Rgb> color = {},
+                bool bold = false, bool italic = false) {
+  CharFormat f;
+  f.face = face;
+  f.color = color;
+  f.bold = bold;
+  f.italic = italic;
+  return t.formats().intern(f);
+}
+
+}  // namespace
+
+TEST(UnicodeHtml, PageDeclaresChurchSlavonicUtf8AndItsFonts) {
+  WorkingText t;
+  t.append_bytes(cp1251::from_utf8("Бг"), format(t, "Irmologion"));
+  const std::string html = unicode::to_html(t, "Псалтирь <1> & \"2\"");
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"cu\">")) << html;
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(html.find("<title>Псалтирь &lt;1&gt; &amp; &quot;2&quot;</title>"), std::string::npos);
+  EXPECT_NE(html.find("font-family: \"Noto Serif\", \"Old Standard TT\", serif"), std::string::npos);
+  EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
+}
+
+TEST(UnicodeHtml, OneParagraphPerLineWithTheExportedLetters) {
+  WorkingText t;
+  const FormatId plain = format(t, "Irmologion");
+  t.append_bytes(cp1251::from_utf8("бл"), plain);
+  t.append_bytes(cp1251::from_utf8("а"), format(t, "Irmologion Acute"));
+  t.append_bytes(cp1251::from_utf8("гw\r\n\r\nu\r\n"), plain);
+  t.append_bytes(cp1251::from_utf8("г"), format(t, "Irmologion SimplexTitled"));
+  // Faces differ but the style does not: no span splits a letter from its
+  // neighbours, and an empty line keeps its height.
+  EXPECT_EQ(body(unicode::to_html(t, "x")),
+            "<p>бла\u0301гѡ</p>\n"
+            "<p><br></p>\n"
+            "<p>ᲂу</p>\n"
+            "<p>г\u0483</p>\n");
+  EXPECT_EQ(body(unicode::to_html(WorkingText{}, "x")), "");
+}
+
+TEST(UnicodeHtml, ColourBoldAndItalicBecomeSpans) {
+  WorkingText t;
+  const Rgb red{200, 0, 16};
+  t.append_bytes(cp1251::from_utf8("P"), format(t, "Irmologion", red));
+  t.append_bytes(cp1251::from_utf8("а"), format(t, "Irmologion Acute", red));
+  t.append_bytes(cp1251::from_utf8("P"), format(t, "Irmologion", red));
+  t.append_bytes(cp1251::from_utf8(" б"), format(t, "Irmologion"));
+  t.append_bytes(cp1251::from_utf8("в"), format(t, "Irmologion", {}, true, true));
+  EXPECT_EQ(body(unicode::to_html(t, "x")),
+            "<p><span style=\"color:#c80010;\">Ѱа\u0301Ѱ</span> б"
+            "<span style=\"font-weight:bold;font-style:italic;\">в</span></p>\n");
+}
+
+TEST(UnicodeHtml, TextIsEscaped) {
+  WorkingText t;
+  const FormatId f = format(t, "Times New Roman");
+  t.append_bytes("a<b>&c\"d\te\x10", f);
+  t.append(U'\u0098', f);
+  const std::string out = body(unicode::to_html(t, "x"));
+  EXPECT_EQ(out, "<p>a&lt;b&gt;&amp;c&quot;d\te\uFFFD\uFFFD</p>\n");
+  EXPECT_EQ(count(out, "<"), 2u) << "only the paragraph's own tags";
+}
