@@ -22,6 +22,8 @@ void breathing(WorkingText& text, const PassContext& ctx) {
   if (!contains_upper(text.face_at(1), "IRMOLOGION")) text.set_face(1, text_len, kFacePlain);
 
   FaceContains titled{"TITLE"};
+  const ByteSet& vowel = vowels();
+  const ByteSet& delimiter = delimiters();
   std::uint8_t prev = kBlank;
   int pos = 1;
   // The loop test comes after the body: position 1 is always examined, and the
@@ -32,7 +34,7 @@ void breathing(WorkingText& text, const PassContext& ctx) {
       c = kBlank;
       ++pos;  // step over the LF of the pair
     }
-    if (is_vowel(c) && is_delimiter(prev)) {
+    if (vowel.contains(c) && delimiter.contains(prev)) {
       ctx.report(pos);
       if (!titled(text, pos)) text.set_face(pos, 1, kFaceBreathing);
     }

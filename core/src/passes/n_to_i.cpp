@@ -13,6 +13,7 @@ constexpr std::uint8_t kNone = 0x00;  // the first character has no previous one
 
 void n_to_i(WorkingText& text, const PassContext& ctx) {
   const int text_len = text.length();
+  const ByteSet& vowel = vowels();
   std::uint8_t prev = kNone;
   for (int pos = 1; pos <= text_len; ++pos) {
     ctx.report(pos);
@@ -20,7 +21,7 @@ void n_to_i(WorkingText& text, const PassContext& ctx) {
     // The decimal i is a vowel of the classes but must not turn the и before
     // it (the numeral 18, иi): read it as a consonant.
     if (c == kLatinI || c == kLatinICap) c = kEn;
-    if (is_vowel(c)) {
+    if (vowel.contains(c)) {
       if (prev == kI) text.replace(pos - 1, 1, std::string_view("\x69", 1));
       if (prev == kICap) text.replace(pos - 1, 1, std::string_view("\x49", 1));
     }

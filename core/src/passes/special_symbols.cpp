@@ -48,6 +48,8 @@ bool omikron_placing(const PassContext& ctx) {
 
 void special_symbols(WorkingText& text, const PassContext& ctx) {
   const int text_len = text.length();
+  const ByteSet& vowel = vowels();
+  const ByteSet& delimiter = delimiters();
   std::uint8_t prev = kBlank;
   for (int pos = 1; pos <= text_len; ++pos) {
     ctx.report(pos);
@@ -56,7 +58,7 @@ void special_symbols(WorkingText& text, const PassContext& ctx) {
       c = kBlank;
       ++pos;  // step over the LF of the pair
     }
-    if (is_vowel(c) && is_delimiter(prev)) {
+    if (vowel.contains(c) && delimiter.contains(prev)) {
       if (const Form* f = form_for(c)) {
         const std::uint8_t to =
             f->choice == Choice::OmikronOrOmega && !omikron_placing(ctx) ? f->omega : f->to;
