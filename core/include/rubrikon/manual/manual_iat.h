@@ -1,0 +1,62 @@
+#pragma once
+// The manual iat stage without its waiting: the words of "prom2.txt", the
+// chain of answer lines in "base_ad2.txt", the iat letters written into the
+// text, and the answers' way into the iat base "iatbasen.txt".
+//
+// A word takes one position answer per iat and then "none". The stage keeps
+// its own copy of the current word, in which every iat placed so far stands as
+// an iat letter; each recorded line carries the copy as it was before the
+// answer, so the lines form the chain that the automatic iat stage follows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rubrikon/manual/manual_accents.h"
+#include "rubrikon/manual/unplaced_words.h"
+#include "rubrikon/working_text.h"
+
+namespace rubrikon::manual {
+
+class ManualIat {
+ public:
+  // Reads base_dir + "prom2.txt" and empties base_dir + "base_ad2.txt".
+  // Throws rubrikon::Error.
+  explicit ManualIat(std::string base_dir);
+
+  bool finished() const { return next_ >= words_.size(); }
+  const UnplacedWord& current() const { return words_[next_]; }
+  // The copy of the current word with the iats placed so far.
+  const std::string& copy() const { return copy_; }
+  int word_length() const { return static_cast<int>(copy_.size()); }
+  bool has_further_word() const { return next_ + 1 < words_.size(); }
+
+  struct Outcome {
+    int changed = 0;         // text position whose letter became iat; 0: none
+    bool next_word = false;  // the stage moved on to a new current word
+    bool stage_done = false; // the last word is closed: the stage ends
+  };
+  // Takes one answer. `position` 1 .. word_length() for a position answer, or
+  // 0 with `none` for "the word has no further iat". `word_done` is the
+  // protocol's flag after the answer was taken ("None", or "Next>>").
+  //
+  // A position answer on a letter that is already an iat letter in the copy
+  // changes nothing and records nothing: its line would send the automatic
+  // stage round the same word form for ever, and the text letter would lose
+  // its case.
+  Outcome answer(WorkingText& text, int position, bool none, AddToBase add, bool word_done);
+
+  void append_answers_to_base();
+  const std::string& answers_path() const { return answers_path_; }
+
+ private:
+  void load_current();
+
+  std::string base_dir_;
+  std::string answers_path_;
+  std::vector<UnplacedWord> words_;
+  std::size_t next_ = 0;
+  std::string copy_;
+};
+
+}  // namespace rubrikon::manual

@@ -1,0 +1,67 @@
+#include "rubrikon/manual/manual_accents.h"
+
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/lookups.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/manual/answer_files.h"
+
+namespace rubrikon::manual {
+
+namespace {
+constexpr std::uint8_t kIat = 0xFD;
+}
+
+std::string accent_face(int position_in_word, const std::string& type) {
+  return (position_in_word == 1 ? "Irmologion Brth" : "Irmologion ") + type;
+}
+
+ManualAccents::ManualAccents(std::string base_dir)
+    : base_dir_(std::move(base_dir)),
+      answers_path_(bases::base_path(base_dir_, bases::kAccentAnswers)) {
+  words_ = read_unplaced_words(bases::base_path(base_dir_, bases::kAccentUnplaced));
+  bases::rewrite_lines(answers_path_, {});
+}
+
+void ManualAccents::record(const std::string& word, int position, const std::string& type) {
+  append_answer(answers_path_, word + ' ' + std::to_string(position) + ' ' + type);
+}
+
+int ManualAccents::answer(WorkingText& text, int position, const std::string& type,
+                          AddToBase add, IatChecking iat) {
+  const UnplacedWord& w = current();
+  if (add == AddToBase::Yes) record(w.word, position, type);
+
+  if (iat == IatChecking::On) {
+    // Every iat form the iat base's chain leads to gets the same entry. A chain
+    // line naming a letter that is already an iat letter (or one beyond the
+    // word) would repeat the same form without end; the chain stops there.
+    std::string form = w.word;
+    for (std::size_t step = 0; step <= form.size(); ++step) {
+      const std::int32_t k = bases::in_iat_base(base_dir_, form);
+      if (k <= 0 || k > static_cast<std::int32_t>(form.size())) break;
+      const std::string before = cp1251::uc(form);
+      form[static_cast<std::size_t>(k - 1)] = static_cast<char>(kIat);
+      if (cp1251::uc(form) == before) break;
+      record(form, position, type);
+    }
+  }
+
+  int changed = 0;
+  if (type != "none") {
+    const int at = w.start + position - 1;
+    // A start that no longer fits the text (a list older than the text) is
+    // recorded but not applied, rather than marking a character at random.
+    if (at >= 1 && at <= text.length()) {
+      text.set_face(at, 1, accent_face(position, type));
+      changed = at;
+    }
+  }
+  ++next_;
+  return changed;
+}
+
+void ManualAccents::append_answers_to_base() {
+  append_answer_file(answers_path_, bases::base_path(base_dir_, bases::kAccentBase));
+}
+
+}  // namespace rubrikon::manual

@@ -1,0 +1,77 @@
+#include "rubrikon/manual/manual_iat.h"
+
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/manual/answer_files.h"
+
+namespace rubrikon::manual {
+
+namespace {
+
+constexpr std::uint8_t kIatSmall = 0xFD, kIatCapital = 0xDD;
+constexpr std::uint8_t kYeSmall = 0xE5, kYeCapital = 0xC5;
+constexpr std::uint8_t kLatinSmallE = 0x65, kLatinCapitalE = 0x45;
+
+bool is_iat(std::uint8_t b) { return b == kIatSmall || b == kIatCapital; }
+
+// The text's letter: е and the Latin e become the small iat, anything else
+// (Е above all) the capital one.
+std::uint8_t text_iat_for(std::uint8_t b) {
+  return b == kYeSmall || b == kLatinSmallE ? kIatSmall : kIatCapital;
+}
+
+}  // namespace
+
+ManualIat::ManualIat(std::string base_dir)
+    : base_dir_(std::move(base_dir)),
+      answers_path_(bases::base_path(base_dir_, bases::kIatAnswers)) {
+  words_ = read_unplaced_words(bases::base_path(base_dir_, bases::kIatUnplaced));
+  bases::rewrite_lines(answers_path_, {});
+  if (!finished()) load_current();
+}
+
+void ManualIat::load_current() { copy_ = current().word; }
+
+ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none, AddToBase add,
+                                     bool word_done) {
+  Outcome out;
+  // A position must name a letter of the word; one naming a letter that is
+  // already iat in the copy is a repeat.
+  const bool applies =
+      none || (position >= 1 && position <= word_length() &&
+               !is_iat(static_cast<std::uint8_t>(copy_[static_cast<std::size_t>(position - 1)])));
+  if (applies) {
+    if (add == AddToBase::Yes)
+      append_answer(answers_path_, copy_ + ' ' + std::to_string(none ? 0 : position));
+    if (!none) {
+      const int at = current().start + position - 1;
+      if (at >= 1 && at <= text.length()) {
+        text.replace(at, 1, std::string(1, static_cast<char>(text_iat_for(text.at(at)))));
+        out.changed = at;
+      }
+    }
+  }
+
+  if (has_further_word() && word_done) {
+    ++next_;
+    load_current();
+    out.next_word = true;
+    return out;
+  }
+  if (!none && applies) {
+    // The copy follows the word's own letters only: a consonant chosen by
+    // mistake becomes iat in the text but not in the copy.
+    char& c = copy_[static_cast<std::size_t>(position - 1)];
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b == kYeSmall || b == kLatinSmallE) c = static_cast<char>(kIatSmall);
+    else if (b == kYeCapital || b == kLatinCapitalE) c = static_cast<char>(kIatCapital);
+  }
+  out.stage_done = !has_further_word() && word_done;
+  if (out.stage_done) next_ = words_.size();
+  return out;
+}
+
+void ManualIat::append_answers_to_base() {
+  append_answer_file(answers_path_, bases::base_path(base_dir_, bases::kIatBase));
+}
+
+}  // namespace rubrikon::manual

@@ -1,0 +1,188 @@
+#include "rubrikon/manual/manual_accents.h"
+
+#include <gtest/gtest.h>
+
+#include "manual_test_util.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon::manual {
+namespace {
+
+using cp1251::operator""_cp;
+
+WorkingText plain_text(const std::string& utf8) {
+  WorkingText t;
+  CharFormat f;
+  f.face = "Irmologion";
+  t.append_bytes(cp1251::from_utf8(utf8), t.formats().intern(f));
+  return t;
+}
+
+class ManualAccentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("udbasen.txt", {"бог 1 Acute"});
+    dir.write("iatbasen.txt", {});
+  }
+  test::BaseDir dir;
+};
+
+struct FaceCase {
+  const char* label;
+  int position;
+  const char* type;
+  int face_at;        // text position expected to carry the face; 0: none changes
+  const char* face;
+};
+
+class AccentFaceTest : public ManualAccentsTest, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(AccentFaceTest, AnswerSetsTheFaceOfOneLetterAndRecordsTheLine) {
+  const FaceCase& c = GetParam();
+  // "и слово": the word starts at position 3.
+  dir.write("prom.txt", {"слово 3"});
+  WorkingText text = plain_text("и слово");
+  ManualAccents stage(dir.path());
+  ASSERT_FALSE(stage.finished());
+  EXPECT_EQ(stage.word_length(), 5);
+
+  EXPECT_EQ(stage.answer(text, c.position, c.type, AddToBase::Yes, IatChecking::Off), c.face_at);
+  for (int p = 1; p <= text.length(); ++p)
+    EXPECT_EQ(text.face_at(p), p == c.face_at ? std::string(c.face) : "Irmologion") << "at " << p;
+  EXPECT_TRUE(stage.finished());
+  EXPECT_EQ(dir.lines("base_add.txt"),
+            (std::vector<std::string>{"слово " + std::to_string(c.position) + " " + c.type}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, AccentFaceTest,
+    ::testing::Values(FaceCase{"acute_on_first_letter", 1, "Acute", 3, "Irmologion BrthAcute"},
+                      FaceCase{"grave_inside", 3, "Grave", 5, "Irmologion Grave"},
+                      FaceCase{"circumflex_last", 5, "Circumflex", 7, "Irmologion Circumflex"},
+                      FaceCase{"none_changes_no_face", 2, "none", 0, ""},
+                      FaceCase{"empty_type_still_names_a_face", 2, "", 4, "Irmologion "}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ManualAccentsTest, UntickedBoxRecordsNothingButStillPlacesTheAccent) {
+  dir.write("prom.txt", {"слово 1", "слово 7"});
+  WorkingText text = plain_text("слово слово");
+  ManualAccents stage(dir.path());
+  EXPECT_EQ(stage.answer(text, 2, "Acute", AddToBase::No, IatChecking::Off), 2);
+  // The same word listed twice is asked twice.
+  ASSERT_FALSE(stage.finished());
+  EXPECT_EQ(stage.current().start, 7);
+  EXPECT_EQ(stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::Off), 8);
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"слово 2 Acute"}));
+}
+
+TEST_F(ManualAccentsTest, IatCheckingRecordsEveryIatFormOfTheChain) {
+  // Two iats: белее -> бэлее (position 2) -> бэлэе (position 4) -> end.
+  dir.write("iatbasen.txt", {"белее 2", "бэлее 4", "бэлэе 0"});
+  dir.write("prom.txt", {"белее 1"});
+  WorkingText text = plain_text("белее");
+  ManualAccents stage(dir.path());
+  stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::On);
+  EXPECT_EQ(dir.lines("base_add.txt"),
+            (std::vector<std::string>{"белее 2 Acute", "бэлее 2 Acute", "бэлэе 2 Acute"}));
+}
+
+TEST_F(ManualAccentsTest, IatCheckingRecordsIatFormsEvenWhenTheBoxIsClear) {
+  // "Next>>" on белый: nothing for белый itself, the iat form with "none".
+  dir.write("iatbasen.txt", {"белый 2"});
+  dir.write("prom.txt", {"белый 1"});
+  WorkingText text = plain_text("белый");
+  ManualAccents stage(dir.path());
+  EXPECT_EQ(stage.answer(text, 1, "none", AddToBase::No, IatChecking::On), 0);
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"бэлый 1 none"}));
+}
+
+TEST_F(ManualAccentsTest, IatChainThatNamesAnIatLetterOrALetterBeyondTheWordEnds) {
+  struct Case {
+    std::vector<std::string> iat_base;
+    std::vector<std::string> recorded;
+  };
+  const Case cases[] = {
+      // бэлый 2 names the iat it has already got: the form would repeat for ever.
+      {{"белый 2", "бэлый 2"}, {"белый 3 Grave", "бэлый 3 Grave"}},
+      // the capital iat counts as already placed, case ignored
+      {{"белый 2", "бЭлый 2"}, {"белый 3 Grave", "бэлый 3 Grave"}},
+      // a position beyond the word names no letter
+      {{"белый 9"}, {"белый 3 Grave"}},
+      {{"белый -1"}, {"белый 3 Grave"}},
+  };
+  for (const Case& c : cases) {
+    dir.write("iatbasen.txt", c.iat_base);
+    dir.write("prom.txt", {"белый 1"});
+    WorkingText text = plain_text("белый");
+    ManualAccents stage(dir.path());
+    stage.answer(text, 3, "Grave", AddToBase::Yes, IatChecking::On);
+    EXPECT_EQ(dir.lines("base_add.txt"), c.recorded) << c.iat_base.back();
+  }
+}
+
+TEST_F(ManualAccentsTest, AnswersJoinTheAccentBaseInOrderSkippingEmptyLines) {
+  dir.write("prom.txt", {"раз 1", "два 5"});
+  WorkingText text = plain_text("раз два");
+  ManualAccents stage(dir.path());
+  stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::Off);
+  stage.answer(text, 3, "none", AddToBase::Yes, IatChecking::Off);
+  // A hand-edited answer file with an empty line in it.
+  dir.write_raw("base_add.txt", dir.read_raw("base_add.txt") + "\r\n");
+  stage.append_answers_to_base();
+  EXPECT_EQ(dir.lines("udbasen.txt"),
+            (std::vector<std::string>{"бог 1 Acute", "раз 2 Acute", "два 3 none"}));
+  EXPECT_EQ(dir.lines("base_add.txt"),
+            (std::vector<std::string>{"раз 2 Acute", "два 3 none", ""}));
+}
+
+TEST_F(ManualAccentsTest, EmptyListEndsAtOnceAndEmptiesTheAnswerFile) {
+  dir.write("prom.txt", {});
+  dir.write("base_add.txt", {"старый 1 Acute"});
+  ManualAccents stage(dir.path());
+  EXPECT_TRUE(stage.finished());
+  EXPECT_EQ(dir.read_raw("base_add.txt"), "");
+  stage.append_answers_to_base();
+  EXPECT_EQ(dir.lines("udbasen.txt"), (std::vector<std::string>{"бог 1 Acute"}));
+}
+
+TEST_F(ManualAccentsTest, MissingAccentBaseFailsTheAppendAndKeepsTheAnswers) {
+  dir.write("prom.txt", {"раз 1"});
+  std::filesystem::remove(dir.file("udbasen.txt"));
+  WorkingText text = plain_text("раз");
+  ManualAccents stage(dir.path());
+  stage.answer(text, 1, "Acute", AddToBase::Yes, IatChecking::Off);
+  try {
+    stage.append_answers_to_base();
+    FAIL() << "appended to a missing base";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), dir.file("udbasen.txt"));
+  }
+  EXPECT_FALSE(dir.exists("udbasen.txt"));
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"раз 1 Acute"}));
+}
+
+TEST_F(ManualAccentsTest, MalformedListIsRefusedBeforeAnyAnswerAndLeavesTheAnswerFile) {
+  dir.write("prom.txt", {"раз 1", "мусор"});
+  dir.write("base_add.txt", {"прежний 1 Acute"});
+  try {
+    ManualAccents stage(dir.path());
+    FAIL() << "a malformed list was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "'" + "мусор"_cp + "' is not a valid integer value");
+    EXPECT_EQ(e.line(), 2);
+  }
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"прежний 1 Acute"}));
+}
+
+TEST_F(ManualAccentsTest, StartBeyondTheTextIsRecordedButNotApplied) {
+  dir.write("prom.txt", {"слово 40"});
+  WorkingText text = plain_text("слово");
+  ManualAccents stage(dir.path());
+  EXPECT_EQ(stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::Off), 0);
+  for (int p = 1; p <= text.length(); ++p) EXPECT_EQ(text.face_at(p), "Irmologion");
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"слово 2 Acute"}));
+}
+
+}  // namespace
+}  // namespace rubrikon::manual

@@ -1,0 +1,151 @@
+#include "rubrikon/manual/manual_iat.h"
+
+#include <gtest/gtest.h>
+
+#include "manual_test_util.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon::manual {
+namespace {
+
+using cp1251::operator""_cp;
+
+WorkingText text_in(const std::string& utf8, const std::string& face = "Irmologion") {
+  WorkingText t;
+  CharFormat f;
+  f.face = face;
+  t.append_bytes(cp1251::from_utf8(utf8), t.formats().intern(f));
+  return t;
+}
+
+class ManualIatTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.write("iatbasen.txt", {"река 2"}); }
+  test::BaseDir dir;
+};
+
+TEST_F(ManualIatTest, TwoIatsThenNoneRecordTheChainTheAutomaticStageFollows) {
+  dir.write("prom2.txt", {"белее 3", "вера 9"});
+  WorkingText text = text_in("и белее и вера");
+  ManualIat stage(dir.path());
+
+  auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_EQ(o.changed, 4);
+  EXPECT_FALSE(o.next_word);
+  EXPECT_EQ(stage.copy(), "бэлее"_cp);
+  o = stage.answer(text, 4, false, AddToBase::Yes, false);
+  EXPECT_EQ(o.changed, 6);
+  EXPECT_EQ(stage.copy(), "бэлэе"_cp);
+  o = stage.answer(text, 0, true, AddToBase::Yes, true);
+  EXPECT_EQ(o.changed, 0);
+  EXPECT_TRUE(o.next_word);
+  EXPECT_FALSE(o.stage_done);
+  EXPECT_EQ(stage.copy(), "вера"_cp);
+
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "и бэлэе и вера");
+  EXPECT_EQ(dir.lines("base_ad2.txt"),
+            (std::vector<std::string>{"белее 2", "бэлее 4", "бэлэе 0"}));
+}
+
+struct LetterCase {
+  const char* label;
+  const char* word;
+  int position;
+  const char* text_after;  // the word in the text after the answer
+  const char* copy_after;  // the stage's copy after the answer
+};
+
+class IatLetterTest : public ManualIatTest, public ::testing::WithParamInterface<LetterCase> {};
+
+TEST_P(IatLetterTest, LetterBecomesIatInTextAndCopyByItsOwnCase) {
+  const LetterCase& c = GetParam();
+  dir.write("prom2.txt", {std::string(c.word) + " 1"});
+  WorkingText text = text_in(c.word, "Irmologion Acute");
+  ManualIat stage(dir.path());
+  const auto o = stage.answer(text, c.position, false, AddToBase::Yes, false);
+  EXPECT_EQ(o.changed, c.position);
+  EXPECT_EQ(cp1251::to_utf8(text.text()), c.text_after);
+  EXPECT_EQ(cp1251::to_utf8(stage.copy()), c.copy_after);
+  // The new letter keeps the face of the one it replaced.
+  EXPECT_EQ(text.face_at(c.position), "Irmologion Acute");
+  // The line carries the copy as it was before the answer.
+  EXPECT_EQ(dir.lines("base_ad2.txt"),
+            (std::vector<std::string>{std::string(c.word) + " " + std::to_string(c.position)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, IatLetterTest,
+    ::testing::Values(LetterCase{"small_ye", "белый", 2, "бэлый", "бэлый"},
+                      LetterCase{"capital_ye", "БЕЛЫЙ", 2, "БЭЛЫЙ", "БЭЛЫЙ"},
+                      LetterCase{"latin_small_e_gives_small_iat", "бeлый", 2, "бэлый", "бэлый"},
+                      LetterCase{"latin_capital_e", "бEлый", 2, "бЭлый", "бЭлый"},
+                      LetterCase{"consonant_changes_text_only", "белый", 3, "беЭый", "белый"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ManualIatTest, SamePositionTwiceChangesAndRecordsNothingTheSecondTime) {
+  dir.write("prom2.txt", {"белый 1"});
+  WorkingText text = text_in("белый");
+  ManualIat stage(dir.path());
+  stage.answer(text, 2, false, AddToBase::Yes, false);
+  const auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_EQ(o.changed, 0);
+  EXPECT_FALSE(o.stage_done);
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "бэлый");
+  EXPECT_EQ(dir.lines("base_ad2.txt"), (std::vector<std::string>{"белый 2"}));
+}
+
+TEST_F(ManualIatTest, OnlyNoneEndsTheLastWord) {
+  dir.write("prom2.txt", {"белее 1"});
+  WorkingText text = text_in("белее");
+  ManualIat stage(dir.path());
+  EXPECT_FALSE(stage.answer(text, 2, false, AddToBase::Yes, false).stage_done);
+  EXPECT_FALSE(stage.finished());
+  const auto o = stage.answer(text, 0, true, AddToBase::Yes, true);
+  EXPECT_TRUE(o.stage_done);
+  EXPECT_FALSE(o.next_word);
+  EXPECT_TRUE(stage.finished());
+}
+
+TEST_F(ManualIatTest, NextRecordsNothingAndMovesOn) {
+  // "Next>>" arrives as a "none" answer with the box clear and word_done set.
+  dir.write("prom2.txt", {"белый 1", "вера 7"});
+  WorkingText text = text_in("белый вера");
+  ManualIat stage(dir.path());
+  const auto o = stage.answer(text, 0, true, AddToBase::No, true);
+  EXPECT_TRUE(o.next_word);
+  EXPECT_EQ(stage.current().start, 7);
+  EXPECT_EQ(dir.read_raw("base_ad2.txt"), "");
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "белый вера");
+}
+
+TEST_F(ManualIatTest, AnswersJoinTheIatBaseAtTheEnd) {
+  dir.write("prom2.txt", {"белый 1"});
+  WorkingText text = text_in("белый");
+  ManualIat stage(dir.path());
+  stage.answer(text, 2, false, AddToBase::Yes, false);
+  stage.answer(text, 0, true, AddToBase::Yes, true);
+  stage.append_answers_to_base();
+  EXPECT_EQ(dir.lines("iatbasen.txt"),
+            (std::vector<std::string>{"река 2", "белый 2", "бэлый 0"}));
+}
+
+TEST_F(ManualIatTest, EmptyListLeavesTheIatBaseUnchanged) {
+  dir.write("prom2.txt", {});
+  ManualIat stage(dir.path());
+  EXPECT_TRUE(stage.finished());
+  stage.append_answers_to_base();
+  EXPECT_EQ(dir.lines("iatbasen.txt"), (std::vector<std::string>{"река 2"}));
+}
+
+TEST_F(ManualIatTest, MissingListIsFileNotFound) {
+  try {
+    ManualIat stage(dir.path());
+    FAIL() << "a missing list was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), dir.file("prom2.txt"));
+  }
+}
+
+}  // namespace
+}  // namespace rubrikon::manual

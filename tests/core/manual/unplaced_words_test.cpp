@@ -1,0 +1,77 @@
+#include "rubrikon/manual/unplaced_words.h"
+
+#include <gtest/gtest.h>
+
+#include "manual_test_util.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon::manual {
+namespace {
+
+using cp1251::operator""_cp;
+
+struct ListCase {
+  const char* label;
+  std::string bytes;  // the file as stored
+  std::vector<UnplacedWord> words;
+  std::string error;  // the system's message when the list must be refused
+  int error_line = 0;
+};
+
+class UnplacedWordsTest : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(UnplacedWordsTest, ReadsTheListUpToItsFirstEmptyLine) {
+  const ListCase& c = GetParam();
+  test::BaseDir dir;
+  dir.write_raw("prom.txt", c.bytes);
+  if (c.error.empty()) {
+    EXPECT_EQ(read_unplaced_words(dir.file("prom.txt")), c.words);
+    return;
+  }
+  try {
+    read_unplaced_words(dir.file("prom.txt"));
+    FAIL() << "the list was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), c.error);
+    EXPECT_EQ(e.line(), c.error_line);
+    EXPECT_EQ(e.path(), dir.file("prom.txt"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, UnplacedWordsTest,
+    ::testing::Values(
+        ListCase{"two_words", "слово 5\r\nдругое 12\r\n"_cp, {{"слово"_cp, 5}, {"другое"_cp, 12}}, "", 0},
+        ListCase{"empty_file", "", {}, "", 0},
+        ListCase{"stops_at_empty_line", "слово 5\r\n\r\nпосле 9\r\n"_cp, {{"слово"_cp, 5}}, "", 0},
+        ListCase{"bad_line_after_the_empty_one_is_never_read", "слово 5\r\n\r\nмусор\r\n"_cp,
+                 {{"слово"_cp, 5}}, "", 0},
+        ListCase{"last_line_without_line_end", "слово 5\r\nещё 8"_cp,
+                 {{"слово"_cp, 5}, {"ещё"_cp, 8}}, "", 0},
+        ListCase{"line_without_blank", "слово 5\r\nбезпробела\r\n"_cp, {},
+                 std::string("'") + "безпробела"_cp + "' is not a valid integer value", 2},
+        ListCase{"start_not_a_number", "слово 5x\r\n"_cp, {}, "'5x' is not a valid integer value", 1},
+        ListCase{"lone_lf_does_not_end_a_line", "а 1\nб 2\r\n"_cp, {},
+                 "'1\nб 2' is not a valid integer value"_cp, 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(UnplacedWords, MissingListIsFileNotFound) {
+  test::BaseDir dir;
+  try {
+    read_unplaced_words(dir.file("prom2.txt"));
+    FAIL() << "a missing list was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), dir.file("prom2.txt"));
+  }
+}
+
+TEST(UnplacedWords, PaddedWordFillsSeventeenAndLeavesLongerWords) {
+  EXPECT_EQ(padded_word("абв"_cp), "абв"_cp + std::string(14, ' '));
+  EXPECT_EQ(padded_word(""), std::string(17, ' '));
+  const std::string twenty(20, 'a');
+  EXPECT_EQ(padded_word(twenty), twenty);
+}
+
+}  // namespace
+}  // namespace rubrikon::manual
