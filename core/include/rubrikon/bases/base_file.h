@@ -1,0 +1,106 @@
+#pragma once
+// Reading and writing base files and working files: the one place where the
+// line, field and number conventions of the database directory live.
+//
+//   - bytes are code page 1251;
+//   - a line ends at CR, and one LF directly after it is skipped; a lone LF is
+//     an ordinary byte of its line; the byte 0x1A ends the file;
+//   - a field is the text before the first space of what is left of the line,
+//     and the last field of a format is everything that is left; nothing is
+//     trimmed, and a line without a space has an empty first field;
+//   - every line written ends in CR LF.
+//
+// Every failure is a rubrikon::Error with the system's text and the file's
+// full path; a bad number also carries its line number.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rubrikon::bases {
+
+// File names in the database directory.
+inline constexpr std::string_view kAccentBase = "udbasen.txt";
+inline constexpr std::string_view kIatBase = "iatbasen.txt";
+inline constexpr std::string_view kFitaBase = "fbasen.txt";
+inline constexpr std::string_view kIgicsaBase = "vbasen.txt";
+inline constexpr std::string_view kOmegaBase = "wbasen.txt";
+inline constexpr std::string_view kZeloBase = "sbasen.txt";
+inline constexpr std::string_view kTitleBase = "titbasen.txt";
+inline constexpr std::string_view kTitleBase2 = "titbase2.txt";
+inline constexpr std::string_view kRootBase = "korbasen.txt";
+inline constexpr std::string_view kSuffixBase = "sufbasen.txt";
+inline constexpr std::string_view kAccentUnplaced = "prom.txt";
+inline constexpr std::string_view kIatUnplaced = "prom2.txt";
+inline constexpr std::string_view kAccentAnswers = "base_add.txt";
+inline constexpr std::string_view kIatAnswers = "base_ad2.txt";
+
+// `base_dir` ends in '/'; a file is addressed by plain concatenation.
+std::string base_path(std::string_view base_dir, std::string_view file_name);
+
+// The lines of a file's bytes by the conventions above. The views point into
+// `data`.
+std::vector<std::string_view> split_lines(std::string_view data);
+
+// One field off the front of a line: `head` is the text before the first
+// space, `rest` what follows that space. Without a space, `head` is empty and
+// `rest` is the whole line.
+struct FieldSplit {
+  std::string_view head;
+  std::string_view rest;
+};
+FieldSplit split_field(std::string_view line);
+
+// A decimal integer field: optional leading spaces, an optional sign, one or
+// more digits, and nothing after them; the value must fit 32 bits. Anything
+// else throws "'TEXT' is not a valid integer value" with `path` and `line`.
+std::int32_t to_int(std::string_view text, const std::string& path, int line);
+
+// All lines of a file (read whole). Throws the input/output error with the path.
+struct FileLines {
+  std::string data;
+  std::vector<std::string_view> lines;  // views into data
+};
+FileLines read_lines(const std::string& path);
+
+enum class WriteMode {
+  Rewrite,  // create the file, or empty it
+  Append,   // add at the end of a file that must already exist
+};
+
+// Writes lines one at a time, as the stages do with their working files: a
+// file being rewritten is empty from the moment it is opened, and what was
+// written before a failure stays written.
+//
+// Appending to a file edited by hand loses nothing and merges nothing: a file
+// whose last line lacks its CR LF gets one before the first new line, and an
+// end-of-file byte 0x1A (with anything after it, which no reader ever sees) is
+// cut off, so the new lines are not hidden behind it.
+class LineWriter {
+ public:
+  LineWriter(std::string path, WriteMode mode);
+  ~LineWriter();  // closes without reporting errors; call close() to see them
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void write_line(std::string_view line);  // the line and CR LF
+  void close();
+  const std::string& path() const { return path_; }
+
+ private:
+  void flush();
+  [[noreturn]] void fail(int errno_value);
+
+  std::string path_;
+  int fd_ = -1;
+  std::string buffer_;
+  long long cut_at_ = -1;        // append: where an end-of-file byte stands
+  bool needs_line_end_ = false;  // append: the last line lacks its CR LF
+};
+
+// Whole-file conveniences over LineWriter.
+void rewrite_lines(const std::string& path, const std::vector<std::string>& lines);
+void append_lines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace rubrikon::bases

@@ -1,0 +1,208 @@
+#include "rubrikon/bases/base_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "rubrikon/bases/base_index.h"
+#include "rubrikon/error.h"
+#include "rubrikon/file_io.h"
+
+namespace rubrikon::bases {
+
+namespace {
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kEndOfFile = '\x1A';
+constexpr std::size_t kWriteBuffer = 1 << 16;
+}  // namespace
+
+std::string base_path(std::string_view base_dir, std::string_view file_name) {
+  std::string p;
+  p.reserve(base_dir.size() + file_name.size());
+  p.append(base_dir);
+  p.append(file_name);
+  return p;
+}
+
+std::vector<std::string_view> split_lines(std::string_view data) {
+  if (const auto eof = data.find(kEndOfFile); eof != std::string_view::npos)
+    data = data.substr(0, eof);
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  while (pos < data.size()) {
+    const std::size_t cr = data.find(kCR, pos);
+    if (cr == std::string_view::npos) {
+      lines.push_back(data.substr(pos));
+      break;
+    }
+    lines.push_back(data.substr(pos, cr - pos));
+    pos = cr + 1;
+    if (pos < data.size() && data[pos] == kLF) ++pos;
+  }
+  return lines;
+}
+
+FieldSplit split_field(std::string_view line) {
+  const auto space = line.find(' ');
+  if (space == std::string_view::npos) return {{}, line};
+  return {line.substr(0, space), line.substr(space + 1)};
+}
+
+std::int32_t to_int(std::string_view text, const std::string& path, int line) {
+  auto bad = [&]() -> Error {
+    return Error("'" + std::string(text) + "' is not a valid integer value", path, line);
+  };
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;  // the run time's conversion skips them
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) throw bad();
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') throw bad();
+    value = value * 10 + (c - '0');
+    if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) throw bad();
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) throw bad();
+  return static_cast<std::int32_t>(value);
+}
+
+FileLines read_lines(const std::string& path) {
+  FileLines f;
+  f.data = read_file(path);
+  f.lines = split_lines(f.data);
+  return f;
+}
+
+// --- LineWriter ---------------------------------------------------------------
+
+namespace {
+
+// Reads the whole open file; used only when appending, to find where its
+// readable content ends.
+std::string read_all(int fd, const std::string& path) {
+  std::string data;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(io_error_text(errno), path);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  return data;
+}
+
+}  // namespace
+
+LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)) {
+  const int flags = mode == WriteMode::Rewrite ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC)
+                                               : (O_RDWR | O_CLOEXEC);
+  fd_ = ::open(path_.c_str(), flags, 0666);
+  if (fd_ < 0) throw Error(io_error_text(errno), path_);
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
+  if (mode == WriteMode::Rewrite) {
+    note_written(path_);
+    return;
+  }
+  // Append: find the readable end. Bases are read whole by every look-up
+  // anyway, so reading one here before an append costs nothing new.
+  std::string data;
+  try {
+    data = read_all(fd_, path_);
+  } catch (...) {
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
+  std::size_t end = data.size();
+  if (const auto eof = data.find(kEndOfFile); eof != std::string::npos) {
+    end = eof;
+    cut_at_ = static_cast<long long>(end);
+  }
+  if (::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0) fail(errno);
+  // A last line without its line end would otherwise swallow the first new
+  // line. A lone CR already ends it; a lone LF does not.
+  needs_line_end_ = end > 0 && data[end - 1] != kCR &&
+                    !(end >= 2 && data[end - 2] == kCR && data[end - 1] == kLF);
+}
+
+LineWriter::~LineWriter() {
+  if (fd_ < 0) return;
+  try {
+    flush();
+  } catch (...) {
+  }
+  if (fd_ >= 0) ::close(fd_);
+  note_written(path_);
+}
+
+void LineWriter::fail(int e) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  note_written(path_);
+  throw Error(io_error_text(e), path_);
+}
+
+void LineWriter::flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void LineWriter::write_line(std::string_view line) {
+  if (fd_ < 0) throw Error(io_error_text(EBADF), path_);
+  // The repairs of an append wait for its first line, so that appending
+  // nothing leaves the file as it was.
+  if (cut_at_ >= 0) {
+    if (::ftruncate(fd_, static_cast<off_t>(cut_at_)) != 0) fail(errno);
+    cut_at_ = -1;
+  }
+  if (needs_line_end_) {
+    buffer_.append("\r\n");
+    needs_line_end_ = false;
+  }
+  buffer_.append(line);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kWriteBuffer) flush();
+}
+
+void LineWriter::close() {
+  if (fd_ < 0) return;
+  flush();
+  const int fd = fd_;
+  fd_ = -1;
+  note_written(path_);
+  if (::close(fd) != 0) throw Error(io_error_text(errno), path_);
+}
+
+void rewrite_lines(const std::string& path, const std::vector<std::string>& lines) {
+  LineWriter w(path, WriteMode::Rewrite);
+  for (const auto& l : lines) w.write_line(l);
+  w.close();
+}
+
+void append_lines(const std::string& path, const std::vector<std::string>& lines) {
+  LineWriter w(path, WriteMode::Append);
+  for (const auto& l : lines) w.write_line(l);
+  w.close();
+}
+
+}  // namespace rubrikon::bases

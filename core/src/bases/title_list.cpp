@@ -1,0 +1,41 @@
+#include "rubrikon/bases/title_list.h"
+
+#include "rubrikon/bases/base_file.h"
+
+namespace rubrikon::bases {
+
+namespace {
+
+void load_title_base(const std::string& path, std::vector<TitleEntry>& out) {
+  const FileLines file = read_lines(path);
+  out.reserve(out.size() + file.lines.size());
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    const auto word = split_field(file.lines[i]);
+    const auto replacement = split_field(word.rest);
+    const auto face_pos = split_field(replacement.rest);
+    TitleEntry e;
+    e.word = std::string(word.head);
+    e.replacement = std::string(replacement.head);
+    e.face_pos = to_int(face_pos.head, path, static_cast<int>(i + 1));
+    e.face = std::string(face_pos.rest);
+    out.push_back(std::move(e));
+  }
+}
+
+}  // namespace
+
+void slova_init(const std::string& base_dir, TitleList& title_list) {
+  title_list.entries.clear();
+  title_list.main_count = 0;
+
+  read_lines(base_path(base_dir, kZeloBase));  // only to fail early; nothing is kept
+
+  std::vector<TitleEntry> entries;
+  load_title_base(base_path(base_dir, kTitleBase), entries);
+  const std::size_t main_count = entries.size();
+  title_list.main_count = main_count;
+  load_title_base(base_path(base_dir, kTitleBase2), entries);
+  title_list.entries = std::move(entries);
+}
+
+}  // namespace rubrikon::bases
