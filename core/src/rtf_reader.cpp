@@ -111,7 +111,6 @@ class Reader {
           ++pos_;
           if (stack_.empty()) {
             check_tail();
-            flush_surrogate();
             return std::move(text_);
           }
           break;
@@ -242,6 +241,9 @@ class Reader {
   }
 
   void close_group() {
+    // A high surrogate whose partner never came is kept as U+FFFD in the
+    // destination it was written to.
+    flush_surrogate();
     const std::size_t depth = stack_.size();
     if (font_open_ && depth == font_depth_) end_font();
     if (destination() == Destination::ColorTable && depth == color_depth_ && color_open_) end_color();

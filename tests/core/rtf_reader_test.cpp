@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ TEST(RtfReader, DecodesCharacters) {
       {"negative N is N + 65536", "{\\rtf1\\u-22965?}", "ꙋ"},
       {"a surrogate pair is one character", "{\\rtf1\\u-10179?\\u-8704?}", "\U0001F600"},
       {"a lone surrogate becomes U+FFFD", "{\\rtf1\\u-10179?x}", "\uFFFDx"},
+      {"so does a high surrogate at the end of a group", "{\\rtf1{\\u-10179?}x\\u-10179?}",
+       "\uFFFDx\uFFFD"},
       {"breaks", "{\\rtf1 a\\tab b\\line c\\par d\\\r\ne}", "a\tb\r\nc\r\nd\r\ne"},
       {"table cells and rows", "{\\rtf1 a\\cell b\\cell\\row c}", "a\tb\t\r\nc"},
       {"an escaped CR or LF alone is no line end", "{\\rtf1 a\\'0d\\'0ab\\'09c}", "ab\tc"},
@@ -249,5 +252,36 @@ TEST(RtfReader, EveryTruncationIsAnError) {
   for (std::size_t n = 0; n < doc.size(); ++n) {
     SCOPED_TRACE("prefix of " + std::to_string(n) + " bytes");
     EXPECT_THROW(read(std::string_view(doc).substr(0, n)), Error);
+  }
+}
+
+// Damaged documents (bytes RTF gives meaning to, dropped in at random) are
+// read or refused with an Error; nothing else may happen, under the sanitizers
+// included.
+TEST(RtfReader, DamagedDocumentsAreReadOrRefused) {
+  const std::string doc =
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Irmologion;}"
+      "{\\f1\\fcharset238 B;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs32 \\'cf\\'ee "
+      "\\f1\\cf1\\b \\'e1\\f0\\uc2\\u769??\\par{\\pict\\bin3 {}}}{\\*\\x y}\\u-10179?\\u-8704?\\tab x}";
+  const char alphabet[] = "{}\\'09afu-* ;bin\xe1";
+  std::mt19937 rng(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::string damaged = doc;
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = rng() % damaged.size();
+      const char c = alphabet[rng() % (sizeof alphabet - 1)];
+      if (rng() % 2) {
+        damaged[at] = c;
+      } else {
+        damaged.insert(at, 1, c);
+      }
+    }
+    try {
+      read(damaged);
+    } catch (const Error&) {
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "unexpected " << e.what() << " for " << damaged;
+    }
   }
 }
