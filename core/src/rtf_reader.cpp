@@ -156,7 +156,7 @@ class Reader {
         text_.append(ch, current_format());
         break;
       case Destination::FontTable:
-        if (font_open_) utf8::append(font_name_, ch);
+        if (font_open_ && ch >= 0x20) utf8::append(font_name_, ch);  // no breaks or tabs in a name
         break;
       default:
         break;

@@ -142,6 +142,8 @@ TEST(RtfReader, FacesComeFromTheFontTable) {
       {"a name in its own charset",
        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 a}",
        "Ариал"},
+      {"breaks and tabs are no part of a name", "{\\rtf1{\\fonttbl{\\f0 Al\\tab pha\\par;}}\\f0 a}",
+       "Alpha"},
       {"a name given in \\uN", "{\\rtf1{\\fonttbl{\\f0 \\u1040?b;}}\\f0 a}", "Аb"},
       {"groups give the face back", "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f0 a{\\f1 b}c}", "A|B|A"},
       {"a font table after text applies to what follows", "{\\rtf1 a{\\fonttbl{\\f0 A;}}b}", "|A"},
