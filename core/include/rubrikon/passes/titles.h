@@ -1,0 +1,54 @@
+#pragma once
+// The titles pass: word by word, the parallel letters (fita, igicsa, omega,
+// zelo from the four letter bases), the letter numerals, and the titla
+// abbreviations of the title list.
+//
+// A word here is a run of letters, digits and the small hard sign ъ, so a
+// word keeps the ъ that the hard-sign pass gave it; the capital Ъ, the
+// hyphen, line ends and all other characters separate words.
+//
+// For each word, in this order:
+//   1-4. fita, igicsa, omega, zelo: when the word holds one of the step's
+//        trigger letters, its letter base is asked up to six times for the
+//        next fragment occurrence; each answer replaces one character of the
+//        text by the Latin letter the fonts draw (ф->f, в/и->v, о/o->w, з->s;
+//        any other character named by a base line: the capital F, V, W, S).
+//        Every step starts from the word as collected.
+//   5.   the numeral step (numerals.h).
+//   6.   the title step: every entry of the list, in list order, is matched
+//        against the word as changed by the entries before it; a match is
+//        replaced by the entry's replacement in lower case, in the face
+//        "Irmologion", with the face of the entry on its face_pos-th
+//        character, and the word's first letter gets back its case and, when
+//        the match starts the word with a vowel, its breathing.
+//
+// The title step matches the word as collected, with one exception: a word
+// that held digits is matched as the text holds it after the numeral step
+// (its numerals written, its parallel letters in place), because a numeral
+// may be longer or shorter than its digits and only the text itself then
+// gives positions that agree with the text.
+//
+// Entries are matched through an automaton built once per pass, so a word
+// costs one walk instead of one search per entry; the result is the same as
+// trying the entries one by one.
+//
+// Progress: reported at the start of every word search, with the search
+// position. The stop request is honoured after every word. A letter base that
+// is missing or has a malformed first-matching line throws (bases/lookups.h);
+// what the pass changed before stays changed.
+
+#include "rubrikon/bases/title_list.h"
+#include "rubrikon/pass_context.h"
+#include "rubrikon/working_text.h"
+
+namespace rubrikon {
+
+struct TitleStats {
+  int parallel_letters = 0;  // characters replaced by the four letter steps
+  int titles = 0;            // title-list matches replaced
+};
+
+void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
+            TitleStats* stats = nullptr);
+
+}  // namespace rubrikon

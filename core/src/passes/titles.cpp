@@ -1,0 +1,207 @@
+#include "rubrikon/passes/titles.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bases/aho_corasick.h"
+#include "rubrikon/bases/lookups.h"
+#include "rubrikon/char_classes.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/passes/numerals.h"
+
+namespace rubrikon {
+
+namespace {
+
+constexpr std::uint8_t kHardSign = 0xFA;
+constexpr int kMaxLetterLookups = 6;
+const std::string kFacePlain = "Irmologion";
+const std::string kFaceBreathing = "Irmologion Breathing";
+
+bool is_word_char(std::uint8_t b) {
+  return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b);
+}
+
+// The four parallel-letter steps, in the order they run.
+struct LetterStep {
+  std::uint8_t base_letter;           // selects the base in in_bukva_base
+  std::string_view triggers;          // the step runs only on a word holding one of these
+  std::string_view small_sources;     // these become `small`; anything else becomes `capital`
+  char small, capital;
+};
+const std::array<LetterStep, 4> kLetterSteps{{
+    {0xF4, "\xF4\xD4", "\xF4", 'f', 'F'},          // fita
+    {0xE2, "\xE2\xC2\xE8\xC8", "\xE2\xE8", 'v', 'V'},  // igicsa
+    {0xEE, "\xEE\xCE\x6F\x4F", "\xEE\x6F", 'w', 'W'},  // omega
+    {0xF1, "\xE7\xC7", "\xE7", 's', 'S'},          // zelo
+}};
+
+void upper_into(std::string& out, std::string_view s) {
+  out.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i)
+    out[i] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(s[i])));
+}
+
+void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& step, int start,
+                 const std::string& word, TitleStats& stats) {
+  if (word.find_first_of(step.triggers) == std::string::npos) return;
+  std::string copy = word;
+  for (int n = 0; n < kMaxLetterLookups; ++n) {
+    const auto hit = bases::in_bukva_base(ctx.base_dir, copy, step.base_letter);
+    if (hit.fragment_pos == 0) return;
+    // The look-up only answers positions inside the fragment's occurrence,
+    // and so inside the word.
+    const int offset = hit.fragment_pos + hit.letter_pos - 2;
+    const int pos = start + offset;
+    const char old = static_cast<char>(text.at(pos));
+    const char now = step.small_sources.find(old) != std::string_view::npos ? step.small : step.capital;
+    text.replace(pos, 1, std::string_view(&now, 1));
+    copy[static_cast<std::size_t>(offset)] = step.small;
+    ++stats.parallel_letters;
+  }
+}
+
+// The title list as an index: the main entries in an automaton over their
+// upper-cased words, the whole-word entries by their upper-cased word. Each
+// key lists its entries in list order, so "the next entry from i on that
+// matches" is a binary search per key that occurs in the word.
+class TitleMatcher {
+ public:
+  explicit TitleMatcher(const bases::TitleList& list) {
+    std::string key;
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+      const auto& w = list.entries[i].word;
+      if (w.empty()) continue;  // an empty word never matches
+      upper_into(key, w);
+      const auto idx = static_cast<std::uint32_t>(i);
+      if (i < list.main_count) {
+        const auto id = static_cast<std::size_t>(main_.add(key).first);
+        if (id >= main_entries_.size()) main_entries_.resize(id + 1);
+        main_entries_[id].push_back(idx);
+      } else {
+        whole_[key].push_back(idx);
+        if (key == kOt) ot_.push_back(idx);
+      }
+    }
+    main_.finish();
+    seen_.assign(main_entries_.size(), 0);
+  }
+
+  struct Match {
+    std::size_t entry;
+    int pos;  // 1-based in the word
+  };
+
+  // The first entry at `from` or later that matches `upper_word`.
+  std::optional<Match> next(const std::string& upper_word, std::size_t from) {
+    std::optional<Match> best;
+    auto consider = [&](const std::vector<std::uint32_t>& entries, int pos) {
+      const auto it = std::lower_bound(entries.begin(), entries.end(), from);
+      if (it != entries.end() && (!best || *it < best->entry)) best = Match{*it, pos};
+    };
+    // Each pattern is reported first at its first occurrence, which is where
+    // a search for it would find it.
+    ++scan_;
+    main_.for_each_match(upper_word, [&](std::int32_t id, std::int32_t start0) {
+      auto& seen = seen_[static_cast<std::size_t>(id)];
+      if (seen == scan_) return;
+      seen = scan_;
+      consider(main_entries_[static_cast<std::size_t>(id)], start0 + 1);
+    });
+    if (const auto it = whole_.find(upper_word); it != whole_.end()) consider(it->second, 1);
+    if (!ot_.empty() && std::string_view(upper_word).starts_with(kOt)) consider(ot_, 1);
+    return best;
+  }
+
+ private:
+  // The one whole-word entry that also matches at the start of a longer word.
+  static constexpr std::string_view kOt = "\xCE\xD2";  // ОТ
+  bases_detail::AhoCorasick main_;
+  std::vector<std::vector<std::uint32_t>> main_entries_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> whole_;
+  std::vector<std::uint32_t> ot_;
+  std::vector<std::uint64_t> seen_;
+  std::uint64_t scan_ = 0;
+};
+
+void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& matcher, int start,
+                int& word_end, std::string copy, std::uint8_t first, TitleStats& stats) {
+  const bool first_is_digit = is_digit(first);
+  const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
+  std::string upper;
+  std::size_t from = 0;
+  for (;;) {
+    upper_into(upper, copy);
+    const auto m = matcher.next(upper, from);
+    if (!m) return;
+    const bases::TitleEntry& e = list.entries[m->entry];
+    from = m->entry + 1;
+    const int len = static_cast<int>(e.word.size());
+    const int at = start + m->pos - 1;
+
+    text.set_face(at, len, kFacePlain);
+    text.replace(at, len, cp1251::lc(e.replacement));
+    // A face_pos outside the replacement names none of its characters; the
+    // face is then given to nobody rather than to a neighbour of the match.
+    if (e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size()))
+      text.set_face(at + e.face_pos - 1, 1, e.face);
+    copy.replace(static_cast<std::size_t>(m->pos - 1), static_cast<std::size_t>(len), e.replacement);
+    word_end += static_cast<int>(e.replacement.size()) - len;
+    ++stats.titles;
+    if (copy.empty()) return;  // the whole word was replaced by nothing
+
+    // The replacement was written over the breathing and in lower case.
+    const auto c0 = static_cast<std::uint8_t>(copy[0]);
+    if (m->pos == 1 && is_vowel(c0) && c0 != 't' && c0 != 'T' && !first_is_digit)
+      text.set_face(start, 1, kFaceBreathing);
+    const std::uint8_t cur = text.at(start);
+    const std::uint8_t want = capitalised ? cp1251::upper(cur) : cp1251::lower(cur);
+    if (want != cur) {
+      const char ch = static_cast<char>(want);
+      text.replace(start, 1, std::string_view(&ch, 1));
+    }
+  }
+}
+
+}  // namespace
+
+void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
+            TitleStats* stats_out) {
+  TitleStats stats;
+  TitleMatcher matcher(title_list);
+  std::string word;
+  int search = 1;
+  for (;;) {
+    ctx.report(search);
+    int start = search;
+    while (start <= text.length() && !is_word_char(text.at(start))) ++start;
+    if (start > text.length()) break;
+    int word_end = start;
+    word.clear();
+    while (word_end <= text.length() && is_word_char(text.at(word_end)))
+      word.push_back(static_cast<char>(text.at(word_end++)));
+
+    for (const auto& step : kLetterSteps) letter_step(text, ctx, step, start, word, stats);
+
+    int text_len = text.length();
+    numeral_step(text, start, word_end, text_len);
+
+    std::string copy = word;
+    if (std::any_of(word.begin(), word.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); })) {
+      copy.clear();
+      for (int p = start; p < word_end; ++p) copy.push_back(static_cast<char>(text.at(p)));
+    }
+    title_step(text, title_list, matcher, start, word_end, std::move(copy),
+               static_cast<std::uint8_t>(word[0]), stats);
+
+    if (ctx.should_stop() || word_end >= text.length()) break;
+    search = word_end;
+  }
+  if (stats_out) *stats_out = stats;
+}
+
+}  // namespace rubrikon

@@ -1,0 +1,183 @@
+#include "rubrikon/bases/base_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/bases/base_test_util.h"
+#include "rubrikon/error.h"
+
+using namespace rubrikon;
+using namespace rubrikon::bases;
+using rubrikon::test::TempBaseDir;
+
+namespace {
+
+std::vector<std::string> as_strings(const std::vector<std::string_view>& v) {
+  return {v.begin(), v.end()};
+}
+
+}  // namespace
+
+TEST(BaseFileLines, SplitByTheLineConventions) {
+  struct Case {
+    const char* label;
+    std::string data;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"last line without line end", "a", {"a"}},
+      {"CR LF after the last line adds no line", "a\r\n", {"a"}},
+      {"two lines", "a\r\nb", {"a", "b"}},
+      {"a lone LF does not end a line", "a\nb\n", {"a\nb\n"}},
+      {"a lone CR ends a line", "a\rb", {"a", "b"}},
+      {"only one LF after CR is skipped", "a\r\n\nb", {"a", "\nb"}},
+      {"empty lines are lines", "a\r\n\r\n\r\nb", {"a", "", "", "b"}},
+      {"a single line end is one empty line", "\r\n", {""}},
+      {"0x1A ends the file", std::string("a\r\nb\x1A") + "c\r\nd\r\n", {"a", "b"}},
+      {"0x1A right after a line end", "a\r\n\x1A", {"a"}},
+      {"blanks are kept", " a  b \r\n", {" a  b "}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(as_strings(split_lines(c.data)), c.lines) << c.label;
+}
+
+TEST(BaseFileLines, FieldIsTheTextBeforeTheFirstSpace) {
+  struct Case {
+    std::string line, head, rest;
+  } cases[] = {
+      {"word 2 Acute", "word", "2 Acute"},
+      {"word", "", "word"},  // no space: empty first field, nothing dropped
+      {" word 2", "", "word 2"},
+      {"word ", "word", ""},
+      {"word  2", "word", " 2"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto f = split_field(c.line);
+    EXPECT_EQ(f.head, c.head) << "'" << c.line << "'";
+    EXPECT_EQ(f.rest, c.rest) << "'" << c.line << "'";
+  }
+}
+
+TEST(BaseFileNumbers, DecimalIntegersOnly) {
+  struct Good {
+    std::string text;
+    std::int32_t value;
+  } good[] = {{"0", 0},          {"7", 7},   {"-3", -3}, {"+4", 4}, {"  12", 12}, {"007", 7},
+              {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+  for (const auto& g : good) EXPECT_EQ(to_int(g.text, "/db/x.txt", 1), g.value) << g.text;
+
+  const std::string bad[] = {"", " ", "-", "+", "1 ", "2 Acute", "1a", "x", "0x1A", "$1A",
+                             "1.0", "- 1", "2147483648", "-2147483649", "99999999999999999999"};
+  for (const auto& b : bad) {
+    try {
+      to_int(b, "/db/udbasen.txt", 17);
+      ADD_FAILURE() << "accepted '" << b << "'";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), "'" + b + "' is not a valid integer value");
+      EXPECT_EQ(e.path(), "/db/udbasen.txt");
+      EXPECT_EQ(e.line(), 17);
+    }
+  }
+}
+
+TEST(BaseFileWriter, RewriteEndsEveryLineWithCrLfAndEmptiesTheOldFile) {
+  TempBaseDir db;
+  db.write_raw("prom.txt", "old content that is longer\r\n");
+  rewrite_lines(db.file("prom.txt"), {"a 1", "", "b 7"});
+  EXPECT_EQ(db.read_raw("prom.txt"), "a 1\r\n\r\nb 7\r\n");
+  rewrite_lines(db.file("prom.txt"), {});
+  EXPECT_EQ(db.read_raw("prom.txt"), "");
+}
+
+TEST(BaseFileWriter, AppendLosesAndMergesNothing) {
+  struct Case {
+    const char* label;
+    std::string before, after;
+  } cases[] = {
+      {"ordinary", "a\r\n", "a\r\nx\r\ny\r\n"},
+      {"empty file", "", "x\r\ny\r\n"},
+      {"last line lacks its line end", "a", "a\r\nx\r\ny\r\n"},
+      {"a lone LF is no line end", "a\n", "a\n\r\nx\r\ny\r\n"},
+      {"a lone CR is one", "a\r", "a\rx\r\ny\r\n"},
+      {"end-of-file byte is cut", std::string("a\r\n\x1A"), "a\r\nx\r\ny\r\n"},
+      {"end-of-file byte inside a line", std::string("a\x1A junk"), "a\r\nx\r\ny\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempBaseDir db;
+    db.write_raw("udbasen.txt", c.before);
+    append_lines(db.file("udbasen.txt"), {"x", "y"});
+    EXPECT_EQ(db.read_raw("udbasen.txt"), c.after) << c.label;
+    // What was there before is still read as before, and the new lines follow.
+    auto expected = split_lines(c.before);
+    std::vector<std::string> lines(expected.begin(), expected.end());
+    lines.push_back("x");
+    lines.push_back("y");
+    EXPECT_EQ(as_strings(split_lines(db.read_raw("udbasen.txt"))), lines) << c.label;
+  }
+}
+
+TEST(BaseFileWriter, AppendingNothingLeavesAHandEditedFileAlone) {
+  TempBaseDir db;
+  db.write_raw("udbasen.txt", std::string("a\x1A"));
+  append_lines(db.file("udbasen.txt"), {});
+  EXPECT_EQ(db.read_raw("udbasen.txt"), std::string("a\x1A"));
+}
+
+TEST(BaseFileErrors, TheSystemsTextsWithTheFullPath) {
+  TempBaseDir db;
+  struct Case {
+    const char* label;
+    std::function<void()> action;
+    std::string message, path;
+  } cases[] = {
+      {"reading a missing base", [&] { read_lines(db.file("udbasen.txt")); }, "File not found",
+       db.file("udbasen.txt")},
+      {"appending to a missing base", [&] { append_lines(db.file("iatbasen.txt"), {"x 1"}); },
+       "File not found", db.file("iatbasen.txt")},
+      {"rewriting in a missing folder", [&] { rewrite_lines(db.file("no/prom.txt"), {"x"}); },
+       "File not found", db.file("no/prom.txt")},
+      {"a full disk", [&] {
+         LineWriter w("/dev/full", WriteMode::Rewrite);
+         w.write_line("x 1");
+         w.close();
+       },
+       "Disk full", "/dev/full"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.action();
+      ADD_FAILURE() << c.label << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.message) << c.label;
+      EXPECT_EQ(e.path(), c.path) << c.label;
+    }
+  }
+}
+
+TEST(BaseFileErrors, AReadOnlyFileIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions are not enforced";
+  TempBaseDir db;
+  db.write_raw("udbasen.txt", "a 1 Acute\r\n");
+  ::chmod(db.file("udbasen.txt").c_str(), 0444);
+  try {
+    append_lines(db.file("udbasen.txt"), {"b 1 Acute"});
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "File access denied");
+  }
+  EXPECT_EQ(db.read_raw("udbasen.txt"), "a 1 Acute\r\n");
+}
+
+TEST(BaseFileWriter, WhatWasWrittenBeforeAFailureStays) {
+  TempBaseDir db;
+  {
+    LineWriter w(db.file("prom.txt"), WriteMode::Rewrite);
+    w.write_line("first 1");
+    w.write_line("second 9");
+    // leaves without close(), as a stage does when a look-up fails
+  }
+  EXPECT_EQ(db.read_raw("prom.txt"), "first 1\r\nsecond 9\r\n");
+}

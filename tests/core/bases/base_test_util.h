@@ -1,0 +1,171 @@
+#pragma once
+// A throw-away database directory for the base, title and accent tests, and
+// a literal reference scanner: the look-ups exactly as a base file is meant to
+// be read, from its first line to the first match, reading the file anew at
+// every call and sharing no code with the indexed look-ups beyond uc().
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "rubrikon/cp1251.h"
+
+namespace rubrikon::test {
+
+class TempBaseDir {
+ public:
+  TempBaseDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-bases-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = tmpl;
+  }
+  ~TempBaseDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  TempBaseDir(const TempBaseDir&) = delete;
+  TempBaseDir& operator=(const TempBaseDir&) = delete;
+
+  std::string path() const { return dir_.string() + "/"; }  // as the passes take it
+  std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+  // UTF-8 lines, written as page 1251 with CR LF after each.
+  void write(const std::string& name, const std::vector<std::string>& lines) const {
+    std::string data;
+    for (const auto& l : lines) data += cp1251::from_utf8(l) + "\r\n";
+    write_raw(name, data);
+  }
+  void write_raw(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  void append_raw(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary | std::ios::app);
+    out << bytes;
+  }
+  std::string read_raw(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A file's content as UTF-8, for comparing with literals.
+  std::string read_utf8(const std::string& name) const { return cp1251::to_utf8(read_raw(name)); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// --- the reference scanner ----------------------------------------------------
+
+namespace reference {
+
+// What a look-up answers, or the error it raises (message and line).
+template <class T>
+struct Outcome {
+  std::optional<T> value;
+  std::string error;
+  int error_line = 0;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// Reads line by line the way a text file is read: a line ends at CR, one LF
+// after it is dropped, 0x1A ends the file.
+inline std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::vector<std::string> lines;
+  std::string cur;
+  bool have = false;
+  int c;
+  while ((c = in.get()) != EOF && c != 0x1A) {
+    if (c == '\r') {
+      lines.push_back(cur);
+      cur.clear();
+      have = false;
+      if (in.peek() == '\n') in.get();
+    } else {
+      cur.push_back(static_cast<char>(c));
+      have = true;
+    }
+  }
+  if (have) lines.push_back(cur);
+  return lines;
+}
+
+inline std::pair<std::string, std::string> field(const std::string& s) {
+  const auto sp = s.find(' ');
+  if (sp == std::string::npos) return {"", s};
+  return {s.substr(0, sp), s.substr(sp + 1)};
+}
+
+// Optional leading blanks, optional sign, digits, 32 bits.
+inline std::optional<std::int32_t> integer(const std::string& s) {
+  std::size_t i = s.find_first_not_of(' ');
+  if (i == std::string::npos) return std::nullopt;
+  std::string t = s.substr(i);
+  std::size_t j = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  if (j == t.size() || t.find_first_not_of("0123456789", j) != std::string::npos) return std::nullopt;
+  if (t.size() - j > 11) return std::nullopt;
+  const long long v = std::stoll(t);
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
+
+struct Accent {
+  std::int32_t position;
+  std::string type;
+  friend bool operator==(const Accent&, const Accent&) = default;
+};
+
+inline Outcome<Accent> in_base(const std::string& path, const std::string& word) {
+  const auto lines = lines_of(path);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto [key, rest] = field(lines[i]);
+    if (key.empty() || cp1251::uc(key) != cp1251::uc(word)) continue;
+    auto [pos, type] = field(rest);
+    const auto n = integer(pos);
+    if (!n) return {std::nullopt, "'" + pos + "' is not a valid integer value", int(i + 1)};
+    return {Accent{*n, type.substr(0, 10)}, "", 0};
+  }
+  return {Accent{0, ""}, "", 0};
+}
+
+inline Outcome<std::int32_t> in_iat_base(const std::string& path, const std::string& word) {
+  const auto lines = lines_of(path);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto [key, rest] = field(lines[i]);
+    if (key.empty() || cp1251::uc(key) != cp1251::uc(word)) continue;
+    const auto n = integer(rest);
+    if (!n) return {std::nullopt, "'" + rest + "' is not a valid integer value", int(i + 1)};
+    return {*n, "", 0};
+  }
+  return {-1, "", 0};
+}
+
+// (fragment position, letter position). A matching line whose number names
+// no letter of its fragment is passed over.
+inline Outcome<std::pair<std::int32_t, std::int32_t>> in_bukva_base(const std::string& path,
+                                                                     const std::string& word) {
+  const auto lines = lines_of(path);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto [fragment, rest] = field(lines[i]);
+    if (fragment.empty()) continue;
+    const auto at = cp1251::uc(word).find(cp1251::uc(fragment));
+    if (at == std::string::npos) continue;
+    const auto n = integer(rest);
+    if (!n) return {std::nullopt, "'" + rest + "' is not a valid integer value", int(i + 1)};
+    if (*n < 0 || *n > static_cast<std::int32_t>(fragment.size())) continue;
+    if (*n == 0) return {std::pair{0, 0}, "", 0};
+    return {std::pair{static_cast<std::int32_t>(at + 1), *n}, "", 0};
+  }
+  return {std::pair{0, 0}, "", 0};
+}
+
+}  // namespace reference
+}  // namespace rubrikon::test

@@ -1,0 +1,208 @@
+#include "rubrikon/bases/lookups.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "core/bases/base_test_util.h"
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/error.h"
+
+using namespace rubrikon;
+using namespace rubrikon::bases;
+using rubrikon::cp1251::operator""_cp;
+using rubrikon::test::TempBaseDir;
+
+namespace {
+
+// Runs `f`, expecting the system's error; returns "message@line".
+std::string error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.message() + "@" + std::to_string(e.line());
+  }
+  return "no error";
+}
+
+}  // namespace
+
+TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
+  TempBaseDir db;
+  db.write("udbasen.txt", {
+                              "слово 2 Acute",
+                              "СЛОВО 1 Grave",          // same word again: never seen
+                              "бог 2 grave",            // the type keeps its case
+                              "дух 2 CircumflexExtra",  // cut to 10 characters
+                              "нет 0 Acute",            // position 0 is returned as it stands
+                              "ныне 2 none",
+                              "одна",                   // no space: never matches
+                              " 2 Acute",               // empty word: never matches
+                              "сын 2 ",                 // empty type
+                          });
+  const std::string dir = db.path();
+  struct Case {
+    std::string word;
+    AccentHit hit;
+  } cases[] = {
+      {"слово", {2, "Acute"}}, {"СЛОВО", {2, "Acute"}}, {"Слово", {2, "Acute"}},
+      {"слов", {0, ""}},       {"словоо", {0, ""}},    {"бог", {2, "grave"}},
+      {"дух", {2, "Circumflex"}}, {"нет", {0, "Acute"}}, {"ныне", {2, "none"}},
+      {"одна", {0, ""}},       {"", {0, ""}},          {"сын", {2, ""}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(in_base(dir, cp1251::from_utf8(c.word)), c.hit) << c.word;
+}
+
+TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
+  TempBaseDir db;
+  db.write("udbasen.txt", {
+                              "аз x Acute",      // malformed, never the first match of другой
+                              "слово 2 Acute",
+                              "вера 2",          // one blank: the position field is empty
+                              "вера 2 Acute",
+                              "земля два Acute",
+                          });
+  EXPECT_EQ(in_base(db.path(), "слово"_cp), (AccentHit{2, "Acute"}));
+  EXPECT_EQ(error_of([&] { in_base(db.path(), "ВЕРА"_cp); }), "'' is not a valid integer value@3");
+  EXPECT_EQ(cp1251::to_utf8(error_of([&] { in_base(db.path(), "земля"_cp); })),
+            "'два' is not a valid integer value@5");
+  EXPECT_EQ(error_of([&] { in_base(db.path(), "аз"_cp); }), "'x' is not a valid integer value@1");
+}
+
+TEST(IatLookup, ChainsZerosAndMalformedPositions) {
+  TempBaseDir db;
+  db.write("iatbasen.txt", {
+                               "белый 2",
+                               "вера 2",
+                               "ВЕРА 0",
+                               "дело 2 ",   // followed by a blank: not an integer
+                               "тело 2 3",  // a further field: not an integer
+                               "хлеб 0",
+                               "лес",       // no space
+                           });
+  struct Case {
+    std::string word;
+    std::string outcome;
+  } cases[] = {
+      {"белый", "2"},   {"БЕЛЫЙ", "2"},  {"вера", "2"},  {"хлеб", "0"},
+      {"бэлый", "-1"},  {"лес", "-1"},   {"", "-1"},
+      {"дело", "'2 ' is not a valid integer value@4"},
+      {"тело", "'2 3' is not a valid integer value@5"},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    try {
+      got = std::to_string(in_iat_base(db.path(), cp1251::from_utf8(c.word)));
+    } catch (const Error& e) {
+      got = e.message() + "@" + std::to_string(e.line());
+    }
+    EXPECT_EQ(got, c.outcome) << c.word;
+  }
+}
+
+TEST(LetterLookup, FirstMatchingLineInFileOrderAnywhereInTheWord) {
+  TempBaseDir db;
+  db.write("fbasen.txt", {
+                             "фи 0",     // an exception before the general line
+                             "ф 1",
+                             "фео 1",    // later than "ф": never reached
+                         });
+  db.write("wbasen.txt", {
+                             "якоже 0",
+                             "его 3",
+                             "яко 3",
+                             "о 5",      // beyond its fragment: passed over
+                             "о -1",     // negative: passed over
+                             "сон 2",
+                         });
+  const std::string dir = db.path();
+  struct Case {
+    std::string word;
+    std::uint8_t letter;
+    LetterHit hit;
+  } cases[] = {
+      {"физика", 0xF4, {0, 0}},    // the exception ends the search
+      {"кофе", 0xF4, {3, 1}},
+      {"Феодор", 0xF4, {1, 1}},    // "ф" comes first in the file
+      {"ФЕОДОР", 0xD4, {1, 1}},    // either case of the letter selects the base
+      {"кофф", 0xF4, {3, 1}},      // the first occurrence
+      {"бог", 0xF4, {0, 0}},
+      {"твоего", 0xEE, {4, 3}},
+      {"якоже", 0xEE, {0, 0}},
+      {"яко", 0xEE, {1, 3}},
+      {"ЯКО", 0xCE, {1, 3}},
+      {"сон", 0xEE, {1, 2}},      // "о 5" and "о -1" name no letter of "о"
+      {"сонсон", 0xEE, {1, 2}},
+      {"ом", 0xEE, {0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(in_bukva_base(dir, cp1251::from_utf8(c.word), c.letter), c.hit) << c.word;
+}
+
+TEST(LetterLookup, MalformedLinesFailOnlyAsTheFirstMatch) {
+  TempBaseDir db;
+  db.write("sbasen.txt", {
+                             "зв 1",
+                             "зел x",
+                             "зело 1",
+                             " 1",  // empty fragment: matches nothing, not even ""
+                         });
+  EXPECT_EQ(in_bukva_base(db.path(), "звезда"_cp, 0xF1), (LetterHit{1, 1}));
+  EXPECT_EQ(error_of([&] { in_bukva_base(db.path(), "зело"_cp, 0xF1); }),
+            "'x' is not a valid integer value@2");
+  EXPECT_EQ(in_bukva_base(db.path(), "ab"_cp, 0xF1), (LetterHit{0, 0}));
+}
+
+TEST(LetterLookup, BaseNamesByLetterCode) {
+  const std::pair<std::uint8_t, std::string_view> cases[] = {
+      {0xF4, "fbasen.txt"}, {0xD4, "fbasen.txt"}, {0xE2, "vbasen.txt"}, {0xC2, "vbasen.txt"},
+      {0xEE, "wbasen.txt"}, {0xCE, "wbasen.txt"}, {0xF1, "sbasen.txt"}, {0xD1, "sbasen.txt"}};
+  for (const auto& [code, name] : cases) EXPECT_EQ(letter_base_name(code), name) << int(code);
+  EXPECT_THROW(letter_base_name(0xE7), std::invalid_argument);  // з is not a base's code
+}
+
+TEST(LookupFreshness, EveryChangeOfTheFileIsSeenAndNothingElseRereads) {
+  TempBaseDir db;
+  db.write("udbasen.txt", {"бог 2 Acute"});
+  const std::string dir = db.path(), path = db.file("udbasen.txt");
+  EXPECT_EQ(in_base(dir, "бог"_cp).position, 2);
+
+  const auto builds = index_builds();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(in_base(dir, "бог"_cp).position, 2);
+  EXPECT_EQ(index_builds(), builds) << "an unchanged file was read again";
+
+  append_lines(path, {"дух 1 Grave"_cp});  // our own append
+  EXPECT_EQ(in_base(dir, "дух"_cp), (AccentHit{1, "Grave"}));
+
+  db.append_raw("udbasen.txt", "сын 1 Acute\r\n"_cp);  // someone else's append
+  EXPECT_EQ(in_base(dir, "сын"_cp), (AccentHit{1, "Acute"}));
+
+  // Replaced by a file of the same size: another inode.
+  db.write_raw("udbasen.new", "бог 3 Acute\r\nдух 1 Grave\r\nсын 1 Acute\r\n"_cp);
+  ASSERT_EQ(std::rename(db.file("udbasen.new").c_str(), path.c_str()), 0);
+  EXPECT_EQ(in_base(dir, "бог"_cp).position, 3);
+
+  std::remove(path.c_str());
+  EXPECT_EQ(error_of([&] { in_base(dir, "бог"_cp); }), "File not found@0");
+}
+
+TEST(LookupFreshness, AMissingBaseNamesItsPath) {
+  TempBaseDir db;
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { in_base(db.path(), "a"); }, "udbasen.txt"},
+      {[&] { in_iat_base(db.path(), "a"); }, "iatbasen.txt"},
+      {[&] { in_bukva_base(db.path(), "a", 0xE2); }, "vbasen.txt"},
+  };
+  for (const auto& [f, name] : cases) {
+    try {
+      f();
+      ADD_FAILURE() << name << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), "File not found");
+      EXPECT_EQ(e.path(), db.file(name));
+    }
+  }
+}

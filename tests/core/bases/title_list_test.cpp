@@ -1,0 +1,82 @@
+#include "rubrikon/bases/title_list.h"
+
+#include <gtest/gtest.h>
+
+#include "core/bases/base_test_util.h"
+#include "rubrikon/error.h"
+
+using namespace rubrikon;
+using namespace rubrikon::bases;
+using rubrikon::cp1251::operator""_cp;
+using rubrikon::test::TempBaseDir;
+
+TEST(TitleList, LoadsBothFilesInOrderWithFaceNamesWhole) {
+  TempBaseDir db;
+  db.write("sbasen.txt", {"зв 1"});
+  db.write("titbasen.txt", {"бог бг 2 Irmologion SimplexTitled", "господь гдь 2 Irmologion  Two  Blanks "});
+  db.write("titbase2.txt", {"от t 1 Irmologion"});
+  TitleList list;
+  slova_init(db.path(), list);
+  ASSERT_EQ(list.entries.size(), 3u);
+  EXPECT_EQ(list.main_count, 2u);
+  EXPECT_EQ(list.entries[0], (TitleEntry{"бог"_cp, "бг"_cp, 2, "Irmologion SimplexTitled"}));
+  EXPECT_EQ(list.entries[1].face, "Irmologion  Two  Blanks ");  // the rest of the line, untrimmed
+  EXPECT_EQ(list.entries[2], (TitleEntry{"от"_cp, "t", 1, "Irmologion"}));
+}
+
+TEST(TitleList, EmptySecondFileAndNoCapacityLimit) {
+  TempBaseDir db;
+  db.write("sbasen.txt", {});
+  std::vector<std::string> many;
+  for (int i = 0; i < 6000; ++i) many.push_back("w" + std::to_string(i) + " r 1 Irmologion");
+  db.write("titbasen.txt", many);
+  db.write("titbase2.txt", {});
+  TitleList list;
+  slova_init(db.path(), list);
+  EXPECT_EQ(list.main_count, 6000u);
+  ASSERT_EQ(list.entries.size(), 6000u);
+  EXPECT_EQ(list.entries.back().word, "w5999");
+}
+
+TEST(TitleList, FailuresEmptyTheListAsFarAsTheyReach) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> sbase, title1, title2;  // "-" as the only line: the file is missing
+    std::string message, file;
+    int line;
+    std::size_t main_count;
+  } cases[] = {
+      {"missing zelo base", {"-"}, {"a b 1 F"}, {}, "File not found", "sbasen.txt", 0, 0},
+      {"missing first title base", {}, {"-"}, {}, "File not found", "titbasen.txt", 0, 0},
+      {"missing second title base", {}, {"a b 1 F"}, {"-"}, "File not found", "titbase2.txt", 0, 1},
+      {"a word where the number goes", {}, {"a b 1 F", "c d e F"}, {}, "'e' is not a valid integer value",
+       "titbasen.txt", 2, 0},
+      {"fewer than three spaces", {}, {"a b 1"}, {}, "'' is not a valid integer value", "titbasen.txt", 1, 0},
+      {"an empty line", {}, {"a b 1 F", ""}, {}, "'' is not a valid integer value", "titbasen.txt", 2, 0},
+      {"bad line in the second file", {}, {"a b 1 F"}, {"x y 1 F", "x y"}, "'' is not a valid integer value",
+       "titbase2.txt", 2, 1},
+  };
+  for (const auto& c : cases) {
+    TempBaseDir db;
+    auto put = [&](const char* name, const std::vector<std::string>& lines) {
+      if (lines.size() == 1 && lines[0] == "-") return;
+      db.write(name, lines);
+    };
+    put("sbasen.txt", c.sbase);
+    put("titbasen.txt", c.title1);
+    put("titbase2.txt", c.title2);
+    TitleList list;
+    list.entries.push_back({"old", "o", 1, "F"});  // a previous load
+    list.main_count = 1;
+    try {
+      slova_init(db.path(), list);
+      ADD_FAILURE() << c.label << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.message) << c.label;
+      EXPECT_EQ(e.path(), db.file(c.file)) << c.label;
+      EXPECT_EQ(e.line(), c.line) << c.label;
+    }
+    EXPECT_TRUE(list.entries.empty()) << c.label << ": entries in use after a failed load";
+    EXPECT_EQ(list.main_count, c.main_count) << c.label;
+  }
+}

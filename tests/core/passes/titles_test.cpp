@@ -1,0 +1,243 @@
+#include "rubrikon/passes/titles.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/bases/base_test_util.h"
+#include "core/passes/pass_test_util.h"
+#include "rubrikon/char_classes.h"
+#include "rubrikon/error.h"
+
+using namespace rubrikon;
+using rubrikon::cp1251::operator""_cp;
+using rubrikon::test::face_map;
+using rubrikon::test::make_text;
+using rubrikon::test::TempBaseDir;
+using rubrikon::test::utf8_of;
+
+namespace {
+
+// "T" in a title line of a case stands for the titla face.
+std::string expand_face(const std::string& line) {
+  const std::string t = " T";
+  if (line.size() >= 2 && line.compare(line.size() - 2, 2, t) == 0)
+    return line.substr(0, line.size() - 1) + "Irmologion SimplexTitled";
+  return line;
+}
+
+struct Bases {
+  std::vector<std::string> f = {}, v = {}, w = {}, s = {}, title1 = {}, title2 = {};
+};
+
+// Writes the bases (all four letter bases exist, empty unless given) and
+// loads the title list from them.
+bases::TitleList install(const TempBaseDir& db, const Bases& b) {
+  db.write("fbasen.txt", b.f);
+  db.write("vbasen.txt", b.v);
+  db.write("wbasen.txt", b.w);
+  db.write("sbasen.txt", b.s);
+  std::vector<std::string> t1, t2;
+  for (const auto& l : b.title1) t1.push_back(expand_face(l));
+  for (const auto& l : b.title2) t2.push_back(expand_face(l));
+  db.write("titbasen.txt", t1);
+  db.write("titbase2.txt", t2);
+  bases::TitleList list;
+  bases::slova_init(db.path(), list);
+  return list;
+}
+
+struct Case {
+  const char* label;
+  Bases bases;
+  std::string in, in_faces;  // faces: one letter per character (pass_test_util.h); empty: all plain
+  std::string out, out_faces;
+};
+
+void run_cases(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    TempBaseDir db;
+    const auto list = install(db, c.bases);
+    WorkingText text = make_text(c.in, c.in_faces);
+    PassContext ctx;
+    ctx.base_dir = db.path();
+    titles(text, ctx, list);
+    EXPECT_EQ(utf8_of(text), c.out) << c.label;
+    if (!c.out_faces.empty()) {
+      EXPECT_EQ(face_map(text), c.out_faces) << c.label;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(TitlesPass, ParallelLetters) {
+  run_cases({
+      {"fita, capital for a capital", {.f = {"фео 1"}}, "Феодор феолог", "", "Fеодор fеолог", ""},
+      {"an exception line before the general one", {.f = {"фи 0", "ф 1"}}, "физика кофе", "",
+       "физика коfе", ""},
+      {"every occurrence, one per look-up", {.f = {"ф 1"}}, "фуфайка", "", "fуfайка", ""},
+      {"at most six per word", {.f = {"ф 1"}}, "ффффффф", "", "ffffffф", ""},
+      {"igicsa on и", {.v = {"ипост 1"}}, "ипостась Ипостась", "", "vпостась Vпостась", ""},
+      {"igicsa on в", {.v = {"еванг 2"}}, "евангелие ЕВАНГЕЛИЕ", "", "еvангелие ЕVАНГЕЛИЕ", ""},
+      {"omega", {.w = {"яко 3"}}, "яко ЯКО", "", "якw ЯКW", ""},
+      {"omega on a Latin o", {.w = {"o 1"}}, "бoг", "", "бwг", ""},
+      {"zelo", {.s = {"зело 1"}}, "зело Зело", "", "sело Sело", ""},
+      {"a base naming another letter writes the capital", {.f = {"ма 2"}}, "мафа", "", "мFфа", ""},
+      {"each step starts from the word as collected", {.f = {"ф 1"}, .v = {"фв 2"}}, "фв", "", "fv", ""},
+      {"the replaced letter keeps its face", {.w = {"его 3"}}, "его", "B..", "егw", "B.."},
+      {"a fragment line starting with a space matches nothing", {.f = {" 1"}}, "фа", "", "фа", ""},
+      {"the hard sign belongs to the word", {.f = {"фъ 1"}}, "Иосифъ", "", "Иосиfъ", ""},
+  });
+}
+
+TEST(TitlesPass, TitleStep) {
+  run_cases({
+      {"a main entry inside a longer word", {.title1 = {"благ блг 3 T"}}, "преблагий", "",
+       "преблгий", ".....T.."},
+      {"a whole-word entry, any case, first letter's case restored", {.title2 = {"бог бг 2 T"}},
+       "бог Бог БОГ богатый", "", "бг Бг Бг богатый", ".T..T..T........"},
+      {"ОТ also starts a longer word, and t takes no breathing", {.title2 = {"от t 1 Irmologion"}},
+       "от отец Отче поток", "B..B.....B.......", "t tец Tче поток", "..............."},
+      {"a final ъ must be in the whole-word entry", {.title2 = {"дух дх 2 T", "духъ дхъ 2 T"}},
+       "духъ дух", "", "дхъ дх", ".T...T"},
+      {"a match at the first letter gives the vowel back its breathing",
+       {.title1 = {"ангел аггл 4 T"}}, "ангел Ангелы", "B.....B.....", "аггл Агглы", "B..T.B..T."},
+      {"the breathing replaces a titla given to the first letter", {.title1 = {"ааа а 1 T"}},
+       "ааак", "B...", "ак", "B."},
+      {"all matching entries, each on the word as the ones before left it",
+       {.title1 = {"аб ба 1 T", "ба в 1 T"}}, "каб", "", "кв", ".T"},
+      {"list order decides", {.title1 = {"ба в 1 T", "аб ба 1 T"}}, "каб", "", "кба", ".T."},
+      {"one entry replaces its first occurrence only", {.title1 = {"бог бг 2 T"}}, "богбог", "",
+       "бгбог", ".T..."},
+      {"shorter replacements move the words after them",
+       {.title2 = {"господи гди 3 T", "помилуй помилуй 1 Irmologion"}}, "господи помилуй господи", "",
+       "гди помилуй гди", "..T...........T"},
+      {"longer replacements too", {.title1 = {"х ххх 2 T"}}, "ах бах вах", "", "аххх баххх ваххх",
+       "..T.....T.....T."},
+      {"a hyphen separates words", {.title2 = {"бог бг 2 T"}}, "бог-бог", "", "бг-бг", ".T..T"},
+      {"an empty title word matches nothing", {.title1 = {" x 1 T"}}, "бог", "", "бог", "..."},
+      {"a face position outside the replacement marks no character", {.title1 = {"бог бг 5 T"}},
+       "бог да", "", "бг да", "....."},
+  });
+}
+
+TEST(TitlesPass, NumeralsAndTitlesInOneWord) {
+  run_cases({
+      // 007 becomes the one letter з: the title step matches what the text
+      // now holds, so бог is found where it stands.
+      {"digits shrink before a title", {.title1 = {"бог бг 2 T"}}, "007бог", "", "збг", "T.T"},
+      // A word that began with a digit keeps its letters small and gets no breathing.
+      {"no breathing or capital after a leading digit", {.title1 = {"ан АН 1 T"}}, "1н", "", "ан", "T."},
+  });
+}
+
+TEST(TitlesPass, ALetterBaseIsOpenedOnlyForWordsWithItsLetters) {
+  TempBaseDir db;
+  const auto list = install(db, {});
+  std::remove(db.file("fbasen.txt").c_str());
+  PassContext ctx;
+  ctx.base_dir = db.path();
+  WorkingText no_fita = make_text("бог и мир");
+  EXPECT_NO_THROW(titles(no_fita, ctx, list));
+  WorkingText fita = make_text("бог фа");
+  try {
+    titles(fita, ctx, list);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), db.file("fbasen.txt"));
+  }
+}
+
+TEST(TitlesPass, AFailureKeepsTheWorkDoneBeforeIt) {
+  TempBaseDir db;
+  const auto list = install(db, {.f = {"ф x"}, .title2 = {"бог бг 2 T"}});
+  PassContext ctx;
+  ctx.base_dir = db.path();
+  WorkingText text = make_text("бог фа бог");
+  try {
+    titles(text, ctx, list);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+    EXPECT_EQ(e.line(), 1);
+  }
+  EXPECT_EQ(utf8_of(text), "бг фа бог");
+}
+
+TEST(TitlesPass, StopsAfterTheWordInHandAndReportsWhereItSearches) {
+  TempBaseDir db;
+  const auto list = install(db, {.title2 = {"бог бг 2 T"}});
+  rubrikon::test::ProgressLog log;
+  PassContext ctx = log.context();
+  ctx.base_dir = db.path();
+  WorkingText all = make_text("бог бог");
+  titles(all, ctx, list);
+  EXPECT_EQ(utf8_of(all), "бг бг");
+  EXPECT_EQ(log.positions, (std::vector<int>{1, 3}));  // the second search starts after "бг"
+
+  int words = 0;
+  ctx.stop_requested = [&] { return ++words >= 1; };
+  WorkingText stopped = make_text("бог бог");
+  titles(stopped, ctx, list);
+  EXPECT_EQ(utf8_of(stopped), "бг бог");
+}
+
+// The title step through its index against the entries tried one by one on
+// plain strings, on random words and entries over a small alphabet.
+TEST(TitlesPass, IndexedTitleStepAgreesWithTryingEveryEntry) {
+  const std::string letters = "\xE0\xE1\xEE\xF2\xCE\xD2\xFA";  // а б о т О Т ъ
+  auto naive_word = [](const std::string& word, const std::vector<bases::TitleEntry>& entries,
+                       std::size_t main_count) {
+    const auto first = static_cast<std::uint8_t>(word[0]);
+    std::string text = word, copy = word;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const std::string w = cp1251::uc(entries[i].word);
+      if (w.empty()) continue;
+      auto at = cp1251::uc(copy).find(w);
+      if (at == std::string::npos) continue;
+      if (i >= main_count && w.size() != copy.size() && !(at == 0 && w == "\xCE\xD2")) continue;
+      text.replace(at, w.size(), cp1251::lc(entries[i].replacement));
+      copy.replace(at, w.size(), entries[i].replacement);
+      if (text.empty()) break;
+      const bool cap = cp1251::upper(first) == first && !is_digit(first);
+      text[0] = static_cast<char>(cap ? cp1251::upper(static_cast<std::uint8_t>(text[0]))
+                                      : cp1251::lower(static_cast<std::uint8_t>(text[0])));
+    }
+    return text;
+  };
+
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto word = [&](int max_len) {
+    std::string w;
+    for (int i = 0, n = 1 + pick(max_len); i < n; ++i) w.push_back(letters[static_cast<std::size_t>(pick(7))]);
+    return w;
+  };
+  int changed = 0;
+  for (int round = 0; round < 200; ++round) {
+    TempBaseDir db;
+    Bases b;
+    for (int i = 0, n = 1 + pick(8); i < n; ++i) b.title1.push_back(cp1251::to_utf8(word(2) + " " + word(3)) + " 1 T");
+    for (int i = 0, n = pick(5); i < n; ++i) b.title2.push_back(cp1251::to_utf8(word(3) + " " + word(2)) + " 1 T");
+    if (pick(2)) b.title2.push_back("от t 1 T");
+    // Keep the letter steps out of it: no fragment can match.
+    b.w = {"zz 1"};
+    const auto list = install(db, b);
+
+    std::string in, expected;
+    for (int i = 0, n = 1 + pick(6); i < n; ++i) {
+      const std::string w = word(6);
+      in += (i ? " " : "") + w;
+      expected += (i ? " " : "") + naive_word(w, list.entries, list.main_count);
+    }
+    WorkingText text = make_text(cp1251::to_utf8(in));
+    PassContext ctx;
+    ctx.base_dir = db.path();
+    titles(text, ctx, list);
+    ASSERT_EQ(text.text(), expected) << "round " << round << ": " << cp1251::to_utf8(in);
+    changed += text.text() != in;
+  }
+  EXPECT_GT(changed, 50);  // the entries did match, often
+}
