@@ -1,0 +1,32 @@
+#pragma once
+// Automatic accent placement: every word found in the accent base
+// "udbasen.txt" gets its accent face on the stressed letter; the words the
+// base does not settle are listed in "prom.txt" for the manual stage.
+//
+// A word is a maximal run of letters (vowels and consonants; the hard sign
+// is not a letter). For a word whose base line gives position p and type T:
+//   - T exactly "none": nothing changes, nothing is listed;
+//   - p = 1: the first letter gets "Irmologion Brth" + T (breathing and
+//     accent together), any other p: letter p gets "Irmologion " + T;
+//   - the word is not in the base, or p is 0, or p lies outside the word (a
+//     hand-edited line; no letter of another word is ever accented): the
+//     word is listed as `word` SP `start`, provided it has two letters or
+//     more and does not end the text.
+//
+// "prom.txt" is emptied before the first look-up, so a missing base leaves
+// it empty. Progress: reported at every word, with the position after it.
+// The stop request is honoured after every word.
+
+#include "rubrikon/pass_context.h"
+#include "rubrikon/working_text.h"
+
+namespace rubrikon {
+
+struct AccentStats {
+  int accented = 0;  // words that received an accent face
+  int listed = 0;    // lines written to "prom.txt"
+};
+
+void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats = nullptr);
+
+}  // namespace rubrikon

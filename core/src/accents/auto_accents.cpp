@@ -1,0 +1,37 @@
+#include "rubrikon/accents/auto_accents.h"
+
+#include "accents/word_scan.h"
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/lookups.h"
+
+namespace rubrikon {
+
+void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_out) {
+  AccentStats stats;
+  const int text_len = text.length();
+  bases::LineWriter prom(bases::base_path(ctx.base_dir, bases::kAccentUnplaced),
+                         bases::WriteMode::Rewrite);
+  accents_detail::WordScan scan(text);
+  while (scan.next()) {
+    const std::string& word = scan.word();
+    const int s = scan.start(), e = scan.end();
+    ctx.report(e);
+    const bases::AccentHit hit = bases::in_base(ctx.base_dir, word);
+    // A position outside the word would accent a letter of some other word;
+    // such a line settles nothing, like position 0.
+    const bool placed = hit.position >= 1 && hit.position <= static_cast<int>(word.size());
+    if (placed && hit.type != "none") {
+      const std::string face = (hit.position == 1 ? "Irmologion Brth" : "Irmologion ") + hit.type;
+      text.set_face(s + hit.position - 1, 1, face);
+      ++stats.accented;
+    } else if (!placed && word.size() >= 2 && e <= text_len) {
+      prom.write_line(word + " " + std::to_string(s));
+      ++stats.listed;
+    }
+    if (e >= text_len || ctx.should_stop()) break;
+  }
+  prom.close();
+  if (stats_out) *stats_out = stats;
+}
+
+}  // namespace rubrikon

@@ -1,0 +1,51 @@
+#include "rubrikon/accents/auto_iat.h"
+
+#include "accents/word_scan.h"
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/lookups.h"
+
+namespace rubrikon {
+
+namespace {
+constexpr char kSmallE = '\xE5';
+constexpr std::string_view kEitherE = "\xE5\xC5";  // е Е
+constexpr char kSmallIat = '\xFD', kCapitalIat = '\xDD';
+}  // namespace
+
+void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
+  IatStats stats;
+  const int text_len = text.length();
+  bases::LineWriter prom2(bases::base_path(ctx.base_dir, bases::kIatUnplaced),
+                          bases::WriteMode::Rewrite);
+  accents_detail::WordScan scan(text);
+  while (scan.next()) {
+    std::string& word = scan.word();
+    const int s = scan.start(), e = scan.end();
+    ctx.report(e);
+    for (;;) {
+      const std::int32_t k = bases::in_iat_base(ctx.base_dir, word);
+      if (k >= 1 && k <= static_cast<int>(word.size())) {
+        const char old = static_cast<char>(text.at(s + k - 1));
+        // Naming a letter that is already iat would return the same line for
+        // ever; it ends the chain instead.
+        if (old == kSmallIat || old == kCapitalIat) break;
+        const char now = old == kSmallE ? kSmallIat : kCapitalIat;
+        text.replace(s + k - 1, 1, std::string_view(&now, 1));
+        word[static_cast<std::size_t>(k - 1)] = now;
+        ++stats.letters;
+        continue;
+      }
+      if (k == bases::kNotInBase && word.size() >= 2 && e <= text_len &&
+          word.find_first_of(kEitherE) != std::string::npos) {
+        prom2.write_line(word + " " + std::to_string(s));
+        ++stats.listed;
+      }
+      break;
+    }
+    if (e >= text_len || ctx.should_stop()) break;
+  }
+  prom2.close();
+  if (stats_out) *stats_out = stats;
+}
+
+}  // namespace rubrikon

@@ -1,0 +1,129 @@
+#include "rubrikon/accents/auto_accents.h"
+
+#include <gtest/gtest.h>
+
+#include "core/bases/base_test_util.h"
+#include "core/passes/pass_test_util.h"
+#include "rubrikon/error.h"
+
+using namespace rubrikon;
+using rubrikon::test::make_text;
+using rubrikon::test::TempBaseDir;
+
+namespace {
+
+// "pos=face" for every character not in the plain face, blank-separated.
+std::string marks(const WorkingText& t) {
+  std::string s;
+  for (int p = 1; p <= t.length(); ++p)
+    if (t.face_at(p) != "Irmologion") s += (s.empty() ? "" : " ") + std::to_string(p) + "=" + t.face_at(p);
+  return s;
+}
+
+}  // namespace
+
+TEST(AutoAccents, PlacesFacesAndListsWhatTheBaseDoesNotSettle) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> base;
+    std::string text, marks, prom;  // prom in UTF-8, CR LF line ends
+  } cases[] = {
+      {"any case of the word", {"слово 2 Acute"}, "СЛОВО Слово слово.",
+       "2=Irmologion Acute 8=Irmologion Acute 14=Irmologion Acute", ""},
+      {"a stressed first letter also carries the breathing", {"оно 1 Acute", "добро 3 Grave"},
+       "оно добро.", "1=Irmologion BrthAcute 7=Irmologion Grave", ""},
+      {"circumflex on the first letter", {"ими 1 Circumflex"}, "ими.", "1=Irmologion BrthCircumflex", ""},
+      {"none: no mark and not listed", {"ныне 2 none"}, "ныне присно.", "", "присно 6\r\n"},
+      {"None is not none", {"ныне 2 None"}, "ныне.", "2=Irmologion None", ""},
+      {"position 0 counts as absent", {"бог 0 Acute"}, "бог дух.", "", "бог 1\r\nдух 5\r\n"},
+      {"the first of two lines wins", {"бог 2 Acute", "бог 1 Grave"}, "бог.", "2=Irmologion Acute", ""},
+      {"the type is cut to ten characters", {"дух 2 CircumflexLong"}, "дух.", "2=Irmologion Circumflex", ""},
+      {"the type keeps its case", {"дух 2 grave"}, "дух.", "2=Irmologion grave", ""},
+      {"one-letter words are never listed", {}, "и бог.", "", "бог 3\r\n"},
+      {"the word ending the text is accented", {"бог 2 Acute"}, "дух бог", "6=Irmologion Acute",
+       "дух 1\r\n"},
+      {"but never listed", {}, "бог дух", "", "бог 1\r\n"},
+      {"only separators", {"бог 2 Acute"}, " .,\r\n", "", ""},
+      {"the hard sign ends a word", {"бог 2 Acute"}, "богъ сынъмой.", "2=Irmologion Acute",
+       "сын 6\r\nмой 10\r\n"},
+      {"every occurrence has its own line", {}, "дух и дух.", "", "дух 1\r\nдух 7\r\n"},
+      {"a line end counts two positions", {}, "бог\r\nдух.", "", "бог 1\r\nдух 6\r\n"},
+      {"a position past the word marks nothing and lists the word", {"бог 5 Acute"}, "бог дух.", "",
+       "бог 1\r\nдух 5\r\n"},
+      {"so does a negative one", {"бог -1 Acute"}, "дух бог.", "", "дух 1\r\nбог 5\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempBaseDir db;
+    db.write("udbasen.txt", c.base);
+    db.write_raw("prom.txt", "stale line 1\r\n");
+    WorkingText text = make_text(c.text);
+    PassContext ctx;
+    ctx.base_dir = db.path();
+    AccentStats stats;
+    auto_accents(text, ctx, &stats);
+    EXPECT_EQ(marks(text), c.marks) << c.label;
+    EXPECT_EQ(db.read_utf8("prom.txt"), c.prom) << c.label;
+    EXPECT_EQ(stats.listed, static_cast<int>(std::count(c.prom.begin(), c.prom.end(), '\n'))) << c.label;
+    EXPECT_EQ(stats.accented, static_cast<int>(std::count(c.marks.begin(), c.marks.end(), '='))) << c.label;
+  }
+}
+
+TEST(AutoAccents, FailuresLeaveTheListAsFarAsItWasWritten) {
+  {
+    TempBaseDir db;  // no accent base at all
+    db.write_raw("prom.txt", "stale 1\r\n");
+    WorkingText text = make_text("бог дух.");
+    PassContext ctx;
+    ctx.base_dir = db.path();
+    try {
+      auto_accents(text, ctx);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), "File not found");
+      EXPECT_EQ(e.path(), db.file("udbasen.txt"));
+    }
+    EXPECT_EQ(db.read_raw("prom.txt"), "");
+  }
+  {
+    TempBaseDir db;
+    db.write("udbasen.txt", {"дух 2 Acute", "бог x Acute"});
+    WorkingText text = make_text("сын бог дух.");
+    PassContext ctx;
+    ctx.base_dir = db.path();
+    try {
+      auto_accents(text, ctx);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+      EXPECT_EQ(e.line(), 2);
+    }
+    EXPECT_EQ(db.read_utf8("prom.txt"), "сын 1\r\n");
+    EXPECT_EQ(marks(text), "") << "the stage went on past the failing word";
+  }
+  {
+    TempBaseDir db;
+    PassContext ctx;
+    ctx.base_dir = db.path() + "missing/";
+    WorkingText text = make_text("бог.");
+    try {
+      auto_accents(text, ctx);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.path(), db.path() + "missing/prom.txt");
+    }
+  }
+}
+
+TEST(AutoAccents, StopsAfterTheWordInHand) {
+  TempBaseDir db;
+  db.write("udbasen.txt", {"бог 2 Acute"});
+  WorkingText text = make_text("бог бог бог.");
+  rubrikon::test::ProgressLog log;
+  PassContext ctx = log.context();
+  ctx.base_dir = db.path();
+  int asked = 0;
+  ctx.stop_requested = [&] { return ++asked == 2; };
+  auto_accents(text, ctx);
+  EXPECT_EQ(marks(text), "2=Irmologion Acute 6=Irmologion Acute");
+  EXPECT_EQ(log.positions, (std::vector<int>{4, 8}));  // the position after each word
+}
