@@ -16,7 +16,14 @@ constexpr char kPlainE = '\xE5';
 // The "none" line is only written for words longer than this.
 constexpr std::size_t kShortestNoneWord = 4;
 
-enum class FaceKind : std::int8_t { Unknown = -1, Other, Acute, Grave, Circumflex, BreathingAccent };
+enum class FaceKind : std::int8_t {
+  Unknown = -1,
+  Other,
+  Acute,
+  Grave,
+  Circumflex,
+  BreathingAccent,  // breathing and accent on one letter
+};
 
 struct FaceName {
   std::string_view upper;
@@ -109,7 +116,8 @@ Grabbed grabbing(const WorkingText& text, NoneAccents none, const GrabControl& c
       accent_type = "none";
     }
     if (accent_pos != 0) {
-      out.accent.push_back(word + ' ' + std::to_string(accent_pos) + ' ' + std::string(accent_type));
+      out.accent.push_back(word + ' ' + std::to_string(accent_pos) + ' ' +
+                           std::string(accent_type));
       out.accent_starts.push_back(s);
     }
     if (iat_pos != 0) {
