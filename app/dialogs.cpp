@@ -1,0 +1,48 @@
+#include "dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace rubrikon::app {
+
+namespace {
+
+// QMessageBox breaks lines at LF only; the system's messages use CR alone.
+QString display_lines(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace
+
+std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title) {
+  const QString name = QFileDialog::getOpenFileName(parent, title);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<QString> QtDialogs::save_file(QWidget* parent) {
+  // No filter and no default extension: the file is written under the name given.
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+Answer QtDialogs::confirm(QWidget* parent, const QString& text) {
+  const auto b = QMessageBox::question(parent, kApplicationTitle, display_lines(text),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+  return b == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+void QtDialogs::message(QWidget* parent, const QString& text) {
+  QMessageBox::information(parent, kApplicationTitle, display_lines(text));
+}
+
+void QtDialogs::error(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, kApplicationTitle, display_lines(text));
+}
+
+}  // namespace rubrikon::app

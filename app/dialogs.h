@@ -1,0 +1,46 @@
+#pragma once
+// Every file dialog and message box of the program goes through this one
+// interface, so that the windows never block inside a modal loop of their own
+// and the tests can answer in place of the user.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace rubrikon::app {
+
+enum class Answer { Yes, No };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // The open-file dialog; `title` is empty for the platform's own title.
+  // nullopt when the user cancels.
+  virtual std::optional<QString> open_file(QWidget* parent, const QString& title) = 0;
+  // The save-file dialog; nullopt when the user cancels.
+  virtual std::optional<QString> save_file(QWidget* parent) = 0;
+  // The confirmation box with the buttons Yes and No.
+  virtual Answer confirm(QWidget* parent, const QString& text) = 0;
+  // The plain message box with an OK button. Lines of `text` are separated by
+  // CR alone, as the system builds its messages.
+  virtual void message(QWidget* parent, const QString& text) = 0;
+  // The error box for a failed command.
+  virtual void error(QWidget* parent, const QString& text) = 0;
+};
+
+// The real dialogs: QFileDialog and QMessageBox.
+class QtDialogs final : public Dialogs {
+ public:
+  std::optional<QString> open_file(QWidget* parent, const QString& title) override;
+  std::optional<QString> save_file(QWidget* parent) override;
+  Answer confirm(QWidget* parent, const QString& text) override;
+  void message(QWidget* parent, const QString& text) override;
+  void error(QWidget* parent, const QString& text) override;
+};
+
+// The title of the program in the task bar and of its message boxes.
+inline const QString kApplicationTitle = QStringLiteral("TARVELN Rubrikon  V3.98prerelease");
+
+}  // namespace rubrikon::app

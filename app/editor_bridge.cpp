@@ -1,0 +1,232 @@
+#include "editor_bridge.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace rubrikon::app {
+
+namespace {
+
+constexpr char32_t kCR = 0x0D, kLF = 0x0A;
+
+void append_char(QString& out, char32_t ch) {
+  if (ch > 0xFFFF) {
+    const char32_t v = ch - 0x10000;
+    out += QChar(static_cast<char16_t>(0xD800 + (v >> 10)));
+    out += QChar(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+  } else {
+    out += QChar(static_cast<char16_t>(ch));
+  }
+}
+
+// Counts the bridge's own edits, so that the document's change signal can tell
+// them from the user's.
+class OwnEdit {
+ public:
+  explicit OwnEdit(int& depth) : depth_(depth) { ++depth_; }
+  ~OwnEdit() { --depth_; }
+  OwnEdit(const OwnEdit&) = delete;
+  OwnEdit& operator=(const OwnEdit&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
+EditorBridge::EditorBridge(QTextEdit* editor, QObject* parent) : QObject(parent), editor_(editor) {
+  connect(editor_->document(), &QTextDocument::contentsChange, this,
+          &EditorBridge::on_contents_change);
+}
+
+void EditorBridge::on_contents_change(int, int, int) {
+  // Any edit of the user's, a mere change of format included, leaves the model
+  // behind what the editor shows.
+  if (own_edits_ == 0) in_sync_ = false;
+}
+
+QTextCharFormat EditorBridge::to_qt(const CharFormat& f) {
+  QTextCharFormat q;
+  q.setFontFamilies(QStringList{QString::fromStdString(f.face)});
+  q.setFontPointSize(f.half_points / 2.0);
+  q.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+  q.setFontItalic(f.italic);
+  q.setFontUnderline(f.underline);
+  if (f.color) q.setForeground(QColor(f.color->r, f.color->g, f.color->b));
+  return q;
+}
+
+CharFormat EditorBridge::from_qt(const QTextCharFormat& q, const QFont& fallback) {
+  CharFormat f;
+  QString family;
+  if (q.hasProperty(QTextFormat::FontFamilies)) {
+    const QStringList families = q.fontFamilies().toStringList();
+    if (!families.isEmpty()) family = families.constFirst();
+  }
+  if (family.isEmpty() && q.hasProperty(QTextFormat::FontFamily))
+    family = q.stringProperty(QTextFormat::FontFamily);
+  if (family.isEmpty()) family = fallback.family();
+  f.face = family.toStdString();
+  const double points = q.hasProperty(QTextFormat::FontPointSize) ? q.fontPointSize()
+                                                                   : fallback.pointSizeF();
+  if (points > 0) f.half_points = static_cast<int>(std::lround(points * 2));
+  f.bold = q.hasProperty(QTextFormat::FontWeight) ? q.fontWeight() >= QFont::Bold
+                                                  : fallback.bold();
+  f.italic = q.hasProperty(QTextFormat::FontItalic) ? q.fontItalic() : fallback.italic();
+  f.underline =
+      q.hasProperty(QTextFormat::TextUnderlineStyle) || q.hasProperty(QTextFormat::FontUnderline)
+          ? q.fontUnderline()
+          : fallback.underline();
+  if (q.hasProperty(QTextFormat::ForegroundBrush) && q.foreground().style() != Qt::NoBrush) {
+    const QColor c = q.foreground().color();
+    f.color = Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                  static_cast<std::uint8_t>(c.blue())};
+  }
+  return f;
+}
+
+void EditorBridge::rebuild_map(const WorkingText& text) {
+  shifts_.clear();
+  int drop = 0;
+  const int n = text.length();
+  for (int p = 1; p <= n; ++p) {
+    const char32_t ch = text.unicode_at(p);
+    if (ch == kCR && p < n && text.unicode_at(p + 1) == kLF) {
+      shifts_.push_back({p + 1, ++drop});  // the LF has no document character of its own
+      ++p;
+    } else if (ch > 0xFFFF) {
+      shifts_.push_back({p + 1, --drop});  // a surrogate pair takes two
+    }
+  }
+}
+
+int EditorBridge::document_position(int pos) const {
+  auto it = std::upper_bound(shifts_.begin(), shifts_.end(), pos,
+                             [](int p, const Shift& s) { return p < s.from; });
+  const int drop = it == shifts_.begin() ? 0 : std::prev(it)->drop;
+  return pos - 1 - drop;
+}
+
+void EditorBridge::fill(const WorkingText& text) {
+  OwnEdit guard(own_edits_);
+  QTextDocument* doc = editor_->document();
+  // Undo would keep a second copy of a large document for no use.
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  editor_->clear();
+
+  std::vector<std::optional<QTextCharFormat>> formats(text.formats().size());
+  auto qt_format = [&](FormatId id) -> const QTextCharFormat& {
+    if (id >= formats.size()) formats.resize(id + 1);
+    if (!formats[id]) formats[id] = to_qt(text.formats().get(id));
+    return *formats[id];
+  };
+
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  QString run;
+  const int n = text.length();
+  FormatId run_format = n > 0 ? text.format_id_at(1) : 0;
+  for (int p = 1; p <= n; ++p) {
+    const FormatId f = text.format_id_at(p);
+    if (f != run_format) {
+      cursor.insertText(run, qt_format(run_format));
+      run.clear();
+      run_format = f;
+    }
+    const char32_t ch = text.unicode_at(p);
+    if (ch == kCR || ch == kLF) {
+      // One paragraph break for a CR LF pair, and one for a lone CR or LF.
+      run += QChar(u'\n');
+      if (ch == kCR && p < n && text.unicode_at(p + 1) == kLF) ++p;
+    } else {
+      append_char(run, ch);
+    }
+  }
+  if (!run.isEmpty()) cursor.insertText(run, qt_format(run_format));
+  cursor.endEditBlock();
+  if (n == 0) editor_->setCurrentCharFormat(to_qt(text.formats().get(text.typing_format())));
+
+  doc->setUndoRedoEnabled(undo);
+  QTextCursor start(doc);
+  editor_->setTextCursor(start);
+  rebuild_map(text);
+  in_sync_ = true;
+}
+
+WorkingText EditorBridge::read() {
+  WorkingText out;
+  QTextDocument* doc = editor_->document();
+  const QFont fallback = editor_->font();
+  // Fragments of equal format share an index in the document's format table.
+  std::vector<std::optional<FormatId>> ids;
+  auto model_format = [&](int index, const QTextCharFormat& q) {
+    if (index < 0) return out.formats().intern(from_qt(q, fallback));
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= ids.size()) ids.resize(i + 1);
+    if (!ids[i]) ids[i] = out.formats().intern(from_qt(q, fallback));
+    return *ids[i];
+  };
+  auto append_text = [&](const QString& s, FormatId id) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      char32_t ch = s[i].unicode();
+      if (QChar::isHighSurrogate(ch) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        ch = QChar::surrogateToUcs4(s[i], s[i + 1]);
+        ++i;
+      }
+      if (ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
+        out.append(kCR, id);
+        out.append(kLF, id);
+      } else {
+        out.append(ch, id);
+      }
+    }
+  };
+
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    if (b != doc->begin()) {
+      // The paragraph break carries the format it was inserted with, which
+      // the document keeps as the new block's character format.
+      const FormatId id = model_format(-1, b.charFormat());
+      out.append(kCR, id);
+      out.append(kLF, id);
+    }
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      append_text(frag.text(), model_format(frag.charFormatIndex(), frag.charFormat()));
+    }
+  }
+  if (out.length() == 0)
+    out.set_typing_format(out.formats().intern(from_qt(editor_->currentCharFormat(), fallback)));
+  rebuild_map(out);
+  in_sync_ = true;
+  return out;
+}
+
+void EditorBridge::select(int pos, int count) {
+  QTextCursor c(editor_->document());
+  const int from = document_position(pos);
+  c.setPosition(from);
+  if (count > 0) c.setPosition(document_position(pos + count - 1) + 1, QTextCursor::KeepAnchor);
+  editor_->setTextCursor(c);
+  editor_->ensureCursorVisible();
+}
+
+void EditorBridge::replace_char(int pos, char32_t ch, const CharFormat& format) {
+  OwnEdit guard(own_edits_);
+  QTextCursor c(editor_->document());
+  const int at = document_position(pos);
+  c.setPosition(at);
+  c.setPosition(at + 1, QTextCursor::KeepAnchor);
+  QString s;
+  append_char(s, ch);
+  c.insertText(s, to_qt(format));
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,69 @@
+#pragma once
+// The one place where the working text meets the editor.
+//
+// The model (rubrikon::WorkingText) counts positions from 1 and a line end
+// CR LF as two characters, as every pass expects; QTextDocument counts from 0,
+// a paragraph break as one character and a character outside the Basic
+// Multilingual Plane as two. Every translation between the two counts goes
+// through document_position(), so the word a manual stage asks about is the
+// word the editor selects.
+
+#include <QObject>
+#include <QTextCharFormat>
+#include <vector>
+
+#include "rubrikon/char_format.h"
+#include "rubrikon/working_text.h"
+
+class QTextEdit;
+
+namespace rubrikon::app {
+
+class EditorBridge : public QObject {
+  Q_OBJECT
+ public:
+  explicit EditorBridge(QTextEdit* editor, QObject* parent = nullptr);
+
+  // Replaces the editor's whole content by `text` in one edit block, each
+  // character in the font of its face, size, style and colour.
+  void fill(const WorkingText& text);
+  // The editor's whole content as a working text, every paragraph break a
+  // CR LF, every character with the format it shows.
+  WorkingText read();
+
+  // True while the editor shows exactly what was last filled or read: no
+  // typing, paste or other edit has been made behind the bridge's back.
+  bool in_sync() const { return in_sync_; }
+
+  // Model position (from 1) -> document position (from 0). The LF of a CR LF
+  // pair maps onto the paragraph break, like its CR.
+  int document_position(int pos) const;
+
+  // Selects `count` model characters from `pos` (count 0: places the cursor).
+  void select(int pos, int count);
+  // Writes one model character at `pos` with `format`; the text keeps its length.
+  void replace_char(int pos, char32_t ch, const CharFormat& format);
+
+  static QTextCharFormat to_qt(const CharFormat& format);
+  // `fallback` supplies what the editor's own font gives a character whose
+  // format leaves it unset.
+  static CharFormat from_qt(const QTextCharFormat& format, const QFont& fallback);
+
+ private:
+  void rebuild_map(const WorkingText& text);
+  void on_contents_change(int position, int removed, int added);
+
+  QTextEdit* editor_;
+  // Where the two counts drift apart: from model position `from` on, the
+  // document position is lower by `drop` in total (a CR LF pair gives one,
+  // a character outside the BMP gives minus one).
+  struct Shift {
+    int from;
+    int drop;
+  };
+  std::vector<Shift> shifts_;
+  bool in_sync_ = true;
+  int own_edits_ = 0;
+};
+
+}  // namespace rubrikon::app

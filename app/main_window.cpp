@@ -1,0 +1,419 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+
+#include "dialogs.h"
+#include "error_text.h"
+#include "grabber_window.h"
+#include "help_message.h"
+#include "manual_panel.h"
+#include "rubrikon/document.h"
+#include "rubrikon/error.h"
+#include "settings_panel.h"
+#include "window_font.h"
+
+namespace rubrikon::app {
+
+namespace {
+
+const QString kExitQuestion = QStringLiteral("Do you want to exit without saving?");
+const QString kStopQuestion =
+    QStringLiteral("A conversion is running. Do you want to stop it and exit?");
+
+std::string local_path(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// A progress bar shows a position outside its range at the nearer end, as the
+// stages expect (the manual iat stage's 10 on a bar of 0..9 shows it full).
+void set_bar(QProgressBar* bar, int value) {
+  bar->setValue(std::clamp(value, bar->minimum(), std::max(bar->minimum(), bar->maximum())));
+}
+
+}  // namespace
+
+TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      settings_(settings),
+      dialogs_(dialogs),
+      chain_({&model_, &settings_, &title_list_, &channel_}),
+      editor_(new QTextEdit(this)),
+      bridge_(editor_) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("TARVELN Rubrikon V3.98prerelease"));
+  setFont(window_font());
+  // 638 x 450 is the outer size; the controls are placed in the client area.
+  move(99, 5);
+  setFixedSize(630, 423);
+  build_controls();
+  connect_chain();
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  chain_.stop();
+}
+
+void TForm1::set_windows(TForm2* settings_panel, TForm3* grabber) {
+  settings_panel_ = settings_panel;
+  grabber_ = grabber;
+}
+
+void TForm1::build_controls() {
+  editor_->setObjectName(QStringLiteral("RichEdit1"));
+  editor_->setGeometry(0, 0, 625, 249);
+  editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Pasted text comes in as text: tables and frames have no place in the model.
+  editor_->setAcceptRichText(false);
+  {
+    // The selection stays visible when the editor loses the focus: the manual
+    // stages mark the word they ask about while the user clicks the panel.
+    QPalette p = editor_->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
+    editor_->setPalette(p);
+  }
+  connect(editor_, &QTextEdit::textChanged, this, &TForm1::RichEdit1Change);
+  connect(editor_, &QTextEdit::selectionChanged, this, [this] {
+    // The word a manual stage asks about is marked again whenever the user
+    // clicks elsewhere in the text.
+    if (marked_ > 0 && !editor_->textCursor().hasSelection())
+      QTimer::singleShot(0, this, [this] {
+        if (marked_ > 0 && !editor_->textCursor().hasSelection()) bridge_.select(marked_, 1);
+      });
+  });
+
+  auto* label10 = new QLabel(QStringLiteral("Database dir"), this);
+  label10->setObjectName(QStringLiteral("Label10"));
+  label10->move(8, 256);
+  label10->adjustSize();
+  edit1_ = new QLineEdit(this);
+  edit1_->setObjectName(QStringLiteral("Edit1"));
+  edit1_->setGeometry(8, 272, 121, 21);
+
+  // The window's commands: control, caption, place, handler.
+  struct ButtonRow {
+    const char* name;
+    const char* caption;
+    QRect place;
+    void (TForm1::*handler)();
+  };
+  const ButtonRow buttons[] = {
+      {"Button12", "Start", {168, 248, 81, 89}, &TForm1::Button12Click},
+      {"Button2", "Save", {248, 248, 49, 49}, nullptr},
+      {"Button1", "Load", {248, 296, 49, 41}, &TForm1::Button1Click},
+      {"Button9", "Exit", {296, 248, 81, 89}, &TForm1::Button9Click},
+      {"Button36", "Link bases", {0, 304, 57, 17}, nullptr},
+      {"Button38", "Sort bases", {56, 304, 57, 17}, nullptr},
+      {"Button39", "Settings", {112, 304, 57, 17}, &TForm1::Button39Click},
+      {"Button8", "reroll", {0, 320, 33, 17}, &TForm1::Button8Click},
+      {"Button6", "Show font", {32, 320, 81, 17}, nullptr},
+      {"Button37", "Help", {104, 320, 65, 17}, &TForm1::Button37Click},
+      {"Button40", "Korni", {312, 344, 65, 17}, nullptr},
+      {"Button41", "GRABBER", {312, 360, 65, 17}, nullptr},
+  };
+  for (const ButtonRow& row : buttons) {
+    auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
+    b->setObjectName(QString::fromUtf8(row.name));
+    b->setGeometry(row.place);
+    if (row.handler) connect(b, &QPushButton::clicked, this, row.handler);
+    if (b->objectName() == QLatin1String("Button12")) start_ = b;
+    if (b->objectName() == QLatin1String("Button6")) show_font_ = b;
+    if (b->objectName() == QLatin1String("Button2"))
+      connect(b, &QPushButton::clicked, this, [this] { Button2Click(); });
+  }
+
+  // The stage buttons stay disabled; their handlers are the launchers, which
+  // only the code calls.
+  for (const StageRow& row : stage_table()) {
+    auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
+    b->setObjectName(QString::fromUtf8(row.button));
+    b->setGeometry(row.button_geometry());
+    b->setEnabled(false);
+    const Stage s = row.stage;
+    connect(b, &QPushButton::clicked, this, [this, s] { chain_.launch(s); });
+    stage_buttons_[static_cast<std::size_t>(s)] = b;
+  }
+
+  auto* label2 = new QLabel(QStringLiteral("Current"), this);
+  label2->setObjectName(QStringLiteral("Label2"));
+  label2->move(8, 344);
+  label2->adjustSize();
+  current_ = new QProgressBar(this);
+  current_->setObjectName(QStringLiteral("ProgressBar1"));
+  current_->setGeometry(64, 344, 233, 16);
+  auto* label3 = new QLabel(QStringLiteral("Total"), this);
+  label3->setObjectName(QStringLiteral("Label3"));
+  label3->move(8, 360);
+  label3->adjustSize();
+  total_ = new QProgressBar(this);
+  total_->setObjectName(QStringLiteral("ProgressBar2"));
+  total_->setGeometry(64, 360, 233, 16);
+  for (QProgressBar* bar : {current_, total_}) {
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+  }
+
+  panel_ = new ManualPanel(channel_, [this] { return chain_.manual_stage_current(); }, this);
+  connect(panel_, &ManualPanel::placeWithNewBase, this, &TForm1::Button31Click);
+  connect(panel_, &ManualPanel::placeAccentsAndIat, this, &TForm1::Button35Click);
+
+  status_bar_ = new QStatusBar(this);
+  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar_->setGeometry(0, 402, 628, 19);
+  status_bar_->setSizeGripEnabled(false);
+  for (std::size_t i = 0; i < status_panels_.size(); ++i) {
+    auto* l = new QLabel(status_bar_);
+    l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    status_panels_[i] = l;
+  }
+  // Panel 0 is 50 pixels wide; panel 1 takes the rest, so that its longest
+  // texts ("Placing accents automatic") can be read.
+  status_panels_[0]->setFixedWidth(50);
+  status_bar_->addWidget(status_panels_[0]);
+  status_bar_->addWidget(status_panels_[1], 1);
+}
+
+void TForm1::connect_chain() {
+  StageChain* c = &chain_;
+  connect(c, &StageChain::currentMinimum, current_, &QProgressBar::setMinimum);
+  connect(c, &StageChain::currentMaximum, current_, &QProgressBar::setMaximum);
+  connect(c, &StageChain::currentPosition, this, [this](int v) { set_bar(current_, v); });
+  connect(c, &StageChain::totalRange, total_, &QProgressBar::setRange);
+  connect(c, &StageChain::totalPosition, this, [this](int v) { set_bar(total_, v); });
+  connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
+    status_panels_[static_cast<std::size_t>(panel)]->setText(text);
+  });
+  connect(c, &StageChain::startEnabled, start_, &QPushButton::setEnabled);
+  connect(c, &StageChain::runningChanged, editor_, &QTextEdit::setReadOnly);
+  connect(c, &StageChain::textChanged, this, [this] { bridge_.fill(model_); });
+  // Queued, so that the box appears once the run has been stopped.
+  connect(c, &StageChain::failed, this, [this](const QString& text) { dialogs_.error(this, text); },
+          Qt::QueuedConnection);
+
+  connect(c, &StageChain::label4Shown, panel_, &ManualPanel::show_label4);
+  connect(c, &StageChain::label4Hidden, panel_, &ManualPanel::hide_label4);
+  connect(c, &StageChain::label4Highlighted, panel_, &ManualPanel::highlight_label4);
+  connect(c, &StageChain::missStepEnabled, panel_, &ManualPanel::set_miss_step_enabled);
+  connect(c, &StageChain::accentTypesEnabled, panel_, &ManualPanel::set_accent_types_enabled);
+  connect(c, &StageChain::wordShown, panel_, &ManualPanel::zapolni);
+  connect(c, &StageChain::addToBaseRestored, panel_, &ManualPanel::restore_add_to_base);
+  connect(c, &StageChain::letterMarked, this, [this](int pos) {
+    marked_ = pos;
+    bridge_.select(pos, 1);
+  });
+  connect(c, &StageChain::markCleared, this, [this] { marked_ = 0; });
+  connect(c, &StageChain::charChanged, this,
+          [this](int pos, uint ch, const rubrikon::CharFormat& f) {
+            bridge_.replace_char(pos, static_cast<char32_t>(ch), f);
+          });
+}
+
+// --- start-up and reset -------------------------------------------------------
+
+void TForm1::FormCreate() {
+  const QString dir = QDir::currentPath();
+  edit1_->setText(QDir::toNativeSeparators(dir));
+  base_dir_ = local_path(dir) + '/';
+  first_init();
+}
+
+void TForm1::first_init() {
+  channel_.first_init();
+  text_saved_ = true;
+  key_preview_ = true;
+  chain_.thread_priority = QThread::NormalPriority;
+  chain_.set_text_len(working_text().length());
+  // The character classes are constants of the core; nothing to fill.
+  panel_->first_init();
+  chain_.flags().set_all(false);
+  for (QPushButton* b : stage_buttons_) b->setEnabled(false);
+  show_font_->setEnabled(false);
+  status_panels_[1]->setText(QStringLiteral("Waiting Instructions"));
+  status_panels_[0]->setText(QStringLiteral("Ready"));
+  link_dir_.clear();
+  chain_.set_base_dir(base_dir_);
+  try {
+    bases::slova_init(base_dir_, title_list_);
+  } catch (const std::exception& e) {
+    show_error(e);
+  }
+}
+
+bool TForm1::busy() const { return (grabber_ && grabber_->grabber_busy()) || chain_.running(); }
+
+void TForm1::show_error(const std::exception& e) { dialogs_.error(this, error_text(e)); }
+
+void TForm1::sync_model() {
+  if (!bridge_.in_sync()) model_ = bridge_.read();
+}
+
+const WorkingText& TForm1::working_text() {
+  // During a run the workers own the model and the editor is read-only, so
+  // the model is what the editor shows.
+  if (!chain_.running()) sync_model();
+  return model_;
+}
+
+QString TForm1::status_text(int panel) const {
+  return status_panels_[static_cast<std::size_t>(panel)]->text();
+}
+
+// --- the commands -------------------------------------------------------------
+
+void TForm1::Button1Click() {
+  if (busy()) return;
+  text_saved_ = false;
+  const auto name = dialogs_.open_file(this, open_dialog_title_);
+  if (name && QFileInfo::exists(*name)) {
+    try {
+      model_ = load_document(local_path(*name));
+    } catch (const std::exception& e) {
+      // The editor keeps its text and the reset does not take place.
+      show_error(e);
+      return;
+    }
+    bridge_.fill(model_);
+  }
+  first_init();
+}
+
+bool TForm1::save_document() {
+  const auto name = dialogs_.save_file(this);
+  if (!name || name->isEmpty()) return false;
+  sync_model();
+  try {
+    save_rtf(local_path(*name), model_);
+  } catch (const std::exception& e) {
+    show_error(e);
+    return false;
+  }
+  text_saved_ = true;
+  return true;
+}
+
+bool TForm1::Button2Click() {
+  if (busy()) return false;
+  return save_document();
+}
+
+void TForm1::Button8Click() {
+  if (busy()) return;
+  editor_->clear();
+  QTextCharFormat typing = editor_->currentCharFormat();
+  typing.setFontFamilies({QStringLiteral("System")});
+  editor_->setCurrentCharFormat(typing);
+  model_ = bridge_.read();
+  first_init();
+}
+
+void TForm1::Button9Click() {
+  if (busy()) return;
+  // A Save that is cancelled or fails keeps the program open: the question
+  // was asked because the text would be lost.
+  if (!text_saved_ && dialogs_.confirm(this, kExitQuestion) == Answer::No && !save_document())
+    return;
+  exit_confirmed_ = true;
+  close();
+  exit_confirmed_ = false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!exit_confirmed_) {
+    // Closed by the window frame: the same care as Exit, and a running chain
+    // is stopped only when the user agrees.
+    if (chain_.running()) {
+      if (dialogs_.confirm(this, kStopQuestion) == Answer::No) {
+        event->ignore();
+        return;
+      }
+      chain_.stop();
+    }
+    if (!text_saved_ && dialogs_.confirm(this, kExitQuestion) == Answer::No && !save_document()) {
+      event->ignore();
+      return;
+    }
+  }
+  if (settings_panel_) settings_panel_->hide();
+  if (grabber_) grabber_->hide();
+  event->accept();
+}
+
+void TForm1::Button12Click() {
+  if ((grabber_ && grabber_->grabber_busy()) || chain_.running()) return;
+  sync_model();
+  if (model_.length() == 0) return;
+  chain_.set_base_dir(base_dir_);
+  chain_.start_run();
+}
+
+void TForm1::Button31Click() { chain_.place_with_new_base(); }
+
+void TForm1::Button35Click() {
+  if (busy()) return;
+  sync_model();
+  if (model_.length() == 0) return;
+  chain_.set_base_dir(base_dir_);
+  chain_.place_accents_and_iat();
+}
+
+void TForm1::Button37Click() {
+  if (busy()) return;
+  dialogs_.message(this, help_message());
+}
+
+void TForm1::Button39Click() {
+  if ((grabber_ && grabber_->grabber_busy()) || !settings_panel_) return;
+  settings_panel_->show();
+  settings_panel_->raise();
+  settings_panel_->activateWindow();
+}
+
+void TForm1::Edit1Exit() {
+  const QString text = edit1_->text();
+  base_dir_ = local_path(text);
+  if (!QFileInfo(text).isDir()) QTimer::singleShot(0, edit1_, [this] { edit1_->setFocus(); });
+  // An empty box leaves base_dir empty: the files are then looked for in the
+  // process's current directory.
+  if (!base_dir_.empty() && base_dir_.back() != '/') base_dir_ += '/';
+  chain_.set_base_dir(base_dir_);
+}
+
+void TForm1::RichEdit1Change() { text_saved_ = false; }
+
+// --- keys ---------------------------------------------------------------------
+
+bool TForm1::FormKeyDown(int key) { return panel_->key_down(key); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit1_ && event->type() == QEvent::FocusOut) Edit1Exit();
+  // Key preview: the window sees every key typed into any of its controls
+  // before the control does. The application-wide filter sees a key again on
+  // every parent it propagates to; only the first delivery counts.
+  if (key_preview_ && event->type() == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (w && w == target && w->window() == this) {
+      if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace rubrikon::app

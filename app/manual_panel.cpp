@@ -1,0 +1,239 @@
+#include "manual_panel.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "answer_channel.h"
+
+namespace rubrikon::app {
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QString::fromUtf8(name));
+  if (r.width() > 0) l->setGeometry(r);
+  else {
+    l->move(r.topLeft());
+    l->adjustSize();
+  }
+  return l;
+}
+
+// " а " in an accent face: the samples beside the type radio buttons.
+QLabel* sample(QWidget* parent, const char* name, const char* face, QRect r) {
+  QLabel* l = label(parent, name, QString::fromUtf8(" \u0430 "), r);
+  QFont f(QString::fromUtf8(face));
+  f.setPixelSize(7);
+  l->setFont(f);
+  return l;
+}
+
+QRadioButton* radio(QWidget* parent, const char* name, const char* caption, QRect r) {
+  auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setGeometry(r);
+  return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect r) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setGeometry(r);
+  return b;
+}
+
+// The position buttons by letter: Button14 for letter 1 ... Button27 for
+// letter 14, Button29 for letter 15 (Button28 is a stage button).
+const char* position_name(int k) {
+  static const char* const names[15] = {"Button14", "Button15", "Button16", "Button17",
+                                        "Button18", "Button19", "Button20", "Button21",
+                                        "Button22", "Button23", "Button24", "Button25",
+                                        "Button26", "Button27", "Button29"};
+  return names[k - 1];
+}
+
+void set_window_colour(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, c);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_stage_current,
+                         QWidget* parent)
+    : QFrame(parent), channel_(channel), manual_stage_current_(std::move(manual_stage_current)) {
+  setObjectName(QStringLiteral("Panel1"));
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setGeometry(376, 248, 249, 153);
+  window_colour_ = (parent ? parent : this)->palette().color(QPalette::Window);
+  set_window_colour(this, window_colour_);
+
+  label4_ = label(this, "Label4", QStringLiteral("Set accent position"), {8, 8, 105, 13});
+  label4_->setWordWrap(true);
+  label4_->hide();
+  label(this, "Label5", QStringLiteral("Accent type:"), {8, 40, 0, 0});
+  sample(this, "Label6", "Irmologion Acute", {80, 48, 23, 27});
+  sample(this, "Label7", "Irmologion Grave", {80, 72, 23, 27});
+  sample(this, "Label8", "Irmologion Circumflex", {80, 96, 23, 27});
+  sample(this, "Label9", "Irmologion", {80, 120, 23, 28});
+
+  acute_ = radio(this, "RadioButton1", "Acute", {8, 56, 57, 17});
+  grave_ = radio(this, "RadioButton2", "Grave", {8, 80, 57, 17});
+  circumflex_ = radio(this, "RadioButton3", "Circumflex", {8, 104, 73, 17});
+  none_ = radio(this, "RadioButton4", "None", {8, 128, 57, 17});
+  none_->installEventFilter(this);
+  connect(none_, &QRadioButton::toggled, this, [this](bool on) {
+    // A click selects "None" on the mouse's release, after the answer its
+    // press gave; during the iat stage it must not stay selected.
+    if (on && iat_stage_) QTimer::singleShot(0, this, [this] {
+      if (iat_stage_) unselect_none();
+    });
+  });
+
+  for (int k = 1; k <= 15; ++k) {
+    QPushButton* b = button(this, position_name(k), "", {16 * (k - 1), 24, 17, 17});
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, k] { position_click(k); });
+    positions_[static_cast<std::size_t>(k - 1)] = b;
+  }
+
+  add_to_base_ = new QCheckBox(QStringLiteral("Add to database "), this);
+  add_to_base_->setObjectName(QStringLiteral("CheckBox1"));
+  add_to_base_->setGeometry(128, 40, 113, 17);
+  connect(add_to_base_, &QCheckBox::toggled, this, &ManualPanel::CheckBox1Click);
+
+  next_ = button(this, "Button30", "Next>>", {104, 64, 129, 25});
+  connect(next_, &QPushButton::clicked, this, &ManualPanel::Button30Click);
+  miss_step_ = button(this, "Button34", "Miss this step", {104, 88, 129, 25});
+  connect(miss_step_, &QPushButton::clicked, this, &ManualPanel::Button34Click);
+  new_base_ = button(this, "Button31", "Place with new base", {104, 112, 129, 25});
+  connect(new_base_, &QPushButton::clicked, this, &ManualPanel::placeWithNewBase);
+  accents_and_iat_ = button(this, "Button35", "Place accents and iat", {120, 0, 121, 17});
+  connect(accents_and_iat_, &QPushButton::clicked, this, &ManualPanel::placeAccentsAndIat);
+}
+
+void ManualPanel::position_click(int k) { channel_.position(k, get_udar_type()); }
+
+std::optional<std::string> ManualPanel::get_udar_type() const {
+  struct Row {
+    QRadioButton* button;
+    const char* type;
+  };
+  const Row rows[] = {
+      {acute_, "Acute"}, {grave_, "Grave"}, {circumflex_, "Circumflex"}, {none_, "none"}};
+  std::optional<std::string> type;
+  for (const Row& r : rows)
+    if (r.button->isChecked()) type = r.type;
+  return type;
+}
+
+void ManualPanel::RadioButton4MouseDown() { channel_.none(); }
+
+bool ManualPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == none_ && event->type() == QEvent::MouseButtonPress && none_->isEnabled())
+    RadioButton4MouseDown();
+  return QFrame::eventFilter(watched, event);
+}
+
+void ManualPanel::Button30Click() {
+  if (!manual_stage_current_()) return;
+  const bool ticked = add_to_base_->isChecked();
+  // The box is clear before the flags go up, so the stage takes this answer
+  // without recording it.
+  add_to_base_->setChecked(false);
+  channel_.next(ticked);
+}
+
+void ManualPanel::Button34Click() { channel_.miss_step(); }
+
+void ManualPanel::CheckBox1Click(bool ticked) {
+  set_window_colour(this, ticked ? window_colour_ : QColor(255, 0, 0));
+  channel_.set_add_to_base(ticked);
+}
+
+void ManualPanel::select_type(QRadioButton* b) { b->setChecked(true); }
+void ManualPanel::select_acute() { select_type(acute_); }
+void ManualPanel::select_grave() { select_type(grave_); }
+void ManualPanel::select_circumflex() { select_type(circumflex_); }
+
+void ManualPanel::none_by_key() {
+  select_type(none_);
+  channel_.none();
+}
+
+bool ManualPanel::key_down(int key) {
+  struct Row {
+    int keys[2];
+    void (ManualPanel::*action)();
+    bool consume;
+  };
+  static const Row rows[] = {
+      {{Qt::Key_A, Qt::Key_Z}, &ManualPanel::select_acute, false},
+      {{Qt::Key_G, Qt::Key_X}, &ManualPanel::select_grave, false},
+      {{Qt::Key_C, Qt::Key_C}, &ManualPanel::select_circumflex, false},
+      {{Qt::Key_N, Qt::Key_V}, &ManualPanel::none_by_key, false},
+      {{Qt::Key_Space, Qt::Key_Plus}, &ManualPanel::Button30Click, true},
+  };
+  for (const Row& r : rows) {
+    if (key == r.keys[0] || key == r.keys[1]) {
+      (this->*r.action)();
+      return r.consume;
+    }
+  }
+  return false;
+}
+
+void ManualPanel::first_init() {
+  acute_->setChecked(true);
+  add_to_base_->setChecked(true);
+  CheckBox1Click(true);
+  miss_step_->setEnabled(false);
+  label4_->hide();
+}
+
+void ManualPanel::zapolni(const QString& padded) {
+  for (int k = 1; k <= 15; ++k) {
+    QString c = k <= padded.size() ? QString(padded[k - 1]) : QString(QChar(u' '));
+    if (c == QLatin1String("&")) c = QStringLiteral("&&");  // not a mnemonic
+    positions_[static_cast<std::size_t>(k - 1)]->setText(c);
+  }
+}
+
+void ManualPanel::show_label4(const QString& text) {
+  label4_->setText(text);
+  label4_->show();
+}
+
+void ManualPanel::hide_label4() { label4_->hide(); }
+
+void ManualPanel::highlight_label4(bool yellow) {
+  set_window_colour(label4_, yellow ? QColor(Qt::yellow) : window_colour_);
+}
+
+void ManualPanel::set_miss_step_enabled(bool enabled) { miss_step_->setEnabled(enabled); }
+
+void ManualPanel::unselect_none() {
+  // An exclusive group never lets its checked button go by itself.
+  none_->setAutoExclusive(false);
+  none_->setChecked(false);
+  none_->setAutoExclusive(true);
+}
+
+void ManualPanel::set_accent_types_enabled(bool enabled) {
+  acute_->setEnabled(enabled);
+  grave_->setEnabled(enabled);
+  circumflex_->setEnabled(enabled);
+  iat_stage_ = !enabled;
+  if (iat_stage_ && none_->isChecked()) unselect_none();
+}
+
+void ManualPanel::restore_add_to_base(bool ticked) { add_to_base_->setChecked(ticked); }
+
+}  // namespace rubrikon::app

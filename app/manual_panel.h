@@ -1,0 +1,88 @@
+#pragma once
+// The manual placement panel (Panel1): fifteen position buttons, the accent
+// type, "Add to database ", and the buttons that skip a word, end a stage or
+// restart the chain. Its handlers only write the answer channel; the manual
+// stage in its worker takes the answers from there.
+
+#include <QColor>
+#include <QFrame>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace rubrikon::app {
+
+class AnswerChannel;
+
+class ManualPanel : public QFrame {
+  Q_OBJECT
+ public:
+  // `manual_stage_current` tells "Next>>" whether a manual stage is at work.
+  ManualPanel(AnswerChannel& channel, std::function<bool()> manual_stage_current,
+              QWidget* parent = nullptr);
+
+  // --- the handlers -----------------------------------------------------------
+  void position_click(int k);  // Button14Click ... Button27Click, Button29Click
+  std::optional<std::string> get_udar_type() const;
+  void RadioButton4MouseDown();
+  void Button30Click();  // "Next>>"
+  void Button34Click();  // "Miss this step"
+  void CheckBox1Click(bool ticked);
+  // The panel's part of the main window's FormKeyDown. Returns true when the
+  // key is consumed (Space and +), so that the focused control never sees it.
+  bool key_down(int key);
+
+  // --- what first_init and the stages do to the panel ------------------------
+  void first_init();
+  void zapolni(const QString& padded);
+  void show_label4(const QString& text);
+  void hide_label4();
+  void highlight_label4(bool yellow);
+  void set_miss_step_enabled(bool enabled);
+  // The manual iat stage disables the three accent types while it runs, and
+  // "None" does not stay selected meanwhile (each of its polls unselects it).
+  void set_accent_types_enabled(bool enabled);
+  void restore_add_to_base(bool ticked);
+
+  QPushButton* position_button(int k) const { return positions_[static_cast<std::size_t>(k - 1)]; }
+
+ signals:
+  void placeWithNewBase();    // Button31
+  void placeAccentsAndIat();  // Button35
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void select_type(QRadioButton* b);
+  void select_acute();
+  void select_grave();
+  void select_circumflex();
+  void none_by_key();
+  void unselect_none();
+
+  AnswerChannel& channel_;
+  std::function<bool()> manual_stage_current_;
+  bool iat_stage_ = false;
+  QColor window_colour_;  // the main window's colour, which the panel shows when ticked
+
+  QLabel* label4_;
+  std::array<QPushButton*, 15> positions_{};
+  QRadioButton* acute_;       // RadioButton1
+  QRadioButton* grave_;       // RadioButton2
+  QRadioButton* circumflex_;  // RadioButton3
+  QRadioButton* none_;        // RadioButton4
+  QCheckBox* add_to_base_;    // CheckBox1
+  QPushButton* next_;         // Button30
+  QPushButton* miss_step_;    // Button34
+  QPushButton* new_base_;     // Button31
+  QPushButton* accents_and_iat_;  // Button35
+};
+
+}  // namespace rubrikon::app

@@ -1,0 +1,33 @@
+#pragma once
+// The program's three windows, created at start in their order: the main
+// window (whose creation runs FormCreate), the settings panel, the grabber.
+
+#include <memory>
+
+#include "rubrikon/pass_context.h"
+
+namespace rubrikon::app {
+
+class Dialogs;
+class TForm1;
+class TForm2;
+class TForm3;
+
+class Program {
+ public:
+  explicit Program(Dialogs& dialogs);
+  ~Program();
+
+  TForm1& main_window() { return *form1_; }
+  TForm2& settings_panel() { return *form2_; }
+  TForm3& grabber() { return *form3_; }
+  Settings& settings() { return settings_; }
+
+ private:
+  Settings settings_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<TForm3> form3_;
+};
+
+}  // namespace rubrikon::app

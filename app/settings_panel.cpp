@@ -1,0 +1,87 @@
+#include "settings_panel.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "window_font.h"
+
+namespace rubrikon::app {
+
+namespace {
+
+QGroupBox* group(QWidget* parent, const char* name, const char* caption, QRect r) {
+  auto* g = new QGroupBox(QString::fromUtf8(caption), parent);
+  g->setObjectName(QString::fromUtf8(name));
+  g->setGeometry(r);
+  return g;
+}
+
+QRadioButton* radio(QGroupBox* parent, const char* name, const char* caption, QPoint at) {
+  auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setGeometry(at.x(), at.y(), 113, 17);
+  return b;
+}
+
+}  // namespace
+
+TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window), settings_(settings) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Settings panel"));
+  setFont(window_font());
+  // 415 x 184 is the outer size; the client area is what is left inside the frame.
+  move(121, 164);
+  setFixedSize(407, 157);
+
+  group_box1_ = group(this, "GroupBox1", "Omikron/Omega placing", {0, 8, 129, 121});
+  omikron_ = radio(group_box1_, "RadioButton1", "Omikron", {24, 32});
+  omega_ = radio(group_box1_, "RadioButton2", "Omega", {24, 56});
+  group_box2_ = group(this, "GroupBox2", "iat checking", {128, 8, 137, 121});
+  check_ = radio(group_box2_, "RadioButton3", "Check", {16, 32});
+  dont_check_ = radio(group_box2_, "RadioButton4", "Don't check", {16, 56});
+  group_box3_ = group(this, "GroupBox3", "Internal cache", {264, 8, 137, 121});
+  cache_on_ = radio(group_box3_, "RadioButton5", "On", {16, 32});
+  cache_off_ = radio(group_box3_, "RadioButton6", "Off", {16, 56});
+
+  ok_ = new QPushButton(QStringLiteral("Ok"), this);
+  ok_->setObjectName(QStringLiteral("Button1"));
+  ok_->setGeometry(0, 128, 401, 25);
+  connect(ok_, &QPushButton::clicked, this, &TForm2::Button1Click);
+
+  formcreate();
+}
+
+void TForm2::formcreate() {
+  settings_.omikron_placing = true;
+  settings_.iat_checking = true;
+  settings_.internal_cache = true;
+  omikron_->setChecked(true);
+  check_->setChecked(true);
+  cache_on_->setChecked(true);
+}
+
+void TForm2::apply() {
+  settings_.omikron_placing = omikron_->isChecked();
+  settings_.iat_checking = !dont_check_->isChecked();
+  settings_.internal_cache = cache_on_->isChecked();
+}
+
+void TForm2::Button1Click() {
+  apply();
+  hide();
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+  apply();
+  QWidget::hideEvent(event);
+}
+
+void TForm2::changeEvent(QEvent* event) {
+  // Losing the activation closes the panel, as clicking the main window should.
+  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) hide();
+  QWidget::changeEvent(event);
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,228 @@
+#include "stage_chain.h"
+
+#include "answer_channel.h"
+#include "stage_workers.h"
+
+namespace rubrikon::app {
+
+namespace {
+const QString kBlanks = QString(17, QChar(u' '));
+}
+
+StageChain::StageChain(Env env, QObject* parent) : QObject(parent), env_(env) {
+  qRegisterMetaType<rubrikon::CharFormat>();
+}
+
+StageChain::~StageChain() {
+  if (active_) {
+    active_->request_stop();
+    active_->wait();
+    active_ = nullptr;
+  }
+}
+
+void StageChain::set_pending(Stage s, bool value) { flags_[s] = value; }
+
+void StageChain::announce_running() {
+  const bool r = flags_.any();
+  if (r == was_running_) return;
+  was_running_ = r;
+  Q_EMIT runningChanged(r);
+}
+
+void StageChain::launch(Stage s) {
+  // One worker at a time works on the text.
+  if (active_) return;
+  const StageRow& row = stage_row(s);
+  auto show = [&] {
+    Q_EMIT totalPosition(row.total);
+    if (row.status) Q_EMIT statusText(1, QString::fromUtf8(row.status));
+  };
+  if (row.order == LaunchOrder::ShowThenStart) show();
+
+  WorkerEnv env;
+  env.chain = this;
+  env.text = env_.text;
+  env.context.settings = env_.settings;
+  env.context.base_dir = base_dir_;
+  env.title_list = env_.title_list;
+  env.channel = env_.channel;
+  if (row.kind == StageKind::Automatic) {
+    text_len_ = env_.text->length();
+    env.text_len = text_len_;
+    if (row.current_bar != CurrentBar::Untouched) {
+      Q_EMIT currentMinimum(row.current_bar == CurrentBar::FromOne ? 1 : 0);
+      if (text_len_ != 0) Q_EMIT currentMaximum(text_len_);
+      if (row.current_bar == CurrentBar::FromZeroAtOne) Q_EMIT currentPosition(1);
+    }
+  }
+
+  auto& slot = latest_[static_cast<std::size_t>(s)];
+  if (slot) slot->wait();  // the previous worker of this class ended long ago
+  slot.reset(row.make(std::move(env)));
+  StageWorker* w = slot.get();
+  // The serial, not the pointer, names the worker in the queued call: a later
+  // worker may be given the address of one deleted meanwhile.
+  const std::uint64_t serial = ++serial_;
+  connect(w, &QThread::finished, this, [this, serial] { worker_finished(serial); },
+          Qt::QueuedConnection);
+  active_ = w;
+  active_serial_ = serial;
+  w->start(thread_priority);
+
+  if (row.order == LaunchOrder::StartThenShow) show();
+  announce_running();
+}
+
+void StageChain::start_run() {
+  Q_EMIT startEnabled(false);
+  flags_.set_all(true);
+  launch(Stage::breathing);
+  Q_EMIT totalRange(0, 9);
+  Q_EMIT totalPosition(0);
+  Q_EMIT statusText(0, QStringLiteral("Working"));
+}
+
+void StageChain::place_accents_and_iat() {
+  set_pending(Stage::accents_auto, true);
+  set_pending(Stage::iat_auto, true);
+  set_pending(Stage::accents_manual, true);
+  set_pending(Stage::iat_manual, true);
+  launch(Stage::accents_auto);
+}
+
+bool StageChain::manual_worker_active(Stage s) const {
+  const StageWorker* w = latest(s);
+  return w && w == active_ && !w->terminated_mark();
+}
+
+bool StageChain::manual_stage_current() const {
+  return (flags_.pend_accents_manual && !flags_.pend_accents_auto &&
+          manual_worker_active(Stage::accents_manual)) ||
+         (flags_.pend_iat_manual && !flags_.pend_iat_auto &&
+          manual_worker_active(Stage::iat_manual));
+}
+
+void StageChain::place_with_new_base() {
+  // The stage ends at its next poll and appends its answers to its base; its
+  // end (in the hand-over) then restarts the chain at the automatic stage.
+  if (!flags_.pend_iat_auto && flags_.pend_accents_manual &&
+      manual_worker_active(Stage::accents_manual)) {
+    restart_ = Stage::accents_auto;
+    env_.channel->manual_abort();
+  } else if (!flags_.pend_iat_auto && !flags_.pend_accents_manual && flags_.pend_iat_manual &&
+             manual_worker_active(Stage::iat_manual)) {
+    restart_ = Stage::iat_auto;
+    env_.channel->manual_abort();
+  }
+}
+
+void StageChain::worker_finished(std::uint64_t serial) {
+  // Not the active worker: stopped from outside, and stop() has settled the run.
+  if (!active_ || serial != active_serial_) return;
+  StageWorker* w = active_;
+  w->wait();
+  active_ = nullptr;
+  const StageRow& row = stage_row(w->stage());
+  if (w->failure()) {
+    Q_EMIT failed(*w->failure());
+    stop_as_gotovo();
+    return;
+  }
+  if (row.kind == StageKind::Automatic) {
+    if (row.current_bar != CurrentBar::Untouched) Q_EMIT currentPosition(0);
+    Q_EMIT textChanged();
+  }
+  hand_over(row);
+}
+
+void StageChain::hand_over(const StageRow& row) {
+  switch (row.hand_over) {
+    case HandOver::FirstPending:
+      set_pending(row.stage, false);
+      for (const auto& next : row.next) {
+        if (next && flags_[*next]) {
+          launch(*next);
+          break;
+        }
+      }
+      break;
+    case HandOver::ManualAccentsEnd:
+      end_of_manual_accents();
+      break;
+    case HandOver::RunEnd:
+      end_of_run();
+      break;
+  }
+  announce_running();
+}
+
+void StageChain::end_of_manual_accents() {
+  const bool abort = env_.channel->state().manual_abort;
+  set_pending(Stage::accents_manual, false);
+  if (abort) set_pending(Stage::iat_manual, false);
+  if (flags_.pend_iat_manual) launch(Stage::iat_manual);
+  if (abort) {
+    // Left set for the chain that restarts at the automatic accents, so that
+    // it still ends with the manual iat stage.
+    set_pending(Stage::iat_manual, true);
+    env_.channel->clear_manual_abort();
+  }
+  if (restart_ == Stage::accents_auto) {
+    restart_.reset();
+    set_pending(Stage::accents_auto, true);
+    set_pending(Stage::accents_manual, true);
+    launch(Stage::accents_auto);
+  }
+}
+
+void StageChain::end_of_run() {
+  env_.channel->clear_manual_abort();
+  gotovo();
+  Q_EMIT accentTypesEnabled(true);
+  Q_EMIT label4Highlighted(false);
+  set_pending(Stage::iat_manual, false);
+  if (restart_ == Stage::iat_auto) {
+    restart_.reset();
+    set_pending(Stage::iat_auto, true);
+    set_pending(Stage::iat_manual, true);
+    launch(Stage::iat_auto);
+  }
+}
+
+void StageChain::gotovo() {
+  Q_EMIT totalPosition(0);
+  Q_EMIT statusText(1, QStringLiteral("Waiting Instructions"));
+  Q_EMIT statusText(0, QStringLiteral("Ready"));
+  Q_EMIT label4Hidden();
+  Q_EMIT startEnabled(true);
+  flags_.set_all(false);
+  announce_running();
+}
+
+void StageChain::stop_as_gotovo() {
+  restart_.reset();
+  env_.channel->clear_manual_abort();
+  Q_EMIT currentPosition(0);
+  Q_EMIT missStepEnabled(false);
+  Q_EMIT wordShown(kBlanks);
+  Q_EMIT markCleared();
+  Q_EMIT accentTypesEnabled(true);
+  Q_EMIT label4Highlighted(false);
+  // The editor shows the text as far as the run had changed it.
+  Q_EMIT textChanged();
+  gotovo();
+}
+
+void StageChain::stop() {
+  restart_.reset();
+  if (!active_ && !flags_.any()) return;
+  if (active_) {
+    active_->request_stop();
+    active_->wait();
+    active_ = nullptr;
+  }
+  stop_as_gotovo();
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,135 @@
+#pragma once
+// The chain of stages: the launchers, the hand-over from stage to stage, the
+// end of a run (gotovo), and the two shorter chains of the placement panel.
+//
+// The chain lives in the GUI thread. A worker runs one stage on the working
+// text in its own thread and touches no widget: what it has to show travels
+// through this object's signals, queued to the GUI thread in the order the
+// worker emitted them. When a worker ends, the chain (back in the GUI thread)
+// refreshes the editor and performs that stage's hand-over from the table, so
+// exactly one worker works on the text at a time and the hand-over never races
+// with the panel's buttons.
+//
+// A worker that fails does not end the program: the run stops as gotovo stops
+// it, the text stays as far as the run had changed it, and failed() carries
+// the error for a message box.
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "rubrikon/bases/title_list.h"
+#include "rubrikon/char_format.h"
+#include "rubrikon/pass_context.h"
+#include "rubrikon/working_text.h"
+#include "stage_table.h"
+
+namespace rubrikon::app {
+
+class AnswerChannel;
+class StageWorker;
+
+class StageChain : public QObject {
+  Q_OBJECT
+ public:
+  struct Env {
+    WorkingText* text = nullptr;
+    const Settings* settings = nullptr;
+    const bases::TitleList* title_list = nullptr;
+    AnswerChannel* channel = nullptr;
+  };
+  explicit StageChain(Env env, QObject* parent = nullptr);
+  ~StageChain() override;
+
+  PendingFlags& flags() { return flags_; }
+  const PendingFlags& flags() const { return flags_; }
+  bool running() const { return flags_.any(); }
+  // The length captured by first_init and by every automatic stage.
+  int text_len() const { return text_len_; }
+  void set_text_len(int n) { text_len_ = n; }
+  // The priority of every stage worker (first_init: normal).
+  QThread::Priority thread_priority = QThread::NormalPriority;
+  // The database directory the next launched worker works in, ending in '/'.
+  void set_base_dir(std::string dir) { base_dir_ = std::move(dir); }
+
+  // The stage launcher: the click handler of the stage's button.
+  void launch(Stage s);
+  // "Start" after its refusal test: all ten stages, from breathing.
+  void start_run();
+  // "Place accents and iat" after its refusal test: stages 7 to 10.
+  void place_accents_and_iat();
+  // "Place with new base": ends a waiting manual stage and restarts the chain
+  // at the automatic stage before it. Does nothing when no manual stage's
+  // worker is at work.
+  void place_with_new_base();
+  // True while the manual stage of `s` has a worker that is still at work.
+  bool manual_worker_active(Stage s) const;
+  // A manual stage is current in the eyes of "Next>>": its flag set, the
+  // automatic stage before it done, and its worker at work.
+  bool manual_stage_current() const;
+  // The end of a run.
+  void gotovo();
+  // Ends the run for good (the program is closing): asks the running worker
+  // to stop, waits for it (a manual stage still appends its answers to its
+  // base), and leaves the chain idle as gotovo does. Starts nothing more.
+  void stop();
+
+  // The worker most recently started for a stage, if any (tests read the
+  // terminated mark through it).
+  const StageWorker* latest(Stage s) const { return latest_[static_cast<std::size_t>(s)].get(); }
+
+ signals:
+  // The "Current" bar (ProgressBar1).
+  void currentMinimum(int value);
+  void currentMaximum(int value);
+  void currentPosition(int value);
+  // The "Total" bar (ProgressBar2).
+  void totalRange(int min, int max);
+  void totalPosition(int value);
+  void statusText(int panel, const QString& text);
+  void startEnabled(bool enabled);
+  void runningChanged(bool running);
+  // An automatic stage has changed the working text: the editor shows it anew.
+  void textChanged();
+  void failed(const QString& text);
+
+  // The placement panel, as the manual stages drive it.
+  void label4Shown(const QString& text);
+  void label4Hidden();
+  void label4Highlighted(bool yellow);
+  void missStepEnabled(bool enabled);
+  void accentTypesEnabled(bool enabled);
+  void wordShown(const QString& padded);         // zapolni
+  void letterMarked(int pos);                    // the current word's first letter
+  void markCleared();
+  void charChanged(int pos, uint ch, const rubrikon::CharFormat& format);
+  void addToBaseRestored(bool ticked);
+
+ private:
+  void worker_finished(std::uint64_t serial);
+  void hand_over(const StageRow& row);
+  void end_of_manual_accents();
+  void end_of_run();
+  void stop_as_gotovo();
+  void set_pending(Stage s, bool value);
+  void announce_running();
+
+  Env env_;
+  PendingFlags flags_;
+  int text_len_ = 0;
+  std::string base_dir_;
+  std::array<std::unique_ptr<StageWorker>, kStageCount> latest_;
+  StageWorker* active_ = nullptr;
+  std::uint64_t active_serial_ = 0, serial_ = 0;
+  std::optional<Stage> restart_;  // set by "Place with new base"
+  bool was_running_ = false;
+};
+
+}  // namespace rubrikon::app
+
+Q_DECLARE_METATYPE(rubrikon::CharFormat)

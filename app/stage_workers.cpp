@@ -1,0 +1,210 @@
+#include "stage_workers.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "answer_channel.h"
+#include "error_text.h"
+#include "rubrikon/accents/auto_accents.h"
+#include "rubrikon/accents/auto_iat.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/manual/manual_accents.h"
+#include "rubrikon/manual/manual_iat.h"
+#include "rubrikon/passes/breathing.h"
+#include "rubrikon/passes/c_to_s.h"
+#include "rubrikon/passes/hard_sign.h"
+#include "rubrikon/passes/n_to_i.h"
+#include "rubrikon/passes/special_symbols.h"
+#include "rubrikon/passes/titles.h"
+#include "stage_chain.h"
+
+namespace rubrikon::app {
+
+namespace {
+
+// The "Current" bar gets at most this many updates per stage.
+constexpr int kProgressSteps = 200;
+
+QString page_text(std::string_view bytes) {
+  return QString::fromStdString(cp1251::to_utf8(bytes));
+}
+
+}  // namespace
+
+StageWorker::StageWorker(Stage stage, WorkerEnv env) : env_(std::move(env)), stage_(stage) {
+  setObjectName(QString::fromUtf8(stage_row(stage).worker));
+}
+
+void StageWorker::request_stop() {
+  requestInterruption();
+  env_.channel->wake();
+}
+
+void StageWorker::run() {
+  // An error ends the work where it happened; the chain decides what becomes
+  // of the run. Nothing escapes the thread, so nothing can end the program.
+  try {
+    work();
+  } catch (const std::exception& e) {
+    failure_ = error_text(e);
+  } catch (...) {
+    failure_ = QStringLiteral("Unknown error");
+  }
+  terminated_ = true;
+}
+
+// --- the automatic stages ---------------------------------------------------
+
+void AutomaticWorker::work() {
+  PassContext ctx = env_.context;
+  StageChain* chain = env_.chain;
+  const int step = std::max(1, env_.text_len / kProgressSteps);
+  int next_report = 0;
+  ctx.progress = [chain, step, next_report](int pos) mutable {
+    if (pos < next_report - step || pos >= next_report) {
+      next_report = pos + step;
+      Q_EMIT chain->currentPosition(pos);
+    }
+  };
+  ctx.stop_requested = [this] { return stop_requested(); };
+  pass(*env_.text, ctx);
+}
+
+template <>
+void PassWorker<Stage::breathing>::pass(WorkingText& t, const PassContext& c) {
+  breathing(t, c);
+}
+template <>
+void PassWorker<Stage::hard_sign>::pass(WorkingText& t, const PassContext& c) {
+  hard_sign(t, c);
+}
+template <>
+void PassWorker<Stage::titles>::pass(WorkingText& t, const PassContext& c) {
+  titles(t, c, *env_.title_list);
+}
+template <>
+void PassWorker<Stage::c_to_s>::pass(WorkingText& t, const PassContext& c) {
+  c_to_s(t, c);
+}
+template <>
+void PassWorker<Stage::n_to_i>::pass(WorkingText& t, const PassContext& c) {
+  n_to_i(t, c);
+}
+template <>
+void PassWorker<Stage::special>::pass(WorkingText& t, const PassContext& c) {
+  special_symbols(t, c);
+}
+template <>
+void PassWorker<Stage::accents_auto>::pass(WorkingText& t, const PassContext& c) {
+  auto_accents(t, c);
+}
+template <>
+void PassWorker<Stage::iat_auto>::pass(WorkingText& t, const PassContext& c) {
+  auto_iat(t, c);
+}
+
+// --- the manual stages ------------------------------------------------------
+
+namespace {
+
+const QString kBlanks = QString(17, QChar(u' '));
+
+void show_char(StageChain* chain, const WorkingText& text, int pos) {
+  if (pos > 0) Q_EMIT chain->charChanged(pos, text.unicode_at(pos), text.format_at(pos));
+}
+
+}  // namespace
+
+udaren2::udaren2(WorkerEnv env) : StageWorker(Stage::accents_manual, std::move(env)) {}
+
+void udaren2::work() {
+  StageChain* chain = env_.chain;
+  AnswerChannel& channel = *env_.channel;
+  Q_EMIT chain->label4Shown(QStringLiteral("Set accent position"));
+  Q_EMIT chain->missStepEnabled(true);
+  channel.begin_stage(StageMode::Accents);
+
+  manual::ManualAccents stage(env_.context.base_dir);
+  auto show_word = [&] {
+    Q_EMIT chain->wordShown(page_text(manual::padded_word(stage.current().word)));
+    channel.clear_answer_ready();
+    Q_EMIT chain->letterMarked(stage.current().start);
+  };
+  if (!stage.finished()) show_word();
+
+  const auto stop = [this] { return stop_requested(); };
+  while (!stage.finished()) {
+    const AnswerChannel::Poll p = channel.wait(stage.word_length(), stop);
+    bool last = false;
+    if (p.taken) {
+      const auto iat_checking = env_.context.settings && env_.context.settings->iat_checking
+                                    ? manual::IatChecking::On
+                                    : manual::IatChecking::Off;
+      const int changed = stage.answer(*env_.text, p.position, p.type,
+                                       p.add_to_base ? manual::AddToBase::Yes
+                                                     : manual::AddToBase::No,
+                                       iat_checking);
+      show_char(chain, *env_.text, changed);
+      if (stage.finished()) last = true;
+      else show_word();
+      channel.clear_answer_ready();
+    }
+    if (p.restore_add_to_base) Q_EMIT chain->addToBaseRestored(*p.restore_add_to_base);
+    if (p.stopped || last || p.manual_abort || p.miss_step) break;
+  }
+
+  channel.end_stage();
+  Q_EMIT chain->missStepEnabled(false);
+  Q_EMIT chain->wordShown(kBlanks);
+  Q_EMIT chain->markCleared();
+  // However the waiting ended, every answer recorded so far reaches the base.
+  stage.append_answers_to_base();
+}
+
+iat2::iat2(WorkerEnv env) : StageWorker(Stage::iat_manual, std::move(env)) {}
+
+void iat2::work() {
+  StageChain* chain = env_.chain;
+  AnswerChannel& channel = *env_.channel;
+  Q_EMIT chain->missStepEnabled(true);
+  Q_EMIT chain->accentTypesEnabled(false);
+  Q_EMIT chain->label4Shown(QStringLiteral("Set iat position"));
+  Q_EMIT chain->label4Highlighted(true);
+  channel.begin_stage(StageMode::Iat);
+
+  manual::ManualIat stage(env_.context.base_dir);
+  auto show_word = [&] {
+    // The buttons show the word as listed, without the iats placed since.
+    Q_EMIT chain->wordShown(page_text(manual::padded_word(stage.current().word)));
+    channel.clear_answer_ready();
+    Q_EMIT chain->letterMarked(stage.current().start);
+  };
+  if (!stage.finished()) show_word();
+
+  const auto stop = [this] { return stop_requested(); };
+  while (!stage.finished()) {
+    const AnswerChannel::Poll p = channel.wait(stage.word_length(), stop);
+    bool done = false;
+    if (p.taken) {
+      const manual::ManualIat::Outcome o =
+          stage.answer(*env_.text, p.position, p.type == "none",
+                       p.add_to_base ? manual::AddToBase::Yes : manual::AddToBase::No,
+                       p.word_done);
+      show_char(chain, *env_.text, o.changed);
+      if (o.next_word) channel.clear_word_done();
+      done = o.stage_done;
+      if (!done) show_word();
+      channel.clear_answer_ready();
+    }
+    if (p.restore_add_to_base) Q_EMIT chain->addToBaseRestored(*p.restore_add_to_base);
+    if (p.stopped || done || p.manual_abort || p.miss_step) break;
+  }
+
+  channel.end_stage();
+  Q_EMIT chain->missStepEnabled(false);
+  Q_EMIT chain->wordShown(kBlanks);
+  Q_EMIT chain->markCleared();
+  stage.append_answers_to_base();
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,410 @@
+// The main window, the settings panel and the help message: controls, start-up,
+// Load, Save, reroll, Exit, the database directory box and the settings.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+#include "app_test_util.h"
+#include "grabber_window.h"
+#include "help_message.h"
+#include "main_window.h"
+#include "manual_panel.h"
+#include "program.h"
+#include "rubrikon/document.h"
+#include "settings_panel.h"
+
+using namespace rubrikon;
+using namespace rubrikon::app;
+using rubrikon::app::test::BaseDir;
+using rubrikon::app::test::ScriptedDialogs;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<BaseDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<Program> program_;
+
+  TForm1& form() { return program_->main_window(); }
+  template <class W>
+  W* child(const char* name) {
+    W* w = form().findChild<W*>(QString::fromUtf8(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  void type_text(const QString& text) {
+    form().editor().setFocus();
+    QTest::keyClicks(&form().editor(), text);
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<BaseDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    program_ = std::make_unique<Program>(*dialogs_);
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  }
+  void cleanup() {
+    program_.reset();
+    dialogs_.reset();
+    dir_.reset();
+  }
+
+  void controls_have_their_captions_and_places_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("enabled");
+    struct Row {
+      const char* name;
+      const char* caption;
+      QRect place;
+      bool enabled;
+    };
+    const Row rows[] = {
+        {"Button12", "Start", {168, 248, 81, 89}, true},
+        {"Button2", "Save", {248, 248, 49, 49}, true},
+        {"Button1", "Load", {248, 296, 49, 41}, true},
+        {"Button9", "Exit", {296, 248, 81, 89}, true},
+        {"Button36", "Link bases", {0, 304, 57, 17}, true},
+        {"Button38", "Sort bases", {56, 304, 57, 17}, true},
+        {"Button39", "Settings", {112, 304, 57, 17}, true},
+        {"Button8", "reroll", {0, 320, 33, 17}, true},
+        {"Button6", "Show font", {32, 320, 81, 17}, false},
+        {"Button37", "Help", {104, 320, 65, 17}, true},
+        {"Button40", "Korni", {312, 344, 65, 17}, true},
+        {"Button41", "GRABBER", {312, 360, 65, 17}, true},
+        {"Button11", "Titles", {0, 384, 33, 17}, false},
+        {"Button7", "Special symbols", {32, 384, 81, 17}, false},
+        {"Button3", "\u042A", {112, 384, 17, 17}, false},
+        {"Button4", "breathing", {128, 384, 49, 17}, false},
+        {"Button5", "N--->i", {176, 384, 33, 17}, false},
+        {"Button10", "C--->S", {208, 384, 33, 17}, false},
+        {"Button32", "iat", {240, 384, 17, 17}, false},
+        {"Button33", "iat2", {256, 384, 25, 17}, false},
+        {"Button13", "Accents", {280, 384, 49, 17}, false},
+        {"Button28", "Accents2", {328, 384, 49, 17}, false},
+        {"Button30", "Next>>", {104, 64, 129, 25}, true},
+        {"Button34", "Miss this step", {104, 88, 129, 25}, false},
+        {"Button31", "Place with new base", {104, 112, 129, 25}, true},
+        {"Button35", "Place accents and iat", {120, 0, 121, 17}, true},
+        {"Button14", "", {0, 24, 17, 17}, true},
+        {"Button27", "", {208, 24, 17, 17}, true},
+        {"Button29", "", {224, 24, 17, 17}, true},
+    };
+    for (const Row& r : rows)
+      QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption) << r.place
+                            << r.enabled;
+  }
+  void controls_have_their_captions_and_places() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, place);
+    QFETCH(bool, enabled);
+    auto* b = form().findChild<QPushButton*>(name);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->geometry(), place);
+    QCOMPARE(b->isEnabled(), enabled);
+  }
+
+  void windows_are_created_with_their_titles() {
+    QCOMPARE(form().windowTitle(), QStringLiteral("TARVELN Rubrikon V3.98prerelease"));
+    QCOMPARE(program_->settings_panel().windowTitle(), QStringLiteral("Settings panel"));
+    QCOMPARE(program_->grabber().windowTitle(), QStringLiteral("TARVELN BASE GRABBER"));
+    QVERIFY(!program_->settings_panel().isVisible());
+    QVERIFY(!program_->grabber().isVisible());
+    QCOMPARE(kApplicationTitle, QStringLiteral("TARVELN Rubrikon  V3.98prerelease"));
+    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), QRect(0, 0, 625, 249));
+    QCOMPARE(child<QWidget>("Panel1")->geometry(), QRect(376, 248, 249, 153));
+    QCOMPARE(child<QWidget>("StatusBar1")->geometry(), QRect(0, 402, 628, 19));
+    QCOMPARE(child<QProgressBar>("ProgressBar1")->geometry(), QRect(64, 344, 233, 16));
+    QCOMPARE(child<QProgressBar>("ProgressBar2")->geometry(), QRect(64, 360, 233, 16));
+    QCOMPARE(child<QLineEdit>("Edit1")->geometry(), QRect(8, 272, 121, 21));
+  }
+
+  void start_up_resets_everything() {
+    QCOMPARE(form().base_dir(), QDir::currentPath().toStdString() + "/");
+    QCOMPARE(child<QLineEdit>("Edit1")->text(), QDir::currentPath());
+    QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
+    QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
+    QVERIFY(form().text_saved());
+    QVERIFY(!form().chain().running());
+    QVERIFY(child<QRadioButton>("RadioButton1")->isChecked());
+    QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+    QVERIFY(!child<QLabel>("Label4")->isVisible());
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void start_up_without_title_bases_reports_and_goes_on() {
+    program_.reset();
+    QFile::remove(dir_->file("sbasen.txt"));
+    program_ = std::make_unique<Program>(*dialogs_);
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("File not found")), qPrintable(dialogs_->errors[0]));
+    QVERIFY2(dialogs_->errors[0].contains(dir_->file("sbasen.txt")), qPrintable(dialogs_->errors[0]));
+    QCOMPARE(form().base_dir(), QDir::currentPath().toStdString() + "/");
+    QVERIFY(form().title_list().entries.empty());
+
+    // A later reset finds the bases.
+    dir_->write("sbasen.txt", {});
+    dir_->write("titbasen.txt", {"\u0431\u043e\u0433\u044a \u0431\u0433\u044a 2 Irmologion SimplexTitled"});
+    QTest::mouseClick(child<QPushButton>("Button8"), Qt::LeftButton);
+    QCOMPARE(form().title_list().entries.size(), std::size_t{1});
+  }
+
+  void edit1_exit_sets_base_dir_data() {
+    QTest::addColumn<QString>("typed");     // "$" stands for the temporary folder
+    QTest::addColumn<QString>("base_dir");  // what base_dir must hold afterwards
+    QTest::addColumn<bool>("focus_back");
+    QTest::newRow("nominal: existing folder without slash") << "$" << "$/" << false;
+    QTest::newRow("nominal: existing folder with slash") << "$/" << "$/" << false;
+    QTest::newRow("robustness: missing folder keeps the value") << "$/nope" << "$/nope/" << true;
+    QTest::newRow("robustness: empty box") << "" << "" << true;
+  }
+  void edit1_exit_sets_base_dir() {
+    QFETCH(QString, typed);
+    QFETCH(QString, base_dir);
+    QFETCH(bool, focus_back);
+    typed.replace(QLatin1Char('$'), dir_->path());
+    base_dir.replace(QLatin1Char('$'), dir_->path());
+    auto* edit = child<QLineEdit>("Edit1");
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->setText(typed);
+    form().editor().setFocus();  // leaving the box
+    QCOMPARE(QString::fromStdString(form().base_dir()), base_dir);
+    QCOMPARE(edit->text(), typed);
+    if (focus_back) QTRY_VERIFY(edit->hasFocus());
+    else {
+      QTest::qWait(20);
+      QVERIFY(!edit->hasFocus());
+    }
+  }
+
+  void load_cancelled_after_editing_counts_as_saved() {
+    type_text(QStringLiteral("abc"));
+    QVERIFY(!form().text_saved());
+    dialogs_->open_answers.push_back(std::nullopt);
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(form().text_saved());
+    QCOMPARE(form().editor().toPlainText(), QStringLiteral("abc"));
+    // So Exit closes without asking.
+    QTest::mouseClick(child<QPushButton>("Button9"), Qt::LeftButton);
+    QVERIFY(dialogs_->confirms.isEmpty());
+    QVERIFY(!form().isVisible());
+  }
+
+  void load_reads_rich_text_and_plain_text_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("face2");  // the face of the second character
+    QTest::newRow("nominal: rich text keeps faces")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Irmologion;}{\\f1 Irmologion Acute;}}"
+                      "\\f0 \\'e1\\f1 \\'ee\\f0 \\'e3\\par \\'e8}")
+        << QString::fromUtf8("бог\nи") << "Irmologion Acute";
+    QTest::newRow("nominal: plain text in page 1251")
+        << QByteArray("\xe1\xee\xe3\r\n\xe8") << QString::fromUtf8("бог\nи") << "";
+  }
+  void load_reads_rich_text_and_plain_text() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, face2);
+    QFile f(dir_->file("in.doc"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    type_text(QStringLiteral("old"));
+    dialogs_->open_answers.push_back(dir_->file("in.doc"));
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(dialogs_->errors.isEmpty());
+    QCOMPARE(form().editor().toPlainText(), text);
+    QVERIFY(form().text_saved());
+    const WorkingText& model = form().working_text();
+    QCOMPARE(model.length(), 6);  // the line end counts two
+    if (!face2.isEmpty()) QCOMPARE(QString::fromStdString(model.face_at(2)), face2);
+  }
+
+  void load_failure_keeps_the_text_and_skips_the_reset() {
+    QFile f(dir_->file("broken.rtf"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 unfinished");
+    f.close();
+    type_text(QStringLiteral("keep"));
+    dialogs_->open_answers.push_back(dir_->file("broken.rtf"));
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY2(dialogs_->errors[0].contains(dir_->file("broken.rtf")), qPrintable(dialogs_->errors[0]));
+    QCOMPARE(form().editor().toPlainText(), QStringLiteral("keep"));
+    QVERIFY(!form().text_saved());
+  }
+
+  void save_cancelled_writes_nothing() {
+    type_text(QStringLiteral("abc"));
+    dialogs_->save_answers.push_back(std::nullopt);
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(dialogs_->save_calls, 1);
+    QVERIFY(!form().text_saved());
+    QCOMPARE(QDir(dir_->path()).entryList({"*.rtf"}, QDir::Files).size(), 0);
+  }
+
+  void save_writes_rich_text_under_the_name_given() {
+    dialogs_->open_answers.push_back(dir_->file("in.txt"));
+    dir_->write("in.txt", {"\u0431\u043e\u0433", "\u0438"});
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    type_text(QStringLiteral("x"));
+    dialogs_->save_answers.push_back(dir_->file("out"));
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QVERIFY(form().text_saved());
+    const WorkingText back = load_document(dir_->file("out").toStdString());
+    QCOMPARE(QString::fromStdString(cp1251::to_utf8(back.text())), QString::fromUtf8("xбог\r\nи\r\n"));
+  }
+
+  void save_failure_is_reported_and_keeps_unsaved() {
+    type_text(QStringLiteral("abc"));
+    dialogs_->save_answers.push_back(dir_->file("no/such/folder/out.rtf"));
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY(!form().text_saved());
+  }
+
+  void reroll_empties_and_resets() {
+    type_text(QStringLiteral("abc"));
+    form().chain().flags().pend_titles = false;
+    QTest::mouseClick(child<QPushButton>("Button8"), Qt::LeftButton);
+    QVERIFY(form().editor().toPlainText().isEmpty());
+    QVERIFY(form().text_saved());
+    QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
+    QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
+    // New typing is given the face "System".
+    type_text(QStringLiteral("d"));
+    QCOMPARE(QString::fromStdString(form().working_text().face_at(1)), QStringLiteral("System"));
+  }
+
+  void exit_asks_while_unsaved_data() {
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<int>("answer");       // to "exit without saving?"
+    QTest::addColumn<bool>("save_ok");     // the Save dialog gives a name
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nominal: saved text closes at once") << false << 0 << false << false << true;
+    QTest::newRow("nominal: Yes closes without saving") << true << int(Answer::Yes) << false << true << true;
+    QTest::newRow("nominal: No saves, then closes") << true << int(Answer::No) << true << true << true;
+    QTest::newRow("robustness: No, then Save cancelled, stays open")
+        << true << int(Answer::No) << false << true << false;
+  }
+  void exit_asks_while_unsaved() {
+    QFETCH(bool, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, save_ok);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    if (edit) type_text(QStringLiteral("abc"));
+    dialogs_->confirm_answers.push_back(static_cast<Answer>(answer));
+    dialogs_->save_answers.push_back(save_ok ? std::optional<QString>(dir_->file("exit.rtf")) : std::nullopt);
+    QTest::mouseClick(child<QPushButton>("Button9"), Qt::LeftButton);
+    QCOMPARE(dialogs_->confirms.size(), asked ? 1 : 0);
+    if (asked) QCOMPARE(dialogs_->confirms[0], QStringLiteral("Do you want to exit without saving?"));
+    QCOMPARE(!form().isVisible(), closed);
+    QCOMPARE(QFile::exists(dir_->file("exit.rtf")), save_ok);
+  }
+
+  void closing_by_the_frame_asks_like_exit() {
+    type_text(QStringLiteral("abc"));
+    dialogs_->confirm_answers.push_back(Answer::No);
+    dialogs_->save_answers.push_back(std::nullopt);
+    form().close();
+    QCOMPARE(dialogs_->confirms, QStringList{"Do you want to exit without saving?"});
+    QVERIFY(form().isVisible());
+    dialogs_->confirm_answers.push_back(Answer::Yes);
+    form().close();
+    QVERIFY(!form().isVisible());
+  }
+
+  void help_shows_the_fixed_summary() {
+    QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
+    QCOMPARE(dialogs_->messages.size(), 1);
+    const QString text = dialogs_->messages[0];
+    QVERIFY(!text.contains(QLatin1Char('\n')));
+    QStringList lines = text.split(QLatin1Char('\r'));
+    QCOMPARE(lines.takeLast(), QString());  // the last line ends with CR too
+    const QStringList expected{
+        "CONVERTER FEATURES:", "", "Placing Breathings", QString::fromUtf8("Placing \u042A"),
+        "Parallel placing: FITA , IGICSA , OMEGA , ZELO , TITLA", "N<-->I Replacing",
+        "Other special simbols writing", "Placing accents auto", "Placing iat auto",
+        "Placing accents manual", "Placing iat manual", "",
+        QString::fromUtf8("NOTE: \u042A is not presented in bases")};
+    QCOMPARE(lines, expected);
+  }
+
+  void commands_refuse_while_the_grabber_is_open() {
+    program_->grabber().show();
+    QVERIFY(form().busy());
+    type_text(QStringLiteral("abc"));
+    QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button12"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
+    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(!form().chain().running());
+    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    QVERIFY(!program_->settings_panel().isVisible());
+    program_->grabber().close();
+    QVERIFY(!form().busy());
+  }
+
+  void settings_apply_when_the_panel_closes_data() {
+    QTest::addColumn<QString>("choose");  // the radio buttons clicked
+    QTest::addColumn<QString>("closing");  // "ok", "hide" or "deactivate"
+    QTest::addColumn<bool>("omikron");
+    QTest::addColumn<bool>("iat_checking");
+    QTest::addColumn<bool>("cache");
+    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true;
+    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true;
+    QTest::newRow("nominal: Don't check on hide") << "RadioButton4" << "hide" << true << false << true;
+    QTest::newRow("nominal: all changed, main window clicked")
+        << "RadioButton2 RadioButton4 RadioButton6" << "deactivate" << false << false << false;
+  }
+  void settings_apply_when_the_panel_closes() {
+    QFETCH(QString, choose);
+    QFETCH(QString, closing);
+    QFETCH(bool, omikron);
+    QFETCH(bool, iat_checking);
+    QFETCH(bool, cache);
+    TForm2& panel = program_->settings_panel();
+    QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
+    QVERIFY(panel.isVisible());
+    for (const QString& name : choose.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      auto* b = panel.findChild<QRadioButton*>(name);
+      QVERIFY(b);
+      QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    }
+    // Nothing applies before the panel closes.
+    QVERIFY(program_->settings().omikron_placing);
+    if (closing == QLatin1String("ok")) {
+      QTest::mouseClick(panel.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    } else if (closing == QLatin1String("hide")) {
+      panel.hide();
+    } else {
+      QTRY_VERIFY(panel.isActiveWindow());
+      form().activateWindow();
+      QTRY_VERIFY(!panel.isVisible());
+    }
+    QVERIFY(!panel.isVisible());
+    QCOMPARE(program_->settings().omikron_placing.load(), omikron);
+    QCOMPARE(program_->settings().iat_checking.load(), iat_checking);
+    QCOMPARE(program_->settings().internal_cache.load(), cache);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
