@@ -1,0 +1,68 @@
+#pragma once
+// "Sort bases": removing the duplicate lines of a base. The first occurrence
+// of every line stays where it is, every later line equal to an earlier one
+// (case ignored) goes, and nothing is reordered.
+//
+// Two variants give the same lines:
+//   - Plain: the base is copied to NAME.bak, the kept lines are written to
+//     NAME.new, which is then copied over the base, and both copies are
+//     deleted. Every kept line keeps its own letter case.
+//   - Cached: the base is read into a BaseCache and written back once, wholly
+//     in lower case.
+// A base without lines comes back as one empty line.
+//
+// Every failure throws rubrikon::Error naming the file; the base being sorted
+// is then whole (it is only ever replaced by a rename), bases earlier in the
+// order stay sorted and later ones untouched. A failing plain sort leaves its
+// .bak and .new copies on disk.
+//
+// Nothing here is program-wide state, so the GUI may run these routines on a
+// worker thread.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "rubrikon/maintenance/status.h"
+#include "rubrikon/pass_context.h"
+
+namespace rubrikon::maintenance {
+
+enum class CompareCase { IgnoreCase, Exact };
+
+// The bases "Sort bases" sorts, in this order, named without ".txt".
+inline constexpr std::array<std::string_view, 8> kSortOrder = {
+    "udbasen", "iatbasen", "sbasen", "titbasen", "titbase2", "wbasen", "vbasen", "fbasen"};
+// The bases sorted after the base grabber window has closed.
+inline constexpr std::array<std::string_view, 2> kGrabberSortOrder = {"udbasen", "iatbasen"};
+
+inline constexpr std::string_view kSortReportTitle = "UPDATING BASES COPMLETE:";
+
+// Copies the bytes of `source` to `target`, replacing `target` whole or not at
+// all. Fails with "Cannot open file SOURCE" or "Cannot create file TARGET"
+// (the OS's reason in the error's detail).
+void Filecopy(const std::string& source, const std::string& target);
+
+// Sorts the one base `path` + ".txt" (`path` names it without ".txt") and
+// returns the number of lines deleted. A missing base fails with "Cannot open
+// file PATH.txt" in the plain variant and "File not found" in the cached one.
+std::size_t opt_base(const std::string& path, CompareCase compare, Variant variant);
+
+// The report line of one base: "PATH.txt N records deleted" and CR.
+std::string sort_report_line(const std::string& path, std::size_t deleted);
+
+// "Sort bases": sorts the bases of kSortOrder in `base_dir` (ending in '/'),
+// each by the variant that settings.internal_cache gives when its turn
+// comes, and returns the report: kSortReportTitle and CR, then one line per
+// base. Reports kSortingStatus at the start and kReadyStatus at the end, on
+// failure too.
+std::string sort_bases(const std::string& base_dir, const Settings& settings,
+                       const StatusFn& status = {});
+
+// The same for the accent and iat bases (kGrabberSortOrder), as run once the
+// base grabber window has closed; the GUI shows no message for it.
+std::string sort_grabbed_bases(const std::string& base_dir, const Settings& settings,
+                               const StatusFn& status = {});
+
+}  // namespace rubrikon::maintenance

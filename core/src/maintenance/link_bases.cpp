@@ -1,0 +1,115 @@
+#include "rubrikon/maintenance/link_bases.h"
+
+#include <sys/stat.h>
+
+#include <unordered_set>
+#include <vector>
+
+#include "maintenance/base_rewrite.h"
+#include "maintenance/command_status.h"
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/maintenance/base_cache.h"
+
+namespace rubrikon::maintenance {
+
+namespace {
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// The lines of the base being linked into, exactly as read, and the lines
+// added to it so far: asking whether the base holds a line is one probe
+// instead of a read of the base.
+class LinkedBase {
+ public:
+  explicit LinkedBase(const std::string& path) : file_(bases::read_lines(path)) {
+    present_.reserve(file_.lines.size());
+    present_.insert(file_.lines.begin(), file_.lines.end());
+  }
+
+  bool link_in_base(std::string_view line) const { return present_.contains(line); }
+  // `line` must outlive this object.
+  void add(std::string_view line) {
+    present_.insert(line);
+    added_.push_back(line);
+  }
+  std::size_t added() const { return added_.size(); }
+  std::string content() const { return with_lines_appended(file_.data, added_); }
+
+ private:
+  bases::FileLines file_;
+  std::unordered_set<std::string_view> present_;
+  std::vector<std::string_view> added_;
+};
+
+std::size_t link_plain(const std::string& source_path, const std::string& target_path) {
+  const bases::FileLines source = bases::read_lines(source_path);
+  // The base is first read by the first look-up: a source without lines
+  // never touches it.
+  if (source.lines.empty()) return 0;
+  LinkedBase base(target_path);
+  for (const auto line : source.lines)
+    if (!base.link_in_base(line)) base.add(line);
+  // Appending nothing leaves the base as it was, byte for byte.
+  if (base.added() > 0) replace_base(target_path, base.content());
+  return base.added();
+}
+
+// The linker.
+std::size_t link_cached(const std::string& source_path, const std::string& target_path) {
+  BaseCache base_cache;
+  base_cache.cache_load_base(target_path);
+  const bases::FileLines source = bases::read_lines(source_path);
+  std::size_t added = 0;
+  for (const auto line : source.lines) {
+    if (base_cache.cache_in_base(line, base_cache.cache_count())) continue;
+    base_cache.add_line(line);
+    ++added;
+  }
+  base_cache.cache_write(target_path);
+  return added;
+}
+
+}  // namespace
+
+std::string link_dir_of(const std::string& chosen_file) {
+  const auto slash = chosen_file.rfind('/');
+  if (slash == std::string::npos) return "./";
+  return chosen_file.substr(0, slash + 1);
+}
+
+std::size_t link_base(const std::string& link_dir, const std::string& base_dir,
+                      std::string_view name, Variant variant) {
+  const std::string source = bases::base_path(link_dir, name);
+  const std::string target = bases::base_path(base_dir, name);
+  return variant == Variant::Cached ? link_cached(source, target) : link_plain(source, target);
+}
+
+std::string link_report_line(std::string_view name, std::size_t added) {
+  std::string line(name);
+  line += "  linked ";
+  line += std::to_string(added);
+  line += " records\r";
+  return line;
+}
+
+std::string link_bases(const std::string& link_dir, const std::string& base_dir,
+                       const Settings& settings, const StatusFn& status) {
+  return run_with_status(status, kLinkingStatus, [&] {
+    std::string report(kLinkReportTitle);
+    report += '\r';
+    const std::size_t start = report.size();
+    for (const auto name : kLinkOrder) {
+      if (!file_exists(bases::base_path(link_dir, name))) continue;
+      // Read afresh for every base: the setting may change while the command runs.
+      const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
+      report += link_report_line(name, link_base(link_dir, base_dir, name, variant));
+    }
+    if (report.size() == start) report += kNothingLinked;
+    return report;
+  });
+}
+
+}  // namespace rubrikon::maintenance

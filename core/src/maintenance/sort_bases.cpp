@@ -1,0 +1,141 @@
+#include "rubrikon/maintenance/sort_bases.h"
+
+#include <unistd.h>
+
+#include <unordered_set>
+
+#include "maintenance/base_rewrite.h"
+#include "maintenance/command_status.h"
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
+#include "rubrikon/file_io.h"
+#include "rubrikon/maintenance/base_cache.h"
+
+namespace rubrikon::maintenance {
+
+namespace {
+
+std::string comparison_key(std::string_view line, CompareCase compare) {
+  return compare == CompareCase::Exact ? std::string(line) : cp1251::uc(line);
+}
+
+// NAME.new while the plain sort fills it. The file grows as lines are kept,
+// and the keys of what it holds are kept beside it, so that asking whether
+// .new already holds a line is one probe instead of a read of the file.
+class NewCopy {
+ public:
+  NewCopy(std::string path, CompareCase compare)
+      : writer_(std::move(path), bases::WriteMode::Rewrite), compare_(compare) {}
+
+  bool opt_in_base(std::string_view line) const {
+    return keys_.contains(comparison_key(line, compare_));
+  }
+  void add(std::string_view line) {
+    writer_.write_line(line);
+    keys_.insert(comparison_key(line, compare_));
+  }
+  void close() { writer_.close(); }
+
+ private:
+  bases::LineWriter writer_;
+  CompareCase compare_;
+  std::unordered_set<std::string> keys_;
+};
+
+std::size_t sort_plain(const std::string& path, CompareCase compare) {
+  const std::string txt = path + ".txt", bak = path + ".bak", fresh = path + ".new";
+  Filecopy(txt, bak);
+  const bases::FileLines old = bases::read_lines(bak);
+  NewCopy copy(fresh, compare);
+  // The first line stays without comparison; from an empty file it is empty.
+  copy.add(old.lines.empty() ? std::string_view{} : old.lines.front());
+  std::size_t examined = 0, kept = 0;
+  for (std::size_t i = 1; i < old.lines.size(); ++i) {
+    ++examined;
+    if (copy.opt_in_base(old.lines[i])) continue;
+    copy.add(old.lines[i]);
+    ++kept;
+  }
+  copy.close();
+  Filecopy(fresh, txt);
+  ::unlink(fresh.c_str());  // failed deletions are not reported
+  ::unlink(bak.c_str());
+  return examined - kept;
+}
+
+// The sorter: compacts the cache in place, keeping each line that is not
+// among the lines kept before it.
+std::size_t sort_cached(const std::string& path) {
+  const std::string txt = path + ".txt";
+  BaseCache base_cache;
+  base_cache.cache_load_base(txt);
+  std::size_t n = base_cache.cache_count();
+  if (n == 0) {
+    base_cache.add_line({});
+    n = 1;
+  }
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (base_cache.cache_in_base(base_cache.line(i), kept)) continue;
+    base_cache.copy_line(i, kept);
+    ++kept;
+  }
+  base_cache.truncate(kept);
+  base_cache.cache_write(txt);
+  return (n - 1) - (kept - 1);
+}
+
+template <std::size_t N>
+std::string sort_list(const std::string& base_dir, const std::array<std::string_view, N>& names,
+                      const Settings& settings, const StatusFn& status) {
+  return run_with_status(status, kSortingStatus, [&] {
+    std::string report(kSortReportTitle);
+    report += '\r';
+    for (const auto name : names) {
+      const std::string path = bases::base_path(base_dir, name);
+      // Read afresh for every base: the setting may change while the command runs.
+      const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
+      report += sort_report_line(path, opt_base(path, CompareCase::IgnoreCase, variant));
+    }
+    return report;
+  });
+}
+
+}  // namespace
+
+void Filecopy(const std::string& source, const std::string& target) {
+  std::string data;
+  try {
+    data = read_file(source);
+  } catch (const Error& e) {
+    throw Error("Cannot open file " + source, source, 0, e.message());
+  }
+  try {
+    replace_base(target, data);
+  } catch (const Error& e) {
+    throw Error("Cannot create file " + target, target, 0, e.message());
+  }
+}
+
+std::size_t opt_base(const std::string& path, CompareCase compare, Variant variant) {
+  // The cached variant compares without regard to case in any event: the
+  // cache holds only upper-cased lines.
+  return variant == Variant::Cached ? sort_cached(path) : sort_plain(path, compare);
+}
+
+std::string sort_report_line(const std::string& path, std::size_t deleted) {
+  return path + ".txt " + std::to_string(deleted) + " records deleted\r";
+}
+
+std::string sort_bases(const std::string& base_dir, const Settings& settings,
+                       const StatusFn& status) {
+  return sort_list(base_dir, kSortOrder, settings, status);
+}
+
+std::string sort_grabbed_bases(const std::string& base_dir, const Settings& settings,
+                               const StatusFn& status) {
+  return sort_list(base_dir, kGrabberSortOrder, settings, status);
+}
+
+}  // namespace rubrikon::maintenance

@@ -1,0 +1,142 @@
+#include "rubrikon/maintenance/base_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/maintenance/maintenance_test_util.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon::maintenance {
+namespace {
+
+using cp1251::operator""_cp;
+using test::ScratchDir;
+
+std::vector<std::string> lines_of(const BaseCache& c) {
+  std::vector<std::string> v;
+  for (std::size_t i = 0; i < c.cache_count(); ++i) v.push_back(c.line(i));
+  return v;
+}
+
+TEST(BaseCache, LoadsEveryLineUpperCased) {
+  struct Row {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"case variants stay separate lines", "Abc\r\nabc\r\nABD\r\n", {"ABC", "ABC", "ABD"}},
+      {"empty file", "", {}},
+      {"Cyrillic and Latin mapping", "бог 1 Acute\r\nёж ic"_cp, {"БОГ 1 ACUTE"_cp, "ЁЖ IC"_cp}},
+      {"empty lines count", "\r\n\r\nx", {"", "", "X"}},
+      {"end-of-file byte", "a\r\n\x1A" "b\r\n", {"A"}},
+      {"lone LF stays inside its line", "a\nb\r\n", {"A\nB"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScratchDir d;
+    d.write("udbasen.txt", r.file);
+    BaseCache c;
+    c.cache_load_base(d.file("udbasen.txt"));
+    EXPECT_EQ(lines_of(c), r.lines);
+  }
+}
+
+TEST(BaseCache, FindsALineOnlyAmongTheFirstN) {
+  ScratchDir d;
+  d.write("b.txt", "Abc\r\nabd\r\nXYZ\r\nabc\r\n");
+  BaseCache c;
+  c.cache_load_base(d.file("b.txt"));
+  struct Row {
+    const char* line;
+    std::size_t n;
+    bool found;
+  };
+  const Row rows[] = {
+      {"abc", 0, false}, {"ABC", 1, true},  {"abd", 1, false}, {"aBd", 2, true},
+      {"xyz", 2, false}, {"xyz", 3, true},  {"xyz", 99, true}, {"ab", 4, false},
+      {"abc ", 4, false}, {"", 4, false},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(c.cache_in_base(r.line, r.n), r.found) << '"' << r.line << "\" n=" << r.n;
+}
+
+TEST(BaseCache, ALaterLoadForgetsTheLinesOfAnEarlierOne) {
+  ScratchDir d;
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "line" + std::to_string(i) + "\r\n";
+  d.write("ten.txt", ten);
+  d.write("two.txt", "line0\r\nother\r\n");
+  BaseCache c;
+  c.cache_load_base(d.file("ten.txt"));
+  c.cache_load_base(d.file("two.txt"));
+  EXPECT_EQ(c.cache_count(), 2u);
+  EXPECT_TRUE(c.cache_in_base("line0", 2));
+  for (int i = 2; i < 10; ++i) EXPECT_FALSE(c.cache_in_base("line" + std::to_string(i), 10)) << i;
+}
+
+TEST(BaseCache, AFailedLoadKeepsWhatWasLoaded) {
+  ScratchDir d;
+  d.write("b.txt", "a\r\nb\r\n");
+  BaseCache c;
+  c.cache_load_base(d.file("b.txt"));
+  try {
+    c.cache_load_base(d.file("missing.txt"));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), d.file("missing.txt"));
+  }
+  EXPECT_EQ(lines_of(c), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(BaseCache, WritesTheSameLinesInLowerCase) {
+  ScratchDir d;
+  d.write("b.txt", "Бог 1 Acute\r\nIC 2 grave\r\nбог 1 acute\r\n\r\nЁЖ"_cp);
+  BaseCache c;
+  c.cache_load_base(d.file("b.txt"));
+  c.cache_write(d.file("b.txt"));
+  EXPECT_EQ(d.read("b.txt"), "бог 1 acute\r\nic 2 grave\r\nбог 1 acute\r\n\r\nёж\r\n"_cp);
+  EXPECT_EQ(d.names(), std::set<std::string>{"b.txt"});
+}
+
+// The hash index must answer exactly what a scan of lines 0..n-1 answers,
+// whatever sequence of edits went before.
+TEST(BaseCache, IndexAgreesWithAScanAfterAnyEdits) {
+  const std::vector<std::string> words = {"a", "B", "c", "A", "b", "d", ""};
+  std::mt19937 rng(7);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 200; ++round) {
+    BaseCache c;
+    std::vector<std::string> model;
+    for (int step = 0; step < 40; ++step) {
+      const std::size_t op = pick(10);
+      if (op < 5 || model.size() < 2) {
+        const std::string& w = words[pick(words.size())];
+        c.add_line(w);
+        model.push_back(cp1251::uc(w));
+      } else if (op < 9) {
+        const std::size_t from = pick(model.size()), to = pick(model.size());
+        c.copy_line(from, to);
+        model[to] = model[from];
+      } else {
+        const std::size_t n = pick(model.size() + 1);
+        c.truncate(n);
+        model.resize(n);
+      }
+      ASSERT_EQ(lines_of(c), model) << "round " << round << " step " << step;
+      for (const auto& w : words)
+        for (std::size_t n = 0; n <= model.size() + 1; ++n) {
+          bool scan = false;
+          for (std::size_t i = 0; i < std::min(n, model.size()); ++i) scan |= model[i] == cp1251::uc(w);
+          ASSERT_EQ(c.cache_in_base(w, n), scan)
+              << "round " << round << " step " << step << " line \"" << w << "\" n=" << n;
+        }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rubrikon::maintenance

@@ -1,0 +1,192 @@
+#include "rubrikon/maintenance/link_bases.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "core/maintenance/maintenance_test_util.h"
+#include "core/maintenance/quadratic_reference.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon::maintenance {
+namespace {
+
+using cp1251::operator""_cp;
+using test::ScratchDir;
+
+struct VariantRow {
+  const char* name;
+  Variant variant;
+};
+constexpr VariantRow kVariants[] = {{"plain", Variant::Plain}, {"cached", Variant::Cached}};
+
+void set_variant(Settings& s, Variant v) { s.internal_cache = v == Variant::Cached; }
+
+TEST(LinkBase, AddsTheLinesTheBaseLacksAtItsEnd) {
+  struct Row {
+    const char* name;
+    std::string base, source;
+    std::string plain;
+    std::size_t plain_added;
+    std::string cached;
+    std::size_t cached_added;
+  };
+  const Row rows[] = {
+      {"all present", "бог 1 Acute\r\nIC 2 grave\r\n"_cp, "IC 2 grave\r\nбог 1 Acute\r\n"_cp,
+       "бог 1 Acute\r\nIC 2 grave\r\n"_cp, 0, "бог 1 acute\r\nic 2 grave\r\n"_cp, 0},
+      {"differs in case only", "Бог 1 Acute\r\n"_cp, "бог 1 acute\r\n"_cp,
+       "Бог 1 Acute\r\nбог 1 acute\r\n"_cp, 1, "бог 1 acute\r\n"_cp, 0},
+      {"twice in the source", "a 1\r\n", "b 2\r\nb 2\r\nB 2\r\n", "a 1\r\nb 2\r\nB 2\r\n", 2,
+       "a 1\r\nb 2\r\n", 1},
+      {"other fields, in source order", "a 1 Acute\r\n", "c 1\r\na 2 Acute\r\na 1 Grave\r\n",
+       "a 1 Acute\r\nc 1\r\na 2 Acute\r\na 1 Grave\r\n", 3,
+       "a 1 acute\r\nc 1\r\na 2 acute\r\na 1 grave\r\n", 3},
+      {"base without final line end", "a 1", "b 2", "a 1\r\nb 2\r\n", 1, "a 1\r\nb 2\r\n", 1},
+      {"base with end-of-file byte", "a\r\n\x1A" "junk", "a\r\nb\r\n", "a\r\nb\r\n", 1,
+       "a\r\nb\r\n", 1},
+      {"empty source", "A\r\n", "", "A\r\n", 0, "a\r\n", 0},
+      {"empty base", "", "X\r\n", "X\r\n", 1, "x\r\n", 1},
+      {"duplicates already in the base stay", "a\r\na\r\nA\r\n", "a\r\n", "a\r\na\r\nA\r\n", 0,
+       "a\r\na\r\na\r\n", 0},
+      {"empty line in the source", "a\r\n", "\r\na\r\n\r\n", "a\r\n\r\n", 1, "a\r\n\r\n", 1},
+  };
+  for (const Row& r : rows)
+    for (const auto& v : kVariants) {
+      SCOPED_TRACE(std::string(r.name) + ", " + v.name);
+      ScratchDir here, there;
+      here.write("udbasen.txt", r.base);
+      there.write("udbasen.txt", r.source);
+      const bool plain = v.variant == Variant::Plain;
+      EXPECT_EQ(link_base(there.dir(), here.dir(), "udbasen.txt", v.variant),
+                plain ? r.plain_added : r.cached_added);
+      EXPECT_EQ(here.read("udbasen.txt"), plain ? r.plain : r.cached);
+      EXPECT_EQ(there.read("udbasen.txt"), r.source);
+      EXPECT_EQ(here.names(), std::set<std::string>{"udbasen.txt"});
+    }
+}
+
+TEST(LinkBases, ReportsEachBaseLinkedInTheFixedOrder) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> sources;  // file, content
+    std::string report;
+  };
+  const Row rows[] = {
+      {"no base to link", {{"korbasen.txt", "ТЕ\r\n"_cp}, {"other.txt", "a\r\n"}},
+       "LINK STATISTICS: \rNothing linked"},
+      {"only the accent base, all present",
+       {{"udbasen.txt", "u 1 Acute\r\n"}},
+       "LINK STATISTICS: \rudbasen.txt  linked 0 records\r"},
+      {"several, listed in link order",
+       {{"wbasen.txt", "w 1\r\nw2 1\r\n"},
+        {"udbasen.txt", "new 2 Acute\r\n"},
+        {"iatbasen.txt", "i 1\r\nj 2\r\nk 3\r\n"},
+        {"sufbasen.txt", "ОСТ\r\n"_cp}},
+       "LINK STATISTICS: \riatbasen.txt  linked 3 records\rudbasen.txt  linked 1 records\r"
+       "wbasen.txt  linked 1 records\r"},
+  };
+  for (const Row& r : rows)
+    for (const auto& v : kVariants) {
+      SCOPED_TRACE(std::string(r.name) + ", " + v.name);
+      ScratchDir here, there;
+      for (const auto name : kLinkOrder) here.write(std::string(name), "u 1 Acute\r\nw 1\r\n");
+      here.write("korbasen.txt", "ТЕ\r\n"_cp);
+      here.write("sufbasen.txt", "ИЕ\r\n"_cp);
+      for (const auto& [file, content] : r.sources) there.write(file, content);
+      Settings settings;
+      set_variant(settings, v.variant);
+      std::vector<StatusText> shown;
+      EXPECT_EQ(link_bases(there.dir(), here.dir(), settings,
+                           [&](const StatusText& s) { shown.push_back(s); }),
+                r.report);
+      EXPECT_EQ(shown, (std::vector<StatusText>{kLinkingStatus, kReadyStatus}));
+      EXPECT_EQ(here.read("korbasen.txt"), "ТЕ\r\n"_cp);
+      EXPECT_EQ(here.read("sufbasen.txt"), "ИЕ\r\n"_cp);
+      EXPECT_EQ(here.read("fbasen.txt"), "u 1 Acute\r\nw 1\r\n");  // not in the source: untouched
+    }
+}
+
+TEST(LinkBases, ADirectoryNamedLikeABaseIsPassedOver) {
+  ScratchDir here, there;
+  here.write("udbasen.txt", "a\r\n");
+  std::filesystem::create_directory(there.file("udbasen.txt"));
+  Settings settings;
+  EXPECT_EQ(link_bases(there.dir(), here.dir(), settings), "LINK STATISTICS: \rNothing linked");
+}
+
+TEST(LinkBases, AMissingBaseEndsTheCommandThere) {
+  for (const auto& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    ScratchDir here, there;
+    here.write("iatbasen.txt", "a 1\r\n");
+    here.write("wbasen.txt", "w 1\r\n");
+    there.write("iatbasen.txt", "b 2\r\n");
+    there.write("udbasen.txt", "c 3 Acute\r\n");  // here has no udbasen.txt
+    there.write("wbasen.txt", "x 1\r\n");
+    Settings settings;
+    set_variant(settings, v.variant);
+    std::vector<StatusText> shown;
+    try {
+      link_bases(there.dir(), here.dir(), settings, [&](const StatusText& s) { shown.push_back(s); });
+      FAIL() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), "File not found");
+      EXPECT_EQ(e.path(), here.file("udbasen.txt"));
+    }
+    EXPECT_EQ(here.read("iatbasen.txt"), "a 1\r\nb 2\r\n");  // linked before the failure
+    EXPECT_EQ(here.read("wbasen.txt"), "w 1\r\n");          // after it: untouched
+    EXPECT_FALSE(here.exists("udbasen.txt"));
+    EXPECT_EQ(shown, (std::vector<StatusText>{kLinkingStatus, kReadyStatus}));
+  }
+}
+
+TEST(LinkBase, AnEmptySourceNeverLooksAtTheBaseWithoutTheCache) {
+  ScratchDir here, there;
+  there.write("udbasen.txt", "");
+  EXPECT_EQ(link_base(there.dir(), here.dir(), "udbasen.txt", Variant::Plain), 0u);
+  EXPECT_THROW(link_base(there.dir(), here.dir(), "udbasen.txt", Variant::Cached), Error);
+  EXPECT_FALSE(here.exists("udbasen.txt"));
+}
+
+TEST(LinkBases, LinkDirIsTheChosenFilesDirectory) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"/data/other/udbasen.txt", "/data/other/"},
+      {"/data/other/anything", "/data/other/"},
+      {"/x", "/"},
+      {"rel/dir/f.txt", "rel/dir/"},
+      {"f.txt", "./"},
+  };
+  for (const auto& [file, dir] : rows) EXPECT_EQ(link_dir_of(file), dir) << file;
+}
+
+// Random bases linked by the fast routines and by the literal quadratic
+// algorithms: same files, same counts.
+TEST(LinkBasesDifferential, MatchesTheQuadraticAlgorithms) {
+  std::mt19937 rng(424242);
+  for (int round = 0; round < 150; ++round) {
+    auto size = [&] { return std::uniform_int_distribution<std::size_t>(0, 80)(rng); };
+    const std::string base = test::generated_base(rng, size());
+    const std::string source = test::generated_base(rng, size());
+    for (const auto& v : kVariants) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + v.name);
+      ScratchDir fast, slow, there;
+      fast.write("udbasen.txt", base);
+      slow.write("udbasen.txt", base);
+      there.write("udbasen.txt", source);
+      const std::size_t got = link_base(there.dir(), fast.dir(), "udbasen.txt", v.variant);
+      reference::LiteralCache cache;
+      const std::size_t want =
+          v.variant == Variant::Plain
+              ? reference::plain_link(there.file("udbasen.txt"), slow.file("udbasen.txt"))
+              : reference::cached_link(cache, there.file("udbasen.txt"), slow.file("udbasen.txt"));
+      ASSERT_EQ(got, want);
+      ASSERT_EQ(fast.read("udbasen.txt"), slow.read("udbasen.txt"));
+      ASSERT_EQ(fast.names(), slow.names());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rubrikon::maintenance

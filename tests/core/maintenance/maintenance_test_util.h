@@ -1,0 +1,154 @@
+#pragma once
+// Shared by the maintenance tests: a scratch database directory, whole-file
+// helpers, and running an operation in a child process whose file-size limit
+// makes its writes fail part way (the tests run as root, so permissions stop
+// no write).
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon::test {
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-maint-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  // The directory as a base_dir: ending in '/'.
+  std::string dir() const { return path_.string() + "/"; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+  std::set<std::string> names() const {
+    std::set<std::string> s;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      s.insert(e.path().filename().string());
+    return s;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How an operation run in a child ended.
+struct ChildOutcome {
+  bool succeeded = false;
+  std::string message;  // rubrikon::Error::message() when it failed
+  std::string path;     // rubrikon::Error::path()
+};
+
+// Runs `op` in a child process in which no file may grow past `max_bytes`
+// (writes beyond fail with EFBIG instead of raising SIGXFSZ).
+inline ChildOutcome run_with_file_size_limit(std::size_t max_bytes, const std::function<void()>& op) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{max_bytes, max_bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string report = "ok";
+    int code = 0;
+    try {
+      op();
+    } catch (const Error& e) {
+      report = e.message() + '\n' + e.path();
+      code = 1;
+    } catch (const std::exception& e) {
+      report = std::string("other: ") + e.what() + '\n';
+      code = 2;
+    }
+    const ssize_t n = ::write(fds[1], report.data(), report.size());
+    (void)n;
+    ::_exit(code);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ChildOutcome out;
+  out.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!out.succeeded) {
+    const auto nl = report.find('\n');
+    out.message = report.substr(0, nl);
+    if (nl != std::string::npos) out.path = report.substr(nl + 1);
+  }
+  return out;
+}
+
+// A base of about `lines` random lines for the differential tests: lines
+// like those of the accent base, from a small vocabulary in random letter
+// case, so that exact, case-blind and other-field duplicates are common;
+// empty lines, a lone LF inside a line, a lone CR as a line end, a missing
+// final line end and an end-of-file byte with text after it turn up too.
+inline std::string generated_base(std::mt19937& rng, std::size_t lines) {
+  using cp1251::operator""_cp;
+  static const std::vector<std::string> words = {
+      "бог"_cp, "слово"_cp, "ёлка"_cp, "ic", "xристос"_cp, "ВЕРА"_cp, "a"};
+  static const std::vector<std::string> types = {"Acute", "grave", "none", "CIRCUMFLEX", ""};
+  auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
+  auto pick = [&](const std::vector<std::string>& v) {
+    return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+  };
+  std::string out;
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string line;
+    if (chance(5)) {
+      // empty line
+    } else if (chance(3)) {
+      line = pick(words) + "\n" + pick(words);
+    } else {
+      line = pick(words);
+      if (chance(80)) line += " " + std::to_string(std::uniform_int_distribution<int>(0, 3)(rng));
+      if (chance(70)) line += " " + pick(types);
+    }
+    for (char& c : line) {
+      const auto b = static_cast<std::uint8_t>(c);
+      if (chance(25)) c = static_cast<char>(chance(50) ? cp1251::upper(b) : cp1251::lower(b));
+    }
+    out += line;
+    if (i + 1 == lines && chance(20)) break;  // no final line end
+    out += chance(4) ? "\r" : "\r\n";
+  }
+  if (chance(8)) out += "\x1A" "hidden 1 Acute\r\n";
+  return out;
+}
+
+}  // namespace rubrikon::test
