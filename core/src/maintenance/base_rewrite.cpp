@@ -1,10 +1,15 @@
 #include "maintenance/base_rewrite.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -22,6 +27,50 @@ std::string rename_target(const std::string& path) {
   return resolved;
 }
 
+std::string folder_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A scratch file beside `path`, removed when this goes out of scope.
+class ScratchCopy {
+ public:
+  ScratchCopy(const std::string& path, std::string_view data)
+      : path_(folder_of(path) + "/.rubrikon-append-XXXXXX") {
+    const int fd = ::mkstemp(path_.data());
+    if (fd < 0) {
+      path_.clear();
+      throw Error(io_error_text(errno), path);
+    }
+    // A constructor that throws runs no destructor: clean up here.
+    auto fail = [&](int e) {
+      ::unlink(path_.c_str());
+      throw Error(io_error_text(e), path);
+    };
+    for (std::size_t done = 0; done < data.size();) {
+      const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int e = errno;
+        ::close(fd);
+        fail(e);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) fail(errno);
+  }
+  ~ScratchCopy() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  ScratchCopy(const ScratchCopy&) = delete;
+  ScratchCopy& operator=(const ScratchCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 void replace_base(const std::string& path, std::string_view data) {
@@ -32,25 +81,24 @@ void replace_base(const std::string& path, std::string_view data) {
     if (target == path) throw;
     throw Error(e.message(), path, e.line(), e.detail());
   }
+  bases::note_written(path);
 }
 
-std::string with_lines_appended(std::string_view data, const std::vector<std::string_view>& lines) {
-  if (lines.empty()) return std::string(data);
-  if (const auto eof = data.find('\x1A'); eof != std::string_view::npos) data = data.substr(0, eof);
-  const std::size_t end = data.size();
-  const bool needs_line_end = end > 0 && data[end - 1] != '\r' &&
-                              !(end >= 2 && data[end - 2] == '\r' && data[end - 1] == '\n');
-  std::size_t size = end + (needs_line_end ? 2 : 0);
-  for (const auto line : lines) size += line.size() + 2;
-  std::string out;
-  out.reserve(size);
-  out.append(data);
-  if (needs_line_end) out.append("\r\n");
-  for (const auto line : lines) {
-    out.append(line);
-    out.append("\r\n");
+void replace_base_appending(const std::string& path, std::string_view data,
+                            const std::vector<std::string_view>& lines) {
+  std::string content;
+  {
+    const ScratchCopy copy(path, data);
+    try {
+      bases::LineWriter writer(copy.path(), bases::WriteMode::Append);
+      for (const auto line : lines) writer.write_line(line);
+      writer.close();
+      content = read_file(copy.path());
+    } catch (const Error& e) {
+      throw Error(e.message(), path, 0, e.detail());  // the scratch copy's name means nothing to the user
+    }
   }
-  return out;
+  replace_base(path, content);
 }
 
 }  // namespace rubrikon::maintenance

@@ -13,10 +13,12 @@ namespace rubrikon::maintenance {
 // is replaced. Throws rubrikon::Error with `path`.
 void replace_base(const std::string& path, std::string_view data);
 
-// The bytes that appending `lines` to a file holding `data` leaves, by the
-// rules of bases::LineWriter's append: an end-of-file byte and what follows
-// it are cut off, a last line without its line end gets CR LF first, and
-// every new line ends in CR LF.
-std::string with_lines_appended(std::string_view data, const std::vector<std::string_view>& lines);
+// Replaces the base at `path`, whose bytes are `data`, with what appending
+// `lines` to it leaves, and just as whole or not at all. The lines are
+// appended by bases::LineWriter to a scratch copy beside the base, so that a
+// hand-edited end of the file is treated exactly as every other append of
+// the system treats it.
+void replace_base_appending(const std::string& path, std::string_view data,
+                            const std::vector<std::string_view>& lines);
 
 }  // namespace rubrikon::maintenance

@@ -24,7 +24,7 @@ bool file_exists(const std::string& path) {
 // instead of a read of the base.
 class LinkedBase {
  public:
-  explicit LinkedBase(const std::string& path) : file_(bases::read_lines(path)) {
+  explicit LinkedBase(const std::string& path) : path_(path), file_(bases::read_lines(path)) {
     present_.reserve(file_.lines.size());
     present_.insert(file_.lines.begin(), file_.lines.end());
   }
@@ -36,9 +36,10 @@ class LinkedBase {
     added_.push_back(line);
   }
   std::size_t added() const { return added_.size(); }
-  std::string content() const { return with_lines_appended(file_.data, added_); }
+  void write() const { replace_base_appending(path_, file_.data, added_); }
 
  private:
+  std::string path_;
   bases::FileLines file_;
   std::unordered_set<std::string_view> present_;
   std::vector<std::string_view> added_;
@@ -53,7 +54,7 @@ std::size_t link_plain(const std::string& source_path, const std::string& target
   for (const auto line : source.lines)
     if (!base.link_in_base(line)) base.add(line);
   // Appending nothing leaves the base as it was, byte for byte.
-  if (base.added() > 0) replace_base(target_path, base.content());
+  if (base.added() > 0) base.write();
   return base.added();
 }
 

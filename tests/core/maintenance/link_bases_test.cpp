@@ -188,5 +188,23 @@ TEST(LinkBasesDifferential, MatchesTheQuadraticAlgorithms) {
   }
 }
 
+// Hand-edited ends of a base meet every kind of first new line: the plain
+// variant must leave what appending line by line leaves.
+TEST(LinkBasesDifferential, HandEditedEndsAppendLikeEveryAppend) {
+  const std::string ends[] = {"", "a", "a\r", "a\n", "a\r\n", "a\r\r", "a\r\n\x1A" "z", "a\x1A"};
+  const std::string firsts[] = {"b", "\nb", "", "a", "\r"};
+  for (const auto& end : ends)
+    for (const auto& first : firsts) {
+      SCOPED_TRACE(::testing::PrintToString(end) + " + " + ::testing::PrintToString(first));
+      ScratchDir fast, slow, there;
+      fast.write("b.txt", end);
+      slow.write("b.txt", end);
+      there.write("b.txt", first + "\r\nc\r\n");
+      const std::size_t got = link_base(there.dir(), fast.dir(), "b.txt", Variant::Plain);
+      ASSERT_EQ(got, reference::plain_link(there.file("b.txt"), slow.file("b.txt")));
+      ASSERT_EQ(fast.read("b.txt"), slow.read("b.txt"));
+    }
+}
+
 }  // namespace
 }  // namespace rubrikon::maintenance

@@ -116,8 +116,9 @@ inline ChildOutcome run_with_file_size_limit(std::size_t max_bytes, const std::f
 // A base of about `lines` random lines for the differential tests: lines
 // like those of the accent base, from a small vocabulary in random letter
 // case, so that exact, case-blind and other-field duplicates are common;
-// empty lines, a lone LF inside a line, a lone CR as a line end, a missing
-// final line end and an end-of-file byte with text after it turn up too.
+// empty lines, a lone LF inside or at the start of a line, a lone CR as a
+// line end, a missing final line end and an end-of-file byte with text after
+// it turn up too.
 inline std::string generated_base(std::mt19937& rng, std::size_t lines) {
   using cp1251::operator""_cp;
   static const std::vector<std::string> words = {
@@ -134,6 +135,8 @@ inline std::string generated_base(std::mt19937& rng, std::size_t lines) {
       // empty line
     } else if (chance(3)) {
       line = pick(words) + "\n" + pick(words);
+    } else if (chance(3)) {
+      line = "\n" + pick(words);
     } else {
       line = pick(words);
       if (chance(80)) line += " " + std::to_string(std::uniform_int_distribution<int>(0, 3)(rng));
