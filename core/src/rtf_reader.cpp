@@ -176,6 +176,8 @@ class Reader {
       if (is_high_surrogate(ch)) {
         flush_surrogate();
         pending_high_ = ch;
+      } else if (ch == U'\r' || ch == U'\n') {
+        flush_surrogate();  // dropped as for \'hh: the line ends are \par and \line
       } else {
         put(ch);
       }

@@ -134,6 +134,7 @@ LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)
   // line. A lone CR already ends it; a lone LF does not.
   needs_line_end_ = end > 0 && data[end - 1] != kCR &&
                     !(end >= 2 && data[end - 2] == kCR && data[end - 1] == kLF);
+  ends_in_lone_cr_ = end > 0 && data[end - 1] == kCR;
 }
 
 LineWriter::~LineWriter() {
@@ -178,6 +179,13 @@ void LineWriter::write_line(std::string_view line) {
   if (needs_line_end_) {
     buffer_.append("\r\n");
     needs_line_end_ = false;
+  }
+  // A reader skips one LF after a CR, so a first new line that starts with
+  // LF would lose it to the lone CR before it; the LF that makes that CR a
+  // CR LF keeps it.
+  if (ends_in_lone_cr_) {
+    if (line.starts_with(kLF)) buffer_.push_back(kLF);
+    ends_in_lone_cr_ = false;
   }
   buffer_.append(line);
   buffer_.append("\r\n");

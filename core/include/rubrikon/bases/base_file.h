@@ -97,6 +97,7 @@ class LineWriter {
   std::string buffer_;
   long long cut_at_ = -1;        // append: where an end-of-file byte stands
   bool needs_line_end_ = false;  // append: the last line lacks its CR LF
+  bool ends_in_lone_cr_ = false;  // append: the last line ends in CR alone
 };
 
 // Whole-file conveniences over LineWriter.

@@ -1,0 +1,84 @@
+// Inputs the fuzz targets found faults with, kept so the faults stay fixed.
+// Each case is the smallest form of what was found.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/document.h"
+#include "rubrikon/working_text.h"
+#include "core/bases/base_test_util.h"
+
+using namespace rubrikon;
+
+namespace {
+
+std::string as_utf8_chars(const WorkingText& t) {
+  std::string s;
+  for (char32_t c : t.unicode_text()) {
+    if (c == U'\r') s += "<CR>";
+    else if (c == U'\n') s += "<LF>";
+    else if (c < 0x80) s += static_cast<char>(c);
+    else s += "<U+" + std::to_string(static_cast<unsigned>(c)) + ">";
+  }
+  return s;
+}
+
+}  // namespace
+
+// \u10 and \u13 put a lone LF or CR into the working text, where a line end
+// is always the pair CR LF; the passes and the writer count on the pair.
+// They are dropped as \'0a and \'0d are: a document's line ends are \par and
+// \line. The fallback character after them is still skipped.
+TEST(RegressionRtfReader, UnicodeLineEndCharactersAreNotLineEnds) {
+  const struct {
+    const char* label;
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {"lone LF", "{\\rtf1 a\\u10?b}", "ab"},
+      {"lone CR", "{\\rtf1 a\\u13?b}", "ab"},
+      {"both, no fallback", "{\\rtf1\\uc0 a\\u13\\u10 b\\par c}", "ab<CR><LF>c"},
+      {"after a high surrogate", "{\\rtf1 a\\u-10179?\\u10?b}", "a<U+65533>b"},
+      {"in a font name", "{\\rtf1{\\fonttbl{\\f0 Irm\\u13?ologion;}}\\f0 x}", "x"},
+  };
+  for (const auto& c : cases) {
+    const WorkingText t = read_rtf(c.rtf, "case.rtf");
+    EXPECT_EQ(as_utf8_chars(t), c.text) << c.label;
+    // And what the reader gives, our writer writes and the reader reads back.
+    const WorkingText back = read_rtf(write_rtf(t), "back.rtf");
+    EXPECT_EQ(back.unicode_text(), t.unicode_text()) << c.label;
+  }
+  EXPECT_EQ(read_rtf("{\\rtf1{\\fonttbl{\\f0 Irm\\u13?ologion;}}\\f0 x}", "f.rtf").face_at(1), "Irmologion");
+}
+
+// Appending to a base whose last line ends in a lone CR: a reader skips one
+// LF after a CR, so a first new line that starts with LF (a lone LF is an
+// ordinary byte of a line; "Link bases" copies such lines from another base)
+// lost that byte and came back shorter.
+TEST(RegressionLineWriter, AppendAfterALoneCrKeepsTheNewLinesFirstLf) {
+  const struct {
+    const char* label;
+    std::string before;
+    std::vector<std::string> added;
+  } cases[] = {
+      {"one line", "a 1\r", {"\nb 2"}},
+      {"lines after it", "a 1\r\n+0 x\r", {"\n21474174A3648", "\n2147483648", "\n214748364"}},
+      {"end-of-file byte after the CR", std::string("a 1\r\x1Ajunk"), {"\nb"}},
+      {"a line of one LF", "a\r", {"\n"}},
+  };
+  for (const auto& c : cases) {
+    test::TempBaseDir db;
+    db.write_raw("udbasen.txt", c.before);
+    bases::append_lines(db.file("udbasen.txt"), c.added);
+    std::vector<std::string> want;
+    for (auto l : bases::split_lines(c.before)) want.emplace_back(l);
+    want.insert(want.end(), c.added.begin(), c.added.end());
+    std::vector<std::string> got;
+    const std::string after = db.read_raw("udbasen.txt");
+    for (auto l : bases::split_lines(after)) got.emplace_back(l);
+    EXPECT_EQ(got, want) << c.label;
+  }
+}
