@@ -1,0 +1,436 @@
+// The chain of stages as the user drives it: "Start", the manual stages
+// answered with the panel's buttons and the keys, "Next>>", "Miss this step",
+// "Place with new base", "Place accents and iat", the busy test during a run,
+// and a worker's failure, which stops the run but not the program.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+#include "app_test_util.h"
+#include "main_window.h"
+#include "manual_panel.h"
+#include "program.h"
+#include "rubrikon/document.h"
+#include "settings_panel.h"
+
+using namespace rubrikon;
+using namespace rubrikon::app;
+using rubrikon::app::test::BaseDir;
+using rubrikon::app::test::ScriptedDialogs;
+
+class ChainTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<BaseDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<Program> program_;
+
+  TForm1& form() { return program_->main_window(); }
+  ManualPanel& panel() { return form().panel(); }
+  template <class W>
+  W* child(const char* name) {
+    W* w = form().findChild<W*>(QString::fromUtf8(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+  void click_position(int k) { QTest::mouseClick(panel().position_button(k), Qt::LeftButton); }
+  // A key as the user types it: to whichever control has the focus (the
+  // window's key preview sees it first).
+  void key(Qt::Key k) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, k);
+  }
+  // The program starts in the database directory; the text is typed in.
+  void open(const char* text) {
+    program_ = std::make_unique<Program>(*dialogs_);
+    form().show();
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    form().editor().setPlainText(QString::fromUtf8(text));
+    form().editor().setFocus();
+    QTRY_VERIFY(form().editor().hasFocus());
+  }
+  QString buttons_word() {
+    QString w;
+    for (int k = 1; k <= 15; ++k) w += panel().position_button(k)->text();
+    return w.trimmed();
+  }
+  // The editor's character and face at a model position (from 1, CR LF two).
+  QChar editor_char(int pos) {
+    return form().editor().document()->characterAt(form().bridge().document_position(pos));
+  }
+  QString editor_face(int pos) {
+    QTextCursor c(form().editor().document());
+    c.setPosition(form().bridge().document_position(pos) + 1);
+    return c.charFormat().fontFamilies().toStringList().value(0);
+  }
+  bool idle() { return !form().chain().running(); }
+  static QStringList panel1_texts(const QSignalSpy& spy) {
+    QStringList out;
+    for (const auto& args : spy)
+      if (args.at(0).toInt() == 1) out << args.at(1).toString();
+    return out;
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<BaseDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+  }
+  void cleanup() {
+    program_.reset();
+    dialogs_.reset();
+    dir_.reset();
+  }
+
+  void full_run_answered_by_clicks_and_keys_then_saved() {
+    dir_->write("udbasen.txt", {"мама 2 Acute"});
+    open("мама белее\nрука.");
+    click("Button12");
+    QVERIFY(!child<QPushButton>("Button12")->isEnabled());
+
+    // Manual accents: белее, then рука.
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("белее"));
+    QCOMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
+    QVERIFY(child<QLabel>("Label4")->isVisible());
+    QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Set accent position"));
+    QVERIFY(child<QPushButton>("Button34")->isEnabled());
+    QVERIFY(form().editor().isReadOnly());
+    // The editor marks the word the stage asks about: its first letter.
+    QTRY_COMPARE(form().editor().textCursor().selectedText(), QString::fromUtf8("б"));
+    QCOMPARE(form().editor().textCursor().selectionStart(), 5);
+    key(Qt::Key_G);
+    QVERIFY(child<QRadioButton>("RadioButton2")->isChecked());
+    click_position(2);
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("рука"));
+    QCOMPARE(editor_face(7), QStringLiteral("Irmologion Grave"));
+    // After the line end the editor counts one position less than the model.
+    QTRY_COMPARE(form().editor().textCursor().selectionStart(), 11);
+    key(Qt::Key_N);
+
+    // Manual iat: белее has two iats.
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("белее"));
+    QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Set iat position"));
+    QVERIFY(!child<QRadioButton>("RadioButton1")->isEnabled());
+    click_position(2);
+    QTRY_COMPARE(editor_char(7), QChar(u'э'));
+    QCOMPARE(editor_face(7), QStringLiteral("Irmologion Grave"));
+    click_position(4);
+    QTRY_COMPARE(editor_char(9), QChar(u'э'));
+    QTest::mouseClick(child<QRadioButton>("RadioButton4"), Qt::LeftButton, {}, QPoint(4, 8));
+
+    QTRY_VERIFY(idle());
+    QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
+    QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
+    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    QVERIFY(!child<QLabel>("Label4")->isVisible());
+    QTRY_VERIFY(child<QRadioButton>("RadioButton1")->isEnabled());
+    QVERIFY(!form().editor().isReadOnly());
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("мама бэлэе\nрука."));
+
+    QCOMPARE(dir_->lines("udbasen.txt"),
+             QStringList({"мама 2 Acute", "белее 2 Grave", "рука 2 none"}));
+    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 4", "бэлэе 0"}));
+
+    QVERIFY(!form().text_saved());
+    dialogs_->save_answers.push_back(dir_->file("out.rtf"));
+    click("Button2");
+    QVERIFY(form().text_saved());
+    const WorkingText saved = load_document(dir_->file("out.rtf").toStdString());
+    QCOMPARE(QString::fromStdString(cp1251::to_utf8(saved.text())),
+             QString::fromUtf8("мама бэлэе\r\nрука."));
+    for (int p = 1; p <= saved.length(); ++p) {
+      const char* face = p == 2 ? "Irmologion Acute" : p == 7 ? "Irmologion Grave" : "Irmologion";
+      QCOMPARE(QString::fromStdString(saved.face_at(p)), QString::fromUtf8(face));
+    }
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void run_shows_every_stage_on_the_bars_and_the_status() {
+    // Every word known: the manual stages have nothing to ask.
+    dir_->write("udbasen.txt", {"мама 2 Acute", "рука 2 Acute"});
+    open("мама рука.");
+    QSignalSpy total(child<QProgressBar>("ProgressBar2"), &QProgressBar::valueChanged);
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button12");
+    QTRY_VERIFY(idle());
+
+    QList<int> totals;
+    for (const auto& args : total) totals << args.at(0).toInt();
+    // 1 is overwritten by "Start" at once; the manual iat stage's 10 shows the 0..9 bar full.
+    QCOMPARE(totals, QList<int>({1, 0, 2, 3, 4, 5, 6, 7, 9, 8, 9, 0}));
+    QStringList panel0, panel1;
+    for (const auto& args : status) (args.at(0).toInt() == 0 ? panel0 : panel1) << args.at(1).toString();
+    QCOMPARE(panel0, QStringList({"Working", "Ready"}));
+    QCOMPARE(panel1, QStringList({"Placing Breathings", QString::fromUtf8("Placing Ъ at the end of words"),
+                                  "Processing Titles...", "Replacing i-symbol",
+                                  "Processing special symbols", "Placing accents automatic",
+                                  "Placing iat automatic", "Placing accents manual",
+                                  "Placing iat manual", "Waiting Instructions"}));
+    QCOMPARE(child<QProgressBar>("ProgressBar1")->value(), child<QProgressBar>("ProgressBar1")->minimum());
+    QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
+    QCOMPARE(editor_face(7), QStringLiteral("Irmologion Acute"));
+  }
+
+  void start_refuses_an_empty_text() {
+    open("");
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button12");
+    QVERIFY(idle());
+    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    QCOMPARE(status.size(), 0);
+  }
+
+  void place_with_new_base_during_manual_accents() {
+    open("рука мама рука.");
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button12");
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("рука"));
+    click_position(2);  // Acute, as first_init selected it
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("мама"));
+    click("Button31");
+
+    // The answer reached the base, the automatic stage accented every рука,
+    // and the manual accent stage asks only мама; no manual iat stage ran.
+    const QStringList before_restart{"Placing Breathings",
+                                     QString::fromUtf8("Placing Ъ at the end of words"),
+                                     "Processing Titles...",
+                                     "Replacing i-symbol",
+                                     "Processing special symbols",
+                                     "Placing accents automatic",
+                                     "Placing iat automatic",
+                                     "Placing accents manual"};
+    QTRY_COMPARE(panel1_texts(status),
+                 before_restart + QStringList({"Placing accents automatic", "Placing accents manual"}));
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("мама"));
+    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
+    QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
+    QCOMPARE(editor_face(12), QStringLiteral("Irmologion Acute"));
+    QCOMPARE(editor_face(7), QStringLiteral("Irmologion"));
+
+    click("Button34");  // "Miss this step": on to the manual iat stage, then the end
+    QTRY_VERIFY(idle());
+    QCOMPARE(panel1_texts(status),
+             before_restart + QStringList({"Placing accents automatic", "Placing accents manual",
+                                           "Placing iat manual", "Waiting Instructions"}));
+    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
+  }
+
+  void place_with_new_base_during_manual_iat() {
+    dir_->write("udbasen.txt", {"белее 1 none", "вера 1 none"});
+    open("белее вера белее.");
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button12");
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("белее"));
+    click_position(2);
+    QTRY_COMPARE(editor_char(2), QChar(u'э'));
+    key(Qt::Key_V);  // no further iat: the next word
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("вера"));
+    click("Button31");
+
+    // The run ended once, the automatic iat stage converted the second белее,
+    // and the manual iat stage asks only вера.
+    QTRY_COMPARE(editor_char(13), QChar(u'э'));
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("вера"));
+    QCOMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0"}));
+    key(Qt::Key_N);
+    QTRY_VERIFY(idle());
+    QStringList panel0;
+    for (const auto& args : status) if (args.at(0).toInt() == 0) panel0 << args.at(1).toString();
+    QCOMPARE(panel0, QStringList({"Working", "Ready", "Ready"}));
+    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0", "вера 0"}));
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("бэлее вера бэлее."));
+  }
+
+  void place_with_new_base_needs_a_manual_stage_at_work() {
+    open("мама.");
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button31");  // idle
+    // The flags show the manual accent stage as current, but no worker exists yet.
+    form().chain().flags().pend_accents_manual = true;
+    form().chain().flags().pend_iat_manual = true;
+    click("Button31");
+    QTest::qWait(50);
+    QCOMPARE(status.size(), 0);
+    QVERIFY(!form().channel().state().manual_abort);
+    QVERIFY(form().chain().flags().pend_accents_manual);
+  }
+
+  void place_accents_and_iat_runs_the_four_stages_only() {
+    dir_->write("udbasen.txt", {"мама 2 Acute"});
+    open("мама вода.");
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button35");
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("вода"));
+    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
+    QCOMPARE(child<QProgressBar>("ProgressBar2")->maximum(), 100);
+    click("Button12");  // refused while the chain runs
+    click("Button35");  // likewise
+    QCOMPARE(status.size(), 3);
+    click_position(2);
+    QTRY_VERIFY(idle());
+    QStringList texts;
+    for (const auto& args : status) texts << args.at(1).toString();
+    QCOMPARE(texts, QStringList({"Placing accents automatic", "Placing iat automatic",
+                                 "Placing accents manual", "Placing iat manual",
+                                 "Waiting Instructions", "Ready"}));
+    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"мама 2 Acute", "вода 2 Acute"}));
+  }
+
+  void miss_this_step_keeps_the_answers_so_far() {
+    open("раз два три.");
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button12");
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    click_position(2);
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("два"));
+    key(Qt::Key_C);
+    click_position(3);
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("три"));
+    click("Button34");
+    QTRY_VERIFY(idle());
+    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"раз 2 Acute", "два 3 Circumflex"}));
+    QStringList texts;
+    for (const auto& args : status) texts << args.at(1).toString();
+    QVERIFY(texts.contains("Placing iat manual"));
+    QVERIFY(!child<QPushButton>("Button34")->isEnabled());
+    QCOMPARE(buttons_word(), QString());
+  }
+
+  void next_skips_a_word_and_puts_the_box_back() {
+    open("раз два.");
+    auto* box = child<QCheckBox>("CheckBox1");
+    QSignalSpy toggles(box, &QCheckBox::toggled);
+    click("Button12");
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    click("Button30");
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("два"));
+    QTRY_VERIFY(box->isChecked());
+    QList<bool> states;
+    for (const auto& args : toggles) states << args.at(0).toBool();
+    QCOMPARE(states, QList<bool>({false, true}));  // red while the answer was taken
+    QCOMPARE(child<QWidget>("Panel1")->palette().color(QPalette::Window), form().palette().color(QPalette::Window));
+    key(Qt::Key_Space);  // Space does what "Next>>" does
+    QTRY_VERIFY(idle());
+    QCOMPARE(dir_->lines("udbasen.txt"), QStringList());
+    QCOMPARE(dir_->lines("base_add.txt"), QStringList());
+    QVERIFY(box->isChecked());
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("разъ два."));
+  }
+
+  void keys_outside_a_manual_stage_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("reaches_text");
+    QTest::newRow("A selects Acute") << int(Qt::Key_A) << "RadioButton1" << false << true;
+    QTest::newRow("X selects Grave") << int(Qt::Key_X) << "RadioButton2" << false << true;
+    QTest::newRow("C selects Circumflex") << int(Qt::Key_C) << "RadioButton3" << false << true;
+    QTest::newRow("N answers none") << int(Qt::Key_N) << "RadioButton4" << true << true;
+    QTest::newRow("Space is consumed, Next ignores it") << int(Qt::Key_Space) << "RadioButton1" << false << false;
+  }
+  void keys_outside_a_manual_stage() {
+    QFETCH(int, key);
+    QFETCH(QString, selected);
+    QFETCH(bool, ready);
+    QFETCH(bool, reaches_text);
+    open("");
+    QTest::keyClick(&form().editor(), static_cast<Qt::Key>(key));
+    QVERIFY(form().findChild<QRadioButton*>(selected)->isChecked());
+    QCOMPARE(form().channel().state().answer_ready, ready);
+    QCOMPARE(form().editor().toPlainText().isEmpty(), !reaches_text);
+    QVERIFY(form().findChild<QCheckBox*>("CheckBox1")->isChecked());
+  }
+
+  void commands_refuse_during_a_run_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* b : {"Button1", "Button2", "Button8", "Button9", "Button37", "Button35", "Button12"})
+      QTest::newRow(b) << QString::fromUtf8(b);
+  }
+  void commands_refuse_during_a_run() {
+    QFETCH(QString, button);
+    open("раз.");
+    click("Button12");
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    const QString text = form().editor().toPlainText();
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    dialogs_->open_answers.push_back(dir_->file("udbasen.txt"));
+    dialogs_->save_answers.push_back(dir_->file("out.rtf"));
+    QTest::mouseClick(form().findChild<QPushButton*>(button), Qt::LeftButton);
+    QTest::qWait(30);
+    QCOMPARE(dialogs_->open_titles.size() + dialogs_->save_calls + dialogs_->confirms.size() +
+                 dialogs_->messages.size(), 0);
+    QVERIFY(form().isVisible());
+    QCOMPARE(form().editor().toPlainText(), text);
+    QCOMPARE(status.size(), 0);
+    QCOMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
+    // Settings stays available during a run.
+    click("Button39");
+    QVERIFY(program_->settings_panel().isVisible());
+    click("Button34");
+    QTRY_VERIFY(idle());
+  }
+
+  void failing_stage_stops_the_run_and_keeps_the_text() {
+    QFile::remove(dir_->file("udbasen.txt"));
+    open("мама рука.");
+    click("Button12");
+    QTRY_VERIFY(idle());
+    QTRY_COMPARE(dialogs_->errors.size(), 1);
+    QVERIFY2(dialogs_->errors[0].contains("File not found"), qPrintable(dialogs_->errors[0]));
+    QVERIFY2(dialogs_->errors[0].contains(dir_->file("udbasen.txt")), qPrintable(dialogs_->errors[0]));
+    QVERIFY(form().isVisible());
+    QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
+    QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
+    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    QVERIFY(!form().editor().isReadOnly());
+    QCOMPARE(dir_->lines("prom.txt"), QStringList());
+    // The stages before the failure have done their work, and it can be saved.
+    QCOMPARE(editor_face(1), QStringLiteral("Irmologion"));
+    dialogs_->save_answers.push_back(dir_->file("rescued.rtf"));
+    click("Button2");
+    const WorkingText saved = load_document(dir_->file("rescued.rtf").toStdString());
+    QCOMPARE(QString::fromStdString(saved.face_at(1)), QStringLiteral("Irmologion"));
+  }
+
+  void closing_during_a_run_asks_before_stopping() {
+    open("раз два.");
+    click("Button12");
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    click_position(1);
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8("два"));
+
+    dialogs_->confirm_answers.push_back(Answer::No);
+    form().close();
+    QVERIFY(form().isVisible());
+    QVERIFY(form().chain().running());
+
+    dialogs_->confirm_answers.push_back(Answer::Yes);  // stop the run
+    dialogs_->confirm_answers.push_back(Answer::Yes);  // exit without saving
+    form().close();
+    QVERIFY(!form().isVisible());
+    QCOMPARE(dialogs_->confirms.size(), 3);
+    QCOMPARE(dialogs_->confirms[2], QStringLiteral("Do you want to exit without saving?"));
+    QVERIFY(idle());
+    // The stopped manual stage still gave its answer to the base.
+    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"раз 1 Acute"}));
+  }
+};
+
+QTEST_MAIN(ChainTest)
+#include "test_chain.moc"
