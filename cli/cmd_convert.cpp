@@ -1,0 +1,107 @@
+// convert: the eight automatic stages on a document, as "Start" runs them up
+// to the manual stages, for batch work.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "command.h"
+#include "rubrikon/bases/title_list.h"
+#include "rubrikon/conversion.h"
+#include "rubrikon/document.h"
+
+namespace rubrikon::cli {
+namespace {
+
+// One status line on a terminal, rewritten in place; nothing when stderr is
+// a file or a pipe, so scripts see only the summary and the errors.
+class ProgressLine {
+ public:
+  ProgressLine() : on_(::isatty(STDERR_FILENO) == 1) {}
+
+  void stage(const StageInfo& s) {
+    stage_ = s;
+    percent_ = -1;
+    show(0);
+  }
+  void position(int pos, int length) {
+    const int percent = length > 0 ? std::min(100, static_cast<int>(100LL * pos / length)) : 100;
+    if (percent != percent_) show(percent);
+  }
+  void finish() {
+    if (on_ && shown_) std::fprintf(stderr, "\r\033[K");
+  }
+
+ private:
+  void show(int percent) {
+    percent_ = percent;
+    if (!on_) return;
+    const std::string_view what = stage_.status.empty() ? stage_.caption : stage_.status;
+    std::fprintf(stderr, "\r\033[K[%d/8] %.*s %3d%%", stage_.number, static_cast<int>(what.size()),
+                 what.data(), percent);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  bool on_;
+  bool shown_ = false;
+  StageInfo stage_{0, "", ""};
+  int percent_ = -1;
+};
+
+int convert(const Args& raw) {
+  const auto args = parse_args(raw, {"--omega"}, {"--base-dir"});
+  if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
+  const std::string& in = args.positional[0];
+  const std::string& out = args.positional[1];
+  std::error_code ec;
+  if (std::filesystem::equivalent(in, out, ec))
+    throw UsageError{"OUT is the input document, which convert never changes"};
+  const std::string base_dir = base_dir_option(args);
+
+  WorkingText text = load_document(in);
+  bases::TitleList title_list;
+  bases::slova_init(base_dir, title_list);
+
+  Settings settings;
+  settings.omikron_placing = !args.has("--omega");
+  PassContext ctx;
+  ctx.base_dir = base_dir;
+  ctx.settings = &settings;
+  ProgressLine progress;
+  ctx.progress = [&](int pos) { progress.position(pos, text.length()); };
+
+  ConversionStats stats;
+  try {
+    convert_automatic(text, ctx, title_list, &stats, [&](const StageInfo& s, StageEvent e) {
+      if (e == StageEvent::Begin) progress.stage(s);
+    });
+  } catch (...) {
+    progress.finish();
+    throw;
+  }
+  progress.finish();
+  save_rtf(out, text);
+
+  std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"
+            << "titles placed: " << stats.titles.titles << "\n"
+            << "words accented: " << stats.accents.accented << "\n"
+            << "iat letters placed: " << stats.iat.letters << "\n"
+            << "words listed in prom.txt: " << stats.accents.listed << "\n"
+            << "words listed in prom2.txt: " << stats.iat.listed << "\n";
+  return 0;
+}
+
+const Registration convert_cmd{{
+    "convert", "convert IN OUT [--base-dir DIR] [--omega]",
+    "Run the eight automatic stages (breathing to automatic iat) on a document\n"
+    "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
+    "      prom.txt and prom2.txt in the database directory. IN is never changed.",
+    "      --base-dir DIR  the database directory (default: the current directory)\n"
+    "      --omega         word-initial o as omega instead of omikron\n",
+    convert}};
+
+}  // namespace
+}  // namespace rubrikon::cli
