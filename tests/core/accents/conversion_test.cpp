@@ -22,7 +22,7 @@ void small_database(const TempBaseDir& db) {
   db.write("titbasen.txt", {"отче оче 2 Irmologion SimplexTitled", "небес нбс 2 Irmologion SimplexTitled"});
   db.write("titbase2.txt", {});
   db.write("udbasen.txt", {"oче 1 Acute", "наш 2 Acute", "иже 1 Acute", "eси 3 Grave", "на 1 none",
-                           "нбсех 4 Acute", "zкw 2 Acute"});
+                           "нбсех 4 Acute", "zкw 1 Acute"});
   db.write("iatbasen.txt", {"нбсех 4", "нбсэх 0", "иже 0", "oче 0"});
 }
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The bundled sample document through rubrikon-cli convert with the bundled
+# sample database: every stage leaves its mark, the words the database does
+# not know are listed, and the bundled files themselves stay as they are.
+set -uo pipefail
+
+cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
+src=${RUBRIKON_SOURCE_DIR:?RUBRIKON_SOURCE_DIR is not set}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+sums() { (cd "$src/data" && sha256sum base/* sample/*); }
+before=$(sums)
+cp -r "$src/data/base" "$work/db"
+
+"$cli" convert "$src/data/sample/sample.txt" "$work/out.rtf" --base-dir "$work/db" > "$work/summary" ||
+  fail "convert exited $?"
+"$cli" dump "$work/out.rtf" > "$work/dump" || fail "dump exited $?"
+
+# has WHAT FIELD VALUE: some character of the result has that byte or face.
+has() { cut -f"$2" "$work/dump" | grep -qx -- "$3" || fail "no $1 in the result"; }
+has "breathing" 3 "Irmologion Breathing"
+has "breathing with an accent" 3 "Irmologion BrthAcute"
+has "acute" 3 "Irmologion Acute"
+has "grave" 3 "Irmologion Grave"
+has "circumflex" 3 "Irmologion Circumflex"
+has "titla" 3 "Irmologion SimplexTitled"
+has "hard sign" 2 FA
+has "fita" 2 66
+has "igicsa" 2 76
+has "omega" 2 77
+has "zelo" 2 73
+has "ot" 2 74
+has "decimal i" 2 69
+has "thousands sign" 2 23
+has "omikron" 2 4F
+has "word-initial e" 2 65
+has "word-initial ya" 2 7A
+has "word-initial u" 2 55
+has "iat" 2 FD
+
+# The words the sample database leaves for the manual stages.
+cmp -s "$work/db/prom.txt" <(printf 'Здесь 1143\r\nначальным 1156\r\nмлтвам 1167\r\n' | iconv -f utf-8 -t cp1251) ||
+  fail "prom.txt: $(iconv -f cp1251 -t utf-8 "$work/db/prom.txt")"
+cmp -s "$work/db/prom2.txt" <(printf 'Здесь 1143\r\n' | iconv -f utf-8 -t cp1251) ||
+  fail "prom2.txt: $(iconv -f cp1251 -t utf-8 "$work/db/prom2.txt")"
+grep -qx "words listed in prom.txt: 3" "$work/summary" || fail "summary: $(cat "$work/summary")"
+
+# With --omega the omikrons become omegas and no other character changes
+# (faces may: the accent base knows those words with their omikron).
+"$cli" convert "$src/data/sample/sample.txt" "$work/omega.rtf" --base-dir "$work/db" --omega > /dev/null ||
+  fail "convert --omega exited $?"
+"$cli" dump "$work/omega.rtf" > "$work/omega"
+diff <(cut -f1,2 "$work/dump" | sed 's/\t4F$/\t57/') <(cut -f1,2 "$work/omega") > /dev/null ||
+  fail "--omega changed more than the omikrons"
+cmp -s "$work/dump" "$work/omega" && fail "--omega changed nothing"
+
+[[ $(sums) == "$before" ]] || fail "the bundled sample files changed"
+[[ $failures -eq 0 ]] && echo "PASS" || exit 1
