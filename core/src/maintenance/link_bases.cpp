@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <unordered_set>
 #include <vector>
 
 #include "maintenance/base_rewrite.h"
 #include "maintenance/command_status.h"
+#include "maintenance/text_index.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/maintenance/base_cache.h"
 
@@ -24,15 +24,16 @@ bool file_exists(const std::string& path) {
 // instead of a read of the base.
 class LinkedBase {
  public:
-  explicit LinkedBase(const std::string& path) : path_(path), file_(bases::read_lines(path)) {
-    present_.reserve(file_.lines.size());
-    present_.insert(file_.lines.begin(), file_.lines.end());
+  LinkedBase(const std::string& path, std::size_t source_lines)
+      : path_(path), file_(bases::read_lines(path)) {
+    present_.reserve(file_.lines.size() + source_lines);
+    for (const auto line : file_.lines) present_.insert(line, 0);
   }
 
-  bool link_in_base(std::string_view line) const { return present_.contains(line); }
+  bool link_in_base(std::string_view line) const { return present_.find(line) != nullptr; }
   // `line` must outlive this object.
   void add(std::string_view line) {
-    present_.insert(line);
+    present_.insert(line, 0);
     added_.push_back(line);
   }
   std::size_t added() const { return added_.size(); }
@@ -41,7 +42,7 @@ class LinkedBase {
  private:
   std::string path_;
   bases::FileLines file_;
-  std::unordered_set<std::string_view> present_;
+  TextIndex present_;
   std::vector<std::string_view> added_;
 };
 
@@ -50,7 +51,7 @@ std::size_t link_plain(const std::string& source_path, const std::string& target
   // The base is first read by the first look-up: a source without lines
   // never touches it.
   if (source.lines.empty()) return 0;
-  LinkedBase base(target_path);
+  LinkedBase base(target_path, source.lines.size());
   for (const auto line : source.lines)
     if (!base.link_in_base(line)) base.add(line);
   // Appending nothing leaves the base as it was, byte for byte.

@@ -2,12 +2,10 @@
 
 #include <unistd.h>
 
-#include <unordered_set>
-
 #include "maintenance/base_rewrite.h"
 #include "maintenance/command_status.h"
+#include "maintenance/text_index.h"
 #include "rubrikon/bases/base_file.h"
-#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/base_cache.h"
@@ -16,31 +14,35 @@ namespace rubrikon::maintenance {
 
 namespace {
 
-std::string comparison_key(std::string_view line, CompareCase compare) {
-  return compare == CompareCase::Exact ? std::string(line) : cp1251::uc(line);
-}
-
 // NAME.new while the plain sort fills it. The file grows as lines are kept,
-// and the keys of what it holds are kept beside it, so that asking whether
-// .new already holds a line is one probe instead of a read of the file.
+// and the comparison keys of what it holds are kept beside it, so that asking
+// whether .new already holds a line is one probe instead of a read of the
+// file.
 class NewCopy {
  public:
   NewCopy(std::string path, CompareCase compare)
-      : writer_(std::move(path), bases::WriteMode::Rewrite), compare_(compare) {}
+      : writer_(std::move(path), bases::WriteMode::Rewrite),
+        case_map_(compare == CompareCase::Exact ? nullptr : upper_table()) {}
 
+  void reserve(std::size_t lines) { keys_.reserve(lines); }
   bool opt_in_base(std::string_view line) const {
-    return keys_.contains(comparison_key(line, compare_));
+    if (!case_map_) return keys_.find(line) != nullptr;
+    probe_.assign(line);
+    for (char& c : probe_) c = static_cast<char>(case_map_[static_cast<std::uint8_t>(c)]);
+    return keys_.find(probe_) != nullptr;
   }
   void add(std::string_view line) {
     writer_.write_line(line);
-    keys_.insert(comparison_key(line, compare_));
+    keys_.insert(pool_.store(line, case_map_), 0);
   }
   void close() { writer_.close(); }
 
  private:
   bases::LineWriter writer_;
-  CompareCase compare_;
-  std::unordered_set<std::string> keys_;
+  const std::uint8_t* case_map_;  // null: compare byte for byte
+  TextPool pool_;
+  TextIndex keys_;
+  mutable std::string probe_;
 };
 
 std::size_t sort_plain(const std::string& path, CompareCase compare) {
@@ -48,6 +50,7 @@ std::size_t sort_plain(const std::string& path, CompareCase compare) {
   Filecopy(txt, bak);
   const bases::FileLines old = bases::read_lines(bak);
   NewCopy copy(fresh, compare);
+  copy.reserve(old.lines.size());
   // The first line stays without comparison; from an empty file it is empty.
   copy.add(old.lines.empty() ? std::string_view{} : old.lines.front());
   std::size_t examined = 0, kept = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/maintenance/maintenance_test_util.h"
@@ -16,7 +17,7 @@ using test::ScratchDir;
 
 std::vector<std::string> lines_of(const BaseCache& c) {
   std::vector<std::string> v;
-  for (std::size_t i = 0; i < c.cache_count(); ++i) v.push_back(c.line(i));
+  for (std::size_t i = 0; i < c.cache_count(); ++i) v.emplace_back(c.line(i));
   return v;
 }
 
@@ -135,6 +136,42 @@ TEST(BaseCache, IndexAgreesWithAScanAfterAnyEdits) {
               << "round " << round << " step " << step << " line \"" << w << "\" n=" << n;
         }
     }
+  }
+}
+
+// The same with hundreds of distinct lines, so that the index grows, its
+// probe runs collide and entries are erased from the middle of runs.
+TEST(BaseCache, LargeIndexAgreesWithAScanAfterAnyEdits) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 500; ++i) words.push_back("w" + std::to_string(i * 7919 % 1000));
+  std::mt19937 rng(11);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  BaseCache c;
+  std::vector<std::string> model;
+  for (int step = 0; step < 6000; ++step) {
+    const std::size_t op = pick(20);
+    if (op < 12 || model.size() < 2) {
+      const std::string& w = words[pick(words.size())];
+      c.add_line(w);
+      model.push_back(cp1251::uc(w));
+    } else if (op < 19) {
+      const std::size_t from = pick(model.size()), to = pick(model.size());
+      c.copy_line(from, to);
+      model[to] = model[from];
+    } else {
+      const std::size_t n = model.size() - pick(std::min<std::size_t>(model.size(), 50));
+      c.truncate(n);
+      model.resize(n);
+    }
+    if (step % 100 != 99) continue;
+    ASSERT_EQ(lines_of(c), model) << "step " << step;
+    for (const auto& w : words)
+      for (const std::size_t n : {std::size_t{0}, std::size_t{1}, model.size() / 2, model.size()}) {
+        const bool scan =
+            std::find(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(n), cp1251::uc(w)) !=
+            model.begin() + static_cast<std::ptrdiff_t>(n);
+        ASSERT_EQ(c.cache_in_base(w, n), scan) << "step " << step << " line " << w << " n=" << n;
+      }
   }
 }
 

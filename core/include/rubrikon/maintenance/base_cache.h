@@ -4,23 +4,27 @@
 //
 // Sorting and linking ask, for every line, "is this line among the first n
 // lines of the cache?". Answering by a scan makes a pass quadratic, so each
-// distinct line is also kept in a hash table together with the lowest index
+// distinct line is also kept in a hash index together with the lowest index
 // at which it stands: the question is one probe, and its answer is exactly
 // that of the scan for every n. The cache has no fixed capacity; a base of
 // any length is held whole.
 //
-// One operation owns one BaseCache; the cache is not shared between threads.
+// One operation owns one BaseCache; it is not shared between threads.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace rubrikon::maintenance {
 
 class BaseCache {
  public:
+  BaseCache();
+  ~BaseCache();
+  BaseCache(BaseCache&&) noexcept;
+  BaseCache& operator=(BaseCache&&) noexcept;
+
   // Replaces the lines with those of the base at `path` (by the base-file line
   // rules), each upper-cased. Throws rubrikon::Error ("File not found" ...)
   // with the path; a failed load leaves the cache as it was.
@@ -36,8 +40,9 @@ class BaseCache {
   // rubrikon::Error with the path.
   void cache_write(const std::string& path) const;
 
-  std::size_t cache_count() const { return lines_.size(); }
-  const std::string& line(std::size_t i) const { return lines_.at(i); }
+  std::size_t cache_count() const;
+  // Valid until the cache is loaded again or destroyed.
+  std::string_view line(std::size_t i) const;
 
   // Puts the upper-cased `line` at index cache_count().
   void add_line(std::string_view line);
@@ -47,10 +52,8 @@ class BaseCache {
   void truncate(std::size_t n);
 
  private:
-  void index_line(std::size_t i);
-
-  std::vector<std::string> lines_;
-  std::unordered_map<std::string, std::size_t> lowest_;  // line -> lowest index holding it
+  struct Lines;
+  std::unique_ptr<Lines> lines_;
 };
 
 }  // namespace rubrikon::maintenance
