@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <unordered_map>
 
@@ -12,6 +14,12 @@
 namespace rubrikon::bases {
 
 namespace {
+
+constexpr std::int64_t kPathCheckNs = 100'000'000;
+
+// Every write of ours, to any file: while it stands still, no file can have
+// been changed by us, and the per-path counts need not be looked at.
+std::atomic<std::uint64_t> g_writes{0};
 
 std::mutex& generation_mutex() {
   static std::mutex m;
@@ -28,13 +36,20 @@ std::uint64_t generation_of(const std::string& path) {
   return it == generations().end() ? 0 : it->second;
 }
 
+std::int64_t coarse_now_ns() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 FileStamp from_stat(const struct stat& st, std::uint64_t generation) {
   FileStamp s;
   s.device = static_cast<std::uint64_t>(st.st_dev);
   s.inode = static_cast<std::uint64_t>(st.st_ino);
   s.size = static_cast<std::int64_t>(st.st_size);
-  s.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  s.ctime_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  s.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  s.ctime_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  s.links = static_cast<std::uint64_t>(st.st_nlink);
   s.generation = generation;
   return s;
 }
@@ -42,50 +57,79 @@ FileStamp from_stat(const struct stat& st, std::uint64_t generation) {
 }  // namespace
 
 void note_written(const std::string& path) {
-  std::lock_guard<std::mutex> lock(generation_mutex());
-  ++generations()[path];
+  {
+    std::lock_guard<std::mutex> lock(generation_mutex());
+    ++generations()[path];
+  }
+  g_writes.fetch_add(1, std::memory_order_release);
 }
 
-FileStamp stamp_of(const std::string& path) {
-  // The generation is read first: a write that lands between the two reads
-  // then shows in the file system's part of the stamp or in the next look-up.
+WatchedFile& WatchedFile::operator=(WatchedFile&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(o.fd_, -1);
+    stamp_ = o.stamp_;
+    writes_seen_ = o.writes_seen_;
+    path_checked_ns_ = o.path_checked_ns_;
+  }
+  return *this;
+}
+
+WatchedFile::~WatchedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+WatchedFile WatchedFile::read(const std::string& path, std::string& data) {
+  // The counts are taken before the read: a write of ours that lands during
+  // the read makes the next check fail, never the other way round.
+  const std::uint64_t writes = g_writes.load(std::memory_order_acquire);
   const std::uint64_t gen = generation_of(path);
+  WatchedFile f;
+  f.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f.fd_ < 0) throw Error(io_error_text(errno), path);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw Error(io_error_text(errno), path);
+  if (::fstat(f.fd_, &st) != 0) throw Error(io_error_text(errno), path);
   if (S_ISDIR(st.st_mode)) throw Error(io_error_text(EISDIR), path);
-  return from_stat(st, gen);
-}
-
-StampedData read_stamped(const std::string& path) {
-  const std::uint64_t gen = generation_of(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Error(io_error_text(errno), path);
-  auto fail = [&](int e) {
-    ::close(fd);
-    throw Error(io_error_text(e), path);
-  };
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) fail(errno);
-  if (S_ISDIR(st.st_mode)) fail(EISDIR);
-  StampedData out;
-  if (st.st_size > 0) out.data.reserve(static_cast<std::size_t>(st.st_size));
+  data.clear();
+  if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(f.fd_, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
+      throw Error(io_error_text(errno), path);
     }
     if (n == 0) break;
-    out.data.append(buf, static_cast<std::size_t>(n));
+    data.append(buf, static_cast<std::size_t>(n));
   }
-  // The stamp describes what was read: taken after the read, a file that grew
-  // meanwhile is stamped with its new size and will be read again.
-  if (::fstat(fd, &st) != 0) fail(errno);
-  ::close(fd);
-  out.stamp = from_stat(st, gen);
-  if (static_cast<std::int64_t>(out.data.size()) != out.stamp.size) out.stamp.size = -1;
-  return out;
+  // Stamped after the read: a file that grew meanwhile is stamped with a size
+  // other than what was read, and is read again at the next look-up.
+  if (::fstat(f.fd_, &st) != 0) throw Error(io_error_text(errno), path);
+  f.stamp_ = from_stat(st, gen);
+  if (static_cast<std::int64_t>(data.size()) != f.stamp_.size) f.stamp_.size = -1;
+  f.writes_seen_ = writes;
+  f.path_checked_ns_ = coarse_now_ns();
+  return f;
+}
+
+bool WatchedFile::current(const std::string& path) {
+  if (fd_ < 0) return false;
+  const std::uint64_t writes = g_writes.load(std::memory_order_acquire);
+  std::uint64_t gen = stamp_.generation;
+  if (writes != writes_seen_) gen = generation_of(path);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw Error(io_error_text(errno), path);
+  if (from_stat(st, gen) != stamp_ || st.st_nlink == 0) return false;
+  writes_seen_ = writes;
+
+  const std::int64_t now = coarse_now_ns();
+  if (now - path_checked_ns_ >= kPathCheckNs) {
+    struct stat at {};
+    if (::stat(path.c_str(), &at) != 0) throw Error(io_error_text(errno), path);
+    if (at.st_dev != st.st_dev || at.st_ino != st.st_ino) return false;
+    path_checked_ns_ = now;
+  }
+  return true;
 }
 
 }  // namespace rubrikon::bases

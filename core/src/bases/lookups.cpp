@@ -120,10 +120,19 @@ IndexCache<FragmentIndex>& fragment_cache() {
   return cache;
 }
 
+// base_dir + name without a new string per look-up: a look-up runs for every
+// word of a text.
+const std::string& path_of(const std::string& base_dir, std::string_view name) {
+  thread_local std::string path;
+  path.assign(base_dir);
+  path.append(name);
+  return path;
+}
+
 }  // namespace
 
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
-  const std::string path = base_path(base_dir, kAccentBase);
+  const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
   const KeyIndex::Line* line = find_key(ix, word);
   if (!line) return {};
@@ -135,7 +144,7 @@ AccentHit in_base(const std::string& base_dir, std::string_view word) {
 }
 
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
-  const std::string path = base_path(base_dir, kIatBase);
+  const std::string& path = path_of(base_dir, kIatBase);
   const auto ix = key_cache().get(path);
   const KeyIndex::Line* line = find_key(ix, word);
   if (!line) return kNotInBase;
@@ -153,7 +162,7 @@ std::string_view letter_base_name(std::uint8_t letter) {
 }
 
 LetterHit in_bukva_base(const std::string& base_dir, std::string_view word, std::uint8_t letter) {
-  const std::string path = base_path(base_dir, letter_base_name(letter));
+  const std::string& path = path_of(base_dir, letter_base_name(letter));
   const auto ix = fragment_cache().get(path);
   thread_local std::string upper;
   upper_into(upper, word);

@@ -185,6 +185,10 @@ TEST(LookupFreshness, EveryChangeOfTheFileIsSeenAndNothingElseRereads) {
   ASSERT_EQ(std::rename(db.file("udbasen.new").c_str(), path.c_str()), 0);
   EXPECT_EQ(in_base(dir, "бог"_cp).position, 3);
 
+  // Rewritten in place by our writer, same inode and same size.
+  rewrite_lines(path, {"бог 4 Acute"_cp, "дух 1 Grave"_cp, "сын 1 Acute"_cp});
+  EXPECT_EQ(in_base(dir, "бог"_cp).position, 4);
+
   std::remove(path.c_str());
   EXPECT_EQ(error_of([&] { in_base(dir, "бог"_cp); }), "File not found@0");
 }

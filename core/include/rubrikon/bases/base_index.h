@@ -5,11 +5,20 @@
 // this very moment, lines appended since the last look-up included, but
 // reading a base of 200,000 lines for every word of a text is far too slow.
 // So each base gets an index built from one read of the file, and every
-// look-up first asks the file system whether the file is still the one that
-// was indexed: same device and inode, size, modification and change time,
-// and no write through our own LineWriter since. Anything else rebuilds the
-// index from a fresh read. A file that has gone away fails the look-up with
-// "File not found", as reading it would.
+// look-up first makes sure that the file is still the one that was indexed.
+//
+// That check is one fstat() of the file, kept open since it was read: a
+// change of size, modification or change time, or a link count of 0 means the
+// content changed, the file was deleted, renamed or replaced by another
+// (renaming or deleting a file changes its change time; replacing it drops
+// its last link). Our own LineWriter also counts its writes, so a change too
+// quick for the file system's clock is seen as well. What fstat() cannot see,
+// the path coming to name another file because a folder above it was renamed,
+// a stat() of the path catches; that runs at most every 100 ms, since a path
+// look-up costs twice an fstat() and the check runs for every word.
+//
+// A file that has gone away fails the look-up with "File not found", as
+// reading it would.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace rubrikon::bases {
 
@@ -24,23 +34,35 @@ struct FileStamp {
   std::uint64_t device = 0, inode = 0;
   std::int64_t size = 0;
   std::int64_t mtime_ns = 0, ctime_ns = 0;
+  std::uint64_t links = 0;
   std::uint64_t generation = 0;  // our own writes to this path
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The stamp of the file at `path` now. Throws the input/output error.
-FileStamp stamp_of(const std::string& path);
-
-// The file's bytes and the stamp of exactly the file that was read.
-struct StampedData {
-  std::string data;
-  FileStamp stamp;
-};
-StampedData read_stamped(const std::string& path);
-
-// Called by every writer of ours after it has changed the file at `path`, so
-// that a change too quick for the file system's clock is still seen.
+// Called by every writer of ours after it has changed the file at `path`.
 void note_written(const std::string& path);
+
+// A base file held open since it was read, with its stamp at that moment.
+class WatchedFile {
+ public:
+  WatchedFile() = default;
+  WatchedFile(WatchedFile&& o) noexcept { *this = std::move(o); }
+  WatchedFile& operator=(WatchedFile&& o) noexcept;
+  ~WatchedFile();
+
+  // Opens and reads the file at `path`. Throws the input/output error.
+  static WatchedFile read(const std::string& path, std::string& data);
+
+  // True while the file at `path` still has the content that was read.
+  // Throws the input/output error when the file can no longer be examined.
+  bool current(const std::string& path);
+
+ private:
+  int fd_ = -1;
+  FileStamp stamp_;
+  std::uint64_t writes_seen_ = 0;  // the count of all our writes when last checked
+  std::int64_t path_checked_ns_ = 0;
+};
 
 // One index of type Index per path, rebuilt by `build` whenever the file has
 // changed. Safe to use from several threads; an index handed out is never
@@ -52,13 +74,15 @@ class IndexCache {
   explicit IndexCache(Builder build) : build_(std::move(build)) {}
 
   std::shared_ptr<const Index> get(const std::string& path) {
-    const FileStamp now = stamp_of(path);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto& slot = slots_[path];
-    if (slot.index && slot.stamp == now) return slot.index;
-    StampedData read = read_stamped(path);
-    slot.index = std::make_shared<const Index>(build_(path, std::move(read.data)));
-    slot.stamp = read.stamp;
+    auto it = slots_.find(path);
+    if (it == slots_.end()) it = slots_.emplace(path, Slot{}).first;
+    Slot& slot = it->second;
+    if (slot.index && slot.file.current(path)) return slot.index;
+    std::string data;
+    WatchedFile file = WatchedFile::read(path, data);
+    slot.index = std::make_shared<const Index>(build_(path, std::move(data)));
+    slot.file = std::move(file);
     ++builds_;
     return slot.index;
   }
@@ -72,12 +96,12 @@ class IndexCache {
 
  private:
   struct Slot {
-    FileStamp stamp;
+    WatchedFile file;
     std::shared_ptr<const Index> index;
   };
   Builder build_;
   mutable std::mutex mutex_;
-  std::map<std::string, Slot> slots_;
+  std::map<std::string, Slot, std::less<>> slots_;
   std::uint64_t builds_ = 0;
 };
 
