@@ -130,6 +130,7 @@ LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)
     cut_at_ = static_cast<long long>(end);
   }
   if (::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0) fail(errno);
+  offset_ = static_cast<long long>(end);
   // A last line without its line end would otherwise swallow the first new
   // line. A lone CR already ends it; a lone LF does not.
   needs_line_end_ = end > 0 && data[end - 1] != kCR &&
@@ -161,11 +162,29 @@ void LineWriter::flush() {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
+      const int e = errno;
+      drop_cut_line(done);
+      fail(e);
     }
     done += static_cast<std::size_t>(n);
   }
+  offset_ += static_cast<long long>(buffer_.size());
   buffer_.clear();
+}
+
+// A disk that fills up (or a size limit) lets a write through in part, and
+// the part may end inside a line. A reader would take that for a whole line
+// ("слово 2 Acu" gives the face "Irmologion Acu"), and the next append would
+// close it with CR LF for good. So the file is cut back to its last whole
+// line; every line written whole stays.
+void LineWriter::drop_cut_line(std::size_t done) {
+  const std::string_view written(buffer_.data(), done);
+  const auto last_end = written.rfind("\r\n");
+  const std::size_t keep = last_end == std::string_view::npos ? 0 : last_end + 2;
+  if (keep == done) return;
+  if (::ftruncate(fd_, static_cast<off_t>(offset_ + static_cast<long long>(keep))) != 0) {
+    // Nothing more can be done; the write's own error is the one to report.
+  }
 }
 
 void LineWriter::write_line(std::string_view line) {

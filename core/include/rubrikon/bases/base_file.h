@@ -71,7 +71,8 @@ enum class WriteMode {
 
 // Writes lines one at a time, as the stages do with their working files: a
 // file being rewritten is empty from the moment it is opened, and what was
-// written before a failure stays written.
+// written before a failure stays written, but only in whole lines: a line
+// that a failing write (a full disk) cut short is taken off again.
 //
 // Appending to a file edited by hand loses nothing and merges nothing: a file
 // whose last line lacks its CR LF gets one before the first new line, and an
@@ -90,11 +91,13 @@ class LineWriter {
 
  private:
   void flush();
+  void drop_cut_line(std::size_t done);
   [[noreturn]] void fail(int errno_value);
 
   std::string path_;
   int fd_ = -1;
   std::string buffer_;
+  long long offset_ = 0;         // where the buffer's first byte goes in the file
   long long cut_at_ = -1;        // append: where an end-of-file byte stands
   bool needs_line_end_ = false;  // append: the last line lacks its CR LF
   bool ends_in_lone_cr_ = false;  // append: the last line ends in CR alone
