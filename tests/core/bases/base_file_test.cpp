@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "core/bases/base_test_util.h"
@@ -139,6 +140,11 @@ TEST(BaseFileErrors, TheSystemsTextsWithTheFullPath) {
        "File not found", db.file("iatbasen.txt")},
       {"rewriting in a missing folder", [&] { rewrite_lines(db.file("no/prom.txt"), {"x"}); },
        "File not found", db.file("no/prom.txt")},
+      {"a folder where the file should be", [&] {
+         std::filesystem::create_directory(db.file("prom2.txt"));
+         rewrite_lines(db.file("prom2.txt"), {"x"});
+       },
+       "File access denied", db.file("prom2.txt")},
       {"a full disk", [&] {
          LineWriter w("/dev/full", WriteMode::Rewrite);
          w.write_line("x 1");
