@@ -1,9 +1,8 @@
 #pragma once
-// The sorting and linking algorithms exactly as the desktop program runs
-// them, kept as the reference that the fast routines must match: the plain
-// variants read a file again for every line (and open it again for every
-// line they write), the cached ones scan the cache from index 0 for every
-// line. Their cost grows with the square of the base's length, so they are
+// The sorting and linking algorithms in their literal form, kept as the
+// reference that the fast routines must match: the plain variants read a
+// file again for every line (and open it again for every line they write),
+// the cached ones scan the cache from index 0 for every line. Their cost grows with the square of the base's length, so they are
 // for tests and for the benchmark's comparison only.
 //
 // Reading is done here byte by byte with its own line reader (a line ends at
