@@ -59,7 +59,9 @@ int convert(const Args& raw) {
   std::error_code ec;
   if (std::filesystem::equivalent(in, out, ec))
     throw UsageError{"OUT is the input document, which convert never changes"};
-  const std::string base_dir = base_dir_option(args);
+  // Absolute, so that every error names the full path of its file.
+  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
+  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
 
   WorkingText text = load_document(in);
   bases::TitleList title_list;

@@ -131,6 +131,9 @@ mv "$db/udbasen.txt" "$db/udbasen.away"
 expect_failure "missing accent base" "$db/udbasen.txt: File not found" "$doc" "$work/out2.rtf" --base-dir "$db"
 [[ -e "$work/out2.rtf" ]] && fail "missing accent base: an output was written"
 [[ -s "$db/prom.txt" ]] && fail "missing accent base: prom.txt is not empty"
+# A relative --base-dir still gives the full path.
+(cd "$work" && "$cli" convert doc.txt out2.rtf --base-dir db > /dev/null 2> "$work/err")
+grep -qF "$db/udbasen.txt: File not found" "$work/err" || fail "relative --base-dir: $(cat "$work/err")"
 mv "$db/udbasen.away" "$db/udbasen.txt"
 
 printf 'небес нбс 2 %s\nбог бг x %s\n' "$T" "$T" | base titbasen.txt
