@@ -20,7 +20,10 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     // A position outside the word would accent a letter of some other word;
     // such a line settles nothing, like position 0.
     const bool placed = hit.position >= 1 && hit.position <= static_cast<int>(word.size());
-    if (placed && hit.type != "none") {
+    // An empty type (an answer given with no accent chosen) would name the
+    // face "Irmologion " that no font has; it marks nothing, like "none".
+    const bool marks = hit.type != "none" && !hit.type.empty();
+    if (placed && marks) {
       const std::string face = (hit.position == 1 ? "Irmologion Brth" : "Irmologion ") + hit.type;
       text.set_face(s + hit.position - 1, 1, face);
       ++stats.accented;

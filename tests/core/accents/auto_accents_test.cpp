@@ -35,6 +35,7 @@ TEST(AutoAccents, PlacesFacesAndListsWhatTheBaseDoesNotSettle) {
       {"circumflex on the first letter", {"ими 1 Circumflex"}, "ими.", "1=Irmologion BrthCircumflex", ""},
       {"none: no mark and not listed", {"ныне 2 none"}, "ныне присно.", "", "присно 6\r\n"},
       {"None is not none", {"ныне 2 None"}, "ныне.", "2=Irmologion None", ""},
+      {"an empty type marks nothing and settles the word", {"сын 2 "}, "сын.", "", ""},
       {"position 0 counts as absent", {"бог 0 Acute"}, "бог дух.", "", "бог 1\r\nдух 5\r\n"},
       {"the first of two lines wins", {"бог 2 Acute", "бог 1 Grave"}, "бог.", "2=Irmologion Acute", ""},
       {"the type is cut to ten characters", {"дух 2 CircumflexLong"}, "дух.", "2=Irmologion Circumflex", ""},

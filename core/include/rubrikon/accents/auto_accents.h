@@ -5,7 +5,8 @@
 //
 // A word is a maximal run of letters (vowels and consonants; the hard sign
 // is not a letter). For a word whose base line gives position p and type T:
-//   - T exactly "none": nothing changes, nothing is listed;
+//   - T exactly "none", or empty: nothing changes, nothing is listed (an
+//     empty type would name a face, "Irmologion ", that no font has);
 //   - p = 1: the first letter gets "Irmologion Brth" + T (breathing and
 //     accent together), any other p: letter p gets "Irmologion " + T;
 //   - the word is not in the base, or p is 0, or p lies outside the word (a
