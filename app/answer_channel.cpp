@@ -6,6 +6,11 @@ namespace {
 const std::string kNone = "none";
 }
 
+bool AnswerChannel::stage_waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
 AnswerChannel::State AnswerChannel::state() const {
   std::lock_guard lock(mutex_);
   return s_;
@@ -18,6 +23,7 @@ void AnswerChannel::changed() {
 
 void AnswerChannel::position(int k, const std::optional<std::string>& type) {
   std::lock_guard lock(mutex_);
+  answer_seen_ = false;
   s_.answer_position = k;
   if (type) s_.answer_type = *type;
   s_.answer_ready = true;
@@ -26,6 +32,7 @@ void AnswerChannel::position(int k, const std::optional<std::string>& type) {
 
 void AnswerChannel::none() {
   std::lock_guard lock(mutex_);
+  answer_seen_ = false;
   s_.answer_type = kNone;
   s_.answer_ready = true;
   changed();
@@ -33,6 +40,7 @@ void AnswerChannel::none() {
 
 void AnswerChannel::next(bool ticked) {
   std::lock_guard lock(mutex_);
+  answer_seen_ = false;
   s_.answer_type = kNone;
   s_.saved_add_to_base = ticked;
   s_.add_to_base = false;
@@ -90,9 +98,14 @@ bool AnswerChannel::actionable(int word_length) const {
 
 AnswerChannel::Poll AnswerChannel::wait(int word_length, const std::function<bool()>& stop) {
   std::unique_lock lock(mutex_);
-  if (mode_ == StageMode::Iat) s_.answer_type.clear();
+  // The iat stage's polls empty the type, so that a position button with no
+  // type selected gives a position answer. An answer written since the last
+  // poll keeps its type: emptying it could turn a "none" into a position.
+  if (mode_ == StageMode::Iat && (!s_.answer_ready || answer_seen_)) s_.answer_type.clear();
   const std::uint64_t seen = generation_;
+  waiting_ = true;
   cv_.wait(lock, [&] { return generation_ != seen || actionable(word_length) || stop(); });
+  waiting_ = false;
 
   Poll p;
   if (s_.answer_ready && s_.answer_position <= word_length) {
@@ -108,6 +121,7 @@ AnswerChannel::Poll AnswerChannel::wait(int word_length, const std::function<boo
     p.word_done = s_.word_done;
     s_.answer_ready = false;
   }
+  answer_seen_ = s_.answer_ready;
   if (s_.next_pressed) {
     s_.next_pressed = false;
     s_.add_to_base = s_.saved_add_to_base;

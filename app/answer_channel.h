@@ -34,6 +34,8 @@ class AnswerChannel {
     bool add_to_base = true;  // "Add to database " as the stage reads it
   };
   State state() const;
+  // True while a stage sleeps in wait().
+  bool stage_waiting() const;
 
   // --- the panel's side (GUI thread) -----------------------------------------
   // A position button: answer_position = k; `type` is what the type radio
@@ -70,8 +72,9 @@ class AnswerChannel {
   // Waits until the panel writes something or the stage must act, then does
   // the protocol's part of one poll: takes an answer when one is ready for a
   // letter inside the word (length `word_length`), and serves next_pressed.
-  // In the iat stage every poll first empties answer_type, so that a "none"
-  // left waiting for a shorter word turns into a position answer.
+  // In the iat stage every poll first empties answer_type, unless an answer
+  // has been written since the last poll; so a "none" left waiting for a
+  // shorter word turns into a position answer, but a fresh "none" never does.
   Poll wait(int word_length, const std::function<bool()>& stop_requested);
   void clear_word_done();
   void end_stage();
@@ -89,6 +92,8 @@ class AnswerChannel {
   State s_;
   StageMode mode_ = StageMode::Accents;
   std::uint64_t generation_ = 0;
+  bool answer_seen_ = false;
+  bool waiting_ = false;  // a poll has seen the waiting answer and left it
 };
 
 }  // namespace rubrikon::app

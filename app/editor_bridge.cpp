@@ -150,11 +150,11 @@ void EditorBridge::fill(const WorkingText& text) {
   }
   if (!run.isEmpty()) cursor.insertText(run, qt_format(run_format));
   cursor.endEditBlock();
-  if (n == 0) editor_->setCurrentCharFormat(to_qt(text.formats().get(text.typing_format())));
 
   doc->setUndoRedoEnabled(undo);
-  QTextCursor start(doc);
-  editor_->setTextCursor(start);
+  editor_->setTextCursor(QTextCursor(doc));
+  // Text typed into an empty editor gets the typing format.
+  if (n == 0) editor_->setCurrentCharFormat(to_qt(text.formats().get(text.typing_format())));
   rebuild_map(text);
   in_sync_ = true;
 }

@@ -1,0 +1,153 @@
+// The editor bridge: model positions (CR LF two) against document positions
+// (a paragraph break one), and the working text through the editor and back
+// with every character's format.
+
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "editor_bridge.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/working_text.h"
+
+using namespace rubrikon;
+using namespace rubrikon::app;
+
+namespace {
+
+// A text from UTF-8; each character in `faces` (same length, or empty) picks
+// a format: '.' plain Irmologion, 'A' acute, 'b' bold 14 pt, 'r' red italic
+// underlined, 'T' Times at 9 pt.
+WorkingText make(const std::u32string& text, const std::string& faces = {}) {
+  WorkingText t;
+  CharFormat plain;
+  plain.face = "Irmologion";
+  CharFormat acute = plain;
+  acute.face = "Irmologion Acute";
+  CharFormat bold = plain;
+  bold.bold = true;
+  bold.half_points = 28;
+  CharFormat red = plain;
+  red.italic = red.underline = true;
+  red.color = Rgb{255, 0, 0};
+  CharFormat times;
+  times.face = "Times New Roman";
+  times.half_points = 18;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char f = i < faces.size() ? faces[i] : '.';
+    const CharFormat& cf = f == 'A' ? acute : f == 'b' ? bold : f == 'r' ? red : f == 'T' ? times : plain;
+    t.append(text[i], t.formats().intern(cf));
+  }
+  return t;
+}
+
+}  // namespace
+
+class EditorBridgeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void document_positions_data() {
+    QTest::addColumn<QString>("text");  // \r and \n as in the model
+    QTest::addColumn<QList<int>>("doc");  // the document position of model positions 1, 2, ...
+    QTest::newRow("nominal: two lines of two letters")
+        << "ab\r\ncd" << QList<int>({0, 1, 2, 2, 3, 4});
+    QTest::newRow("nominal: two line ends in a row")
+        << "a\r\n\r\nb" << QList<int>({0, 1, 1, 2, 2, 3});
+    QTest::newRow("edge: lone CR and lone LF are one break each")
+        << "a\rb\nc" << QList<int>({0, 1, 2, 3, 4});
+    QTest::newRow("edge: text starting with a line end") << "\r\nab" << QList<int>({0, 0, 1, 2});
+  }
+  void document_positions() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, doc);
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    const WorkingText t = make(text.toStdU32String());
+    bridge.fill(t);
+    for (int p = 1; p <= t.length(); ++p)
+      QCOMPARE(bridge.document_position(p), doc[p - 1]);
+    // Selecting a model character selects that very character in the editor.
+    for (int p = 1; p <= t.length(); ++p) {
+      const char32_t ch = t.unicode_at(p);
+      if (ch == U'\r' || ch == U'\n') continue;
+      bridge.select(p, 1);
+      QCOMPARE(editor.textCursor().selectedText(), QString(QChar(static_cast<char16_t>(ch))));
+      QCOMPARE(editor.textCursor().selectionStart(), doc[p - 1]);
+    }
+  }
+
+  void characters_outside_the_bmp_take_two_document_positions() {
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    const std::u32string text = U"a\U0001D11Eb\r\nc";
+    bridge.fill(make(text));
+    QCOMPARE(bridge.document_position(3), 3);  // b after the surrogate pair
+    QCOMPARE(bridge.document_position(6), 5);  // c after the break
+    bridge.select(6, 1);
+    QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("c"));
+    QCOMPARE(bridge.read().unicode_text(), text);
+  }
+
+  void fill_and_read_keep_every_format() {
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    const std::u32string text = U"\u0431\u043e\u0433\r\nabc\r\nxyz";
+    const WorkingText in = make(text, ".A..brrTT.Tb");
+    bridge.fill(in);
+    QCOMPARE(editor.toPlainText(), QString::fromStdU32String(U"\u0431\u043e\u0433\nabc\nxyz"));
+    QVERIFY(bridge.in_sync());
+    const WorkingText out = bridge.read();
+    QCOMPARE(out.unicode_text(), text);
+    for (int p = 1; p <= in.length(); ++p) {
+      if (in.unicode_at(p) == U'\n') continue;  // a break carries its CR's format
+      QVERIFY2(out.format_at(p) == in.format_at(p),
+               qPrintable(QStringLiteral("position %1: %2").arg(p).arg(QString::fromStdString(out.face_at(p)))));
+    }
+  }
+
+  void typing_puts_the_model_out_of_sync_and_read_catches_up() {
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    bridge.fill(make(U"ab"));
+    QTextCursor c(editor.document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("\nc"));
+    c.insertText(QString(QChar::LineSeparator) + QStringLiteral("d"));
+    QVERIFY(!bridge.in_sync());
+    const WorkingText t = bridge.read();
+    QVERIFY(bridge.in_sync());
+    QCOMPARE(QString::fromStdU32String(t.unicode_text()), QStringLiteral("ab\r\nc\r\nd"));
+    // Typed characters take the face beside them.
+    QCOMPARE(QString::fromStdString(t.face_at(5)), QStringLiteral("Irmologion"));
+  }
+
+  void replace_char_changes_one_letter_and_keeps_the_map() {
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    const WorkingText t = make(U"\u0431\u0435\u0434\u0430\r\n\u0431\u0435\u0434\u0430");
+    bridge.fill(t);
+    CharFormat f;
+    f.face = "Irmologion Grave";
+    bridge.replace_char(8, U'\u044d', f);
+    QVERIFY(bridge.in_sync());
+    const WorkingText back = bridge.read();
+    QCOMPARE(QString::fromStdU32String(back.unicode_text()),
+             QString::fromStdU32String(U"\u0431\u0435\u0434\u0430\r\n\u0431\u044d\u0434\u0430"));
+    QCOMPARE(QString::fromStdString(back.face_at(8)), QStringLiteral("Irmologion Grave"));
+    QCOMPARE(QString::fromStdString(back.face_at(7)), QStringLiteral("Irmologion"));
+  }
+
+  void empty_text_gives_its_typing_face_to_new_text() {
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    WorkingText t;
+    t.set_typing_face("System");
+    bridge.fill(t);
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    QCOMPARE(QString::fromStdString(bridge.read().face_at(1)), QStringLiteral("System"));
+  }
+};
+
+QTEST_MAIN(EditorBridgeTest)
+#include "test_editor_bridge.moc"
