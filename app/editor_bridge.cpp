@@ -114,11 +114,13 @@ int EditorBridge::document_position(int pos) const {
 
 void EditorBridge::fill(const WorkingText& text) {
   OwnEdit guard(own_edits_);
-  QTextDocument* doc = editor_->document();
-  // Undo would keep a second copy of a large document for no use.
-  const bool undo = doc->isUndoRedoEnabled();
+  // The document is built apart from the editor and then handed to it: an
+  // editor whose document grows under it lays out every insertion, which
+  // makes a large document several times slower to fill. Undo stays off
+  // while it is built; it would keep a second copy for no use.
+  auto* doc = new QTextDocument(editor_);
+  doc->setDefaultFont(editor_->font());
   doc->setUndoRedoEnabled(false);
-  editor_->clear();
 
   std::vector<std::optional<QTextCharFormat>> formats(text.formats().size());
   auto qt_format = [&](FormatId id) -> const QTextCharFormat& {
@@ -150,9 +152,17 @@ void EditorBridge::fill(const WorkingText& text) {
   }
   if (!run.isEmpty()) cursor.insertText(run, qt_format(run_format));
   cursor.endEditBlock();
+  doc->setUndoRedoEnabled(true);
 
-  doc->setUndoRedoEnabled(undo);
-  editor_->setTextCursor(QTextCursor(doc));
+  // Documents of earlier fills are ours to free; the editor's first one is
+  // its own, and setDocument() deletes it.
+  QTextDocument* old = editor_->document();
+  const bool ours = old->parent() == editor_;
+  disconnect(old, nullptr, this, nullptr);
+  editor_->setDocument(doc);
+  connect(doc, &QTextDocument::contentsChange, this, &EditorBridge::on_contents_change);
+  if (ours) old->deleteLater();
+
   // Text typed into an empty editor gets the typing format.
   if (n == 0) editor_->setCurrentCharFormat(to_qt(text.formats().get(text.typing_format())));
   rebuild_map(text);
