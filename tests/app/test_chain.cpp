@@ -256,18 +256,39 @@ class ChainTest : public QObject {
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("бэлее вера бэлее."));
   }
 
-  void place_with_new_base_needs_a_manual_stage_at_work() {
+  void panel_buttons_need_a_manual_stage_at_work() {
     open("мама.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button31");  // idle
-    // The flags show the manual accent stage as current, but no worker exists yet.
+    // The flags show the manual accent stage as current (as they do while the
+    // automatic iat stage runs), but no manual worker is at work.
     form().chain().flags().pend_accents_manual = true;
     form().chain().flags().pend_iat_manual = true;
     click("Button31");
+    click("Button30");  // "Next>>" would clear the box with nobody to put it back
     QTest::qWait(50);
     QCOMPARE(status.size(), 0);
     QVERIFY(!form().channel().state().manual_abort);
+    QVERIFY(!form().channel().state().next_pressed);
+    QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
     QVERIFY(form().chain().flags().pend_accents_manual);
+  }
+
+  void progress_reports_are_thinned_out() {
+    dir_->write("udbasen.txt", {"мама 2 Acute"});
+    QString text;
+    for (int i = 0; i < 5000; ++i) text += QString::fromUtf8("мама ");
+    open("");
+    form().editor().setPlainText(text);
+    QSignalSpy progress(&form().chain(), &StageChain::currentPosition);
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click("Button12");
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+    // Every pass reports at every word or position (tens of thousands in all);
+    // the bar hears of it a couple of hundred times per stage at most.
+    QVERIFY2(progress.size() > 8, qPrintable(QString::number(progress.size())));
+    QVERIFY2(progress.size() <= 8 * 205, qPrintable(QString::number(progress.size())));
+    QCOMPARE(panel1_texts(status).size(), 10);
   }
 
   void place_accents_and_iat_runs_the_four_stages_only() {
