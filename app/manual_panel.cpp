@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 #include "answer_channel.h"
 
@@ -169,20 +171,24 @@ void ManualPanel::none_by_key() {
 }
 
 bool ManualPanel::key_down(int key) {
+  // The keys are physical keys, whatever the keyboard layout: on the standard
+  // Russian layout the same keys give Ф, Я, П, Ч, С, Т and М, which Qt
+  // reports by their letters rather than by the key.
   struct Row {
-    int keys[2];
+    int keys[4];
     void (ManualPanel::*action)();
     bool consume;
   };
   static const Row rows[] = {
-      {{Qt::Key_A, Qt::Key_Z}, &ManualPanel::select_acute, false},
-      {{Qt::Key_G, Qt::Key_X}, &ManualPanel::select_grave, false},
-      {{Qt::Key_C, Qt::Key_C}, &ManualPanel::select_circumflex, false},
-      {{Qt::Key_N, Qt::Key_V}, &ManualPanel::none_by_key, false},
-      {{Qt::Key_Space, Qt::Key_Plus}, &ManualPanel::Button30Click, true},
+      {{Qt::Key_A, Qt::Key_Z, 0x0424, 0x042F}, &ManualPanel::select_acute, false},
+      {{Qt::Key_G, Qt::Key_X, 0x041F, 0x0427}, &ManualPanel::select_grave, false},
+      {{Qt::Key_C, 0x0421, 0, 0}, &ManualPanel::select_circumflex, false},
+      {{Qt::Key_N, Qt::Key_V, 0x0422, 0x041C}, &ManualPanel::none_by_key, false},
+      {{Qt::Key_Space, Qt::Key_Plus, 0, 0}, &ManualPanel::Button30Click, true},
   };
+  if (key == 0) return false;
   for (const Row& r : rows) {
-    if (key == r.keys[0] || key == r.keys[1]) {
+    if (std::find(std::begin(r.keys), std::end(r.keys), key) != std::end(r.keys)) {
       (this->*r.action)();
       return r.consume;
     }

@@ -363,6 +363,8 @@ class ChainTest : public QObject {
     QTest::newRow("X selects Grave") << int(Qt::Key_X) << "RadioButton2" << false << true;
     QTest::newRow("C selects Circumflex") << int(Qt::Key_C) << "RadioButton3" << false << true;
     QTest::newRow("N answers none") << int(Qt::Key_N) << "RadioButton4" << true << true;
+    QTest::newRow("Russian layout: the G key gives P") << 0x041F << "RadioButton2" << false << true;
+    QTest::newRow("Russian layout: the V key gives M") << 0x041C << "RadioButton4" << true << true;
     QTest::newRow("Space is consumed, Next ignores it") << int(Qt::Key_Space) << "RadioButton1" << false << false;
   }
   void keys_outside_a_manual_stage() {
@@ -371,7 +373,10 @@ class ChainTest : public QObject {
     QFETCH(bool, ready);
     QFETCH(bool, reaches_text);
     open("");
-    QTest::keyClick(&form().editor(), static_cast<Qt::Key>(key));
+    // The key as the layout reports it, with the letter it types.
+    const QString typed = key == Qt::Key_Space ? QStringLiteral(" ") : QString(QChar(key)).toLower();
+    for (auto action : {QTest::Press, QTest::Release})
+      QTest::sendKeyEvent(action, &form().editor(), static_cast<Qt::Key>(key), typed, Qt::NoModifier);
     QVERIFY(form().findChild<QRadioButton*>(selected)->isChecked());
     QCOMPARE(form().channel().state().answer_ready, ready);
     QCOMPARE(form().editor().toPlainText().isEmpty(), !reaches_text);
