@@ -1,0 +1,75 @@
+// The RTF reader on arbitrary bytes. It must either give a working text or
+// refuse the document with rubrikon::Error (the system's message, the name
+// and a line); nothing else may escape. What it gives must hold the working
+// text's own rules (a CR only as the first half of CR LF) and must come back
+// unchanged, character for character and format for format, through our
+// writer and the reader again: a document that loads but does not save
+// faithfully would lose the user's text at "Save".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "rubrikon/document.h"
+#include "rubrikon/error.h"
+#include "rubrikon/working_text.h"
+
+using namespace rubrikon;
+
+namespace {
+
+constexpr const char* kName = "fuzz.rtf";
+
+std::string describe(const CharFormat& f) {
+  std::string s = "face " + fuzz::show(f.face) + " size " + std::to_string(f.half_points);
+  if (f.bold) s += " bold";
+  if (f.italic) s += " italic";
+  if (f.underline) s += " underline";
+  if (f.color) s += " colour " + std::to_string(f.color->r) + "," + std::to_string(f.color->g) + "," +
+                    std::to_string(f.color->b);
+  return s;
+}
+
+void check_line_ends(const WorkingText& t) {
+  const int n = t.length();
+  for (int p = 1; p <= n; ++p) {
+    const char32_t c = t.unicode_at(p);
+    if (c == U'\r') fuzz::check(p < n && t.unicode_at(p + 1) == U'\n', "a CR without LF at " + std::to_string(p));
+    if (c == U'\n') fuzz::check(p > 1 && t.unicode_at(p - 1) == U'\r', "an LF without CR at " + std::to_string(p));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  WorkingText text;
+  try {
+    text = read_rtf(data, kName);
+  } catch (const Error& e) {
+    fuzz::check(e.message() == "Invalid rich-text document", "unexpected message: " + std::string(e.what()));
+    fuzz::check(e.path() == kName && e.line() >= 1, "the error does not say where: " + std::string(e.what()));
+    return 0;
+  }
+  check_line_ends(text);
+
+  const std::string saved = write_rtf(text);
+  WorkingText back;
+  try {
+    back = read_rtf(saved, kName);
+  } catch (const Error& e) {
+    fuzz::fail("our own RTF does not read back: " + std::string(e.what()) + "\n" + saved);
+  }
+  fuzz::check(back.length() == text.length(), "the text read back has " + std::to_string(back.length()) +
+                                                  " characters instead of " + std::to_string(text.length()));
+  for (int p = 1; p <= text.length(); ++p) {
+    fuzz::check(back.unicode_at(p) == text.unicode_at(p),
+                "character " + std::to_string(p) + " comes back as U+" + std::to_string(back.unicode_at(p)) +
+                    " instead of U+" + std::to_string(text.unicode_at(p)));
+    fuzz::check(back.format_at(p) == text.format_at(p), "character " + std::to_string(p) + " comes back in " +
+                                                            describe(back.format_at(p)) + " instead of " +
+                                                            describe(text.format_at(p)));
+  }
+  return 0;
+}
