@@ -34,6 +34,8 @@ class ChainTest : public QObject {
   std::unique_ptr<BaseDir> dir_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<Program> program_;
+  std::unique_ptr<QSignalSpy> marks_;
+  qsizetype marks_seen_ = 0;
 
   TForm1& form() { return program_->main_window(); }
   ManualPanel& panel() { return form().panel(); }
@@ -60,6 +62,15 @@ class ChainTest : public QObject {
     form().editor().setPlainText(QString::fromUtf8(text));
     form().editor().setFocus();
     QTRY_VERIFY(form().editor().hasFocus());
+    marks_ = std::make_unique<QSignalSpy>(&form().chain(), &StageChain::letterMarked);
+    marks_seen_ = 0;
+  }
+  // Waits until a manual stage asks `word` and is ready for the answer (it
+  // marks the word's first letter last).
+  void wait_word(const char* word) {
+    QTRY_VERIFY(marks_->size() > marks_seen_);
+    marks_seen_ = marks_->size();
+    QTRY_COMPARE(buttons_word(), QString::fromUtf8(word));
   }
   QString buttons_word() {
     QString w;
@@ -89,6 +100,7 @@ class ChainTest : public QObject {
     dialogs_ = std::make_unique<ScriptedDialogs>();
   }
   void cleanup() {
+    marks_.reset();
     program_.reset();
     dialogs_.reset();
     dir_.reset();
@@ -101,7 +113,7 @@ class ChainTest : public QObject {
     QVERIFY(!child<QPushButton>("Button12")->isEnabled());
 
     // Manual accents: белее, then рука.
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("белее"));
+    wait_word("белее");
     QCOMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
     QVERIFY(child<QLabel>("Label4")->isVisible());
     QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Set accent position"));
@@ -113,7 +125,7 @@ class ChainTest : public QObject {
     key(Qt::Key_G);
     QVERIFY(child<QRadioButton>("RadioButton2")->isChecked());
     click_position(2);
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("рука"));
+    wait_word("рука");
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Grave"));
     // After the line end the editor counts one position less than the model.
     QTRY_COMPARE(form().editor().textCursor().selectionStart(), 11);
@@ -121,7 +133,7 @@ class ChainTest : public QObject {
 
     // Manual iat: белее has two iats.
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("белее"));
+    wait_word("белее");
     QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Set iat position"));
     QVERIFY(!child<QRadioButton>("RadioButton1")->isEnabled());
     click_position(2);
@@ -197,9 +209,9 @@ class ChainTest : public QObject {
     open("рука мама рука.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button12");
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("рука"));
+    wait_word("рука");
     click_position(2);  // Acute, as first_init selected it
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("мама"));
+    wait_word("мама");
     click("Button31");
 
     // The answer reached the base, the automatic stage accented every рука,
@@ -214,7 +226,7 @@ class ChainTest : public QObject {
                                      "Placing accents manual"};
     QTRY_COMPARE(panel1_texts(status),
                  before_restart + QStringList({"Placing accents automatic", "Placing accents manual"}));
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("мама"));
+    wait_word("мама");
     QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
     QCOMPARE(editor_face(12), QStringLiteral("Irmologion Acute"));
@@ -234,17 +246,17 @@ class ChainTest : public QObject {
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button12");
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("белее"));
+    wait_word("белее");
     click_position(2);
     QTRY_COMPARE(editor_char(2), QChar(u'э'));
     key(Qt::Key_V);  // no further iat: the next word
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("вера"));
+    wait_word("вера");
     click("Button31");
 
     // The run ended once, the automatic iat stage converted the second белее,
     // and the manual iat stage asks only вера.
     QTRY_COMPARE(editor_char(13), QChar(u'э'));
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("вера"));
+    wait_word("вера");
     QCOMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
     QCOMPARE(dir_->lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0"}));
     key(Qt::Key_N);
@@ -296,7 +308,7 @@ class ChainTest : public QObject {
     open("мама вода.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button35");
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("вода"));
+    wait_word("вода");
     QVERIFY(child<QPushButton>("Button12")->isEnabled());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
     QCOMPARE(child<QProgressBar>("ProgressBar2")->maximum(), 100);
@@ -317,12 +329,12 @@ class ChainTest : public QObject {
     open("раз два три.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button12");
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    wait_word("раз");
     click_position(2);
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("два"));
+    wait_word("два");
     key(Qt::Key_C);
     click_position(3);
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("три"));
+    wait_word("три");
     click("Button34");
     QTRY_VERIFY(idle());
     QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"раз 2 Acute", "два 3 Circumflex"}));
@@ -338,9 +350,9 @@ class ChainTest : public QObject {
     auto* box = child<QCheckBox>("CheckBox1");
     QSignalSpy toggles(box, &QCheckBox::toggled);
     click("Button12");
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    wait_word("раз");
     click("Button30");
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("два"));
+    wait_word("два");
     QTRY_VERIFY(box->isChecked());
     QList<bool> states;
     for (const auto& args : toggles) states << args.at(0).toBool();
@@ -392,7 +404,7 @@ class ChainTest : public QObject {
     QFETCH(QString, button);
     open("раз.");
     click("Button12");
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    wait_word("раз");
     const QString text = form().editor().toPlainText();
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     dialogs_->open_answers.push_back(dir_->file("udbasen.txt"));
@@ -437,9 +449,9 @@ class ChainTest : public QObject {
   void closing_during_a_run_asks_before_stopping() {
     open("раз два.");
     click("Button12");
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("раз"));
+    wait_word("раз");
     click_position(1);
-    QTRY_COMPARE(buttons_word(), QString::fromUtf8("два"));
+    wait_word("два");
 
     dialogs_->confirm_answers.push_back(Answer::No);
     form().close();
