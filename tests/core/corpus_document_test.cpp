@@ -3,66 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
+#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "core/support/corpus.h"
 #include "rubrikon/document.h"
-#include "rubrikon/file_io.h"
 
 using namespace rubrikon;
 
-namespace {
-
-const std::string kCorpus = RUBRIKON_CORPUS_DIR;
-
-bool have(const std::string& file) { return std::filesystem::exists(kCorpus + "/" + file); }
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  std::string field;
-  std::istringstream in(s);
-  while (std::getline(in, field, sep)) out.push_back(field);
-  if (!s.empty() && s.back() == sep) out.emplace_back();
-  return out;
-}
-
-struct Word {
-  int number = 0, pos = 0;
-  std::string source;
-  std::vector<int> bytes;
-  std::vector<std::string> faces;
-};
-
-std::vector<Word> expected_words() {
-  std::vector<Word> words;
-  std::istringstream in(read_file(kCorpus + "/cathisma1-expected.tsv"));
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const auto cols = split(line, '\t');
-    if (cols.size() < 8) throw std::runtime_error("short row: " + line);
-    Word w;
-    w.number = std::stoi(cols[0]);
-    w.pos = std::stoi(cols[2]);
-    w.source = cols[3];
-    for (const auto& hex : split(cols[6], ' ')) w.bytes.push_back(std::stoi(hex, nullptr, 16));
-    w.faces = split(cols[7], '|');
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
-}  // namespace
+using rubrikon::test::corpus_file;
 
 TEST(CorpusDocument, Cathisma1HasTheExpectedWordsAndFaces) {
-  if (!have("cathisma1.rtf") || !have("cathisma1-expected.tsv"))
-    GTEST_SKIP() << "corpus not found in " << kCorpus;
-  const WorkingText text = load_document(kCorpus + "/cathisma1.rtf");
-  const auto words = expected_words();
+  RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1.rtf", "cathisma1-expected.tsv");
+  const WorkingText text = load_document(corpus_file("cathisma1.rtf"));
+  const auto words = test::read_expected_words();
   ASSERT_EQ(words.size(), 1797u);
   int bad = 0;
   for (const auto& w : words) {
@@ -71,7 +25,7 @@ TEST(CorpusDocument, Cathisma1HasTheExpectedWordsAndFaces) {
     bool same = w.pos + static_cast<int>(w.bytes.size()) - 1 <= text.length();
     for (std::size_t k = 0; same && k < w.bytes.size(); ++k) {
       const int p = w.pos + static_cast<int>(k);
-      same = text.at(p) == w.bytes[k] && text.face_at(p) == w.faces[k];
+      same = text.at(p) == static_cast<std::uint8_t>(w.bytes[k]) && text.face_at(p) == w.faces[k];
     }
     if (!same && ++bad <= 5) ADD_FAILURE() << "word " << w.number << " (" << w.source << ") at " << w.pos;
   }
@@ -83,8 +37,8 @@ TEST(CorpusDocument, Cathisma1HasTheExpectedWordsAndFaces) {
 }
 
 TEST(CorpusDocument, Cathisma1SurvivesOurWriter) {
-  if (!have("cathisma1.rtf")) GTEST_SKIP() << "corpus not found in " << kCorpus;
-  const WorkingText text = load_document(kCorpus + "/cathisma1.rtf");
+  RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1.rtf");
+  const WorkingText text = load_document(corpus_file("cathisma1.rtf"));
   const WorkingText back = read_rtf(write_rtf(text), "copy.rtf");
   ASSERT_EQ(back.unicode_text(), text.unicode_text());
   for (int p = 1; p <= text.length(); ++p)
@@ -92,8 +46,8 @@ TEST(CorpusDocument, Cathisma1SurvivesOurWriter) {
 }
 
 TEST(CorpusDocument, PsalterAndGospelsLoadWhole) {
-  if (!have("psalter-gospels.rtf")) GTEST_SKIP() << "corpus not found in " << kCorpus;
-  const WorkingText text = load_document(kCorpus + "/psalter-gospels.rtf");
+  RUBRIKON_SKIP_WITHOUT_CORPUS("psalter-gospels.rtf");
+  const WorkingText text = load_document(corpus_file("psalter-gospels.rtf"));
   int paragraphs = 0, tokens = 0;
   bool in_token = false;
   for (int p = 1; p <= text.length(); ++p) {

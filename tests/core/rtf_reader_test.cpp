@@ -29,18 +29,30 @@ std::string faces(const WorkingText& t) {
 
 const char* const kCyrillicTable = "{\\fonttbl{\\f0\\fnil\\fcharset204 Irmologion;}}";
 
+struct ReadCase {
+  const char* label;
+  std::string rtf;
+  std::string want;  // what `view` makes of the document read
+};
+
+// Every case's document must read without an error, and `view` of it must be
+// what the case wants.
+void expect_reads(const std::vector<ReadCase>& cases, std::string (*view)(const WorkingText&)) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WorkingText t;
+    ASSERT_NO_THROW(t = read(c.rtf));
+    EXPECT_EQ(view(t), c.want);
+  }
+}
+
 }  // namespace
 
 // What the reader makes of the characters: code pages, Unicode escapes and
 // their fallbacks, special characters, and the text that is not document text.
 TEST(RtfReader, DecodesCharacters) {
-  struct Case {
-    const char* label;
-    std::string rtf;
-    std::string text;  // UTF-8
-  };
   const std::string cyr = kCyrillicTable;
-  const Case cases[] = {
+  expect_reads({
       {"\\'hh under fcharset204 overrides the document page",
        "{\\rtf1\\ansi\\ansicpg1252" + cyr + "\\f0 \\'e1\\'ee\\'e3}", "бог"},
       {"\\'hh under fcharset0 takes the \\ansicpg page",
@@ -97,13 +109,7 @@ TEST(RtfReader, DecodesCharacters) {
       {"the colour table is not text", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}x}", "x"},
       {"empty document", "{\\rtf1}", ""},
       {"blanks and NULs after the document", std::string("{\\rtf1 a}\r\n\0", 12), "a"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WorkingText t;
-    ASSERT_NO_THROW(t = read(c.rtf));
-    EXPECT_EQ(utf8_text(t), c.text);
-  }
+  }, utf8_text);
 }
 
 TEST(RtfReader, CharactersThePageLacksKeepTheirCodePoint) {
@@ -117,12 +123,7 @@ TEST(RtfReader, CharactersThePageLacksKeepTheirCodePoint) {
 
 // A face is the font's name exactly as the table gives it.
 TEST(RtfReader, FacesComeFromTheFontTable) {
-  struct Case {
-    const char* label;
-    std::string rtf;
-    std::string faces;
-  };
-  const Case cases[] = {
+  expect_reads({
       {"names with spaces; panose and falt dropped",
        "{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset204{\\*\\panose 02020603050405020304}Irmologion;}"
        "{\\f1\\fnil\\fcharset204 Irmologion SimplexTitled{\\*\\falt Times New Roman};}}"
@@ -147,13 +148,7 @@ TEST(RtfReader, FacesComeFromTheFontTable) {
       {"a name given in \\uN", "{\\rtf1{\\fonttbl{\\f0 \\u1040?b;}}\\f0 a}", "Аb"},
       {"groups give the face back", "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f0 a{\\f1 b}c}", "A|B|A"},
       {"a font table after text applies to what follows", "{\\rtf1 a{\\fonttbl{\\f0 A;}}b}", "|A"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WorkingText t;
-    ASSERT_NO_THROW(t = read(c.rtf));
-    EXPECT_EQ(faces(t), c.faces);
-  }
+  }, faces);
 }
 
 TEST(RtfReader, KeepsSizeStyleAndColourAndRestoresThemAtGroupEnds) {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bases/base_test_util.h"
-#include "core/passes/pass_test_util.h"
+#include <algorithm>
+
+#include "core/support/fixtures.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
 using rubrikon::test::make_text;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 
 namespace {
 
@@ -54,14 +55,12 @@ TEST(AutoAccents, PlacesFacesAndListsWhatTheBaseDoesNotSettle) {
       {"so does a negative one", {"бог -1 Acute"}, "дух бог.", "", "дух 1\r\nбог 5\r\n"},
   };
   for (const auto& c : cases) {
-    TempBaseDir db;
+    TempDir db;
     db.write("udbasen.txt", c.base);
     db.write_raw("prom.txt", "stale line 1\r\n");
     WorkingText text = make_text(c.text);
-    PassContext ctx;
-    ctx.base_dir = db.path();
     AccentStats stats;
-    auto_accents(text, ctx, &stats);
+    auto_accents(text, test::context_for(db), &stats);
     EXPECT_EQ(marks(text), c.marks) << c.label;
     EXPECT_EQ(db.read_utf8("prom.txt"), c.prom) << c.label;
     EXPECT_EQ(stats.listed, static_cast<int>(std::count(c.prom.begin(), c.prom.end(), '\n'))) << c.label;
@@ -71,59 +70,41 @@ TEST(AutoAccents, PlacesFacesAndListsWhatTheBaseDoesNotSettle) {
 
 TEST(AutoAccents, FailuresLeaveTheListAsFarAsItWasWritten) {
   {
-    TempBaseDir db;  // no accent base at all
+    TempDir db;  // no accent base at all
     db.write_raw("prom.txt", "stale 1\r\n");
     WorkingText text = make_text("бог дух.");
-    PassContext ctx;
-    ctx.base_dir = db.path();
-    try {
-      auto_accents(text, ctx);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), "File not found");
-      EXPECT_EQ(e.path(), db.file("udbasen.txt"));
-    }
+    const Error e = test::error_from([&] { auto_accents(text, test::context_for(db)); });
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), db.file("udbasen.txt"));
     EXPECT_EQ(db.read_raw("prom.txt"), "");
   }
   {
-    TempBaseDir db;
+    TempDir db;
     db.write("udbasen.txt", {"дух 2 Acute", "бог x Acute"});
     WorkingText text = make_text("сын бог дух.");
-    PassContext ctx;
-    ctx.base_dir = db.path();
-    try {
-      auto_accents(text, ctx);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), "'x' is not a valid integer value");
-      EXPECT_EQ(e.line(), 2);
-    }
+    const Error e = test::error_from([&] { auto_accents(text, test::context_for(db)); });
+    EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+    EXPECT_EQ(e.line(), 2);
     EXPECT_EQ(db.read_utf8("prom.txt"), "сын 1\r\n");
     EXPECT_EQ(marks(text), "") << "the stage went on past the failing word";
   }
   {
-    TempBaseDir db;
+    TempDir db;
     PassContext ctx;
     ctx.base_dir = db.path() + "missing/";
     WorkingText text = make_text("бог.");
-    try {
-      auto_accents(text, ctx);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.path(), db.path() + "missing/prom.txt");
-    }
+    EXPECT_EQ(test::error_from([&] { auto_accents(text, ctx); }).path(), db.path() + "missing/prom.txt");
   }
 }
 
 TEST(AutoAccents, StopsAfterTheWordInHand) {
-  TempBaseDir db;
+  TempDir db;
   db.write("udbasen.txt", {"бог 2 Acute"});
   WorkingText text = make_text("бог бог бог.");
-  rubrikon::test::ProgressLog log;
-  PassContext ctx = log.context();
-  ctx.base_dir = db.path();
-  int asked = 0;
-  ctx.stop_requested = [&] { return ++asked == 2; };
+  test::ProgressLog log;
+  PassContext ctx = test::context_for(db, log.context());
+  test::StopRequest stop(2);
+  ctx.stop_requested = stop.callback();
   auto_accents(text, ctx);
   EXPECT_EQ(marks(text), "2=Irmologion Acute 6=Irmologion Acute");
   EXPECT_EQ(log.positions, (std::vector<int>{4, 8}));  // the position after each word

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bases/base_test_util.h"
-#include "core/passes/pass_test_util.h"
+#include <algorithm>
+
+#include "core/support/fixtures.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
 using rubrikon::test::face_map;
 using rubrikon::test::make_text;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 using rubrikon::test::utf8_of;
 
 TEST(AutoIat, PlacesChainsAndListsWordsWithE) {
@@ -34,14 +35,12 @@ TEST(AutoIat, PlacesChainsAndListsWordsWithE) {
       {"the hard sign ends a word", {"сел 2"}, "селъ.", "сэлъ.", ""},
   };
   for (const auto& c : cases) {
-    TempBaseDir db;
+    TempDir db;
     db.write("iatbasen.txt", c.base);
     db.write_raw("prom2.txt", "stale 1\r\n");
     WorkingText text = make_text(c.text);
-    PassContext ctx;
-    ctx.base_dir = db.path();
     IatStats stats;
-    auto_iat(text, ctx, &stats);
+    auto_iat(text, test::context_for(db), &stats);
     EXPECT_EQ(utf8_of(text), c.out) << c.label;
     EXPECT_EQ(db.read_utf8("prom2.txt"), c.prom2) << c.label;
     EXPECT_EQ(stats.listed, static_cast<int>(std::count(c.prom2.begin(), c.prom2.end(), '\n'))) << c.label;
@@ -49,13 +48,11 @@ TEST(AutoIat, PlacesChainsAndListsWordsWithE) {
 }
 
 TEST(AutoIat, TheAccentStaysOnTheLetterAndTheCountIsKept) {
-  TempBaseDir db;
+  TempDir db;
   db.write("iatbasen.txt", {"вечер 2", "вэчер 4", "вэчэр 0"});
   WorkingText text = make_text("вечер вечер.", ".A..........");
-  PassContext ctx;
-  ctx.base_dir = db.path();
   IatStats stats;
-  auto_iat(text, ctx, &stats);
+  auto_iat(text, test::context_for(db), &stats);
   EXPECT_EQ(utf8_of(text), "вэчэр вэчэр.");
   EXPECT_EQ(face_map(text), ".A..........");
   EXPECT_EQ(stats.letters, 4);
@@ -63,23 +60,18 @@ TEST(AutoIat, TheAccentStaysOnTheLetterAndTheCountIsKept) {
 }
 
 TEST(AutoIat, FailuresStopTheStageWhereTheyHappen) {
-  TempBaseDir db;
+  TempDir db;
   db.write("iatbasen.txt", {"белый 2", "мед 2 "});
   WorkingText text = make_text("сел белый мед дело.");
-  PassContext ctx;
-  ctx.base_dir = db.path();
-  try {
-    auto_iat(text, ctx);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "'2 ' is not a valid integer value");
-    EXPECT_EQ(e.path(), db.file("iatbasen.txt"));
-    EXPECT_EQ(e.line(), 2);
-  }
+  PassContext ctx = test::context_for(db);
+  const Error e = test::error_from([&] { auto_iat(text, ctx); });
+  EXPECT_EQ(e.message(), "'2 ' is not a valid integer value");
+  EXPECT_EQ(e.path(), db.file("iatbasen.txt"));
+  EXPECT_EQ(e.line(), 2);
   EXPECT_EQ(utf8_of(text), "сел бэлый мед дело.");  // replaced before the failure stays replaced
   EXPECT_EQ(db.read_utf8("prom2.txt"), "сел 1\r\n");
 
-  TempBaseDir empty;
+  TempDir empty;
   empty.write_raw("prom2.txt", "stale 1\r\n");
   ctx.base_dir = empty.path();
   EXPECT_THROW(auto_iat(text, ctx), Error);

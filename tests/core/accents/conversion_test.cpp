@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bases/base_test_util.h"
-#include "core/passes/pass_test_util.h"
+#include "core/support/fixtures.h"
 
 using namespace rubrikon;
 using rubrikon::test::make_text;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 using rubrikon::test::utf8_of;
 
 namespace {
 
 // A database in which every stage has something to do on "Отче наш, иже еси
 // на небесех яко 7 ...".
-void small_database(const TempBaseDir& db) {
+void small_database(const TempDir& db) {
   db.write("fbasen.txt", {});
   db.write("vbasen.txt", {});
   db.write("wbasen.txt", {"яко 3"});
@@ -29,13 +28,12 @@ void small_database(const TempBaseDir& db) {
 }  // namespace
 
 TEST(Conversion, RunsTheEightStagesInChainOrder) {
-  TempBaseDir db;
+  TempDir db;
   small_database(db);
   bases::TitleList list;
   bases::slova_init(db.path(), list);
   WorkingText text = make_text("Отче наш, иже еси на небесех яко 7 ангелы.");
-  PassContext ctx;
-  ctx.base_dir = db.path();
+  const PassContext ctx = test::context_for(db);
   std::vector<std::string> events;
   ConversionStats stats;
   convert_automatic(text, ctx, list, &stats, [&](const StageInfo& s, StageEvent e) {

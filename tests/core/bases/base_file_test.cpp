@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/bases/base_test_util.h"
+#include "core/support/fixtures.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
 using namespace rubrikon::bases;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 
 namespace {
 
@@ -73,19 +74,15 @@ TEST(BaseFileNumbers, DecimalIntegersOnly) {
   const std::string bad[] = {"", " ", "-", "+", "1 ", "2 Acute", "1a", "x", "0x1A", "$1A",
                              "1.0", "- 1", "2147483648", "-2147483649", "99999999999999999999"};
   for (const auto& b : bad) {
-    try {
-      to_int(b, "/db/udbasen.txt", 17);
-      ADD_FAILURE() << "accepted '" << b << "'";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), "'" + b + "' is not a valid integer value");
-      EXPECT_EQ(e.path(), "/db/udbasen.txt");
-      EXPECT_EQ(e.line(), 17);
-    }
+    const Error e = test::error_from([&] { to_int(b, "/db/udbasen.txt", 17); }, "'" + b + "' accepted");
+    EXPECT_EQ(e.message(), "'" + b + "' is not a valid integer value");
+    EXPECT_EQ(e.path(), "/db/udbasen.txt");
+    EXPECT_EQ(e.line(), 17);
   }
 }
 
 TEST(BaseFileWriter, RewriteEndsEveryLineWithCrLfAndEmptiesTheOldFile) {
-  TempBaseDir db;
+  TempDir db;
   db.write_raw("prom.txt", "old content that is longer\r\n");
   rewrite_lines(db.file("prom.txt"), {"a 1", "", "b 7"});
   EXPECT_EQ(db.read_raw("prom.txt"), "a 1\r\n\r\nb 7\r\n");
@@ -107,7 +104,7 @@ TEST(BaseFileWriter, AppendLosesAndMergesNothing) {
       {"end-of-file byte inside a line", std::string("a\x1A junk"), "a\r\nx\r\ny\r\n"},
   };
   for (const auto& c : cases) {
-    TempBaseDir db;
+    TempDir db;
     db.write_raw("udbasen.txt", c.before);
     append_lines(db.file("udbasen.txt"), {"x", "y"});
     EXPECT_EQ(db.read_raw("udbasen.txt"), c.after) << c.label;
@@ -121,14 +118,14 @@ TEST(BaseFileWriter, AppendLosesAndMergesNothing) {
 }
 
 TEST(BaseFileWriter, AppendingNothingLeavesAHandEditedFileAlone) {
-  TempBaseDir db;
+  TempDir db;
   db.write_raw("udbasen.txt", std::string("a\x1A"));
   append_lines(db.file("udbasen.txt"), {});
   EXPECT_EQ(db.read_raw("udbasen.txt"), std::string("a\x1A"));
 }
 
 TEST(BaseFileErrors, TheSystemsTextsWithTheFullPath) {
-  TempBaseDir db;
+  TempDir db;
   struct Case {
     const char* label;
     std::function<void()> action;
@@ -153,32 +150,24 @@ TEST(BaseFileErrors, TheSystemsTextsWithTheFullPath) {
        "Disk full", "/dev/full"},
   };
   for (const auto& c : cases) {
-    try {
-      c.action();
-      ADD_FAILURE() << c.label << ": no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), c.message) << c.label;
-      EXPECT_EQ(e.path(), c.path) << c.label;
-    }
+    const Error e = test::error_from(c.action, c.label);
+    EXPECT_EQ(e.message(), c.message) << c.label;
+    EXPECT_EQ(e.path(), c.path) << c.label;
   }
 }
 
 TEST(BaseFileErrors, AReadOnlyFileIsAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions are not enforced";
-  TempBaseDir db;
+  TempDir db;
   db.write_raw("udbasen.txt", "a 1 Acute\r\n");
   ::chmod(db.file("udbasen.txt").c_str(), 0444);
-  try {
-    append_lines(db.file("udbasen.txt"), {"b 1 Acute"});
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "File access denied");
-  }
+  EXPECT_EQ(test::error_from([&] { append_lines(db.file("udbasen.txt"), {"b 1 Acute"}); }).message(),
+            "File access denied");
   EXPECT_EQ(db.read_raw("udbasen.txt"), "a 1 Acute\r\n");
 }
 
 TEST(BaseFileWriter, WhatWasWrittenBeforeAFailureStays) {
-  TempBaseDir db;
+  TempDir db;
   {
     LineWriter w(db.file("prom.txt"), WriteMode::Rewrite);
     w.write_line("first 1");

@@ -1,65 +1,24 @@
 #pragma once
-// A throw-away database directory for the base, title and accent tests, and
-// a literal reference scanner: the look-ups exactly as a base file is meant to
-// be read, from its first line to the first match, reading the file anew at
-// every call and sharing no code with the indexed look-ups beyond uc().
-
-#include <gtest/gtest.h>
-#include <unistd.h>
+// The base tests' own helpers beside the shared fixtures: a literal reference
+// scanner, the look-ups exactly as a base file is meant to be read, from its
+// first line to the first match, reading the file anew at every call and
+// sharing no code with the indexed look-ups beyond uc().
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/support/fixtures.h"
 #include "rubrikon/cp1251.h"
 
 namespace rubrikon::test {
 
-class TempBaseDir {
- public:
-  TempBaseDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-bases-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-  }
-  ~TempBaseDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempBaseDir(const TempBaseDir&) = delete;
-  TempBaseDir& operator=(const TempBaseDir&) = delete;
-
-  std::string path() const { return dir_.string() + "/"; }  // as the passes take it
-  std::string file(const std::string& name) const { return (dir_ / name).string(); }
-
-  // UTF-8 lines, written as page 1251 with CR LF after each.
-  void write(const std::string& name, const std::vector<std::string>& lines) const {
-    std::string data;
-    for (const auto& l : lines) data += cp1251::from_utf8(l) + "\r\n";
-    write_raw(name, data);
-  }
-  void write_raw(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  void append_raw(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::app);
-    out << bytes;
-  }
-  std::string read_raw(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // A file's content as UTF-8, for comparing with literals.
-  std::string read_utf8(const std::string& name) const { return cp1251::to_utf8(read_raw(name)); }
-
- private:
-  std::filesystem::path dir_;
-};
+// The database folder under the name the base tests first gave it.
+using TempBaseDir = TempDir;
 
 // --- the reference scanner ----------------------------------------------------
 

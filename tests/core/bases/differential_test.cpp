@@ -16,7 +16,7 @@
 using namespace rubrikon;
 using namespace rubrikon::bases;
 namespace ref = rubrikon::test::reference;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST(LookupDifferential, AgreesWithTheLiteralScanOnGeneratedBases) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Generator gen(seed);
-    TempBaseDir db;
+    TempDir db;
     db.write_raw("udbasen.txt", gen.base(150, 3, true));
     db.write_raw("iatbasen.txt", gen.base(150, 3, false));
     db.write_raw("fbasen.txt", gen.base(60, 3, false));

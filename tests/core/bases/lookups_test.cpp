@@ -6,14 +6,15 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/bases/base_test_util.h"
+#include "core/support/fixtures.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
 using namespace rubrikon::bases;
 using rubrikon::cp1251::operator""_cp;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string error_of(const std::function<void()>& f) {
 }  // namespace
 
 TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
-  TempBaseDir db;
+  TempDir db;
   db.write("udbasen.txt", {
                               "слово 2 Acute",
                               "СЛОВО 1 Grave",          // same word again: never seen
@@ -57,7 +58,7 @@ TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
 }
 
 TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
-  TempBaseDir db;
+  TempDir db;
   db.write("udbasen.txt", {
                               "аз x Acute",      // malformed, never the first match of другой
                               "слово 2 Acute",
@@ -73,7 +74,7 @@ TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
 }
 
 TEST(IatLookup, ChainsZerosAndMalformedPositions) {
-  TempBaseDir db;
+  TempDir db;
   db.write("iatbasen.txt", {
                                "белый 2",
                                "вера 2",
@@ -104,7 +105,7 @@ TEST(IatLookup, ChainsZerosAndMalformedPositions) {
 }
 
 TEST(LetterLookup, FirstMatchingLineInFileOrderAnywhereInTheWord) {
-  TempBaseDir db;
+  TempDir db;
   db.write("fbasen.txt", {
                              "фи 0",     // an exception before the general line
                              "ф 1",
@@ -143,7 +144,7 @@ TEST(LetterLookup, FirstMatchingLineInFileOrderAnywhereInTheWord) {
 }
 
 TEST(LetterLookup, MalformedLinesFailOnlyAsTheFirstMatch) {
-  TempBaseDir db;
+  TempDir db;
   db.write("sbasen.txt", {
                              "зв 1",
                              "зел x",
@@ -165,7 +166,7 @@ TEST(LetterLookup, BaseNamesByLetterCode) {
 }
 
 TEST(LookupFreshness, EveryChangeOfTheFileIsSeenAndNothingElseRereads) {
-  TempBaseDir db;
+  TempDir db;
   db.write("udbasen.txt", {"бог 2 Acute"});
   const std::string dir = db.path(), path = db.file("udbasen.txt");
   EXPECT_EQ(in_base(dir, "бог"_cp).position, 2);
@@ -194,19 +195,15 @@ TEST(LookupFreshness, EveryChangeOfTheFileIsSeenAndNothingElseRereads) {
 }
 
 TEST(LookupFreshness, AMissingBaseNamesItsPath) {
-  TempBaseDir db;
+  TempDir db;
   const std::pair<std::function<void()>, std::string> cases[] = {
       {[&] { in_base(db.path(), "a"); }, "udbasen.txt"},
       {[&] { in_iat_base(db.path(), "a"); }, "iatbasen.txt"},
       {[&] { in_bukva_base(db.path(), "a", 0xE2); }, "vbasen.txt"},
   };
   for (const auto& [f, name] : cases) {
-    try {
-      f();
-      ADD_FAILURE() << name << ": no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), "File not found");
-      EXPECT_EQ(e.path(), db.file(name));
-    }
+    const Error e = test::error_from(f, name);
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), db.file(name));
   }
 }

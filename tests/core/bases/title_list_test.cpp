@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bases/base_test_util.h"
+#include "core/support/fixtures.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
 using namespace rubrikon::bases;
 using rubrikon::cp1251::operator""_cp;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 
 TEST(TitleList, LoadsBothFilesInOrderWithFaceNamesWhole) {
-  TempBaseDir db;
+  TempDir db;
   db.write("sbasen.txt", {"зв 1"});
   db.write("titbasen.txt", {"бог бг 2 Irmologion SimplexTitled", "господь гдь 2 Irmologion  Two  Blanks "});
   db.write("titbase2.txt", {"от t 1 Irmologion"});
@@ -25,7 +26,7 @@ TEST(TitleList, LoadsBothFilesInOrderWithFaceNamesWhole) {
 }
 
 TEST(TitleList, EmptySecondFileAndNoCapacityLimit) {
-  TempBaseDir db;
+  TempDir db;
   db.write("sbasen.txt", {});
   std::vector<std::string> many;
   for (int i = 0; i < 6000; ++i) many.push_back("w" + std::to_string(i) + " r 1 Irmologion");
@@ -57,7 +58,7 @@ TEST(TitleList, FailuresEmptyTheListAsFarAsTheyReach) {
        "titbase2.txt", 2, 1},
   };
   for (const auto& c : cases) {
-    TempBaseDir db;
+    TempDir db;
     auto put = [&](const char* name, const std::vector<std::string>& lines) {
       if (lines.size() == 1 && lines[0] == "-") return;
       db.write(name, lines);
@@ -68,14 +69,10 @@ TEST(TitleList, FailuresEmptyTheListAsFarAsTheyReach) {
     TitleList list;
     list.entries.push_back({"old", "o", 1, "F"});  // a previous load
     list.main_count = 1;
-    try {
-      slova_init(db.path(), list);
-      ADD_FAILURE() << c.label << ": no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), c.message) << c.label;
-      EXPECT_EQ(e.path(), db.file(c.file)) << c.label;
-      EXPECT_EQ(e.line(), c.line) << c.label;
-    }
+    const Error e = test::error_from([&] { slova_init(db.path(), list); }, c.label);
+    EXPECT_EQ(e.message(), c.message) << c.label;
+    EXPECT_EQ(e.path(), db.file(c.file)) << c.label;
+    EXPECT_EQ(e.line(), c.line) << c.label;
     EXPECT_TRUE(list.entries.empty()) << c.label << ": entries in use after a failed load";
     EXPECT_EQ(list.main_count, c.main_count) << c.label;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/support/fixtures.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
@@ -18,17 +19,9 @@ namespace {
 
 class AddToBase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rubrikon-addtobase-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string path(const char* name) const { return dir_.file(name); }
 
-  std::filesystem::path dir_;
+  test::TempDir dir_;
 };
 
 }  // namespace
@@ -83,13 +76,9 @@ TEST_F(AddToBase, PressedTwiceAppendsTwice) {
 TEST_F(AddToBase, AMissingBaseIsFileNotFoundAndNotCreated) {
   const std::string base = path("udbasen.txt");
   for (const auto& list : {std::vector<std::string>{"", "вода 2 acute"_cp}, std::vector<std::string>{}}) {
-    try {
-      addtobase(list, base);
-      ADD_FAILURE() << "no error for a missing base";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), "File not found");
-      EXPECT_EQ(e.path(), base);
-    }
+    const Error e = test::error_from([&] { addtobase(list, base); }, "a missing base");
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), base);
     EXPECT_FALSE(std::filesystem::exists(base));
   }
 }

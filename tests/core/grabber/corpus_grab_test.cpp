@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/support/corpus.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
-#include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grabbing.h"
 
 using namespace rubrikon;
@@ -22,48 +20,14 @@ using namespace rubrikon::cp1251;
 
 namespace {
 
-std::vector<std::string> split(const std::string& s, const std::string& sep) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + sep.size())
-    out.push_back(s.substr(from, at - from));
-  out.push_back(s.substr(from));
-  return out;
-}
-
-struct Row {
-  int number = 0, pos = 0;
-  std::string bytes;  // page bytes
-  std::vector<std::string> faces;
-};
-
-std::vector<Row> read_rows(const std::string& path) {
-  std::vector<Row> rows;
-  const auto lines = split(read_file(path), "\r\n");
-  for (std::size_t i = 1; i < lines.size(); ++i) {  // line 0 is the header
-    if (lines[i].empty()) continue;
-    const auto f = split(lines[i], "\t");
-    if (f.size() < 10) {
-      ADD_FAILURE() << path << ":" << i + 1 << ": too few columns";
-      continue;
-    }
-    Row r;
-    r.number = std::atoi(f[0].c_str());
-    r.pos = std::atoi(f[2].c_str());
-    for (const auto& hex : split(f[6], " "))
-      r.bytes.push_back(static_cast<char>(std::strtoul(hex.c_str(), nullptr, 16)));
-    r.faces = split(f[7], "|");
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
+using test::ExpectedWord;
 
 // What a word of the table should give, read off its own bytes and faces.
 struct Expected {
   std::string accent, iat;  // lines, empty for none
 };
 
-Expected expected_of(const Row& r, NoneAccents none) {
+Expected expected_of(const ExpectedWord& r, NoneAccents none) {
   static const std::map<std::string, std::string> kAccentFaces{
       {"Irmologion Acute", "acute"}, {"Irmologion Grave", "grave"}, {"Irmologion Circumflex", "circumflex"}};
   std::string word;
@@ -97,14 +61,8 @@ std::map<int, std::string> by_start(const std::vector<std::string>& lines, const
 
 class GrabCorpus : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const std::string dir = RUBRIKON_CORPUS_DIR;
-    rtf_ = dir + "/cathisma1.rtf";
-    tsv_ = dir + "/cathisma1-expected.tsv";
-    if (!std::filesystem::exists(rtf_) || !std::filesystem::exists(tsv_))
-      GTEST_SKIP() << "corpus not found in " << dir << " (cathisma1.rtf, cathisma1-expected.tsv)";
-  }
-  std::string rtf_, tsv_;
+  void SetUp() override { RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1.rtf", "cathisma1-expected.tsv"); }
+  const std::string rtf_ = test::corpus_file("cathisma1.rtf");
 };
 
 }  // namespace
@@ -150,7 +108,7 @@ TEST_F(GrabCorpus, SpotChecks) {
 // its position must be those its bytes and faces call for, and there must be
 // no line that no word of the table accounts for.
 TEST_F(GrabCorpus, EveryWordAgreesWithTheTable) {
-  const std::vector<Row> rows = read_rows(tsv_);
+  const std::vector<ExpectedWord> rows = test::read_expected_words();
   ASSERT_GT(rows.size(), 1000u);
   const WorkingText text = load_document(rtf_);
   for (const NoneAccents none : {NoneAccents::Skip, NoneAccents::Record}) {
@@ -160,7 +118,7 @@ TEST_F(GrabCorpus, EveryWordAgreesWithTheTable) {
     const auto iats = by_start(g.iat, g.iat_starts);
     std::size_t agree = 0, accent_lines = 0, iat_lines = 0;
     std::vector<std::string> differ;
-    for (const Row& r : rows) {
+    for (const ExpectedWord& r : rows) {
       const Expected e = expected_of(r, none);
       const auto a = accents.find(r.pos);
       const auto i = iats.find(r.pos);

@@ -2,54 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "core/support/fixtures.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 
 using namespace rubrikon;
 using namespace rubrikon::grabber;
+using rubrikon::test::make_text;
 
 namespace {
-
-// One letter per face, so that a table row can say which character carries
-// which face; a blank is plain too, to keep the words of a row apart.
-const std::map<char, std::string>& faces_by_letter() {
-  static const std::map<char, std::string> m{
-      {'.', "Irmologion"},
-      {' ', "Irmologion"},
-      {'B', "Irmologion Breathing"},
-      {'T', "Irmologion SimplexTitled"},
-      {'A', "Irmologion Acute"},
-      {'G', "Irmologion Grave"},
-      {'C', "Irmologion Circumflex"},
-      {'a', "Irmologion BrthAcute"},
-      {'g', "Irmologion BrthGrave"},
-      {'c', "Irmologion BrthCircumflex"},
-      {'u', "IRMOLOGION ACUTE"},
-      {'l', "irmologion circumflex"},
-      {'b', "IRMOLOGION BRTHGRAVE"},
-      {'k', "Irmologion Acute Bold"},
-      {'x', "Times New Roman"},
-  };
-  return m;
-}
-
-// `utf8` is the text; `faces` gives one face letter per page byte (shorter:
-// the rest is plain "Irmologion").
-WorkingText make_text(std::string_view utf8, std::string_view faces) {
-  const std::string bytes = cp1251::from_utf8(utf8);
-  WorkingText t;
-  CharFormat f;
-  f.face = faces_by_letter().at('.');
-  t.append_bytes(bytes, t.formats().intern(f));
-  for (std::size_t i = 0; i < faces.size() && i < bytes.size(); ++i)
-    t.set_face(static_cast<int>(i) + 1, 1, faces_by_letter().at(faces[i]));
-  return t;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
@@ -66,7 +30,7 @@ std::string joined(const std::vector<int>& starts) {
 struct Case {
   const char* name;
   const char* text;   // UTF-8
-  const char* faces;  // face letters, one per page byte
+  const char* faces;  // face letters (core/support/fixtures.h), one per page byte
   NoneAccents none;
   const char* accent;  // expected accent lines, '|' between them
   const char* iat;     // expected iat lines

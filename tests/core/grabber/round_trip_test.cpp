@@ -15,7 +15,6 @@
 // test binary, because ctest shows the output of passing tests only with -V.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "core/support/corpus.h"
+#include "core/support/fixtures.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
@@ -41,66 +42,8 @@ using namespace rubrikon::grabber;
 
 namespace {
 
-std::vector<std::string> split(const std::string& s, const std::string& sep) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + sep.size())
-    out.push_back(s.substr(from, at - from));
-  out.push_back(s.substr(from));
-  return out;
-}
-
-struct Row {
-  int number = 0;
-  std::string bytes;  // page bytes
-  std::vector<std::string> faces;
-  bool titled = false;
-};
-
-std::vector<Row> read_rows(const std::string& path) {
-  std::vector<Row> rows;
-  const auto lines = split(read_file(path), "\r\n");
-  for (std::size_t i = 1; i < lines.size(); ++i) {  // line 0 is the header
-    if (lines[i].empty()) continue;
-    const auto f = split(lines[i], "\t");
-    if (f.size() < 10) {
-      ADD_FAILURE() << path << ":" << i + 1 << ": too few columns";
-      continue;
-    }
-    Row r;
-    r.number = std::atoi(f[0].c_str());
-    for (const auto& hex : split(f[6], " "))
-      r.bytes.push_back(static_cast<char>(std::strtoul(hex.c_str(), nullptr, 16)));
-    r.faces = split(f[7], "|");
-    r.titled = !f[8].empty();
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
-
-// A word of the edition's table: a run of letters, the hard sign included.
-bool is_letter(std::uint8_t b) {
-  return b >= 0xC0 || b == 0xA8 || b == 0xB8 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-}
-
-struct Word {
-  int pos;
-  int length;
-};
-
-std::vector<Word> words_of(const WorkingText& t) {
-  std::vector<Word> out;
-  for (int p = 1; p <= t.length();) {
-    if (!is_letter(t.at(p))) {
-      ++p;
-      continue;
-    }
-    const int s = p;
-    while (p <= t.length() && is_letter(t.at(p))) ++p;
-    out.push_back({s, p - s});
-  }
-  return out;
-}
+using test::ExpectedWord;
+using test::TextWord;
 
 bool has_accent_face(const std::string& face) {
   const std::string f = cp1251::uc(face);
@@ -109,11 +52,12 @@ bool has_accent_face(const std::string& face) {
   return false;
 }
 
-bool exactly_right(const WorkingText& t, const Word& w, const Row& r) {
-  if (static_cast<std::size_t>(w.length) != r.bytes.size()) return false;
-  for (int k = 0; k < w.length; ++k) {
-    if (t.at(w.pos + k) != static_cast<std::uint8_t>(r.bytes[k])) return false;
-    if (cp1251::uc(t.face_at(w.pos + k)) != cp1251::uc(r.faces.at(k))) return false;
+bool exactly_right(const WorkingText& t, const TextWord& w, const ExpectedWord& r) {
+  if (w.bytes.size() != r.bytes.size()) return false;
+  for (std::size_t k = 0; k < w.bytes.size(); ++k) {
+    const int p = w.pos + static_cast<int>(k);
+    if (t.at(p) != static_cast<std::uint8_t>(r.bytes[k])) return false;
+    if (cp1251::uc(t.face_at(p)) != cp1251::uc(r.faces.at(k))) return false;
   }
   return true;
 }
@@ -157,8 +101,8 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
   bases::slova_init(base_dir, titles);
   convert_automatic(text, ctx, titles);
 
-  const std::vector<Row> rows = read_rows(corpus + "/cathisma1-expected.tsv");
-  const std::vector<Word> words = words_of(text);
+  const std::vector<ExpectedWord> rows = test::read_expected_words(corpus + "/cathisma1-expected.tsv");
+  const std::vector<TextWord> words = test::words_of(text);
   EXPECT_EQ(words.size(), rows.size()) << "the converted text is out of step with the table";
   if (words.size() != rows.size()) return o;
   std::set<int> listed;  // word starts in "prom.txt"
@@ -166,16 +110,16 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
   for (const auto line : prom.lines)
     listed.insert(std::atoi(std::string(bases::split_field(line).rest).c_str()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    if (r.titled) continue;
+    const ExpectedWord& r = rows[i];
+    if (r.titled()) continue;
     ++o.untitled;
     o.right += exactly_right(text, words[i], r);
     bool accented_there = false, accented_here = false;
     for (const auto& f : r.faces) accented_there |= has_accent_face(f);
-    for (int k = 0; k < words[i].length; ++k)
-      accented_here |= has_accent_face(text.face_at(words[i].pos + k));
+    const int length = static_cast<int>(words[i].bytes.size());
+    for (int k = 0; k < length; ++k) accented_here |= has_accent_face(text.face_at(words[i].pos + k));
     // One-letter words are never listed, whatever the base says.
-    if (accented_there && !accented_here && words[i].length > 1 && !listed.count(words[i].pos))
+    if (accented_there && !accented_here && length > 1 && !listed.count(words[i].pos))
       ++o.silenced;
   }
   return o;
@@ -184,10 +128,8 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
 }  // namespace
 
 TEST(GrabRoundTrip, CathismaConvertedWithWhatThePsalterTaught) {
-  const std::string corpus = RUBRIKON_CORPUS_DIR;
-  for (const char* f : {"psalter-gospels.rtf", "cathisma1-civil.txt", "cathisma1-expected.tsv"})
-    if (!std::filesystem::exists(corpus + "/" + f))
-      GTEST_SKIP() << "corpus not found: " << corpus << "/" << f;
+  RUBRIKON_SKIP_WITHOUT_CORPUS("psalter-gospels.rtf", "cathisma1-civil.txt", "cathisma1-expected.tsv");
+  const std::string corpus = test::corpus_dir();
 
   struct Run {
     NoneAccents none;
@@ -202,20 +144,16 @@ TEST(GrabRoundTrip, CathismaConvertedWithWhatThePsalterTaught) {
   // Room for small changes in the stages the conversion runs.
   constexpr int kRightMargin = 5, kSilencedMargin = 2;
 
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("rubrikon-round-trip-" + std::to_string(::getpid()));
   std::ostringstream figures;
   for (const Run& run : runs) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const Outcome o = round_trip(corpus, dir.string() + "/", run.none);
+    const test::TempDir db;  // an empty database for each run
+    const Outcome o = round_trip(corpus, db.path(), run.none);
     figures << run.label << ": " << o.right << " of " << o.untitled
             << " untitled words exactly right; " << o.silenced
             << " accented words neither accented nor listed\n";
     EXPECT_GE(o.right, run.right - kRightMargin) << run.label;
     EXPECT_LE(o.silenced, run.silenced + kSilencedMargin) << run.label;
   }
-  std::filesystem::remove_all(dir);
   std::cout << figures.str();
   std::ofstream(figure_path()) << figures.str();
   std::cout << "(written to " << figure_path() << ")\n";

@@ -13,7 +13,7 @@ namespace rubrikon::maintenance {
 namespace {
 
 using cp1251::operator""_cp;
-using test::ScratchDir;
+using test::TempDir;
 
 std::vector<std::string> lines_of(const BaseCache& c) {
   std::vector<std::string> v;
@@ -37,8 +37,8 @@ TEST(BaseCache, LoadsEveryLineUpperCased) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ScratchDir d;
-    d.write("udbasen.txt", r.file);
+    TempDir d;
+    d.write_raw("udbasen.txt", r.file);
     BaseCache c;
     c.cache_load_base(d.file("udbasen.txt"));
     EXPECT_EQ(lines_of(c), r.lines);
@@ -46,8 +46,8 @@ TEST(BaseCache, LoadsEveryLineUpperCased) {
 }
 
 TEST(BaseCache, FindsALineOnlyAmongTheFirstN) {
-  ScratchDir d;
-  d.write("b.txt", "Abc\r\nabd\r\nXYZ\r\nabc\r\n");
+  TempDir d;
+  d.write_raw("b.txt", "Abc\r\nabd\r\nXYZ\r\nabc\r\n");
   BaseCache c;
   c.cache_load_base(d.file("b.txt"));
   struct Row {
@@ -65,11 +65,11 @@ TEST(BaseCache, FindsALineOnlyAmongTheFirstN) {
 }
 
 TEST(BaseCache, ALaterLoadForgetsTheLinesOfAnEarlierOne) {
-  ScratchDir d;
+  TempDir d;
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += "line" + std::to_string(i) + "\r\n";
-  d.write("ten.txt", ten);
-  d.write("two.txt", "line0\r\nother\r\n");
+  d.write_raw("ten.txt", ten);
+  d.write_raw("two.txt", "line0\r\nother\r\n");
   BaseCache c;
   c.cache_load_base(d.file("ten.txt"));
   c.cache_load_base(d.file("two.txt"));
@@ -79,27 +79,23 @@ TEST(BaseCache, ALaterLoadForgetsTheLinesOfAnEarlierOne) {
 }
 
 TEST(BaseCache, AFailedLoadKeepsWhatWasLoaded) {
-  ScratchDir d;
-  d.write("b.txt", "a\r\nb\r\n");
+  TempDir d;
+  d.write_raw("b.txt", "a\r\nb\r\n");
   BaseCache c;
   c.cache_load_base(d.file("b.txt"));
-  try {
-    c.cache_load_base(d.file("missing.txt"));
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "File not found");
-    EXPECT_EQ(e.path(), d.file("missing.txt"));
-  }
+  const Error e = test::error_from([&] { c.cache_load_base(d.file("missing.txt")); });
+  EXPECT_EQ(e.message(), "File not found");
+  EXPECT_EQ(e.path(), d.file("missing.txt"));
   EXPECT_EQ(lines_of(c), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(BaseCache, WritesTheSameLinesInLowerCase) {
-  ScratchDir d;
-  d.write("b.txt", "Бог 1 Acute\r\nIC 2 grave\r\nбог 1 acute\r\n\r\nЁЖ"_cp);
+  TempDir d;
+  d.write_raw("b.txt", "Бог 1 Acute\r\nIC 2 grave\r\nбог 1 acute\r\n\r\nЁЖ"_cp);
   BaseCache c;
   c.cache_load_base(d.file("b.txt"));
   c.cache_write(d.file("b.txt"));
-  EXPECT_EQ(d.read("b.txt"), "бог 1 acute\r\nic 2 grave\r\nбог 1 acute\r\n\r\nёж\r\n"_cp);
+  EXPECT_EQ(d.read_raw("b.txt"), "бог 1 acute\r\nic 2 grave\r\nбог 1 acute\r\n\r\nёж\r\n"_cp);
   EXPECT_EQ(d.names(), std::set<std::string>{"b.txt"});
 }
 

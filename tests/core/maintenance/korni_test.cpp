@@ -10,7 +10,7 @@ namespace rubrikon::maintenance {
 namespace {
 
 using cp1251::operator""_cp;
-using test::ScratchDir;
+using test::TempDir;
 
 std::vector<std::string> cp(std::initializer_list<const char*> utf8) {
   std::vector<std::string> v;
@@ -80,14 +80,14 @@ TEST(Korni, AnalysisMessages) {
 }
 
 TEST(Korni, LoadsTheBasesUpperCasedAndCut) {
-  ScratchDir d;
+  TempDir d;
   std::string roots = "тес\r\n\r\nабвгдежзийклмнопрстуфх\r\n"_cp;  // 23 letters
   for (int i = 0; i < 600; ++i) roots += "к"_cp + std::to_string(i) + "\r\n";
-  d.write("korbasen.txt", roots);
+  d.write_raw("korbasen.txt", roots);
   std::string sufs = "ость\r\nабвгдежзийкл"_cp;  // 12 letters, no final line end
   for (int i = 0; i < 60; ++i) sufs += "\r\nс"_cp + std::to_string(i);
-  d.write("sufbasen.txt", sufs);
-  const KorniTables t = load_korni_tables(d.dir());
+  d.write_raw("sufbasen.txt", sufs);
+  const KorniTables t = load_korni_tables(d.path());
   ASSERT_EQ(t.korni_list.size(), 603u);
   EXPECT_EQ(t.korni_list[0], "ТЕС"_cp);
   EXPECT_EQ(t.korni_list[1], "");
@@ -105,14 +105,10 @@ struct Seen {
   std::vector<int> progress;
 };
 
-Seen run_korni(const ScratchDir& d, const char* utf8_text, std::function<bool()> stop = {}) {
-  WorkingText text;
-  CharFormat f;
-  f.face = "Irmologion";
-  text.append_bytes(cp1251::from_utf8(utf8_text), text.formats().intern(f));
+Seen run_korni(const TempDir& d, const char* utf8_text, std::function<bool()> stop = {}) {
+  WorkingText text = test::text_in_face(utf8_text);
   Seen seen;
-  PassContext ctx;
-  ctx.base_dir = d.dir();
+  PassContext ctx = test::context_for(d);
   ctx.progress = [&](int p) { seen.progress.push_back(p); };
   ctx.stop_requested = std::move(stop);
   korni(text, ctx, [&](std::string_view word, const Sostav& s) {
@@ -123,9 +119,9 @@ Seen run_korni(const ScratchDir& d, const char* utf8_text, std::function<bool()>
 }
 
 TEST(Korni, AnalysesEveryWordOfTheText) {
-  ScratchDir d;
-  d.write("korbasen.txt", "бог\r\nтес\r\nход\r\n"_cp);
-  d.write("sufbasen.txt", "ный\r\n"_cp);
+  TempDir d;
+  d.write_raw("korbasen.txt", "бог\r\nтес\r\nход\r\n"_cp);
+  d.write_raw("sufbasen.txt", "ный\r\n"_cp);
   // The text ends in a one-letter word after one delimiter.
   const Seen seen = run_korni(d, "12бог, тесный\r\nХод.x тесъ и");
   EXPECT_EQ(seen.words, (std::vector<std::string>{"12бог", "тесный", "Ход", "тесъ", "и"}));
@@ -138,9 +134,9 @@ TEST(Korni, AnalysesEveryWordOfTheText) {
 }
 
 TEST(Korni, StopsWhenAsked) {
-  ScratchDir d;
-  d.write("korbasen.txt", "");
-  d.write("sufbasen.txt", "");
+  TempDir d;
+  d.write_raw("korbasen.txt", "");
+  d.write_raw("sufbasen.txt", "");
   EXPECT_EQ(run_korni(d, "раз два три", [] { return true; }).words, std::vector<std::string>{"раз"});
 }
 
@@ -158,9 +154,9 @@ TEST(Korni, BasesAreLoadedBeforeAnyWordEvenForAnEmptyText) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ScratchDir d;
-    if (r.roots) d.write("korbasen.txt", "бог\r\n"_cp);
-    if (r.suffixes) d.write("sufbasen.txt", "");
+    TempDir d;
+    if (r.roots) d.write_raw("korbasen.txt", "бог\r\n"_cp);
+    if (r.suffixes) d.write_raw("sufbasen.txt", "");
     try {
       const Seen seen = run_korni(d, r.text);
       EXPECT_EQ(r.missing, nullptr);

@@ -14,15 +14,9 @@ namespace rubrikon::maintenance {
 namespace {
 
 using cp1251::operator""_cp;
-using test::ScratchDir;
-
-struct VariantRow {
-  const char* name;
-  Variant variant;
-};
-constexpr VariantRow kVariants[] = {{"plain", Variant::Plain}, {"cached", Variant::Cached}};
-
-void set_variant(Settings& s, Variant v) { s.internal_cache = v == Variant::Cached; }
+using test::kVariants;
+using test::set_variant;
+using test::TempDir;
 
 TEST(LinkBase, AddsTheLinesTheBaseLacksAtItsEnd) {
   struct Row {
@@ -55,14 +49,14 @@ TEST(LinkBase, AddsTheLinesTheBaseLacksAtItsEnd) {
   for (const Row& r : rows)
     for (const auto& v : kVariants) {
       SCOPED_TRACE(std::string(r.name) + ", " + v.name);
-      ScratchDir here, there;
-      here.write("udbasen.txt", r.base);
-      there.write("udbasen.txt", r.source);
+      TempDir here, there;
+      here.write_raw("udbasen.txt", r.base);
+      there.write_raw("udbasen.txt", r.source);
       const bool plain = v.variant == Variant::Plain;
-      EXPECT_EQ(link_base(there.dir(), here.dir(), "udbasen.txt", v.variant),
+      EXPECT_EQ(link_base(there.path(), here.path(), "udbasen.txt", v.variant),
                 plain ? r.plain_added : r.cached_added);
-      EXPECT_EQ(here.read("udbasen.txt"), plain ? r.plain : r.cached);
-      EXPECT_EQ(there.read("udbasen.txt"), r.source);
+      EXPECT_EQ(here.read_raw("udbasen.txt"), plain ? r.plain : r.cached);
+      EXPECT_EQ(there.read_raw("udbasen.txt"), r.source);
       EXPECT_EQ(here.names(), std::set<std::string>{"udbasen.txt"});
     }
 }
@@ -90,63 +84,60 @@ TEST(LinkBases, ReportsEachBaseLinkedInTheFixedOrder) {
   for (const Row& r : rows)
     for (const auto& v : kVariants) {
       SCOPED_TRACE(std::string(r.name) + ", " + v.name);
-      ScratchDir here, there;
-      for (const auto name : kLinkOrder) here.write(std::string(name), "u 1 Acute\r\nw 1\r\n");
-      here.write("korbasen.txt", "ТЕ\r\n"_cp);
-      here.write("sufbasen.txt", "ИЕ\r\n"_cp);
-      for (const auto& [file, content] : r.sources) there.write(file, content);
+      TempDir here, there;
+      for (const auto name : kLinkOrder) here.write_raw(std::string(name), "u 1 Acute\r\nw 1\r\n");
+      here.write_raw("korbasen.txt", "ТЕ\r\n"_cp);
+      here.write_raw("sufbasen.txt", "ИЕ\r\n"_cp);
+      for (const auto& [file, content] : r.sources) there.write_raw(file, content);
       Settings settings;
       set_variant(settings, v.variant);
       std::vector<StatusText> shown;
-      EXPECT_EQ(link_bases(there.dir(), here.dir(), settings,
+      EXPECT_EQ(link_bases(there.path(), here.path(), settings,
                            [&](const StatusText& s) { shown.push_back(s); }),
                 r.report);
       EXPECT_EQ(shown, (std::vector<StatusText>{kLinkingStatus, kReadyStatus}));
-      EXPECT_EQ(here.read("korbasen.txt"), "ТЕ\r\n"_cp);
-      EXPECT_EQ(here.read("sufbasen.txt"), "ИЕ\r\n"_cp);
-      EXPECT_EQ(here.read("fbasen.txt"), "u 1 Acute\r\nw 1\r\n");  // not in the source: untouched
+      EXPECT_EQ(here.read_raw("korbasen.txt"), "ТЕ\r\n"_cp);
+      EXPECT_EQ(here.read_raw("sufbasen.txt"), "ИЕ\r\n"_cp);
+      EXPECT_EQ(here.read_raw("fbasen.txt"), "u 1 Acute\r\nw 1\r\n");  // not in the source: untouched
     }
 }
 
 TEST(LinkBases, ADirectoryNamedLikeABaseIsPassedOver) {
-  ScratchDir here, there;
-  here.write("udbasen.txt", "a\r\n");
+  TempDir here, there;
+  here.write_raw("udbasen.txt", "a\r\n");
   std::filesystem::create_directory(there.file("udbasen.txt"));
   Settings settings;
-  EXPECT_EQ(link_bases(there.dir(), here.dir(), settings), "LINK STATISTICS: \rNothing linked");
+  EXPECT_EQ(link_bases(there.path(), here.path(), settings), "LINK STATISTICS: \rNothing linked");
 }
 
 TEST(LinkBases, AMissingBaseEndsTheCommandThere) {
   for (const auto& v : kVariants) {
     SCOPED_TRACE(v.name);
-    ScratchDir here, there;
-    here.write("iatbasen.txt", "a 1\r\n");
-    here.write("wbasen.txt", "w 1\r\n");
-    there.write("iatbasen.txt", "b 2\r\n");
-    there.write("udbasen.txt", "c 3 Acute\r\n");  // here has no udbasen.txt
-    there.write("wbasen.txt", "x 1\r\n");
+    TempDir here, there;
+    here.write_raw("iatbasen.txt", "a 1\r\n");
+    here.write_raw("wbasen.txt", "w 1\r\n");
+    there.write_raw("iatbasen.txt", "b 2\r\n");
+    there.write_raw("udbasen.txt", "c 3 Acute\r\n");  // here has no udbasen.txt
+    there.write_raw("wbasen.txt", "x 1\r\n");
     Settings settings;
     set_variant(settings, v.variant);
     std::vector<StatusText> shown;
-    try {
-      link_bases(there.dir(), here.dir(), settings, [&](const StatusText& s) { shown.push_back(s); });
-      FAIL() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), "File not found");
-      EXPECT_EQ(e.path(), here.file("udbasen.txt"));
-    }
-    EXPECT_EQ(here.read("iatbasen.txt"), "a 1\r\nb 2\r\n");  // linked before the failure
-    EXPECT_EQ(here.read("wbasen.txt"), "w 1\r\n");          // after it: untouched
+    const Error e = test::error_from(
+        [&] { link_bases(there.path(), here.path(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), here.file("udbasen.txt"));
+    EXPECT_EQ(here.read_raw("iatbasen.txt"), "a 1\r\nb 2\r\n");  // linked before the failure
+    EXPECT_EQ(here.read_raw("wbasen.txt"), "w 1\r\n");          // after it: untouched
     EXPECT_FALSE(here.exists("udbasen.txt"));
     EXPECT_EQ(shown, (std::vector<StatusText>{kLinkingStatus, kReadyStatus}));
   }
 }
 
 TEST(LinkBase, AnEmptySourceNeverLooksAtTheBaseWithoutTheCache) {
-  ScratchDir here, there;
-  there.write("udbasen.txt", "");
-  EXPECT_EQ(link_base(there.dir(), here.dir(), "udbasen.txt", Variant::Plain), 0u);
-  EXPECT_THROW(link_base(there.dir(), here.dir(), "udbasen.txt", Variant::Cached), Error);
+  TempDir here, there;
+  there.write_raw("udbasen.txt", "");
+  EXPECT_EQ(link_base(there.path(), here.path(), "udbasen.txt", Variant::Plain), 0u);
+  EXPECT_THROW(link_base(there.path(), here.path(), "udbasen.txt", Variant::Cached), Error);
   EXPECT_FALSE(here.exists("udbasen.txt"));
 }
 
@@ -171,18 +162,18 @@ TEST(LinkBasesDifferential, MatchesTheQuadraticAlgorithms) {
     const std::string source = test::generated_base(rng, size());
     for (const auto& v : kVariants) {
       SCOPED_TRACE("round " + std::to_string(round) + ", " + v.name);
-      ScratchDir fast, slow, there;
-      fast.write("udbasen.txt", base);
-      slow.write("udbasen.txt", base);
-      there.write("udbasen.txt", source);
-      const std::size_t got = link_base(there.dir(), fast.dir(), "udbasen.txt", v.variant);
+      TempDir fast, slow, there;
+      fast.write_raw("udbasen.txt", base);
+      slow.write_raw("udbasen.txt", base);
+      there.write_raw("udbasen.txt", source);
+      const std::size_t got = link_base(there.path(), fast.path(), "udbasen.txt", v.variant);
       reference::LiteralCache cache;
       const std::size_t want =
           v.variant == Variant::Plain
               ? reference::plain_link(there.file("udbasen.txt"), slow.file("udbasen.txt"))
               : reference::cached_link(cache, there.file("udbasen.txt"), slow.file("udbasen.txt"));
       ASSERT_EQ(got, want);
-      ASSERT_EQ(fast.read("udbasen.txt"), slow.read("udbasen.txt"));
+      ASSERT_EQ(fast.read_raw("udbasen.txt"), slow.read_raw("udbasen.txt"));
       ASSERT_EQ(fast.names(), slow.names());
     }
   }
@@ -196,13 +187,13 @@ TEST(LinkBasesDifferential, HandEditedEndsAppendLikeEveryAppend) {
   for (const auto& end : ends)
     for (const auto& first : firsts) {
       SCOPED_TRACE(::testing::PrintToString(end) + " + " + ::testing::PrintToString(first));
-      ScratchDir fast, slow, there;
-      fast.write("b.txt", end);
-      slow.write("b.txt", end);
-      there.write("b.txt", first + "\r\nc\r\n");
-      const std::size_t got = link_base(there.dir(), fast.dir(), "b.txt", Variant::Plain);
+      TempDir fast, slow, there;
+      fast.write_raw("b.txt", end);
+      slow.write_raw("b.txt", end);
+      there.write_raw("b.txt", first + "\r\nc\r\n");
+      const std::size_t got = link_base(there.path(), fast.path(), "b.txt", Variant::Plain);
       ASSERT_EQ(got, reference::plain_link(there.file("b.txt"), slow.file("b.txt")));
-      ASSERT_EQ(fast.read("b.txt"), slow.read("b.txt"));
+      ASSERT_EQ(fast.read_raw("b.txt"), slow.read_raw("b.txt"));
     }
 }
 

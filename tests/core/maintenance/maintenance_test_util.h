@@ -1,8 +1,8 @@
 #pragma once
-// Shared by the maintenance tests: a scratch database directory, whole-file
-// helpers, and running an operation in a child process whose file-size limit
-// makes its writes fail part way (the tests run as root, so permissions stop
-// no write).
+// Shared by the maintenance tests beside the shared fixtures: the two
+// variants every sort and link runs in, and running an operation in a child
+// process whose file-size limit makes its writes fail part way (the tests run
+// as root, so permissions stop no write).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,57 +10,35 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "core/support/fixtures.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
+#include "rubrikon/maintenance/status.h"
+#include "rubrikon/pass_context.h"
 
 namespace rubrikon::test {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-maint-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  // The directory as a base_dir: ending in '/'.
-  std::string dir() const { return path_.string() + "/"; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-  std::set<std::string> names() const {
-    std::set<std::string> s;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      s.insert(e.path().filename().string());
-    return s;
-  }
-
- private:
-  std::filesystem::path path_;
+struct VariantRow {
+  const char* name;
+  maintenance::Variant variant;
 };
+inline constexpr VariantRow kVariants[] = {{"plain", maintenance::Variant::Plain},
+                                           {"cached", maintenance::Variant::Cached}};
+
+// The settings panel's "internal cache" box for a variant.
+inline void set_variant(Settings& s, maintenance::Variant v) { s.internal_cache = v == maintenance::Variant::Cached; }
+
+// A message of the system's with "PATH" standing for a file: the message as
+// it names `path`.
+inline std::string with_path(std::string message, const std::string& path) {
+  if (const auto at = message.find("PATH"); at != std::string::npos) message.replace(at, 4, path);
+  return message;
+}
 
 // How an operation run in a child ended.
 struct ChildOutcome {

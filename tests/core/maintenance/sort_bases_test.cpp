@@ -14,15 +14,9 @@ namespace rubrikon::maintenance {
 namespace {
 
 using cp1251::operator""_cp;
-using test::ScratchDir;
-
-struct VariantRow {
-  const char* name;
-  Variant variant;
-};
-constexpr VariantRow kVariants[] = {{"plain", Variant::Plain}, {"cached", Variant::Cached}};
-
-void set_variant(Settings& s, Variant v) { s.internal_cache = v == Variant::Cached; }
+using test::kVariants;
+using test::set_variant;
+using test::TempDir;
 
 TEST(SortBase, KeepsTheFirstOfEqualLinesInPlace) {
   struct Row {
@@ -52,81 +46,81 @@ TEST(SortBase, KeepsTheFirstOfEqualLinesInPlace) {
   for (const Row& r : rows)
     for (const auto& v : kVariants) {
       SCOPED_TRACE(std::string(r.name) + ", " + v.name);
-      ScratchDir d;
-      d.write("udbasen.txt", r.base);
-      EXPECT_EQ(opt_base(d.dir() + "udbasen", CompareCase::IgnoreCase, v.variant), r.deleted);
-      EXPECT_EQ(d.read("udbasen.txt"), v.variant == Variant::Plain ? r.plain : r.cached);
+      TempDir d;
+      d.write_raw("udbasen.txt", r.base);
+      EXPECT_EQ(opt_base(d.path() + "udbasen", CompareCase::IgnoreCase, v.variant), r.deleted);
+      EXPECT_EQ(d.read_raw("udbasen.txt"), v.variant == Variant::Plain ? r.plain : r.cached);
       EXPECT_EQ(d.names(), std::set<std::string>{"udbasen.txt"});  // no .bak, .new or temporary left
     }
 }
 
 TEST(SortBase, ExactComparisonKeepsCaseVariants) {
-  ScratchDir d;
-  d.write("b.txt", "A1\r\na1\r\nA1\r\n");
-  EXPECT_EQ(opt_base(d.dir() + "b", CompareCase::Exact, Variant::Plain), 1u);
-  EXPECT_EQ(d.read("b.txt"), "A1\r\na1\r\n");
+  TempDir d;
+  d.write_raw("b.txt", "A1\r\na1\r\nA1\r\n");
+  EXPECT_EQ(opt_base(d.path() + "b", CompareCase::Exact, Variant::Plain), 1u);
+  EXPECT_EQ(d.read_raw("b.txt"), "A1\r\na1\r\n");
 }
 
 TEST(SortBase, ReplacesTheBaseThroughASymbolicLink) {
-  ScratchDir d;
-  d.write("shared.txt", "a\r\nA\r\n");
+  TempDir d;
+  d.write_raw("shared.txt", "a\r\nA\r\n");
   std::filesystem::create_symlink(d.file("shared.txt"), d.file("udbasen.txt"));
   for (const auto& v : kVariants) {
     SCOPED_TRACE(v.name);
-    d.write("shared.txt", "a\r\nA\r\n");
-    EXPECT_EQ(opt_base(d.dir() + "udbasen", CompareCase::IgnoreCase, v.variant), 1u);
+    d.write_raw("shared.txt", "a\r\nA\r\n");
+    EXPECT_EQ(opt_base(d.path() + "udbasen", CompareCase::IgnoreCase, v.variant), 1u);
     EXPECT_TRUE(std::filesystem::is_symlink(d.file("udbasen.txt")));
-    EXPECT_EQ(d.read("shared.txt"), "a\r\n");
+    EXPECT_EQ(d.read_raw("shared.txt"), "a\r\n");
   }
 }
 
 TEST(SortBases, ReportsEveryBaseInItsOrderWithFullPaths) {
   for (const auto& v : kVariants) {
     SCOPED_TRACE(v.name);
-    ScratchDir d;
+    TempDir d;
     int dups = 0;
     for (const auto name : kSortOrder) {
       // A different number of duplicates per base shows which count belongs where.
       std::string base = "head\r\n";
       for (int i = 0; i <= dups; ++i) base += "Dup 1\r\ndup 1\r\n";
-      d.write(std::string(name) + ".txt", base);
+      d.write_raw(std::string(name) + ".txt", base);
       ++dups;
     }
-    d.write("korbasen.txt", "ТЕ\r\nте\r\n"_cp);
-    d.write("sufbasen.txt", "ОСТ\r\nОСТ\r\n"_cp);
+    d.write_raw("korbasen.txt", "ТЕ\r\nте\r\n"_cp);
+    d.write_raw("sufbasen.txt", "ОСТ\r\nОСТ\r\n"_cp);
     Settings settings;
     set_variant(settings, v.variant);
     std::vector<StatusText> shown;
     const std::string report =
-        sort_bases(d.dir(), settings, [&](const StatusText& s) { shown.push_back(s); });
+        sort_bases(d.path(), settings, [&](const StatusText& s) { shown.push_back(s); });
     std::string want = "UPDATING BASES COPMLETE:\r";
-    want += d.dir() + "udbasen.txt 1 records deleted\r";
-    want += d.dir() + "iatbasen.txt 3 records deleted\r";
-    want += d.dir() + "sbasen.txt 5 records deleted\r";
-    want += d.dir() + "titbasen.txt 7 records deleted\r";
-    want += d.dir() + "titbase2.txt 9 records deleted\r";
-    want += d.dir() + "wbasen.txt 11 records deleted\r";
-    want += d.dir() + "vbasen.txt 13 records deleted\r";
-    want += d.dir() + "fbasen.txt 15 records deleted\r";
+    want += d.path() + "udbasen.txt 1 records deleted\r";
+    want += d.path() + "iatbasen.txt 3 records deleted\r";
+    want += d.path() + "sbasen.txt 5 records deleted\r";
+    want += d.path() + "titbasen.txt 7 records deleted\r";
+    want += d.path() + "titbase2.txt 9 records deleted\r";
+    want += d.path() + "wbasen.txt 11 records deleted\r";
+    want += d.path() + "vbasen.txt 13 records deleted\r";
+    want += d.path() + "fbasen.txt 15 records deleted\r";
     EXPECT_EQ(report, want);
     EXPECT_EQ(shown, (std::vector<StatusText>{kSortingStatus, kReadyStatus}));
-    EXPECT_EQ(d.read("fbasen.txt"), v.variant == Variant::Plain ? "head\r\nDup 1\r\n" : "head\r\ndup 1\r\n");
+    EXPECT_EQ(d.read_raw("fbasen.txt"), v.variant == Variant::Plain ? "head\r\nDup 1\r\n" : "head\r\ndup 1\r\n");
     // The root and suffix bases are not sorted.
-    EXPECT_EQ(d.read("korbasen.txt"), "ТЕ\r\nте\r\n"_cp);
-    EXPECT_EQ(d.read("sufbasen.txt"), "ОСТ\r\nОСТ\r\n"_cp);
+    EXPECT_EQ(d.read_raw("korbasen.txt"), "ТЕ\r\nте\r\n"_cp);
+    EXPECT_EQ(d.read_raw("sufbasen.txt"), "ОСТ\r\nОСТ\r\n"_cp);
     EXPECT_EQ(d.names().size(), 10u);
   }
 }
 
 TEST(SortBases, AfterTheGrabberOnlyTheAccentAndIatBases) {
-  ScratchDir d;
-  for (const auto name : kSortOrder) d.write(std::string(name) + ".txt", "x\r\nX\r\n");
+  TempDir d;
+  for (const auto name : kSortOrder) d.write_raw(std::string(name) + ".txt", "x\r\nX\r\n");
   Settings settings;
-  const std::string report = sort_grabbed_bases(d.dir(), settings);
-  EXPECT_EQ(report, "UPDATING BASES COPMLETE:\r" + d.dir() + "udbasen.txt 1 records deleted\r" +
-                        d.dir() + "iatbasen.txt 1 records deleted\r");
-  EXPECT_EQ(d.read("udbasen.txt"), "x\r\n");
-  EXPECT_EQ(d.read("sbasen.txt"), "x\r\nX\r\n");
+  const std::string report = sort_grabbed_bases(d.path(), settings);
+  EXPECT_EQ(report, "UPDATING BASES COPMLETE:\r" + d.path() + "udbasen.txt 1 records deleted\r" +
+                        d.path() + "iatbasen.txt 1 records deleted\r");
+  EXPECT_EQ(d.read_raw("udbasen.txt"), "x\r\n");
+  EXPECT_EQ(d.read_raw("sbasen.txt"), "x\r\nX\r\n");
 }
 
 TEST(SortBases, AMissingBaseEndsTheCommandThere) {
@@ -139,44 +133,35 @@ TEST(SortBases, AMissingBaseEndsTheCommandThere) {
                       {"cached", Variant::Cached, "File not found"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ScratchDir d;
+    TempDir d;
     for (const auto name : kSortOrder)
-      if (name != "sbasen") d.write(std::string(name) + ".txt", "x\r\nX\r\n");
+      if (name != "sbasen") d.write_raw(std::string(name) + ".txt", "x\r\nX\r\n");
     Settings settings;
     set_variant(settings, r.variant);
     std::vector<StatusText> shown;
     const std::string missing = d.file("sbasen.txt");
-    try {
-      sort_bases(d.dir(), settings, [&](const StatusText& s) { shown.push_back(s); });
-      FAIL() << "no error";
-    } catch (const Error& e) {
-      std::string want = r.message;
-      if (auto at = want.find("PATH"); at != std::string::npos) want.replace(at, 4, missing);
-      EXPECT_EQ(e.message(), want);
-      EXPECT_EQ(e.path(), missing);
-    }
+    const Error e = test::error_from(
+        [&] { sort_bases(d.path(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
+    EXPECT_EQ(e.message(), test::with_path(r.message, missing));
+    EXPECT_EQ(e.path(), missing);
     // Earlier bases are sorted, later ones untouched; the command is over.
-    EXPECT_EQ(d.read("iatbasen.txt"), "x\r\n");
-    EXPECT_EQ(d.read("titbasen.txt"), "x\r\nX\r\n");
+    EXPECT_EQ(d.read_raw("iatbasen.txt"), "x\r\n");
+    EXPECT_EQ(d.read_raw("titbasen.txt"), "x\r\nX\r\n");
     EXPECT_FALSE(d.exists("sbasen.txt"));
     EXPECT_EQ(shown, (std::vector<StatusText>{kSortingStatus, kReadyStatus}));
   }
 }
 
 TEST(SortBases, AFailedPlainSortLeavesTheBaseAndItsCopy) {
-  ScratchDir d;
+  TempDir d;
   const std::string base = "b 1\r\nB 1\r\nc 2\r\n";
-  d.write("udbasen.txt", base);
+  d.write_raw("udbasen.txt", base);
   std::filesystem::create_directory(d.file("udbasen.new"));  // .new cannot be written
-  try {
-    opt_base(d.dir() + "udbasen", CompareCase::IgnoreCase, Variant::Plain);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "File access denied");
-    EXPECT_EQ(e.path(), d.file("udbasen.new"));
-  }
-  EXPECT_EQ(d.read("udbasen.txt"), base);
-  EXPECT_EQ(d.read("udbasen.bak"), base);
+  const Error e = test::error_from([&] { opt_base(d.path() + "udbasen", CompareCase::IgnoreCase, Variant::Plain); });
+  EXPECT_EQ(e.message(), "File access denied");
+  EXPECT_EQ(e.path(), d.file("udbasen.new"));
+  EXPECT_EQ(d.read_raw("udbasen.txt"), base);
+  EXPECT_EQ(d.read_raw("udbasen.bak"), base);
 }
 
 // Bases with duplicates, mixed case, empty lines and odd line ends, sorted by
@@ -189,24 +174,24 @@ TEST(SortBasesDifferential, MatchesTheQuadraticAlgorithms) {
     const std::string base = test::generated_base(rng, lines);
     for (const auto& v : kVariants) {
       SCOPED_TRACE("round " + std::to_string(round) + ", " + v.name);
-      ScratchDir fast, slow;
-      fast.write("udbasen.txt", base);
-      slow.write("udbasen.txt", base);
-      const std::size_t got = opt_base(fast.dir() + "udbasen", CompareCase::IgnoreCase, v.variant);
+      TempDir fast, slow;
+      fast.write_raw("udbasen.txt", base);
+      slow.write_raw("udbasen.txt", base);
+      const std::size_t got = opt_base(fast.path() + "udbasen", CompareCase::IgnoreCase, v.variant);
       reference::LiteralCache cache;
       const std::size_t want = v.variant == Variant::Plain
-                                   ? reference::plain_sort(slow.dir() + "udbasen")
-                                   : reference::cached_sort(cache, slow.dir() + "udbasen");
+                                   ? reference::plain_sort(slow.path() + "udbasen")
+                                   : reference::cached_sort(cache, slow.path() + "udbasen");
       ASSERT_EQ(got, want);
-      ASSERT_EQ(fast.read("udbasen.txt"), slow.read("udbasen.txt"));
+      ASSERT_EQ(fast.read_raw("udbasen.txt"), slow.read_raw("udbasen.txt"));
       ASSERT_EQ(fast.names(), slow.names());
     }
-    ScratchDir fast, slow;
-    fast.write("b.txt", base);
-    slow.write("b.txt", base);
-    ASSERT_EQ(opt_base(fast.dir() + "b", CompareCase::Exact, Variant::Plain),
-              reference::plain_sort(slow.dir() + "b", true));
-    ASSERT_EQ(fast.read("b.txt"), slow.read("b.txt"));
+    TempDir fast, slow;
+    fast.write_raw("b.txt", base);
+    slow.write_raw("b.txt", base);
+    ASSERT_EQ(opt_base(fast.path() + "b", CompareCase::Exact, Variant::Plain),
+              reference::plain_sort(slow.path() + "b", true));
+    ASSERT_EQ(fast.read_raw("b.txt"), slow.read_raw("b.txt"));
   }
 }
 

@@ -13,7 +13,7 @@ namespace rubrikon::maintenance {
 namespace {
 
 using cp1251::operator""_cp;
-using test::ScratchDir;
+using test::TempDir;
 
 constexpr std::size_t kLimit = 16 * 1024;
 
@@ -30,40 +30,38 @@ std::string big_base(const std::string& stem) {
 TEST(WriteFailure, LeavesEveryBaseWhole) {
   struct Row {
     const char* name;
-    std::function<void(const ScratchDir& here, const ScratchDir& there)> op;
+    std::function<void(const TempDir& here, const TempDir& there)> op;
     std::string message;  // "PATH" stands for the failing file
     const char* failing;  // its name in `here`
   };
   const Row rows[] = {
-      {"plain sort", [](const ScratchDir& h, const ScratchDir&) {
-         opt_base(h.dir() + "udbasen", CompareCase::IgnoreCase, Variant::Plain);
+      {"plain sort", [](const TempDir& h, const TempDir&) {
+         opt_base(h.path() + "udbasen", CompareCase::IgnoreCase, Variant::Plain);
        }, "Cannot create file PATH", "udbasen.bak"},
-      {"cached sort", [](const ScratchDir& h, const ScratchDir&) {
-         opt_base(h.dir() + "udbasen", CompareCase::IgnoreCase, Variant::Cached);
+      {"cached sort", [](const TempDir& h, const TempDir&) {
+         opt_base(h.path() + "udbasen", CompareCase::IgnoreCase, Variant::Cached);
        }, "I/O error 27", "udbasen.txt"},
-      {"plain link", [](const ScratchDir& h, const ScratchDir& t) {
-         link_base(t.dir(), h.dir(), "udbasen.txt", Variant::Plain);
+      {"plain link", [](const TempDir& h, const TempDir& t) {
+         link_base(t.path(), h.path(), "udbasen.txt", Variant::Plain);
        }, "I/O error 27", "udbasen.txt"},
-      {"cached link", [](const ScratchDir& h, const ScratchDir& t) {
-         link_base(t.dir(), h.dir(), "udbasen.txt", Variant::Cached);
+      {"cached link", [](const TempDir& h, const TempDir& t) {
+         link_base(t.path(), h.path(), "udbasen.txt", Variant::Cached);
        }, "I/O error 27", "udbasen.txt"},
-      {"copy over a file", [](const ScratchDir& h, const ScratchDir& t) {
+      {"copy over a file", [](const TempDir& h, const TempDir& t) {
          Filecopy(t.file("udbasen.txt"), h.file("udbasen.txt"));
        }, "Cannot create file PATH", "udbasen.txt"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ScratchDir here, there;
+    TempDir here, there;
     const std::string base = big_base("a");
-    here.write("udbasen.txt", base);
-    there.write("udbasen.txt", big_base("b"));
+    here.write_raw("udbasen.txt", base);
+    there.write_raw("udbasen.txt", big_base("b"));
     const test::ChildOutcome out = test::run_with_file_size_limit(kLimit, [&] { r.op(here, there); });
     ASSERT_FALSE(out.succeeded);
-    std::string want = r.message;
-    if (auto at = want.find("PATH"); at != std::string::npos) want.replace(at, 4, here.file(r.failing));
-    EXPECT_EQ(out.message, want);
+    EXPECT_EQ(out.message, test::with_path(r.message, here.file(r.failing)));
     EXPECT_EQ(out.path, here.file(r.failing));
-    EXPECT_EQ(here.read("udbasen.txt"), base);
+    EXPECT_EQ(here.read_raw("udbasen.txt"), base);
     EXPECT_EQ(here.names(), std::set<std::string>{"udbasen.txt"});
   }
 }
@@ -71,12 +69,12 @@ TEST(WriteFailure, LeavesEveryBaseWhole) {
 // Without the limit the same operations succeed: the failures above are the
 // limit's doing, not the fixture's.
 TEST(WriteFailure, TheSameOperationsSucceedWithoutTheLimit) {
-  ScratchDir here, there;
-  here.write("udbasen.txt", big_base("a"));
-  there.write("udbasen.txt", big_base("b"));
+  TempDir here, there;
+  here.write_raw("udbasen.txt", big_base("a"));
+  there.write_raw("udbasen.txt", big_base("b"));
   const test::ChildOutcome out = test::run_with_file_size_limit(64 * kLimit, [&] {
-    opt_base(here.dir() + "udbasen", CompareCase::IgnoreCase, Variant::Plain);
-    link_base(there.dir(), here.dir(), "udbasen.txt", Variant::Cached);
+    opt_base(here.path() + "udbasen", CompareCase::IgnoreCase, Variant::Plain);
+    link_base(there.path(), here.path(), "udbasen.txt", Variant::Cached);
   });
   EXPECT_TRUE(out.succeeded) << out.message;
 }

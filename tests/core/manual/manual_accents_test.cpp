@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "manual_test_util.h"
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/support/fixtures.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::manual {
@@ -10,21 +15,13 @@ namespace {
 
 using cp1251::operator""_cp;
 
-WorkingText plain_text(const std::string& utf8) {
-  WorkingText t;
-  CharFormat f;
-  f.face = "Irmologion";
-  t.append_bytes(cp1251::from_utf8(utf8), t.formats().intern(f));
-  return t;
-}
-
 class ManualAccentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.write("udbasen.txt", {"бог 1 Acute"});
     dir.write("iatbasen.txt", {});
   }
-  test::BaseDir dir;
+  test::TempDir dir;
 };
 
 struct FaceCase {
@@ -41,7 +38,7 @@ TEST_P(AccentFaceTest, AnswerSetsTheFaceOfOneLetterAndRecordsTheLine) {
   const FaceCase& c = GetParam();
   // "и слово": the word starts at position 3.
   dir.write("prom.txt", {"слово 3"});
-  WorkingText text = plain_text("и слово");
+  WorkingText text = test::text_in_face("и слово");
   ManualAccents stage(dir.path());
   ASSERT_FALSE(stage.finished());
   EXPECT_EQ(stage.word_length(), 5);
@@ -65,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ManualAccentsTest, UntickedBoxRecordsNothingButStillPlacesTheAccent) {
   dir.write("prom.txt", {"слово 1", "слово 7"});
-  WorkingText text = plain_text("слово слово");
+  WorkingText text = test::text_in_face("слово слово");
   ManualAccents stage(dir.path());
   EXPECT_EQ(stage.answer(text, 2, "Acute", AddToBase::No, IatChecking::Off), 2);
   // The same word listed twice is asked twice.
@@ -79,7 +76,7 @@ TEST_F(ManualAccentsTest, IatCheckingRecordsEveryIatFormOfTheChain) {
   // Two iats: белее -> бэлее (position 2) -> бэлэе (position 4) -> end.
   dir.write("iatbasen.txt", {"белее 2", "бэлее 4", "бэлэе 0"});
   dir.write("prom.txt", {"белее 1"});
-  WorkingText text = plain_text("белее");
+  WorkingText text = test::text_in_face("белее");
   ManualAccents stage(dir.path());
   stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::On);
   EXPECT_EQ(dir.lines("base_add.txt"),
@@ -90,7 +87,7 @@ TEST_F(ManualAccentsTest, IatCheckingRecordsIatFormsEvenWhenTheBoxIsClear) {
   // "Next>>" on белый: nothing for белый itself, the iat form with "none".
   dir.write("iatbasen.txt", {"белый 2"});
   dir.write("prom.txt", {"белый 1"});
-  WorkingText text = plain_text("белый");
+  WorkingText text = test::text_in_face("белый");
   ManualAccents stage(dir.path());
   EXPECT_EQ(stage.answer(text, 1, "none", AddToBase::No, IatChecking::On), 0);
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"бэлый 1 none"}));
@@ -113,7 +110,7 @@ TEST_F(ManualAccentsTest, IatChainThatNamesAnIatLetterOrALetterBeyondTheWordEnds
   for (const Case& c : cases) {
     dir.write("iatbasen.txt", c.iat_base);
     dir.write("prom.txt", {"белый 1"});
-    WorkingText text = plain_text("белый");
+    WorkingText text = test::text_in_face("белый");
     ManualAccents stage(dir.path());
     stage.answer(text, 3, "Grave", AddToBase::Yes, IatChecking::On);
     EXPECT_EQ(dir.lines("base_add.txt"), c.recorded) << c.iat_base.back();
@@ -122,7 +119,7 @@ TEST_F(ManualAccentsTest, IatChainThatNamesAnIatLetterOrALetterBeyondTheWordEnds
 
 TEST_F(ManualAccentsTest, AnswersJoinTheAccentBaseInOrderSkippingEmptyLines) {
   dir.write("prom.txt", {"раз 1", "два 5"});
-  WorkingText text = plain_text("раз два");
+  WorkingText text = test::text_in_face("раз два");
   ManualAccents stage(dir.path());
   stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::Off);
   stage.answer(text, 3, "none", AddToBase::Yes, IatChecking::Off);
@@ -148,16 +145,12 @@ TEST_F(ManualAccentsTest, EmptyListEndsAtOnceAndEmptiesTheAnswerFile) {
 TEST_F(ManualAccentsTest, MissingAccentBaseFailsTheAppendAndKeepsTheAnswers) {
   dir.write("prom.txt", {"раз 1"});
   std::filesystem::remove(dir.file("udbasen.txt"));
-  WorkingText text = plain_text("раз");
+  WorkingText text = test::text_in_face("раз");
   ManualAccents stage(dir.path());
   stage.answer(text, 1, "Acute", AddToBase::Yes, IatChecking::Off);
-  try {
-    stage.append_answers_to_base();
-    FAIL() << "appended to a missing base";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "File not found");
-    EXPECT_EQ(e.path(), dir.file("udbasen.txt"));
-  }
+  const Error e = test::error_from([&] { stage.append_answers_to_base(); }, "appended to a missing base");
+  EXPECT_EQ(e.message(), "File not found");
+  EXPECT_EQ(e.path(), dir.file("udbasen.txt"));
   EXPECT_FALSE(dir.exists("udbasen.txt"));
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"раз 1 Acute"}));
 }
@@ -165,19 +158,15 @@ TEST_F(ManualAccentsTest, MissingAccentBaseFailsTheAppendAndKeepsTheAnswers) {
 TEST_F(ManualAccentsTest, MalformedListIsRefusedBeforeAnyAnswerAndLeavesTheAnswerFile) {
   dir.write("prom.txt", {"раз 1", "мусор"});
   dir.write("base_add.txt", {"прежний 1 Acute"});
-  try {
-    ManualAccents stage(dir.path());
-    FAIL() << "a malformed list was accepted";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "'" + "мусор"_cp + "' is not a valid integer value");
-    EXPECT_EQ(e.line(), 2);
-  }
+  const Error e = test::error_from([&] { ManualAccents stage(dir.path()); }, "a malformed list was accepted");
+  EXPECT_EQ(e.message(), "'" + "мусор"_cp + "' is not a valid integer value");
+  EXPECT_EQ(e.line(), 2);
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"прежний 1 Acute"}));
 }
 
 TEST_F(ManualAccentsTest, StartBeyondTheTextIsRecordedButNotApplied) {
   dir.write("prom.txt", {"слово 40"});
-  WorkingText text = plain_text("слово");
+  WorkingText text = test::text_in_face("слово");
   ManualAccents stage(dir.path());
   EXPECT_EQ(stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::Off), 0);
   for (int p = 1; p <= text.length(); ++p) EXPECT_EQ(text.face_at(p), "Irmologion");

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "manual_test_util.h"
+#include <string>
+#include <vector>
+
+#include "core/support/fixtures.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::manual {
@@ -10,23 +14,15 @@ namespace {
 
 using cp1251::operator""_cp;
 
-WorkingText text_in(const std::string& utf8, const std::string& face = "Irmologion") {
-  WorkingText t;
-  CharFormat f;
-  f.face = face;
-  t.append_bytes(cp1251::from_utf8(utf8), t.formats().intern(f));
-  return t;
-}
-
 class ManualIatTest : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("iatbasen.txt", {"река 2"}); }
-  test::BaseDir dir;
+  test::TempDir dir;
 };
 
 TEST_F(ManualIatTest, TwoIatsThenNoneRecordTheChainTheAutomaticStageFollows) {
   dir.write("prom2.txt", {"белее 3", "вера 9"});
-  WorkingText text = text_in("и белее и вера");
+  WorkingText text = test::text_in_face("и белее и вера");
   ManualIat stage(dir.path());
 
   auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
@@ -60,7 +56,7 @@ class IatLetterTest : public ManualIatTest, public ::testing::WithParamInterface
 TEST_P(IatLetterTest, LetterBecomesIatInTextAndCopyByItsOwnCase) {
   const LetterCase& c = GetParam();
   dir.write("prom2.txt", {std::string(c.word) + " 1"});
-  WorkingText text = text_in(c.word, "Irmologion Acute");
+  WorkingText text = test::text_in_face(c.word, "Irmologion Acute");
   ManualIat stage(dir.path());
   const auto o = stage.answer(text, c.position, false, AddToBase::Yes, false);
   EXPECT_EQ(o.changed, c.position);
@@ -84,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ManualIatTest, SamePositionTwiceChangesAndRecordsNothingTheSecondTime) {
   dir.write("prom2.txt", {"белый 1"});
-  WorkingText text = text_in("белый");
+  WorkingText text = test::text_in_face("белый");
   ManualIat stage(dir.path());
   stage.answer(text, 2, false, AddToBase::Yes, false);
   const auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
@@ -96,7 +92,7 @@ TEST_F(ManualIatTest, SamePositionTwiceChangesAndRecordsNothingTheSecondTime) {
 
 TEST_F(ManualIatTest, OnlyNoneEndsTheLastWord) {
   dir.write("prom2.txt", {"белее 1"});
-  WorkingText text = text_in("белее");
+  WorkingText text = test::text_in_face("белее");
   ManualIat stage(dir.path());
   EXPECT_FALSE(stage.answer(text, 2, false, AddToBase::Yes, false).stage_done);
   EXPECT_FALSE(stage.finished());
@@ -109,7 +105,7 @@ TEST_F(ManualIatTest, OnlyNoneEndsTheLastWord) {
 TEST_F(ManualIatTest, NextRecordsNothingAndMovesOn) {
   // "Next>>" arrives as a "none" answer with the box clear and word_done set.
   dir.write("prom2.txt", {"белый 1", "вера 7"});
-  WorkingText text = text_in("белый вера");
+  WorkingText text = test::text_in_face("белый вера");
   ManualIat stage(dir.path());
   const auto o = stage.answer(text, 0, true, AddToBase::No, true);
   EXPECT_TRUE(o.next_word);
@@ -120,7 +116,7 @@ TEST_F(ManualIatTest, NextRecordsNothingAndMovesOn) {
 
 TEST_F(ManualIatTest, AnswersJoinTheIatBaseAtTheEnd) {
   dir.write("prom2.txt", {"белый 1"});
-  WorkingText text = text_in("белый");
+  WorkingText text = test::text_in_face("белый");
   ManualIat stage(dir.path());
   stage.answer(text, 2, false, AddToBase::Yes, false);
   stage.answer(text, 0, true, AddToBase::Yes, true);
@@ -138,13 +134,9 @@ TEST_F(ManualIatTest, EmptyListLeavesTheIatBaseUnchanged) {
 }
 
 TEST_F(ManualIatTest, MissingListIsFileNotFound) {
-  try {
-    ManualIat stage(dir.path());
-    FAIL() << "a missing list was accepted";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "File not found");
-    EXPECT_EQ(e.path(), dir.file("prom2.txt"));
-  }
+  const Error e = test::error_from([&] { ManualIat stage(dir.path()); }, "a missing list was accepted");
+  EXPECT_EQ(e.message(), "File not found");
+  EXPECT_EQ(e.path(), dir.file("prom2.txt"));
 }
 
 }  // namespace

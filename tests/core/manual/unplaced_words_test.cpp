@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "manual_test_util.h"
+#include <string>
+#include <vector>
+
+#include "core/support/fixtures.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::manual {
@@ -22,20 +26,16 @@ class UnplacedWordsTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(UnplacedWordsTest, ReadsTheListUpToItsFirstEmptyLine) {
   const ListCase& c = GetParam();
-  test::BaseDir dir;
+  test::TempDir dir;
   dir.write_raw("prom.txt", c.bytes);
   if (c.error.empty()) {
     EXPECT_EQ(read_unplaced_words(dir.file("prom.txt")), c.words);
     return;
   }
-  try {
-    read_unplaced_words(dir.file("prom.txt"));
-    FAIL() << "the list was accepted";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), c.error);
-    EXPECT_EQ(e.line(), c.error_line);
-    EXPECT_EQ(e.path(), dir.file("prom.txt"));
-  }
+  const Error e = test::error_from([&] { read_unplaced_words(dir.file("prom.txt")); }, "the list was accepted");
+  EXPECT_EQ(e.message(), c.error);
+  EXPECT_EQ(e.line(), c.error_line);
+  EXPECT_EQ(e.path(), dir.file("prom.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,14 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(UnplacedWords, MissingListIsFileNotFound) {
-  test::BaseDir dir;
-  try {
-    read_unplaced_words(dir.file("prom2.txt"));
-    FAIL() << "a missing list was accepted";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "File not found");
-    EXPECT_EQ(e.path(), dir.file("prom2.txt"));
-  }
+  test::TempDir dir;
+  const Error e = test::error_from([&] { read_unplaced_words(dir.file("prom2.txt")); }, "a missing list was accepted");
+  EXPECT_EQ(e.message(), "File not found");
+  EXPECT_EQ(e.path(), dir.file("prom2.txt"));
 }
 
 TEST(UnplacedWords, PaddedWordFillsSeventeenAndLeavesLongerWords) {

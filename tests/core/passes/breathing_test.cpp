@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "pass_test_util.h"
+#include <vector>
+
+#include "core/passes/pass_test_util.h"
 
 using namespace rubrikon;
 using rubrikon::test::face_map;
-using rubrikon::test::make_text;
-using rubrikon::test::utf8_of;
 
 namespace {
 
@@ -46,34 +46,21 @@ const Case kCases[] = {
     {"empty text", "", "", ""},
 };
 
+// The pass changes no character: each row's text after the pass is its text.
 TEST(Breathing, MarksWordInitialVowels) {
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    WorkingText t = make_text(c.text, c.before);
-    const std::string before = utf8_of(t);
-    breathing(t, PassContext{});
-    EXPECT_EQ(face_map(t), c.after);
-    EXPECT_EQ(utf8_of(t), before) << "the pass changes no character";
-    breathing(t, PassContext{});
-    EXPECT_EQ(face_map(t), c.after) << "a second run changes nothing";
-  }
+  std::vector<test::PassCase> cases;
+  for (const auto& c : kCases) cases.push_back({c.name, c.text, c.before, c.text, c.after});
+  test::expect_pass_table(breathing, cases);
 }
 
 TEST(Breathing, ProgressAtEachWordInitialVowel) {
-  WorkingText t = make_text("он ин\r\nан к ум");
-  test::ProgressLog log;
-  breathing(t, log.context());
-  EXPECT_EQ(log.positions, (std::vector<int>{1, 4, 8, 13}));
+  EXPECT_EQ(test::progress_of(breathing, "он ин\r\nан к ум"), (std::vector<int>{1, 4, 8, 13}));
 }
 
 TEST(Breathing, StopsAfterThePositionWhereItIsAsked) {
-  WorkingText t = make_text("а а а а к");
-  int checks = 0;
-  PassContext ctx;
-  ctx.stop_requested = [&checks] { return ++checks == 3; };
-  breathing(t, ctx);
-  EXPECT_EQ(face_map(t), "B.B......");
-  EXPECT_EQ(checks, 3);
+  int asked = 0;
+  EXPECT_EQ(face_map(test::stopped_at(breathing, "а а а а к", 3, &asked)), "B.B......");
+  EXPECT_EQ(asked, 3);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pass_test_util.h"
+#include "core/support/fixtures.h"
 
 using namespace rubrikon;
 using rubrikon::test::face_map;

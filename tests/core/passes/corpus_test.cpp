@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/support/corpus.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
@@ -32,60 +32,12 @@ namespace {
 
 constexpr std::uint8_t kHard = 0xFA;
 
-bool is_letter(std::uint8_t b) {
-  return b >= 0xC0 || b == 0xA8 || b == 0xB8 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-}
-
-struct Word {
-  int pos;
-  std::string bytes;
-};
-
-std::vector<Word> words_of(const WorkingText& t) {
-  std::vector<Word> out;
-  for (int p = 1; p <= t.length();) {
-    if (!is_letter(t.at(p))) {
-      ++p;
-      continue;
-    }
-    Word w{p, {}};
-    while (p <= t.length() && is_letter(t.at(p))) w.bytes.push_back(static_cast<char>(t.at(p++)));
-    out.push_back(std::move(w));
-  }
-  return out;
-}
-
-std::vector<std::string> split(const std::string& s, const std::string& sep) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + sep.size())
-    out.push_back(s.substr(from, at - from));
-  out.push_back(s.substr(from));
-  return out;
-}
-
-struct Row {
-  std::string civil, glyphs;  // page bytes
-  std::vector<std::string> faces;
-  std::string flags;
-};
-
-std::vector<Row> read_expected(const std::string& path) {
-  std::vector<Row> rows;
-  auto lines = split(read_file(path), "\r\n");
-  for (std::size_t i = 1; i < lines.size(); ++i) {  // line 0 is the header
-    if (lines[i].empty()) continue;
-    auto f = split(lines[i], "\t");
-    if (f.size() < 10) ADD_FAILURE() << path << ":" << i + 1 << ": too few columns";
-    if (f.size() < 10) continue;
-    rows.push_back({cp1251::from_utf8(f[4]), cp1251::from_utf8(f[5]), split(f[7], "|"), f[8]});
-  }
-  return rows;
-}
+using test::ExpectedWord;
+using test::TextWord;
 
 // Letters written only from a base (parallel letters, ot) or by joining two
 // civil letters into one (xi, psi).
-bool needs_a_base(const Row& r) {
+bool needs_a_base(const ExpectedWord& r) {
   static const std::string kBaseLetters = "fFvVwWsSxXpPtT";
   for (char c : r.glyphs)
     if (kBaseLetters.find(c) != std::string::npos) return true;
@@ -127,21 +79,17 @@ const std::map<std::string, Category> kCategories = {
 }  // namespace
 
 TEST(PassesOnCorpus, UntitledWordsTakeTheEditionsBreathingHardSignAndForms) {
-  const std::string dir = RUBRIKON_CORPUS_DIR;
-  const std::string civil_path = dir + "/cathisma1-civil.txt";
-  const std::string expected_path = dir + "/cathisma1-expected.tsv";
-  if (!std::filesystem::exists(civil_path) || !std::filesystem::exists(expected_path))
-    GTEST_SKIP() << "corpus not found in " << dir << " (cathisma1-civil.txt, cathisma1-expected.tsv)";
+  RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1-civil.txt", "cathisma1-expected.tsv");
 
-  WorkingText t = read_plain_text(read_file(civil_path));
-  const std::vector<Word> civil_words = words_of(t);
+  WorkingText t = read_plain_text(read_file(test::corpus_file("cathisma1-civil.txt")));
+  const std::vector<TextWord> civil_words = test::words_of(t);
   const PassContext ctx;
   breathing(t, ctx);
   hard_sign(t, ctx);
   n_to_i(t, ctx);
   special_symbols(t, ctx);
-  const std::vector<Word> words = words_of(t);
-  const std::vector<Row> rows = read_expected(expected_path);
+  const std::vector<TextWord> words = test::words_of(t);
+  const std::vector<ExpectedWord> rows = test::read_expected_words();
 
   ASSERT_EQ(civil_words.size(), rows.size());
   ASSERT_EQ(words.size(), rows.size());
@@ -149,7 +97,7 @@ TEST(PassesOnCorpus, UntitledWordsTakeTheEditionsBreathingHardSignAndForms) {
   std::map<std::string, std::vector<std::string>> found;
   int compared = 0, titled = 0, base_letters = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
+    const ExpectedWord& r = rows[i];
     ASSERT_EQ(civil_words[i].bytes, r.civil) << "word " << i + 1 << " is out of step";
     if (!r.flags.empty()) {
       ++titled;
@@ -160,7 +108,7 @@ TEST(PassesOnCorpus, UntitledWordsTakeTheEditionsBreathingHardSignAndForms) {
       continue;
     }
     ++compared;
-    const Word& w = words[i];
+    const TextWord& w = words[i];
     auto note = [&](const std::string& category) {
       found[category].push_back(cp1251::to_utf8(w.bytes) + " / " + cp1251::to_utf8(r.glyphs));
     };

@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "pass_test_util.h"
+#include <vector>
+
+#include "core/passes/pass_test_util.h"
 
 using namespace rubrikon;
-using rubrikon::test::face_map;
-using rubrikon::test::make_text;
 using rubrikon::test::utf8_of;
 
 namespace {
 
-struct Case {
-  const char* name;
-  const char* text;    // UTF-8
-  const char* before;  // face map, empty: all plain
-  const char* after;   // UTF-8
-  const char* faces;   // face map after the pass; empty: all plain
-};
-
-const Case kCases[] = {
+const test::PassCase kCases[] = {
     {"before a full stop", "бог.", "", "богъ.", ""},
     {"before a blank", "бог к", "", "богъ к", ""},
     {"before a line end", "бог\r\nк", "", "богъ\r\nк", ""},
@@ -44,25 +36,12 @@ const Case kCases[] = {
     {"empty text", "", "", "", ""},
 };
 
-TEST(HardSign, InsertsAfterWordFinalConsonants) {
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    WorkingText t = make_text(c.text, c.before);
-    hard_sign(t, PassContext{});
-    EXPECT_EQ(utf8_of(t), c.after);
-    EXPECT_EQ(face_map(t), *c.faces ? std::string(c.faces) : std::string(t.length(), '.'));
-    hard_sign(t, PassContext{});
-    EXPECT_EQ(utf8_of(t), c.after) << "a second run adds nothing";
-  }
-}
+TEST(HardSign, InsertsAfterWordFinalConsonants) { test::expect_pass_table(hard_sign, kCases); }
 
 TEST(HardSign, ProgressAtEveryPositionUpToTheGrownEnd) {
-  WorkingText t = make_text("бог к");
-  test::ProgressLog log;
-  hard_sign(t, log.context());
   // The insertion at 4 moves the blank to 5, which is not reported again;
   // the text is now 6 long and the scan ends at 7.
-  EXPECT_EQ(log.positions, (std::vector<int>{1, 2, 3, 4, 6, 7}));
+  EXPECT_EQ(test::progress_of(hard_sign, "бог к"), (std::vector<int>{1, 2, 3, 4, 6, 7}));
 }
 
 TEST(HardSign, EmptyTextReportsTheEndOnly) {
@@ -74,12 +53,7 @@ TEST(HardSign, EmptyTextReportsTheEndOnly) {
 }
 
 TEST(HardSign, StopsAfterThePositionWhereItIsAsked) {
-  WorkingText t = make_text("б б б к");
-  int checks = 0;
-  PassContext ctx;
-  ctx.stop_requested = [&checks] { return ++checks == 2; };
-  hard_sign(t, ctx);
-  EXPECT_EQ(utf8_of(t), "бъ б б к");
+  EXPECT_EQ(utf8_of(test::stopped_at(hard_sign, "б б б к", 2)), "бъ б б к");
 }
 
 }  // namespace

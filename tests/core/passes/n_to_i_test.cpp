@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "pass_test_util.h"
+#include <vector>
+
+#include "core/passes/pass_test_util.h"
 
 using namespace rubrikon;
-using rubrikon::test::face_map;
-using rubrikon::test::make_text;
 using rubrikon::test::utf8_of;
 
 namespace {
 
-struct Case {
-  const char* name;
-  const char* text;    // UTF-8
-  const char* before;  // face map, empty: all plain
-  const char* after;   // UTF-8
-  const char* faces;   // face map after the pass
-};
-
-const Case kCases[] = {
+const test::PassCase kCases[] = {
     {"before й", "синий", "", "синiй", "....."},
     {"capital before a vowel", "Иерусалим", "", "Iерусалим", "........."},
     {"before a blank, a consonant, the end", "и ик и", "", "и ик и", "......"},
@@ -35,32 +27,12 @@ const Case kCases[] = {
     {"empty text", "", "", "", ""},
 };
 
-TEST(NToI, DecimalIBeforeVowels) {
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    WorkingText t = make_text(c.text, c.before);
-    n_to_i(t, PassContext{});
-    EXPECT_EQ(utf8_of(t), c.after);
-    EXPECT_EQ(face_map(t), c.faces);
-    n_to_i(t, PassContext{});
-    EXPECT_EQ(utf8_of(t), c.after) << "a second run changes nothing";
-  }
-}
+TEST(NToI, DecimalIBeforeVowels) { test::expect_pass_table(n_to_i, kCases); }
 
 TEST(NToI, ProgressAtEveryPosition) {
-  WorkingText t = make_text("ия к");
-  test::ProgressLog log;
-  n_to_i(t, log.context());
-  EXPECT_EQ(log.positions, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(test::progress_of(n_to_i, "ия к"), (std::vector<int>{1, 2, 3, 4}));
 }
 
-TEST(NToI, StopsAfterThePositionWhereItIsAsked) {
-  WorkingText t = make_text("иа иа");
-  int checks = 0;
-  PassContext ctx;
-  ctx.stop_requested = [&checks] { return ++checks == 2; };
-  n_to_i(t, ctx);
-  EXPECT_EQ(utf8_of(t), "iа иа");
-}
+TEST(NToI, StopsAfterThePositionWhereItIsAsked) { EXPECT_EQ(utf8_of(test::stopped_at(n_to_i, "иа иа", 2)), "iа иа"); }
 
 }  // namespace

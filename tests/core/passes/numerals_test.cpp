@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pass_test_util.h"
+#include "core/support/fixtures.h"
 #include "rubrikon/cp1251.h"
 
 using namespace rubrikon;

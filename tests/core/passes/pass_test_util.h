@@ -1,66 +1,66 @@
 #pragma once
-// Small helpers for the pass tests: building a text with faces, and showing
-// the faces of a text as one letter per character so a table row can say
-// where every mark must be.
+// The table every rule pass is tested with: a text and its faces before the
+// pass, and the text and faces it must leave. Each row runs twice, because a
+// pass may meet its own output (the chain can be started again on a text).
 
-#include <map>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "rubrikon/cp1251.h"
-#include "rubrikon/pass_context.h"
-#include "rubrikon/working_text.h"
+#include "core/support/fixtures.h"
 
 namespace rubrikon::test {
 
-// One letter per face in a face map: '.' plain, 'B' breathing, 'T' titla,
-// 'A' acute, 'E' erok, 'x' a non-Irmologion face ("Times New Roman").
-inline const std::map<char, std::string>& face_letters() {
-  static const std::map<char, std::string> m{
-      {'.', "Irmologion"},          {'B', "Irmologion Breathing"},
-      {'T', "Irmologion SimplexTitled"}, {'A', "Irmologion Acute"},
-      {'E', "Irmologion Erok"},     {'x', "Times New Roman"},
-      {'t', "irmologion simplextitled"}, {'e', "IRMOLOGION EROK"},
-  };
-  return m;
+struct PassCase {
+  const char* name;
+  const char* text;    // UTF-8
+  const char* before;  // face letters (core/support/fixtures.h); empty: all plain
+  const char* after;   // UTF-8
+  const char* faces;   // face letters after the pass; empty: all plain
+};
+
+using Pass = std::function<void(WorkingText&, const PassContext&)>;
+
+// The first run must give the row's text and faces; the second must change
+// neither.
+inline void expect_pass_case(const Pass& pass, const PassCase& c, const PassContext& ctx = {}) {
+  SCOPED_TRACE(c.name);
+  WorkingText t = make_text(c.text, c.before);
+  pass(t, ctx);
+  const std::string faces = *c.faces ? std::string(c.faces) : std::string(t.length(), '.');
+  EXPECT_EQ(utf8_of(t), c.after);
+  EXPECT_EQ(face_map(t), faces);
+  pass(t, ctx);
+  EXPECT_EQ(utf8_of(t), c.after) << "a second run changes nothing";
+  EXPECT_EQ(face_map(t), faces) << "a second run changes nothing";
 }
 
-// `utf8` is the text; `faces`, when given, has one face letter per page byte
-// (else every character is plain "Irmologion").
-inline WorkingText make_text(std::string_view utf8, std::string_view faces = {}) {
-  const std::string bytes = cp1251::from_utf8(utf8);
-  WorkingText t;
-  CharFormat f;
-  f.face = face_letters().at('.');
-  t.append_bytes(bytes, t.formats().intern(f));
-  for (std::size_t i = 0; i < faces.size() && i < bytes.size(); ++i)
-    t.set_face(static_cast<int>(i) + 1, 1, face_letters().at(faces[i]));
+inline void expect_pass_table(const Pass& pass, std::span<const PassCase> cases, const PassContext& ctx = {}) {
+  for (const PassCase& c : cases) expect_pass_case(pass, c, ctx);
+}
+
+// The positions `pass` reports over `utf8`.
+inline std::vector<int> progress_of(const Pass& pass, std::string_view utf8) {
+  WorkingText t = make_text(utf8);
+  ProgressLog log;
+  pass(t, log.context());
+  return log.positions;
+}
+
+// `utf8` as `pass` leaves it when asked to stop from its `at`th question on;
+// `asked`, when given, gets how many questions the pass asked.
+inline WorkingText stopped_at(const Pass& pass, std::string_view utf8, int at, int* asked = nullptr) {
+  WorkingText t = make_text(utf8);
+  StopRequest stop(at);
+  PassContext ctx;
+  ctx.stop_requested = stop.callback();
+  pass(t, ctx);
+  if (asked) *asked = stop.asked;
   return t;
 }
-
-inline std::string face_map(const WorkingText& t) {
-  std::string s;
-  for (int p = 1; p <= t.length(); ++p) {
-    char letter = '?';
-    for (const auto& [c, face] : face_letters())
-      if (face == t.face_at(p)) letter = c;
-    s.push_back(letter);
-  }
-  return s;
-}
-
-inline std::string utf8_of(const WorkingText& t) { return cp1251::to_utf8(t.text()); }
-
-// Records every progress report of a pass.
-struct ProgressLog {
-  std::vector<int> positions;
-  PassContext context(const Settings* settings = nullptr) {
-    PassContext c;
-    c.progress = [this](int p) { positions.push_back(p); };
-    c.settings = settings;
-    return c;
-  }
-};
 
 }  // namespace rubrikon::test

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "pass_test_util.h"
+#include <vector>
+
+#include "core/passes/pass_test_util.h"
 
 using namespace rubrikon;
-using rubrikon::test::face_map;
 using rubrikon::test::make_text;
 using rubrikon::test::utf8_of;
 
@@ -14,49 +15,38 @@ namespace {
 enum class Placing { Default, Omikron, Omega };
 
 struct Case {
-  const char* name;
   Placing placing;
-  const char* text;    // UTF-8
-  const char* before;  // face map, empty: all plain
-  const char* after;   // UTF-8
-  const char* faces;   // face map after the pass
+  test::PassCase row;
 };
 
 const Case kCases[] = {
-    {"omikron by default", Placing::Default, "он Он", "", "oн Oн", "....."},
-    {"omikron chosen", Placing::Omikron, "он Он", "", "oн Oн", "....."},
-    {"omega chosen", Placing::Omega, "он Он", "", "wн Wн", "....."},
-    {"е, but not Е", Placing::Default, "ель Ель", "", "eль Ель", "......."},
-    {"у in the breathing face", Placing::Default, "ум Ум", "", "uм Uм", "B..B."},
-    {"я in the breathing face", Placing::Default, "ял Ял", "", "zл Zл", "B..B."},
-    {"the breathing face wins over a titla", Placing::Default, "ум", "T.", "uм", "B."},
-    {"o keeps its face", Placing::Default, "он ел", "A..t.", "oн eл", "A..t."},
-    {"not after guillemet or hyphen", Placing::Default, "«он -ум", "", "«он -ум", "......."},
-    {"the last character is examined", Placing::Default, "к я", "", "к z", "..B"},
-    {"inside a word nothing changes", Placing::Default, "добро уже", "", "добро uже",
-     "......B.."},
-    {"start of a line", Placing::Default, "к\r\nум", "", "к\r\nuм", "...B."},
-    {"after (", Placing::Default, "(ум", "", "(uм", ".B."},
-    {"other vowels stay", Placing::Default, "ам им юг ыр эх", "", "ам им юг ыр эх",
-     ".............."},
-    {"a lone LF is no delimiter", Placing::Default, "к\nум", "", "к\nум", "...."},
-    {"empty text", Placing::Default, "", "", "", ""},
+    {Placing::Default, {"omikron by default", "он Он", "", "oн Oн", "....."}},
+    {Placing::Omikron, {"omikron chosen", "он Он", "", "oн Oн", "....."}},
+    {Placing::Omega, {"omega chosen", "он Он", "", "wн Wн", "....."}},
+    {Placing::Default, {"е, but not Е", "ель Ель", "", "eль Ель", "......."}},
+    {Placing::Default, {"у in the breathing face", "ум Ум", "", "uм Uм", "B..B."}},
+    {Placing::Default, {"я in the breathing face", "ял Ял", "", "zл Zл", "B..B."}},
+    {Placing::Default, {"the breathing face wins over a titla", "ум", "T.", "uм", "B."}},
+    {Placing::Default, {"o keeps its face", "он ел", "A..t.", "oн eл", "A..t."}},
+    {Placing::Default, {"not after guillemet or hyphen", "«он -ум", "", "«он -ум", "......."}},
+    {Placing::Default, {"the last character is examined", "к я", "", "к z", "..B"}},
+    {Placing::Default, {"inside a word nothing changes", "добро уже", "", "добро uже",
+     "......B.."}},
+    {Placing::Default, {"start of a line", "к\r\nум", "", "к\r\nuм", "...B."}},
+    {Placing::Default, {"after (", "(ум", "", "(uм", ".B."}},
+    {Placing::Default, {"other vowels stay", "ам им юг ыр эх", "", "ам им юг ыр эх",
+     ".............."}},
+    {Placing::Default, {"a lone LF is no delimiter", "к\nум", "", "к\nум", "...."}},
+    {Placing::Default, {"empty text", "", "", "", ""}},
 };
 
 TEST(SpecialSymbols, WordInitialForms) {
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
     Settings settings;
     settings.omikron_placing = c.placing != Placing::Omega;
     PassContext ctx;
     if (c.placing != Placing::Default) ctx.settings = &settings;
-    WorkingText t = make_text(c.text, c.before);
-    special_symbols(t, ctx);
-    EXPECT_EQ(utf8_of(t), c.after);
-    EXPECT_EQ(face_map(t), c.faces);
-    special_symbols(t, ctx);
-    EXPECT_EQ(utf8_of(t), c.after) << "a second run changes nothing";
-    EXPECT_EQ(face_map(t), c.faces);
+    test::expect_pass_case(special_symbols, c.row, ctx);
   }
 }
 
@@ -77,19 +67,11 @@ TEST(SpecialSymbols, ReadsThePlacingAtEveryO) {
 }
 
 TEST(SpecialSymbols, ProgressAtEveryPositionButTheLineFeed) {
-  WorkingText t = make_text("я\r\nя");
-  test::ProgressLog log;
-  special_symbols(t, log.context());
-  EXPECT_EQ(log.positions, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(test::progress_of(special_symbols, "я\r\nя"), (std::vector<int>{1, 2, 4}));
 }
 
 TEST(SpecialSymbols, StopsAfterThePositionWhereItIsAsked) {
-  WorkingText t = make_text("я я");
-  int checks = 0;
-  PassContext ctx;
-  ctx.stop_requested = [&checks] { return ++checks == 1; };
-  special_symbols(t, ctx);
-  EXPECT_EQ(utf8_of(t), "z я");
+  EXPECT_EQ(utf8_of(test::stopped_at(special_symbols, "я я", 1)), "z я");
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 
 #include <random>
 
-#include "core/bases/base_test_util.h"
-#include "core/passes/pass_test_util.h"
+#include "core/support/fixtures.h"
 #include "rubrikon/char_classes.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
 using rubrikon::cp1251::operator""_cp;
 using rubrikon::test::face_map;
 using rubrikon::test::make_text;
-using rubrikon::test::TempBaseDir;
+using rubrikon::test::TempDir;
 using rubrikon::test::utf8_of;
 
 namespace {
@@ -32,7 +32,7 @@ struct Bases {
 
 // Writes the bases (all four letter bases exist, empty unless given) and
 // loads the title list from them.
-bases::TitleList install(const TempBaseDir& db, const Bases& b) {
+bases::TitleList install(const TempDir& db, const Bases& b) {
   db.write("fbasen.txt", b.f);
   db.write("vbasen.txt", b.v);
   db.write("wbasen.txt", b.w);
@@ -50,18 +50,16 @@ bases::TitleList install(const TempBaseDir& db, const Bases& b) {
 struct Case {
   const char* label;
   Bases bases;
-  std::string in, in_faces;  // faces: one letter per character (pass_test_util.h); empty: all plain
+  std::string in, in_faces;  // faces: one letter per character (core/support/fixtures.h); empty: all plain
   std::string out, out_faces;
 };
 
 void run_cases(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
-    TempBaseDir db;
+    TempDir db;
     const auto list = install(db, c.bases);
     WorkingText text = make_text(c.in, c.in_faces);
-    PassContext ctx;
-    ctx.base_dir = db.path();
-    titles(text, ctx, list);
+    titles(text, test::context_for(db), list);
     EXPECT_EQ(utf8_of(text), c.out) << c.label;
     if (!c.out_faces.empty()) {
       EXPECT_EQ(face_map(text), c.out_faces) << c.label;
@@ -133,52 +131,40 @@ TEST(TitlesPass, NumeralsAndTitlesInOneWord) {
 }
 
 TEST(TitlesPass, ALetterBaseIsOpenedOnlyForWordsWithItsLetters) {
-  TempBaseDir db;
+  TempDir db;
   const auto list = install(db, {});
   std::remove(db.file("fbasen.txt").c_str());
-  PassContext ctx;
-  ctx.base_dir = db.path();
+  const PassContext ctx = test::context_for(db);
   WorkingText no_fita = make_text("бог и мир");
   EXPECT_NO_THROW(titles(no_fita, ctx, list));
   WorkingText fita = make_text("бог фа");
-  try {
-    titles(fita, ctx, list);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "File not found");
-    EXPECT_EQ(e.path(), db.file("fbasen.txt"));
-  }
+  const Error e = test::error_from([&] { titles(fita, ctx, list); });
+  EXPECT_EQ(e.message(), "File not found");
+  EXPECT_EQ(e.path(), db.file("fbasen.txt"));
 }
 
 TEST(TitlesPass, AFailureKeepsTheWorkDoneBeforeIt) {
-  TempBaseDir db;
+  TempDir db;
   const auto list = install(db, {.f = {"ф x"}, .title2 = {"бог бг 2 T"}});
-  PassContext ctx;
-  ctx.base_dir = db.path();
   WorkingText text = make_text("бог фа бог");
-  try {
-    titles(text, ctx, list);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "'x' is not a valid integer value");
-    EXPECT_EQ(e.line(), 1);
-  }
+  const Error e = test::error_from([&] { titles(text, test::context_for(db), list); });
+  EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+  EXPECT_EQ(e.line(), 1);
   EXPECT_EQ(utf8_of(text), "бг фа бог");
 }
 
 TEST(TitlesPass, StopsAfterTheWordInHandAndReportsWhereItSearches) {
-  TempBaseDir db;
+  TempDir db;
   const auto list = install(db, {.title2 = {"бог бг 2 T"}});
-  rubrikon::test::ProgressLog log;
-  PassContext ctx = log.context();
-  ctx.base_dir = db.path();
+  test::ProgressLog log;
+  PassContext ctx = test::context_for(db, log.context());
   WorkingText all = make_text("бог бог");
   titles(all, ctx, list);
   EXPECT_EQ(utf8_of(all), "бг бг");
   EXPECT_EQ(log.positions, (std::vector<int>{1, 3}));  // the second search starts after "бг"
 
-  int words = 0;
-  ctx.stop_requested = [&] { return ++words >= 1; };
+  test::StopRequest stop(1);
+  ctx.stop_requested = stop.callback();
   WorkingText stopped = make_text("бог бог");
   titles(stopped, ctx, list);
   EXPECT_EQ(utf8_of(stopped), "бг бог");
@@ -217,7 +203,7 @@ TEST(TitlesPass, IndexedTitleStepAgreesWithTryingEveryEntry) {
   };
   int changed = 0;
   for (int round = 0; round < 200; ++round) {
-    TempBaseDir db;
+    TempDir db;
     Bases b;
     for (int i = 0, n = 1 + pick(8); i < n; ++i) b.title1.push_back(cp1251::to_utf8(word(2) + " " + word(3)) + " 1 T");
     for (int i = 0, n = pick(5); i < n; ++i) b.title2.push_back(cp1251::to_utf8(word(3) + " " + word(2)) + " 1 T");
@@ -233,9 +219,7 @@ TEST(TitlesPass, IndexedTitleStepAgreesWithTryingEveryEntry) {
       expected += (i ? " " : "") + naive_word(w, list.entries, list.main_count);
     }
     WorkingText text = make_text(cp1251::to_utf8(in));
-    PassContext ctx;
-    ctx.base_dir = db.path();
-    titles(text, ctx, list);
+    titles(text, test::context_for(db), list);
     ASSERT_EQ(text.text(), expected) << "round " << round << ": " << cp1251::to_utf8(in);
     changed += text.text() != in;
   }

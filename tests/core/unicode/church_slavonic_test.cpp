@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "rubrikon/cp1251.h"
+#include "core/support/fixtures.h"
 #include "core/unicode/nfc.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/utf8.h"
 
 using namespace rubrikon;
@@ -22,11 +23,7 @@ struct Piece {
 
 WorkingText doc(const std::vector<Piece>& pieces) {
   WorkingText t;
-  for (const Piece& p : pieces) {
-    CharFormat f;
-    f.face = p.face;
-    t.append_bytes(cp1251::from_utf8(p.text), t.formats().intern(f));
-  }
+  for (const Piece& p : pieces) test::append_text(t, p.text, p.face);
   return t;
 }
 

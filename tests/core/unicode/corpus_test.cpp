@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <vector>
 
+#include "core/support/corpus.h"
 #include "core/unicode/nfc.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
@@ -19,18 +19,7 @@ using namespace rubrikon;
 
 namespace {
 
-const std::string kCorpus = RUBRIKON_CORPUS_DIR;
-
-std::vector<std::string> split(std::string_view s, std::string_view sep) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (auto i = s.find(sep); i != std::string_view::npos; i = s.find(sep, start)) {
-    out.emplace_back(s.substr(start, i - start));
-    start = i + sep.size();
-  }
-  out.emplace_back(s.substr(start));
-  return out;
-}
+using test::split;
 
 bool is_superscript_letter(char32_t c) { return c >= 0x2DE0 && c <= 0x2DFF; }
 constexpr char32_t kPokrytie = 0x0487, kTitlo = 0x0483;
@@ -77,13 +66,10 @@ Difference classify(const std::string& corpus_word, const std::string& exported_
 
 #ifdef RUBRIKON_HAVE_ICU
 TEST(UnicodeCorpus, Cathisma1ExportsToTheUnicodeText) {
-  const std::string rtf = kCorpus + "/cathisma1.rtf";
-  const std::string cu = kCorpus + "/cathisma1-cu.utf8.txt";
-  if (!std::filesystem::exists(rtf) || !std::filesystem::exists(cu))
-    GTEST_SKIP() << "corpus not found at " << kCorpus;
+  RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1.rtf", "cathisma1-cu.utf8.txt");
 
-  const std::string exported = unicode::to_utf8(load_document(rtf));
-  const std::string expected = read_file(cu);
+  const std::string exported = unicode::to_utf8(load_document(test::corpus_file("cathisma1.rtf")));
+  const std::string expected = read_file(test::corpus_file("cathisma1-cu.utf8.txt"));
   EXPECT_TRUE(test::is_nfc(exported)) << "the export is not in NFC";
 
   const auto got_lines = split(test::nfc(exported), "\r\n");
