@@ -2,14 +2,10 @@
 # The bundled sample document through rubrikon-cli convert with the bundled
 # sample database: every stage leaves its mark, the words the database does
 # not know are listed, and the bundled files themselves stay as they are.
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
 src=${RUBRIKON_SOURCE_DIR:?RUBRIKON_SOURCE_DIR is not set}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+make_work
 
 sums() { (cd "$src/data" && sha256sum base/* sample/*); }
 before=$(sums)
@@ -42,10 +38,10 @@ has "word-initial u" 2 55
 has "iat" 2 FD
 
 # The words the sample database leaves for the manual stages.
-cmp -s "$work/db/prom.txt" <(printf 'Здесь 1143\r\nначальным 1156\r\nмлтвам 1167\r\n' | iconv -f utf-8 -t cp1251) ||
-  fail "prom.txt: $(iconv -f cp1251 -t utf-8 "$work/db/prom.txt")"
-cmp -s "$work/db/prom2.txt" <(printf 'Здесь 1143\r\n' | iconv -f utf-8 -t cp1251) ||
-  fail "prom2.txt: $(iconv -f cp1251 -t utf-8 "$work/db/prom2.txt")"
+cmp -s "$work/db/prom.txt" <(printf 'Здесь 1143\r\nначальным 1156\r\nмлтвам 1167\r\n' | to_cp1251) ||
+  fail "prom.txt: $(from_cp1251 < "$work/db/prom.txt")"
+cmp -s "$work/db/prom2.txt" <(printf 'Здесь 1143\r\n' | to_cp1251) ||
+  fail "prom2.txt: $(from_cp1251 < "$work/db/prom2.txt")"
 grep -qx "words listed in prom.txt: 3" "$work/summary" || fail "summary: $(cat "$work/summary")"
 
 # With --omega the omikrons become omegas and no other character changes
@@ -58,4 +54,4 @@ diff <(cut -f1,2 "$work/dump" | sed 's/\t4F$/\t57/') <(cut -f1,2 "$work/omega") 
 cmp -s "$work/dump" "$work/omega" && fail "--omega changed nothing"
 
 [[ $(sums) == "$before" ]] || fail "the bundled sample files changed"
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

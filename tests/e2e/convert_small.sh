@@ -3,18 +3,14 @@
 # document character by character (through dump), prom.txt and prom2.txt byte
 # for byte, the summary, and the failures (missing base, malformed line, OUT
 # naming the input), with the input document never changed.
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+make_work
 
 db="$work/db"
 mkdir "$db"
 # base NAME: UTF-8 lines on stdin, written as code page 1251 with CR LF.
-base() { iconv -f utf-8 -t cp1251 | sed 's/$/\r/' > "$db/$1"; }
+base() { to_cp1251 | sed 's/$/\r/' > "$db/$1"; }
 T="Irmologion SimplexTitled"
 : | base fbasen.txt
 : | base vbasen.txt
@@ -103,7 +99,7 @@ DUMP
 
 # bytes FILE EXPECTED-UTF8: the file holds exactly EXPECTED in code page 1251.
 bytes() {
-  if ! cmp -s "$1" <(printf '%b' "$2" | iconv -f utf-8 -t cp1251); then
+  if ! cmp -s "$1" <(printf '%b' "$2" | to_cp1251); then
     fail "$(basename "$1"): got $(od -An -c "$1" | tr -s ' ')"
   fi
 }
@@ -142,4 +138,4 @@ expect_failure "malformed title line" "$db/titbasen.txt:2: 'x' is not a valid in
 expect_failure "OUT is IN" "never changes" "$doc" "$doc" --base-dir "$db"
 [[ $(sha256sum < "$doc") == "$before" ]] || fail "the input document changed"
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

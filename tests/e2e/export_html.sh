@@ -1,24 +1,12 @@
 #!/usr/bin/env bash
 # rubrikon-cli export to HTML: the page of the hand-accented Cathisma 1 opens in
 # headless Chromium and renders (a screenshot with text on it).
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-corpus=${RUBRIKON_CORPUS_DIR:-}
-if [[ -z "$corpus" || ! -f "$corpus/cathisma1.rtf" ]]; then
-  echo "SKIP: corpus not found (RUBRIKON_CORPUS_DIR='$corpus')"
-  exit 77
-fi
-chromium=$(command -v chromium || true)
-if [[ -z "$chromium" ]]; then
-  echo "SKIP: chromium not installed (scripts/install-deps --with-peers installs it)"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+require_corpus cathisma1.rtf
+require_tool chromium "scripts/install-deps --with-peers installs it"
+chromium=$(command -v chromium)
+make_work
 
 page="$work/cathisma1.html"
 "$cli" export "$corpus/cathisma1.rtf" "$page" || { echo "FAIL: export to .html exited $?"; exit 1; }
@@ -57,4 +45,4 @@ else
   [[ $size -gt 20000 && $size -gt $((blank * 5)) ]] || fail "screenshot looks empty ($size bytes)"
 fi
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

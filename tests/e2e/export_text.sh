@@ -1,19 +1,10 @@
 #!/usr/bin/env bash
 # rubrikon-cli export to UTF-8 text: the hand-accented Cathisma 1 comes out in
 # Unicode Church Slavonic with CR LF line ends; wrong calls write nothing.
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-corpus=${RUBRIKON_CORPUS_DIR:-}
-if [[ -z "$corpus" || ! -f "$corpus/cathisma1.rtf" || ! -f "$corpus/cathisma1-cu.utf8.txt" ]]; then
-  echo "SKIP: corpus not found (RUBRIKON_CORPUS_DIR='$corpus')"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+require_corpus cathisma1.rtf cathisma1-cu.utf8.txt
+make_work
 
 # --- the corpus text ---------------------------------------------------------
 out="$work/cathisma1.txt"
@@ -55,4 +46,4 @@ cmp -s "$work/again.txt" "$out" || fail "the replaced file differs from a fresh 
 extra=$(find "$work" -maxdepth 1 -type f ! -name '*.txt' ! -name err | wc -l)
 [[ $extra -eq 0 ]] || fail "temporary files left: $(ls "$work")"
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

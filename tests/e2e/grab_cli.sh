@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # rubrikon-cli grab: the record lists of a small document, "--add" into a
 # database, and wrong calls.
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+make_work
 # UTF-8 to code page 1251, for the bytes of the RTF documents written here.
-to_cp() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
+to_cp() { printf '%s' "$1" | to_cp1251; }
 
 # --- a small document --------------------------------------------------------
 # вода́ (grave), А҆́гнецъ (breathing and accent: no line, not even "none"),
@@ -34,7 +29,7 @@ got=$("$cli" grab "$work/small.rtf" --none) || fail "grab --none exited $?"
 # --- --add ---------------------------------------------------------------------
 db="$work/db"
 mkdir "$db"
-printf 'Вода 4 grave\r\nпети 2 acute\r\n' | iconv -f UTF-8 -t CP1251 > "$db/udbasen.txt"
+printf 'Вода 4 grave\r\nпети 2 acute\r\n' | to_cp1251 > "$db/udbasen.txt"
 printf '' > "$db/iatbasen.txt"
 "$cli" grab "$work/small.rtf" --none --add --base-dir "$db" > "$work/out" 2> "$work/err" ||
   fail "grab --add exited $?: $(cat "$work/err")"
@@ -44,10 +39,10 @@ grep -q "4 lines added to $db/udbasen.txt" "$work/err" || fail "--add report: $(
 # at start) duplicates go, case ignored, and the base comes back in lower case.
 want_accent=$'вода 4 grave\r\nпети 2 acute\r\nсвеча 1 none\r\nсвет 1 none\r\n'
 want_iat=$'пети 2\r\nсвеча 3\r\nсвет 3\r\n'
-cmp -s <(iconv -f CP1251 -t UTF-8 "$db/udbasen.txt") <(printf '%s' "$want_accent") ||
-  fail "udbasen.txt after --add: $(iconv -f CP1251 -t UTF-8 "$db/udbasen.txt" | od -c | head)"
-cmp -s <(iconv -f CP1251 -t UTF-8 "$db/iatbasen.txt") <(printf '%s' "$want_iat") ||
-  fail "iatbasen.txt after --add: $(iconv -f CP1251 -t UTF-8 "$db/iatbasen.txt" | od -c | head)"
+cmp -s <(from_cp1251 < "$db/udbasen.txt") <(printf '%s' "$want_accent") ||
+  fail "udbasen.txt after --add: $(from_cp1251 < "$db/udbasen.txt" | od -c | head)"
+cmp -s <(from_cp1251 < "$db/iatbasen.txt") <(printf '%s' "$want_iat") ||
+  fail "iatbasen.txt after --add: $(from_cp1251 < "$db/iatbasen.txt" | od -c | head)"
 [[ -z "$(find "$db" -name '*.bak' -o -name '*.new')" ]] || fail "sorting copies left: $(ls "$db")"
 
 # A database without its iat base: nothing is added to either base.
@@ -70,4 +65,4 @@ rc=$?
 [[ $rc -eq 1 ]] || fail "missing document exited $rc, want 1"
 grep -q "File not found" "$work/err" || fail "missing document: $(cat "$work/err")"
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

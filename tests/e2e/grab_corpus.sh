@@ -5,20 +5,10 @@
 # every word's bytes and faces, which was made from the edition and not from
 # the RTF file; the core test of the grabber checks the core against the same
 # table word by word, so the command and the core give the same lines.
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-corpus=${RUBRIKON_CORPUS_DIR:-}
-if [[ -z "$corpus" || ! -f "$corpus/cathisma1.rtf" || ! -f "$corpus/cathisma1-expected.tsv" ]]; then
-  echo "SKIP: corpus not found (RUBRIKON_CORPUS_DIR='$corpus')"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+require_corpus cathisma1.rtf cathisma1-expected.tsv
+make_work
 
 # The lists each word of the table calls for, in text order. Columns: 7 the
 # word's bytes in hex, 8 its faces, '|' between them.
@@ -47,7 +37,7 @@ expected_lists() {
       for (k = 1; k <= na; k++) print a[k]
       print "--"
       for (k = 1; k <= nt; k++) print t[k]
-    }' "$corpus/cathisma1-expected.tsv" | iconv -f CP1251 -t UTF-8
+    }' "$corpus/cathisma1-expected.tsv" | from_cp1251
 }
 
 for option in "" --none; do
@@ -73,4 +63,4 @@ for word in "Аще" "eсмь" "wкрест"; do
   grep -q "^$word " "$work/got" && fail "cathisma1: a line for $word, accented on its first letter"
 done
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

@@ -4,27 +4,16 @@
 # with it, and count the untitled words of the corpus table that come out
 # exactly right, bytes and faces (face names compared without regard to case:
 # the grabber stores its accent types in lower case).
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-corpus=${RUBRIKON_CORPUS_DIR:-}
-for f in psalter-gospels.rtf cathisma1-civil.txt cathisma1-expected.tsv; do
-  if [[ -z "$corpus" || ! -f "$corpus/$f" ]]; then
-    echo "SKIP: corpus not found (RUBRIKON_CORPUS_DIR='$corpus', $f)"
-    exit 77
-  fi
-done
-if ! "$cli" convert --help > /dev/null 2>&1; then
-  echo "SKIP: this rubrikon-cli has no convert command"
-  exit 77
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+require_corpus psalter-gospels.rtf cathisma1-civil.txt cathisma1-expected.tsv
+"$cli" convert --help > /dev/null 2>&1 || skip "this rubrikon-cli has no convert command"
 
 # Measured when this test was written; the same figure as the core's round trip.
 measured=1052
 margin=5
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 db="$work/db"
 mkdir "$db"
 for base in udbasen iatbasen fbasen vbasen wbasen sbasen titbasen titbase2 korbasen sufbasen; do

@@ -4,20 +4,14 @@
 #     one font per family) loads with the right characters and faces.
 #  2. RTF that we write opens in LibreOffice with every face and character:
 #     converted to HTML, each run keeps its face name and its text.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# Every step here must work for the next to mean anything: stop at the first
+# that fails.
+set -e
 
-if ! command -v soffice >/dev/null 2>&1; then
-  echo "SKIP: soffice not found (install the Debian package libreoffice-writer-nogui)" >&2
-  exit 77
-fi
-if [[ -z "${RUBRIKON_CLI:-}" || ! -x "${RUBRIKON_CLI}" ]]; then
-  echo "FAIL: RUBRIKON_CLI does not name the rubrikon-cli program: '${RUBRIKON_CLI:-}'" >&2
-  exit 1
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+require_tool soffice "install the Debian package libreoffice-writer-nogui"
+require_cli
+make_work
 
 # A private profile, so that parallel runs and a user's own LibreOffice do not
 # clash; a timeout, so that a hanging office fails the test instead of the run.
@@ -79,7 +73,7 @@ cat >"$work/expected-dump" <<'EOF'
 21	0D
 22	0A
 EOF
-if "$RUBRIKON_CLI" dump "$work/lo/families.rtf" >"$work/dump" 2>"$work/dump.err"; then
+if "$cli" dump "$work/lo/families.rtf" >"$work/dump" 2>"$work/dump.err"; then
   awk -F'\t' '{ if ($2 == "0D" || $2 == "0A") print $1 "\t" $2; else print }' "$work/dump" \
     >"$work/actual-dump"
   compare "LibreOffice's RTF loads with its characters and faces" "$work/expected-dump" "$work/actual-dump"
@@ -99,7 +93,7 @@ cat >"$work/source.rtf" <<'EOF'
 \f3\cf1 \'c8\f0\cf0  \'ec\'e8\'f0\'fa\par
 }
 EOF
-if ! "$RUBRIKON_CLI" copy "$work/source.rtf" "$work/ours.rtf" 2>"$work/copy.err"; then
+if ! "$cli" copy "$work/source.rtf" "$work/ours.rtf" 2>"$work/copy.err"; then
   echo "FAIL: rubrikon-cli copy:" >&2
   cat "$work/copy.err" >&2
   exit 1
@@ -136,6 +130,4 @@ Irmologion	миръ
 EOF
 compare "our RTF opens in LibreOffice with its faces and characters" "$work/expected-runs" "$work/actual-runs"
 
-if ((failures > 0)); then
-  exit 1
-fi
+finish

@@ -2,20 +2,14 @@
 # rubrikon-cli korni: each word's analysis (prefix, empty line, root, one line
 # per suffix, rest, empty line) printed in UTF-8; a missing base fails before
 # any word.
-set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+require_tool iconv
+make_work
 
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-command -v iconv > /dev/null || { echo "SKIP: iconv not found"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-cp1251() { iconv -f UTF-8 -t CP1251; }
-
-printf 'те\r\nтес\r\nход\r\n' | cp1251 > "$work/korbasen.txt"
-printf 'ный\r\nит\r\n' | cp1251 > "$work/sufbasen.txt"
-printf '12бог, тесный\r\nПриходит.\r\n' | cp1251 > "$work/doc.txt"
+printf 'те\r\nтес\r\nход\r\n' | to_cp1251 > "$work/korbasen.txt"
+printf 'ный\r\nит\r\n' | to_cp1251 > "$work/sufbasen.txt"
+printf '12бог, тесный\r\nПриходит.\r\n' | to_cp1251 > "$work/doc.txt"
 
 "$cli" korni "$work/doc.txt" --base-dir "$work" > "$work/out" 2> "$work/err" || fail "korni exited $? ($(cat "$work/err"))"
 # 12бог: no root; тесный: ТЕС beats ТЕ; Приходит: prefix in its own case.
@@ -32,4 +26,4 @@ grep -qF "$work/sufbasen.txt: File not found" "$work/err" || fail "missing suffi
 "$cli" korni 2> /dev/null
 [[ $? -eq 2 ]] || fail "korni without DOCUMENT accepted"
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

@@ -1,18 +1,9 @@
 #!/usr/bin/env bash
 # rubrikon-cli link between two scratch database folders: the report on
 # stdout, the bases afterwards in both variants, and the failures.
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect_file FILE BYTES: the file holds exactly BYTES (a printf format).
-expect_file() {
-  cmp -s "$1" <(printf "$2") || fail "$1 holds $(od -An -c "$1" | tr -s ' ' | head -c 300)"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+make_work
 
 # fresh: the current folder "cur" and the folder "other" to link from.
 fresh() {
@@ -83,4 +74,4 @@ grep -q "File not found" "$work/err" || fail "missing SOURCE_DIR: $(cat "$work/e
 "$cli" link "$work/other" --bogus 2> /dev/null
 [[ $? -eq 2 ]] || fail "unknown option accepted"
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish

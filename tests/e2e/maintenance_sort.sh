@@ -2,18 +2,10 @@
 # rubrikon-cli sort: the report on stdout, the bases afterwards in both
 # variants, a missing base, and a write that fails part way (a file-size
 # limit) leaving the base as it was.
-set -uo pipefail
-
-cli=${RUBRIKON_CLI:?RUBRIKON_CLI is not set}
-command -v prlimit > /dev/null || { echo "SKIP: prlimit not found"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-expect_file() {
-  cmp -s "$1" <(printf "$2") || fail "$1 holds $(od -An -c "$1" | tr -s ' ' | head -c 300)"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+require_tool prlimit
+make_work
 
 bases=(udbasen iatbasen sbasen titbasen titbase2 wbasen vbasen fbasen)
 fresh() {
@@ -102,4 +94,4 @@ done
 "$cli" sort extra --base-dir "$work/cur" 2> /dev/null
 [[ $? -eq 2 ]] || fail "sort with an argument accepted"
 
-[[ $failures -eq 0 ]] && echo "PASS" || exit 1
+finish
