@@ -221,9 +221,13 @@ WorkingText EditorBridge::read() {
 
 void EditorBridge::select(int pos, int count) {
   QTextCursor c(editor_->document());
-  const int from = document_position(pos);
+  // A position from a list older than the text may lie beyond it.
+  const int last = editor_->document()->characterCount() - 1;
+  const int from = std::clamp(document_position(pos), 0, last);
   c.setPosition(from);
-  if (count > 0) c.setPosition(document_position(pos + count - 1) + 1, QTextCursor::KeepAnchor);
+  if (count > 0)
+    c.setPosition(std::clamp(document_position(pos + count - 1) + 1, from, last),
+                  QTextCursor::KeepAnchor);
   editor_->setTextCursor(c);
   editor_->ensureCursorVisible();
 }
@@ -232,6 +236,7 @@ void EditorBridge::replace_char(int pos, char32_t ch, const CharFormat& format) 
   OwnEdit guard(own_edits_);
   QTextCursor c(editor_->document());
   const int at = document_position(pos);
+  if (at < 0 || at + 1 > editor_->document()->characterCount() - 1) return;
   c.setPosition(at);
   c.setPosition(at + 1, QTextCursor::KeepAnchor);
   QString s;

@@ -120,9 +120,11 @@ udaren2::udaren2(WorkerEnv env) : StageWorker(Stage::accents_manual, std::move(e
 void udaren2::work() {
   StageChain* chain = env_.chain;
   AnswerChannel& channel = *env_.channel;
+  // The channel is reset before "Miss this step" is enabled, so that a press
+  // of the freshly enabled button is never wiped out.
+  channel.begin_stage(StageMode::Accents);
   Q_EMIT chain->label4Shown(QStringLiteral("Set accent position"));
   Q_EMIT chain->missStepEnabled(true);
-  channel.begin_stage(StageMode::Accents);
 
   manual::ManualAccents stage(env_.context.base_dir);
   auto show_word = [&] {
@@ -166,11 +168,11 @@ iat2::iat2(WorkerEnv env) : StageWorker(Stage::iat_manual, std::move(env)) {}
 void iat2::work() {
   StageChain* chain = env_.chain;
   AnswerChannel& channel = *env_.channel;
+  channel.begin_stage(StageMode::Iat);
   Q_EMIT chain->missStepEnabled(true);
   Q_EMIT chain->accentTypesEnabled(false);
   Q_EMIT chain->label4Shown(QStringLiteral("Set iat position"));
   Q_EMIT chain->label4Highlighted(true);
-  channel.begin_stage(StageMode::Iat);
 
   manual::ManualIat stage(env_.context.base_dir);
   auto show_word = [&] {

@@ -138,6 +138,20 @@ class EditorBridgeTest : public QObject {
     QCOMPARE(QString::fromStdString(back.face_at(7)), QStringLiteral("Irmologion"));
   }
 
+  void positions_beyond_the_text_change_nothing() {
+    // A stale word list may name a start the text no longer has.
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    bridge.fill(make(U"ab\r\ncd"));
+    bridge.select(40, 1);
+    QCOMPARE(editor.textCursor().selectedText(), QString());
+    CharFormat f;
+    f.face = "Irmologion Acute";
+    bridge.replace_char(7, U'x', f);
+    bridge.replace_char(40, U'x', f);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("ab\ncd"));
+  }
+
   void empty_text_gives_its_typing_face_to_new_text() {
     QTextEdit editor;
     EditorBridge bridge(&editor);

@@ -62,6 +62,12 @@ class SampleRunTest : public QObject {
     return w.trimmed();
   }
   bool idle() { return !form().chain().running(); }
+  // "Miss this step", as soon as the stage has enabled it.
+  void miss_this_step() {
+    auto* b = form().findChild<QPushButton*>(QStringLiteral("Button34"));
+    QTRY_VERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
 
   void load_sample() {
     const QString sample = kSource + QStringLiteral("/data/sample/sample.txt");
@@ -106,9 +112,9 @@ class SampleRunTest : public QObject {
 
     click("Button12");
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
-    click("Button34");
+    miss_this_step();
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
-    click("Button34");
+    miss_this_step();
     QTRY_VERIFY(idle());
     QVERIFY(dialogs_->errors.isEmpty());
 
