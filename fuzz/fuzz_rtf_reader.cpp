@@ -63,13 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   fuzz::check(back.length() == text.length(), "the text read back has " + std::to_string(back.length()) +
                                                   " characters instead of " + std::to_string(text.length()));
+  // (The messages are built only for a failure: this runs for every
+  // character of the corpus fixture.)
   for (int p = 1; p <= text.length(); ++p) {
-    fuzz::check(back.unicode_at(p) == text.unicode_at(p),
-                "character " + std::to_string(p) + " comes back as U+" + std::to_string(back.unicode_at(p)) +
-                    " instead of U+" + std::to_string(text.unicode_at(p)));
-    fuzz::check(back.format_at(p) == text.format_at(p), "character " + std::to_string(p) + " comes back in " +
-                                                            describe(back.format_at(p)) + " instead of " +
-                                                            describe(text.format_at(p)));
+    if (back.unicode_at(p) != text.unicode_at(p))
+      fuzz::fail("character " + std::to_string(p) + " comes back as U+" + std::to_string(back.unicode_at(p)) +
+                 " instead of U+" + std::to_string(text.unicode_at(p)));
+    if (!(back.format_at(p) == text.format_at(p)))
+      fuzz::fail("character " + std::to_string(p) + " comes back in " + describe(back.format_at(p)) +
+                 " instead of " + describe(text.format_at(p)));
   }
   return 0;
 }

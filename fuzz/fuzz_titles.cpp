@@ -1,8 +1,5 @@
 // The titles pass (parallel letters, numerals, titla abbreviations) over a
-// fuzzed text with small fixed bases whose lines cover the corners: exception
-// lines, positions outside their fragment, an empty replacement, replacements
-// longer and shorter than their word, a face position outside its
-// replacement, the whole-word entries and ОТ.
+// fuzzed text with the small fixed bases of fixed_bases.h.
 //
 // Input: the text as page bytes; a byte 0x01 is not text but gives the next
 // character the breathing face, as the breathing pass would have. The pass
@@ -15,10 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fixed_bases.h"
 #include "fuzz_support.h"
-#include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
-#include "rubrikon/cp1251.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/passes/titles.h"
 #include "rubrikon/working_text.h"
@@ -28,37 +24,6 @@ using namespace rubrikon;
 namespace {
 
 constexpr char kBreathingMark = '\x01';
-
-// UTF-8 lines as a page-1251 base file.
-std::string base(const std::vector<std::string>& lines) {
-  std::string data;
-  for (const auto& l : lines) data += cp1251::from_utf8(l) + "\r\n";
-  return data;
-}
-
-const bases::TitleList& fixed_bases() {
-  static const bases::TitleList list = [] {
-    const auto& dir = fuzz::ScratchDir::get();
-    dir.write(bases::kFitaBase, base({"фи 0", "фео 1", "ф 1"}));
-    dir.write(bases::kIgicsaBase, base({"мир 2", "ев 2", "в 1", "и 9"}));
-    dir.write(bases::kOmegaBase, base({"оо 2", "он -1", "ом 0", "о 1"}));
-    dir.write(bases::kZeloBase, base({"зе 0", "з 1"}));
-    dir.write(bases::kTitleBase, base({"бог бг 2 Irmologion SimplexTitled",
-                                       "господ гсд 2 Irmologion SimplexTitled",
-                                       "ан  1 Irmologion",
-                                       "ст стаа 9 Irmologion Titled",
-                                       "а ао 1 Irmologion Breathing",
-                                       " ничто 1 Irmologion",
-                                       "1 один 1 Irmologion"}));
-    dir.write(bases::kTitleBase2, base({"от t 1 Irmologion", "бгъ бжъ 2 Irmologion SimplexTitled",
-                                        "и иi 3 Irmologion"}));
-    bases::TitleList l;
-    bases::slova_init(dir.base_dir(), l);
-    if (l.entries.size() != 10 || l.main_count != 7) fuzz::fail("the fixed title bases did not load");
-    return l;
-  }();
-  return list;
-}
 
 // What the pass never writes: no base line and no numeral holds these.
 bool between_words(std::uint8_t b) {
@@ -75,7 +40,7 @@ std::string separators(const WorkingText& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  const bases::TitleList& list = fixed_bases();
+  const bases::TitleList& list = fuzz::fixed_bases();
 
   WorkingText text;
   const FormatId plain = text.formats().intern(CharFormat{"Irmologion", 24, false, false, false, {}});
