@@ -5,6 +5,7 @@
 
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/grabber/grab_words.h"
 
 namespace rubrikon::grabber {
 
@@ -16,90 +17,43 @@ constexpr char kPlainE = '\xE5';
 // The "none" line is only written for words longer than this.
 constexpr std::size_t kShortestNoneWord = 4;
 
-enum class FaceKind : std::int8_t {
-  Unknown = -1,
-  Other,
-  Acute,
-  Grave,
-  Circumflex,
-  BreathingAccent,  // breathing and accent on one letter
-};
-
-struct FaceName {
-  std::string_view upper;
-  FaceKind kind;
-};
-
-// Compared with the face name upper-cased, whole.
-constexpr FaceName kFaceNames[] = {
-    {"IRMOLOGION ACUTE", FaceKind::Acute},
-    {"IRMOLOGION GRAVE", FaceKind::Grave},
-    {"IRMOLOGION CIRCUMFLEX", FaceKind::Circumflex},
-    {"IRMOLOGION BRTHACUTE", FaceKind::BreathingAccent},
-    {"IRMOLOGION BRTHGRAVE", FaceKind::BreathingAccent},
-    {"IRMOLOGION BRTHCIRCUMFLEX", FaceKind::BreathingAccent},
-};
-
 // The type written into the line: the face name from its 12th character on
 // ("Irmologion " is 11), lower-cased. The faces recognised differ only in
 // case from these, so the type is the same for every spelling of the face.
-std::string_view type_of(FaceKind kind) {
-  switch (kind) {
-    case FaceKind::Acute: return "acute";
-    case FaceKind::Grave: return "grave";
-    case FaceKind::Circumflex: return "circumflex";
+// The faces that join the breathing to an accent give no type.
+std::string_view type_of(FaceAccent accent) {
+  switch (accent) {
+    case FaceAccent::Acute: return "acute";
+    case FaceAccent::Grave: return "grave";
+    case FaceAccent::Circumflex: return "circumflex";
     default: return {};
   }
 }
-
-// A text of millions of characters has a few dozen formats, and an interned
-// format never changes its face: classify each format once.
-class FaceKinds {
- public:
-  explicit FaceKinds(const WorkingText& text) : text_(text) {}
-
-  FaceKind at(int pos) {
-    const FormatId id = text_.format_id_at(pos);
-    if (id >= memo_.size()) memo_.resize(id + 1, FaceKind::Unknown);
-    if (memo_[id] == FaceKind::Unknown) {
-      const std::string upper = cp1251::uc(text_.face_at(pos));
-      memo_[id] = FaceKind::Other;
-      for (const auto& f : kFaceNames)
-        if (upper == f.upper) memo_[id] = f.kind;
-    }
-    return memo_[id];
-  }
-
- private:
-  const WorkingText& text_;
-  std::vector<FaceKind> memo_;
-};
 
 }  // namespace
 
 Grabbed grabbing(const WorkingText& text, NoneAccents none, const GrabControl& control) {
   Grabbed out;
-  const ByteSet word_chars = vowels() | consonants() | digits() | ByteSet{kHardSign};
   const ByteSet& vowel = vowels();
-  FaceKinds faces(text);
+  FaceAccents faces(text);
   const int n = text.length();
 
   int p = 1;
   while (p <= n) {
-    while (p <= n && !word_chars.contains(text.at(p))) ++p;
+    while (p <= n && !is_word_char(text.at(p))) ++p;
     if (p > n) break;
 
     const int s = p;
     std::string word;
     int accent_pos = 0, iat_pos = 0;
     std::string_view accent_type;
-    for (; p <= n && word_chars.contains(text.at(p)); ++p) {
+    for (; p <= n && is_word_char(text.at(p)); ++p) {
       const std::uint8_t c = text.at(p);
       if (vowel.contains(c)) {
-        const FaceKind kind = faces.at(p);
-        if (!type_of(kind).empty()) {
+        const std::string_view type = type_of(faces.at(p));
+        if (!type.empty()) {
           accent_pos = p - s + 1;
-          accent_type = type_of(kind);
+          accent_type = type;
         }
       }
       if (c == kIatSmall || c == kIatCapital) {
@@ -111,7 +65,7 @@ Grabbed grabbing(const WorkingText& text, NoneAccents none, const GrabControl& c
     }
 
     if (accent_pos == 0 && none == NoneAccents::Record && word.size() >= kShortestNoneWord &&
-        faces.at(s) != FaceKind::BreathingAccent) {
+        !joins_breathing(faces.at(s))) {
       accent_pos = 1;
       accent_type = "none";
     }
