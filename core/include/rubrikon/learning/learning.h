@@ -1,0 +1,109 @@
+#pragma once
+// Learning by majority: the bases learn from hand-accented documents what
+// the conversion must make of every word in them.
+//
+// Every occurrence of every word of the documents is read as the grabber
+// reads it (grabber/grab_words.h). Occurrences are the same word when their
+// modern-letter forms (modern_letters.h) are equal after uc, since that form
+// is what the conversion is given; of the forms a word is written in, letters
+// and faces together, the one most of its occurrences have is learnt (a tie
+// goes to the form met first). Words under a titla and numerals are left to
+// the title list.
+//
+// For a learnt word, lines are proposed for:
+//   "udbasen.txt"   its accent, types written as the manual stage writes them
+//                   ("Acute", "Grave", "Circumflex"), a first-letter accent
+//                   (a face joining breathing and accent) at position 1, and
+//                   "WORD 1 none" for a word without accent;
+//   "iatbasen.txt"  its whole iat chain, ending with position 0;
+//   "fbasen.txt", "vbasen.txt", "wbasen.txt", "sbasen.txt"
+//                   fragments that make the letter steps of the titles pass
+//                   write its fita, igicsa, omega and zelo: whole words,
+//                   longest first, with exception lines (position 0) where a
+//                   shorter fragment would fire inside a longer word;
+//   "titbase2.txt"  for a word the letter lines cannot spell (an ѿ, ѱ or ѯ,
+//                   a decimal i before a consonant, an erok, a capital Є, an
+//                   iat at the start of a word), a whole-word line whose
+//                   replacement the later passes turn into the word.
+// Then every learnt word is checked: the eight automatic stages are run on
+// its modern-letter form (in small letters, and with a capital, as the
+// documents write it) in a private copy of the database holding the lines
+// learnt so far. Only words that come out exactly right keep their lines;
+// a word that fails is tried the other way (by exception instead of by
+// letters) and otherwise given up, and the check is repeated until every
+// word that keeps lines comes out right.
+//
+// What the bases already say wins: the lines are meant to be appended after
+// the existing ones, so a look-up meets an existing line first. No line is
+// proposed for a word whose existing first line already settles it, and a
+// word that an existing line gets wrong is given up.
+//
+// learn() only proposes; write_learnt() appends. Between them the front end
+// shows how many lines each base would receive.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rubrikon/pass_context.h"
+#include "rubrikon/working_text.h"
+
+namespace rubrikon::learning {
+
+enum class LearnPhase { Reading, Checking };
+
+struct LearnControl {
+  // Reading: `done` of `total` characters over all documents. Checking:
+  // round `round` (from 1), `done` of `total` characters of its text. May be
+  // empty.
+  std::function<void(LearnPhase phase, int round, long long done, long long total)> progress;
+  // Polled between words and between the stages of a check; when it answers
+  // true, learn() returns a result with `stopped` set and no lines.
+  std::function<bool()> stop_requested;
+  // The settings the conversion will run with (omikron or omega for a
+  // word-initial о); nullptr: those of program start.
+  const Settings* settings = nullptr;
+};
+
+// The bases that learning writes, in the order of Learnt::bases.
+inline constexpr std::array<std::string_view, 7> kLearntBases = {
+    "udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt",
+    "wbasen.txt",  "sbasen.txt",   "titbase2.txt"};
+
+struct LearnSummary {
+  int words_read = 0;      // every word of the documents
+  int titled = 0;          // of them under a titla, not learnt
+  int numerals = 0;        // of them with digits, not learnt
+  int distinct = 0;        // words (modern-letter forms) among the others
+  int learnt = 0;          // of them checked right with the bases and the learnt lines
+  int by_letters = 0;      // of those, spelt by letter lines
+  int by_exception = 0;    // spelt by a titbase2.txt line
+  int settled = 0;         // of those, needing no new line: the bases, or the lines
+                           // learnt for other words, already give them
+  int given_up = 0;        // distinct - learnt
+  int check_rounds = 0;    // conversions run to check
+};
+
+struct Learnt {
+  std::array<std::vector<std::string>, kLearntBases.size()> bases;  // page-byte lines to append
+  LearnSummary summary;
+  bool stopped = false;
+  std::size_t line_count() const;
+};
+
+// Learns from `documents` what the bases in `base_dir` (ending in '/') lack.
+// Every base the conversion reads must exist there; a missing or malformed
+// one fails as it fails the conversion (rubrikon::Error with path and line).
+// The database is only read.
+Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
+             const LearnControl& control = {});
+
+// Appends the lines of `learnt` to the bases in `base_dir`, each after its
+// last line. All seven bases must exist: they are checked before any is
+// touched ("File not found" with the path). The title list in memory does
+// not see "titbase2.txt" change until it is loaded again.
+void write_learnt(const Learnt& learnt, const std::string& base_dir);
+
+}  // namespace rubrikon::learning

@@ -1,0 +1,49 @@
+#pragma once
+// The check of learnt words: the eight automatic stages, run on the words'
+// modern-letter forms in a private copy of the database that holds the
+// learnt lines after the existing ones.
+
+#include <array>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "rubrikon/learning/learning.h"
+#include "rubrikon/pass_context.h"
+
+namespace rubrikon::learning_detail {
+
+using LearntLines = std::array<std::vector<std::string>, learning::kLearntBases.size()>;
+
+struct CheckWord {
+  std::string typed;                      // what the conversion is given
+  std::string bytes;                      // what must come out
+  const std::vector<std::string>* faces;  // with these faces, upper-cased (compared after uc)
+};
+
+// The copy lives in one folder per process, made on first use and removed
+// at exit; one check runs in it at a time. Keeping the paths the same keeps
+// the look-ups' indexes for them to eight, however often learning runs.
+class CheckDatabase {
+ public:
+  explicit CheckDatabase(std::string base_dir);
+  CheckDatabase(const CheckDatabase&) = delete;
+  CheckDatabase& operator=(const CheckDatabase&) = delete;
+
+  // Every base the conversion reads, as base_dir has it, then `lines`.
+  void write(const LearntLines& lines);
+
+  // Converts the words, each on a line of its own; true for each word that
+  // came out exactly. Empty when a stop was requested.
+  std::vector<bool> convert(const std::vector<CheckWord>& words, const Settings* settings,
+                            const std::function<void(long long done, long long total)>& progress,
+                            const std::function<bool()>& stop) const;
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  std::string base_dir_;
+  std::string dir_;
+};
+
+}  // namespace rubrikon::learning_detail

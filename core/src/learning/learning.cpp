@@ -1,0 +1,266 @@
+#include "rubrikon/learning/learning.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <numeric>
+
+#include "learning/check_run.h"
+#include "learning/existing_bases.h"
+#include "learning/letter_lines.h"
+#include "learning/stage_lines.h"
+#include "learning/word_forms.h"
+#include "learning/word_target.h"
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon::learning {
+
+using namespace learning_detail;
+
+namespace {
+
+// Indexes into LearntLines, in the order of kLearntBases.
+enum LearntFile { kAccentFile, kIatFile, kFitaFile, kIgicsaFile, kOmegaFile, kZeloFile, kExceptionFile };
+
+// Enough for every word to try both ways and for the words an interaction
+// breaks to be given up; in practice three rounds settle a large document.
+constexpr int kMaxRounds = 6;
+
+enum class Way : std::uint8_t { Letters, Exception, None };
+
+// How a way fared in the check: the word came out right both in small
+// letters and with a capital (Full), only in the case or cases the documents
+// write it in (Required), or not even there (Fail).
+enum class Outcome : std::uint8_t { Untried, Fail, Required, Full };
+
+struct Word {
+  WordGroup group;
+  WordTarget target;
+  std::vector<std::string> upper_faces;
+  Way way = Way::None;
+  Outcome letters = Outcome::Untried, exception = Outcome::Untried;
+  bool built = false;  // its way's lines could be proposed in the last build
+  int lines = 0;       // lines proposed for it in the last build
+
+  Outcome& outcome(Way w) { return w == Way::Letters ? letters : exception; }
+  bool can(Way w) const { return w == Way::Letters ? target.by_letters.has_value() : target.exception.has_value(); }
+};
+
+std::string capitalised(std::string s) {
+  if (!s.empty()) s[0] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(s[0])));
+  return s;
+}
+
+std::string title_line(const bases::TitleEntry& e) {
+  return e.word + ' ' + e.replacement + ' ' + std::to_string(e.face_pos) + ' ' + e.face;
+}
+
+// The lines of every word in its current way. A word whose lines cannot be
+// proposed (a base line says otherwise, another word holds the key) is not
+// built and keeps no line.
+LearntLines build(std::vector<Word>& words, const std::vector<std::size_t>& priority,
+                  const ExistingBases& existing, const LetterModel& letters) {
+  auto letter_words = [&](std::vector<std::size_t>& which) {
+    std::vector<LetterWord> lw;
+    which.clear();
+    for (std::size_t i = 0; i < words.size(); ++i)
+      if (words[i].way == Way::Letters && words[i].built) {
+        which.push_back(i);
+        lw.push_back({words[i].target.collected, *words[i].target.by_letters});
+      }
+    return lw;
+  };
+
+  for (auto& w : words) {
+    w.built = w.way != Way::None;
+    w.lines = 0;
+  }
+  std::vector<std::size_t> which;
+  const LetterLines first = letters.lines_for(letter_words(which));
+  for (std::size_t k = 0; k < which.size(); ++k)
+    if (!first.reachable[k]) words[which[k]].built = false;
+
+  LearntLines out;
+  StageLines stage(existing);
+  for (const std::size_t i : priority) {
+    Word& w = words[i];
+    if (!w.built) continue;
+    const bool by_letters = w.way == Way::Letters;
+    const int n = stage.add(by_letters ? w.target.letter_stage_words : w.target.exception_stage_words);
+    if (n < 0) {
+      w.built = false;
+      continue;
+    }
+    w.lines = n;
+    if (!by_letters && !existing.exception_words.count(cp1251::uc(w.target.exception->word))) {
+      out[kExceptionFile].push_back(title_line(*w.target.exception));
+      ++w.lines;
+    }
+  }
+  out[kAccentFile] = stage.accent_lines();
+  out[kIatFile] = stage.iat_lines();
+
+  // The letter lines again, for the words that kept their way: a word given
+  // up must leave no fragment behind.
+  LetterLines kept = letters.lines_for(letter_words(which));
+  for (std::size_t k = 0; k < which.size(); ++k) words[which[k]].lines += kept.lines_of[k];
+  for (int b = 0; b < kLetterBases; ++b) out[kFitaFile + b] = std::move(kept.lines[static_cast<std::size_t>(b)]);
+  return out;
+}
+
+// The next way for a word after its current way fared `now` in the check.
+Way next_way(Word& w, Outcome now) {
+  w.outcome(w.way) = now;
+  if (now == Outcome::Full) return w.way;
+  for (Way c : {Way::Letters, Way::Exception})
+    if (w.can(c) && w.outcome(c) == Outcome::Untried) return c;
+  for (Outcome wanted : {Outcome::Full, Outcome::Required})
+    for (Way c : {Way::Letters, Way::Exception})
+      if (w.can(c) && w.outcome(c) == wanted) return c;
+  return Way::None;
+}
+
+}  // namespace
+
+std::size_t Learnt::line_count() const {
+  std::size_t n = 0;
+  for (const auto& b : bases) n += b.size();
+  return n;
+}
+
+Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
+             const LearnControl& control) {
+  Learnt result;
+  auto stopped = [&] { return control.stop_requested && control.stop_requested(); };
+
+  // --- reading --------------------------------------------------------------
+  long long total = 0, before = 0;
+  for (const WorkingText* d : documents) total += d->length();
+  FormCount count;
+  for (const WorkingText* d : documents) {
+    std::function<void(int)> progress;
+    if (control.progress)
+      progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
+    count.read(*d, progress, control.stop_requested);
+    if (stopped()) {
+      result.stopped = true;
+      return result;
+    }
+    before += d->length();
+  }
+  result.summary.words_read = count.counts().words;
+  result.summary.titled = count.counts().titled;
+  result.summary.numerals = count.counts().numerals;
+
+  std::vector<Word> words;
+  for (auto& g : count.majorities()) {
+    Word w;
+    w.target = word_target(g.form);
+    for (const auto& f : g.form.faces) w.upper_faces.push_back(cp1251::uc(f));
+    w.group = std::move(g);
+    words.push_back(std::move(w));
+  }
+  result.summary.distinct = static_cast<int>(words.size());
+  // Where two words need one key, the commoner keeps it.
+  std::vector<std::size_t> priority(words.size());
+  std::iota(priority.begin(), priority.end(), std::size_t{0});
+  std::stable_sort(priority.begin(), priority.end(), [&](std::size_t a, std::size_t b) {
+    return words[a].group.occurrences > words[b].group.occurrences;
+  });
+
+  ExistingBases existing;
+  read_existing(base_dir, existing);
+  const LetterModel letters(existing);
+  // A word that "titbase2.txt" already spells is tried that way first: its
+  // line is there, and spelling it by letters would only add lines that the
+  // title line overwrites.
+  for (Word& w : words) {
+    const bool spelt = w.can(Way::Exception) && existing.exception_words.count(cp1251::uc(w.target.exception->word));
+    w.way = spelt                       ? Way::Exception
+            : w.can(Way::Letters)       ? Way::Letters
+            : w.can(Way::Exception)     ? Way::Exception
+                                        : Way::None;
+  }
+  CheckDatabase check(base_dir);
+
+  // --- checking -------------------------------------------------------------
+  LearntLines lines;
+  for (int round = 1;; ++round) {
+    lines = build(words, priority, existing, letters);
+    check.write(lines);
+
+    struct Case {
+      std::size_t word;
+      bool required;
+    };
+    std::vector<CheckWord> typed;
+    std::vector<Case> cases;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const Word& w = words[i];
+      if (!w.built) continue;
+      typed.push_back({w.target.modern, w.group.form.bytes, &w.upper_faces});
+      cases.push_back({i, w.group.seen_small});
+      typed.push_back({capitalised(w.target.modern), capitalised(w.group.form.bytes), &w.upper_faces});
+      cases.push_back({i, w.group.seen_capital});
+    }
+    std::function<void(long long, long long)> progress;
+    if (control.progress)
+      progress = [&](long long done, long long all) { control.progress(LearnPhase::Checking, round, done, all); };
+    const std::vector<bool> right = check.convert(typed, control.settings, progress, control.stop_requested);
+    if (right.empty() && !typed.empty()) {
+      result.stopped = true;
+      return result;
+    }
+    result.summary.check_rounds = round;
+
+    std::vector<Outcome> now(words.size(), Outcome::Full);
+    std::vector<bool> required_ok(words.size(), true);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      if (right[k]) continue;
+      now[cases[k].word] = Outcome::Required;
+      if (cases[k].required) required_ok[cases[k].word] = false;
+    }
+    bool changed = false;
+    const bool last = round == kMaxRounds;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      Word& w = words[i];
+      if (w.way == Way::None) continue;
+      Outcome o = !w.built || !required_ok[i] ? Outcome::Fail : now[i];
+      // In the last round a word that fails is given up rather than tried
+      // again: giving words up takes lines away and breaks no other word.
+      const Way next = last ? (o == Outcome::Fail ? Way::None : w.way) : next_way(w, o);
+      if (next != w.way) {
+        w.way = next;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+    if (last) {
+      lines = build(words, priority, existing, letters);
+      break;
+    }
+  }
+
+  for (const Word& w : words) {
+    if (w.way == Way::None || !w.built) continue;
+    ++result.summary.learnt;
+    ++(w.way == Way::Letters ? result.summary.by_letters : result.summary.by_exception);
+    if (w.lines == 0) ++result.summary.settled;
+  }
+  result.summary.given_up = result.summary.distinct - result.summary.learnt;
+  result.bases = std::move(lines);
+  return result;
+}
+
+void write_learnt(const Learnt& learnt, const std::string& base_dir) {
+  for (const auto name : kLearntBases) {
+    const std::string path = bases::base_path(base_dir, name);
+    if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
+  }
+  for (std::size_t b = 0; b < kLearntBases.size(); ++b)
+    if (!learnt.bases[b].empty()) bases::append_lines(bases::base_path(base_dir, kLearntBases[b]), learnt.bases[b]);
+}
+
+}  // namespace rubrikon::learning

@@ -1,0 +1,80 @@
+#pragma once
+// Reading hand-accented documents into words and the forms they are
+// written in, and taking the majority form of each word.
+//
+// A word is what the grabber reads (grabber/grab_words.h). Two occurrences
+// are the same word when their modern-letter forms are equal after uc: that
+// is what the conversion is given, so it is what decides which form comes
+// out. A form is the whole spelling: every letter and every face, compared
+// after uc, so an accent on another letter, an omega for an о or an iat for
+// an е each make another form. Voting letter by letter could mix two forms
+// into one that nobody wrote (всегѡ̀ and всего́ would give всегѡ́).
+//
+// Occurrences under a titla (a face containing "Title") and words with
+// digits (numerals) are counted but take no part: the title list, which
+// learning does not write, decides them.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rubrikon/working_text.h"
+
+namespace rubrikon::learning_detail {
+
+// One spelling: page bytes and the face of each.
+struct Form {
+  std::string bytes;
+  std::vector<std::string> faces;
+};
+
+struct WordGroup {
+  std::string key;   // uc of the modern-letter form
+  Form form;         // the majority form, bytes in lower case
+  int occurrences = 0;  // untitled occurrences, all forms
+  int votes = 0;        // occurrences in the majority form
+  bool seen_small = false, seen_capital = false;  // the case of the first letter, over all forms
+};
+
+struct ReadCounts {
+  int words = 0;    // every word read
+  int titled = 0;   // of them under a titla
+  int numerals = 0; // of them with digits (and no titla)
+};
+
+class FormCount {
+ public:
+  // Reads every word of `text`; `progress` gets the position of the last
+  // character of each word.
+  void read(const WorkingText& text, const std::function<void(int position)>& progress,
+            const std::function<bool()>& stop);
+
+  // One group per word, its majority form decided; a tie goes to the form
+  // met first. Groups come in order of their first occurrence.
+  std::vector<WordGroup> majorities() const;
+
+  const ReadCounts& counts() const { return counts_; }
+
+ private:
+  struct FormTally {
+    int count = 0;
+    std::uint32_t first = 0;  // order of the first occurrence
+    Form sample;
+  };
+  struct Tally {
+    std::uint32_t first = 0;
+    int occurrences = 0;
+    bool seen_small = false, seen_capital = false;
+    std::unordered_map<std::string, FormTally> forms;  // by form key
+  };
+  std::uint8_t face_class(const std::string& face);
+
+  std::unordered_map<std::string, Tally> words_;
+  std::unordered_map<std::string, std::uint8_t> face_classes_;  // uc face -> class
+  std::uint32_t order_ = 0;
+  ReadCounts counts_;
+};
+
+}  // namespace rubrikon::learning_detail
