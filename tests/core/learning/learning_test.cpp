@@ -1,0 +1,351 @@
+#include "rubrikon/learning/learning.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/support/fixtures.h"
+#include "rubrikon/bases/title_list.h"
+#include "rubrikon/conversion.h"
+#include "rubrikon/cp1251.h"
+
+using namespace rubrikon;
+using namespace rubrikon::learning;
+
+namespace {
+
+const char* const kAllBases[] = {"udbasen.txt",  "iatbasen.txt", "fbasen.txt",  "vbasen.txt", "wbasen.txt",
+                                 "sbasen.txt",   "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"};
+
+// A word of a hand-accented document: its page letters (as UTF-8) and one
+// face letter per letter (core/support/fixtures.h), `times` times over.
+struct DocWord {
+  const char* letters;
+  const char* faces;
+  int times = 1;
+};
+
+WorkingText document(const std::vector<DocWord>& words) {
+  std::string text, faces;
+  for (const auto& w : words)
+    for (int i = 0; i < w.times; ++i) {
+      if (!text.empty()) {
+        text += ' ';
+        faces += ' ';
+      }
+      text += w.letters;
+      faces += w.faces;
+    }
+  return test::make_text(text, faces);
+}
+
+using BaseLines = std::map<std::string, std::vector<std::string>>;  // file -> UTF-8 lines
+
+void make_database(const test::TempDir& db, const BaseLines& existing) {
+  for (const char* name : kAllBases) {
+    const auto it = existing.find(name);
+    db.write(name, it == existing.end() ? std::vector<std::string>{} : it->second);
+  }
+}
+
+std::vector<std::string> utf8_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) out.push_back(cp1251::to_utf8(l));
+  return out;
+}
+
+struct Converted {
+  std::string text, faces;
+};
+
+// The eight automatic stages on `modern` (UTF-8) followed by a line end, so
+// that its last word ends as a word inside a text does.
+Converted convert(const test::TempDir& db, const std::string& modern, const Settings& settings = {}) {
+  WorkingText t = test::text_in_face(modern + "\r\n");
+  PassContext ctx = test::context_for(db);
+  ctx.settings = &settings;
+  bases::TitleList titles;
+  bases::slova_init(db.path(), titles);
+  convert_automatic(t, ctx, titles);
+  Converted c{test::utf8_of(t), test::face_map(t)};
+  c.text.resize(c.text.size() - 2);
+  c.faces.resize(c.faces.size() - 2);
+  return c;
+}
+
+struct Conversion {
+  const char* modern;
+  const char* church;
+  const char* faces;
+};
+
+struct Row {
+  const char* label;
+  std::vector<DocWord> document;
+  BaseLines existing;
+  BaseLines learnt;  // a base not named here must receive nothing
+  std::vector<Conversion> conversions;  // after the learnt lines are written
+  int given_up = 0;
+};
+
+const Row kRows[] = {
+    {"the majority is taken over whole forms: letters and accent together",
+     {{"всегw", "....G", 3}, {"всего", "....A", 2}, {"всего", "....C", 2}},
+     {},
+     {{"udbasen.txt", {"всегw 5 Grave"}}, {"iatbasen.txt", {"всегw 0"}}, {"wbasen.txt", {"всего 5"}}},
+     {{"всего", "всегw", "....G"}}},
+    {"a tie goes to the form met first",
+     {{"слово", "..A.."}, {"слово", "....A"}},
+     {},
+     {{"udbasen.txt", {"слово 3 Acute"}}},
+     {{"слово", "слово", "..A.."}}},
+    {"a tie goes to the form met first, the other way round",
+     {{"слово", "....A"}, {"слово", "..A.."}},
+     {},
+     {{"udbasen.txt", {"слово 5 Acute"}}},
+     {{"слово", "слово", "....A"}}},
+    {"homographs: the commoner form wins, and no accent is a form too",
+     {{"и", "B", 2}, {"и", "g"}, {"не", ".."}, {"не", ".G", 2}},
+     {},
+     {{"udbasen.txt", {"и 1 none", "не 2 Grave"}}, {"iatbasen.txt", {"не 0"}}},
+     {{"и не", "и не", "B .G"}}},
+    {"the iat chain is learnt whole and ends with 0",
+     {{"вэрэ", ".A.."}},
+     {},
+     {{"udbasen.txt", {"вере 2 Acute"}}, {"iatbasen.txt", {"вере 2", "вэре 4", "вэрэ 0"}}},
+     {{"вере", "вэрэ", ".A.."}}},
+    {"an accent joined to the breathing is an accent at position 1",
+     {{"аще", "a.."}},
+     {},
+     {{"udbasen.txt", {"аще 1 Acute"}}, {"iatbasen.txt", {"аще 0"}}},
+     {{"аще Аще", "аще Аще", "a.. a.."}}},
+    {"a second omega is found with the first one masked",
+     {{"бwгw", ".A.."}},
+     {},
+     {{"udbasen.txt", {"бwгw 2 Acute"}}, {"wbasen.txt", {"бого 2", "бwго 4"}}},
+     {{"бого", "бwгw", ".A.."}}},
+    {"a shorter fragment that would fire inside a longer word gets an exception line before it",
+     {{"сегw", "...A"}, {"всего", "....A"}},
+     {},
+     {{"udbasen.txt", {"сегw 4 Acute", "всего 5 Acute"}},
+      {"iatbasen.txt", {"сегw 0", "всего 0"}},
+      {"wbasen.txt", {"всего 0", "сего 4"}}},
+     {{"сего всего", "сегw всего", "...A ....A"}}},
+    {"the fragment holds the ъ the hard-sign pass adds",
+     {{"Fаворъ", "...A.."}},
+     {},
+     {{"udbasen.txt", {"fавор 4 Acute"}}, {"fbasen.txt", {"фаворъ 1"}}},
+     {{"Фавор", "Fаворъ", "...A.."}}},
+    {"ѿ, an erok, a capital Є, a decimal i before a consonant and an iat at the start come from titbase2.txt",
+     {{"t", "."}, {"над", "..E"}, {"Eсть", "a..."}, {"мiра", ".A.."}, {"эдятъ", "B.A.."}},
+     {},
+     {{"udbasen.txt", {"t 1 none", "над 1 none", "eсть 1 Acute", "мiра 2 Acute", "эдят 3 Acute"}},
+      {"titbase2.txt",
+       {"отъ t 1 Irmologion", "надъ над 3 Irmologion Erok", "есть eсть 1 Irmologion Breathing",
+        "мира мiра 1 Irmologion", "едятъ эдятъ 1 Irmologion Breathing"}}},
+     {{"от над Есть есть мира едят", "t над Eсть eсть мiра эдятъ", ". ..E a... a... .A.. B.A.."}}},
+    {"what the bases already say wins",
+     {{"слово", "..A.."}, {"добро", "....A"}, {"вэрэ", ".A.."}, {"сегw", "...A"}, {"всего", "....A"}},
+     {{"udbasen.txt", {"слово 3 Acute", "добро 2 Acute"}}, {"iatbasen.txt", {"вере 2"}}, {"wbasen.txt", {"сего 4"}}},
+     // слово is settled; добро is accented otherwise by the base and given
+     // up; вере's chain is completed; сего's omega is the base's; the base's
+     // сего line would put an omega into всего, so a title line spells it.
+     {{"udbasen.txt", {"вере 2 Acute", "сегw 4 Acute", "всего 5 Acute"}},
+      {"iatbasen.txt", {"вэре 4", "вэрэ 0", "сегw 0", "всего 0"}},
+      {"titbase2.txt", {"всего всего 1 Irmologion"}}},
+     {{"слово добро вере сего всего", "слово добро вэрэ сегw всего", "..A.. .A... .A.. ...A ....A"}},
+     1},
+    {"two words that need different lines for one key: the commoner keeps it",
+     // The accent stage reads мыъдомъ as мы and дом; дом, accented on its
+     // own, is met more often.
+     {{"мыъдомъ", ".A.....", 1}, {"домъ", ".A..", 2}},
+     {},
+     {{"udbasen.txt", {"дом 2 Acute"}}},
+     {{"дом", "домъ", ".A.."}},
+     1},
+    {"a word that no line can make the passes spell is given up",
+     {{"языкъ", "B.A.."}},  // the special-symbols pass always writes an initial я as ꙗ
+     {},
+     {},
+     {},
+     1},
+};
+
+}  // namespace
+
+TEST(Learning, LearnsLinesThatMakeTheConversionSpellEachWord) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.label);
+    const test::TempDir db;
+    make_database(db, row.existing);
+    const WorkingText doc = document(row.document);
+    const Learnt learnt = learn({&doc}, db.path());
+    ASSERT_FALSE(learnt.stopped);
+    for (std::size_t b = 0; b < kLearntBases.size(); ++b) {
+      const std::string name(kLearntBases[b]);
+      const auto it = row.learnt.find(name);
+      EXPECT_EQ(utf8_lines(learnt.bases[b]), it == row.learnt.end() ? std::vector<std::string>{} : it->second)
+          << name;
+    }
+    EXPECT_EQ(learnt.summary.given_up, row.given_up);
+
+    write_learnt(learnt, db.path());
+    for (const Conversion& c : row.conversions) {
+      const Converted out = convert(db, c.modern);
+      EXPECT_EQ(out.text, c.church) << c.modern;
+      std::string faces = c.faces;  // a blank's face is the plain one
+      std::replace(faces.begin(), faces.end(), ' ', '.');
+      EXPECT_EQ(out.faces, faces) << c.modern;
+    }
+  }
+}
+
+TEST(Learning, TakesTheMajorityOverAllDocuments) {
+  const test::TempDir db;
+  make_database(db, {});
+  const WorkingText first = document({{"слово", "..A.."}});
+  const WorkingText second = document({{"слово", "....A", 2}});
+  const Learnt learnt = learn({&first, &second}, db.path());
+  EXPECT_EQ(utf8_lines(learnt.bases[0]), std::vector<std::string>{"слово 5 Acute"});
+}
+
+TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
+  const test::TempDir db;
+  make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});
+  const WorkingText doc = document({{"бгъ", ".T."}, {"12", ".."}, {"слово", "..A..", 2}, {"вэрэ", ".A.."},
+                                    {"t", "."}, {"языкъ", "B.A.."}});
+  const LearnSummary s = learn({&doc}, db.path()).summary;
+  EXPECT_EQ(s.words_read, 7);
+  EXPECT_EQ(s.titled, 1);
+  EXPECT_EQ(s.numerals, 1);
+  EXPECT_EQ(s.distinct, 4);      // слово, вере, от, язык
+  EXPECT_EQ(s.learnt, 3);
+  EXPECT_EQ(s.by_letters, 2);    // слово, вере
+  EXPECT_EQ(s.by_exception, 1);  // от
+  EXPECT_EQ(s.settled, 1);       // слово
+  EXPECT_EQ(s.given_up, 1);      // язык
+  EXPECT_GE(s.check_rounds, 2);  // язык was tried both ways
+}
+
+// The check runs the passes with the settings the conversion will have: with
+// omega for a word-initial о, an omikron can only come from a title line.
+TEST(Learning, ChecksWithTheSettingsOfTheConversion) {
+  const WorkingText doc = document({{"oнъ", "a.."}});
+  for (const bool omikron : {true, false}) {
+    SCOPED_TRACE(omikron ? "omikron" : "omega");
+    const test::TempDir db;
+    make_database(db, {});
+    Settings settings;
+    settings.omikron_placing = omikron;
+    LearnControl control;
+    control.settings = &settings;
+    const Learnt learnt = learn({&doc}, db.path(), control);
+    EXPECT_EQ(utf8_lines(learnt.bases[6]),
+              omikron ? std::vector<std::string>{} : std::vector<std::string>{"онъ oнъ 1 Irmologion Breathing"});
+    write_learnt(learnt, db.path());
+    const Converted out = convert(db, "он", settings);
+    EXPECT_EQ(out.text, "oнъ");
+    EXPECT_EQ(out.faces, "a..");
+  }
+}
+
+TEST(Learning, LearningTheSameDocumentAgainProposesNothing) {
+  const test::TempDir db;
+  make_database(db, {});
+  const WorkingText doc = document({{"вэрэ", ".A.."}, {"бwгw", ".A.."}, {"сегw", "...A"}, {"всего", "....A"},
+                                    {"t", "."}, {"над", "..E"}, {"Eсть", "a..."}, {"и", "B"}});
+  const Learnt first = learn({&doc}, db.path());
+  ASSERT_GT(first.line_count(), 0u);
+  write_learnt(first, db.path());
+  const Learnt again = learn({&doc}, db.path());
+  EXPECT_EQ(again.line_count(), 0u);
+  EXPECT_EQ(again.summary.learnt, first.summary.learnt);
+  EXPECT_EQ(again.summary.settled, again.summary.learnt);
+}
+
+TEST(Learning, WritingAppendsAfterTheExistingLines) {
+  const test::TempDir db;
+  make_database(db, {{"udbasen.txt", {"аз 1 Acute"}}, {"titbase2.txt", {"гдь гдь 2 Irmologion SimplexTitled"}}});
+  const WorkingText doc = document({{"слово", "..A.."}, {"t", "."}});
+  write_learnt(learn({&doc}, db.path()), db.path());
+  EXPECT_EQ(db.lines("udbasen.txt"), (std::vector<std::string>{"аз 1 Acute", "слово 3 Acute", "t 1 none"}));
+  EXPECT_EQ(db.lines("titbase2.txt"),
+            (std::vector<std::string>{"гдь гдь 2 Irmologion SimplexTitled", "отъ t 1 Irmologion"}));
+}
+
+TEST(Learning, WritingChecksEveryBaseBeforeTouchingAny) {
+  const test::TempDir db;
+  make_database(db, {});
+  const WorkingText doc = document({{"слово", "..A.."}, {"t", "."}});
+  const Learnt learnt = learn({&doc}, db.path());
+  std::filesystem::remove(db.file("titbase2.txt"));
+  const Error e = test::error_from([&] { write_learnt(learnt, db.path()); });
+  EXPECT_EQ(e.message(), "File not found");
+  EXPECT_EQ(e.path(), db.file("titbase2.txt"));
+  EXPECT_EQ(db.read_raw("udbasen.txt"), "");
+}
+
+TEST(Learning, FailsAsTheConversionWouldOnAMissingOrMalformedBase) {
+  const WorkingText doc = document({{"бwгw", ".A.."}});
+  {
+    const test::TempDir db;
+    make_database(db, {});
+    std::filesystem::remove(db.file("iatbasen.txt"));
+    const Error e = test::error_from([&] { learn({&doc}, db.path()); }, "missing base");
+    EXPECT_EQ(e.message(), "File not found");
+    EXPECT_EQ(e.path(), db.file("iatbasen.txt"));
+  }
+  {
+    const test::TempDir db;
+    make_database(db, {{"wbasen.txt", {"бог x"}}});  // the first line that matches the word
+    const Error e = test::error_from([&] { learn({&doc}, db.path()); }, "malformed base");
+    EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+    EXPECT_EQ(e.line(), 1);
+  }
+}
+
+TEST(Learning, AStopRequestLeavesNothingToWrite) {
+  const test::TempDir db;
+  make_database(db, {});
+  const WorkingText doc = document({{"слово", "..A.."}, {"вэрэ", ".A.."}});
+  for (const int at : {1, 3}) {  // while reading; while checking
+    SCOPED_TRACE(at);
+    test::StopRequest stop(at);
+    LearnControl control;
+    control.stop_requested = stop.callback();
+    const Learnt learnt = learn({&doc}, db.path(), control);
+    EXPECT_TRUE(learnt.stopped);
+    EXPECT_EQ(learnt.line_count(), 0u);
+  }
+}
+
+TEST(Learning, ReportsReadingAndEveryRoundOfChecking) {
+  const test::TempDir db;
+  make_database(db, {});
+  const WorkingText first = document({{"слово", "..A.."}});
+  const WorkingText second = document({{"t", "."}});
+  std::vector<long long> reading;
+  std::vector<int> rounds;
+  LearnControl control;
+  control.progress = [&](LearnPhase phase, int round, long long done, long long total) {
+    EXPECT_LE(done, total);
+    if (phase == LearnPhase::Reading) {
+      EXPECT_EQ(total, first.length() + second.length());
+      reading.push_back(done);
+    } else if (rounds.empty() || rounds.back() != round) {
+      rounds.push_back(round);
+    }
+  };
+  const Learnt learnt = learn({&first, &second}, db.path(), control);
+  ASSERT_FALSE(reading.empty());
+  EXPECT_TRUE(std::is_sorted(reading.begin(), reading.end()));
+  EXPECT_EQ(reading.back(), first.length() + second.length());
+  std::vector<int> expected(static_cast<std::size_t>(learnt.summary.check_rounds));
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(rounds, expected);
+}
