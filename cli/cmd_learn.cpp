@@ -1,0 +1,102 @@
+// learn: learning by majority from hand-accented documents, without the
+// grabber window. Prints what each base would receive, then appends it
+// unless told not to.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "command.h"
+#include "rubrikon/document.h"
+#include "rubrikon/learning/learning.h"
+
+namespace rubrikon::cli {
+namespace {
+
+// One status line on a terminal, rewritten when the percentage changes;
+// nothing when stderr is a file or a pipe.
+class LearnProgress {
+ public:
+  LearnProgress() : on_(::isatty(STDERR_FILENO) == 1) {}
+  ~LearnProgress() {
+    if (on_ && shown_) std::fprintf(stderr, "\r\033[K");
+  }
+  void operator()(learning::LearnPhase phase, int round, long long done, long long total) {
+    if (!on_) return;
+    const int percent = total > 0 ? static_cast<int>(100 * done / total) : 100;
+    if (phase == phase_ && round == round_ && percent == percent_) return;
+    phase_ = phase;
+    round_ = round;
+    percent_ = percent;
+    if (phase == learning::LearnPhase::Reading)
+      std::fprintf(stderr, "\r\033[Kreading %3d%%", percent);
+    else
+      std::fprintf(stderr, "\r\033[Kchecking, round %d %3d%%", round, percent);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+
+ private:
+  bool on_;
+  bool shown_ = false;
+  learning::LearnPhase phase_ = learning::LearnPhase::Reading;
+  int round_ = -1, percent_ = -1;
+};
+
+int learn(const Args& raw) {
+  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir"});
+  if (args.positional.empty()) throw UsageError{"expected at least one DOCUMENT"};
+  // Absolute, so that every error names the full path of its file.
+  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
+  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
+
+  std::vector<std::unique_ptr<WorkingText>> documents;
+  std::vector<const WorkingText*> pointers;
+  for (const auto& path : args.positional) {
+    documents.push_back(std::make_unique<WorkingText>(load_document(path)));
+    pointers.push_back(documents.back().get());
+  }
+
+  Settings settings;
+  settings.omikron_placing = !args.has("--omega");
+  learning::LearnControl control;
+  control.settings = &settings;
+  learning::Learnt learnt;
+  {
+    LearnProgress progress;
+    control.progress = std::ref(progress);
+    learnt = learning::learn(pointers, base_dir, control);
+  }
+
+  const auto& s = learnt.summary;
+  std::cout << "words read: " << s.words_read << " (" << s.titled << " under a titla, " << s.numerals
+            << " with digits, not learnt)\n"
+            << "distinct words: " << s.distinct << "\n"
+            << "learnt: " << s.learnt << " (" << s.by_letters << " by letters, " << s.by_exception
+            << " by exception; " << s.settled << " needing no new line)\n"
+            << "given up: " << s.given_up << "\n";
+  for (std::size_t b = 0; b < learnt.bases.size(); ++b)
+    std::cout << learning::kLearntBases[b] << ": " << learnt.bases[b].size() << " lines\n";
+  if (args.has("--dry-run")) return 0;
+  learning::write_learnt(learnt, base_dir);
+  std::cerr << learnt.line_count() << " lines added to the bases in " << base_dir << "\n";
+  return 0;
+}
+
+const Registration learn_cmd{{
+    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega]",
+    "Learn by majority from hand-accented documents: for every word, the form most of\n"
+    "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
+    "      checked by converting the word. Prints how many lines each base would\n"
+    "      receive, then appends them.",
+    "      --base-dir DIR  the database directory (default: the current directory)\n"
+    "      --dry-run       print the counts only; write nothing\n"
+    "      --omega         check as convert --omega will convert: word-initial o as omega\n",
+    learn}};
+
+}  // namespace
+}  // namespace rubrikon::cli
