@@ -19,6 +19,23 @@
 
 namespace rubrikon::app::test {
 
+// Counts the emissions of a signal that a stage worker emits. QSignalSpy
+// records in the emitting thread, so a spy on such a signal appends to its
+// list in the worker while the test reads it: a data race. The counter lives
+// in the test's thread, so the signal reaches it queued, after the window has
+// taken in everything the worker emitted before it.
+class QueuedCounter : public QObject {
+ public:
+  template <class Sender, class Signal>
+  QueuedCounter(const Sender* sender, Signal signal) {
+    QObject::connect(sender, signal, this, [this] { ++count_; });
+  }
+  qsizetype size() const { return count_; }
+
+ private:
+  qsizetype count_ = 0;
+};
+
 // Every dialog the program opens is answered from these queues; a dialog
 // nobody scripted is answered "cancel" / "No" and counted, so a test sees
 // questions it did not expect.

@@ -25,6 +25,7 @@
 using namespace rubrikon;
 using namespace rubrikon::app;
 using rubrikon::app::test::BaseDir;
+using rubrikon::app::test::QueuedCounter;
 using rubrikon::app::test::ScriptedDialogs;
 
 class ChainTest : public QObject {
@@ -34,7 +35,7 @@ class ChainTest : public QObject {
   std::unique_ptr<BaseDir> dir_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<Program> program_;
-  std::unique_ptr<QSignalSpy> marks_;
+  std::unique_ptr<QueuedCounter> marks_;
   qsizetype marks_seen_ = 0;
 
   TForm1& form() { return program_->main_window(); }
@@ -62,7 +63,7 @@ class ChainTest : public QObject {
     form().editor().setPlainText(QString::fromUtf8(text));
     form().editor().setFocus();
     QTRY_VERIFY(form().editor().hasFocus());
-    marks_ = std::make_unique<QSignalSpy>(&form().chain(), &StageChain::letterMarked);
+    marks_ = std::make_unique<QueuedCounter>(&form().chain(), &StageChain::letterMarked);
     marks_seen_ = 0;
   }
   // Waits until a manual stage asks `word` and is ready for the answer (it

@@ -137,7 +137,7 @@ class SampleRunTest : public QObject {
     const int accent_lines = lines_of(base_->filePath("udbasen.txt")).size();
     const int iat_lines = lines_of(base_->filePath("iatbasen.txt")).size();
     // A stage marks the word's first letter once it is ready for the answer.
-    QSignalSpy shown(&form().chain(), &StageChain::letterMarked);
+    test::QueuedCounter shown(&form().chain(), &StageChain::letterMarked);
     click("Button12");
 
     int accents = 0, iats = 0;
