@@ -190,7 +190,9 @@ TEST(LearningRoundTrip, CathismaConvertedWithWhatThePsalterTaughtByMajority) {
   figures << right << " of " << untitled << " untitled words exactly right (" << 100.0 * right / untitled
           << " %); " << seen_right << " of the " << seen << " whose modern form the document has ("
           << 100.0 * seen_right / seen << " %)\n";
-  figures << "wrong words by what is wrong (a word may show several), whose form the document has / has not:\n";
+  figures << "wrong words: " << seen - seen_right << " whose modern form the document has / "
+          << (untitled - seen) - (right - seen_right) << " whose form it has not; by what is wrong in them\n"
+          << "(a word may show several), has / has not:\n";
   for (int k = 0; k < kKinds; ++k) {
     figures << "  " << kKindNames[k] << ": " << kinds[k][1] << " / " << kinds[k][0];
     for (const auto& e : examples[static_cast<Kind>(k)]) figures << "; " << e;
