@@ -36,6 +36,7 @@ std::string io_error_text(int e) {
       return "File access denied";
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // the file-size limit: to the user, as good as a full disk
       return "Disk full";
     default:
       return "I/O error " + std::to_string(e);

@@ -40,13 +40,13 @@ TEST(WriteFailure, LeavesEveryBaseWhole) {
        }, "Cannot create file PATH", "udbasen.bak"},
       {"cached sort", [](const TempDir& h, const TempDir&) {
          opt_base(h.path() + "udbasen", CompareCase::IgnoreCase, Variant::Cached);
-       }, "I/O error 27", "udbasen.txt"},
+       }, "Disk full", "udbasen.txt"},
       {"plain link", [](const TempDir& h, const TempDir& t) {
          link_base(t.path(), h.path(), "udbasen.txt", Variant::Plain);
-       }, "I/O error 27", "udbasen.txt"},
+       }, "Disk full", "udbasen.txt"},
       {"cached link", [](const TempDir& h, const TempDir& t) {
          link_base(t.path(), h.path(), "udbasen.txt", Variant::Cached);
-       }, "I/O error 27", "udbasen.txt"},
+       }, "Disk full", "udbasen.txt"},
       {"copy over a file", [](const TempDir& h, const TempDir& t) {
          Filecopy(t.file("udbasen.txt"), h.file("udbasen.txt"));
        }, "Cannot create file PATH", "udbasen.txt"},
