@@ -1,0 +1,52 @@
+#include "grabber_waiter.h"
+
+#include <QMutexLocker>
+
+#include "error_text.h"
+#include "rubrikon/maintenance/sort_bases.h"
+
+namespace rubrikon::app {
+
+Waiter::Waiter(const Settings& settings, QObject* parent) : QThread(parent), settings_(settings) {}
+
+Waiter::~Waiter() {
+  cancel();
+  wait();
+}
+
+void Waiter::release(std::string base_dir) {
+  QMutexLocker lock(&mutex_);
+  if (order_ != Order::Wait) return;
+  base_dir_ = std::move(base_dir);
+  order_ = Order::Sort;
+  wake_.wakeAll();
+}
+
+void Waiter::cancel() {
+  QMutexLocker lock(&mutex_);
+  if (order_ != Order::Wait) return;
+  order_ = Order::Cancel;
+  wake_.wakeAll();
+}
+
+void Waiter::run() {
+  std::string dir;
+  {
+    QMutexLocker lock(&mutex_);
+    while (order_ == Order::Wait) wake_.wait(&mutex_);
+    if (order_ == Order::Cancel) return;
+    dir = base_dir_;
+  }
+  const auto status = [this](const maintenance::StatusText& s) {
+    Q_EMIT statusText(0, QString::fromUtf8(s.run_state.data(), static_cast<qsizetype>(s.run_state.size())));
+    Q_EMIT statusText(1, QString::fromUtf8(s.activity.data(), static_cast<qsizetype>(s.activity.size())));
+  };
+  try {
+    // The report is shown by no one: the next "Sort bases" starts its own.
+    maintenance::sort_grabbed_bases(dir, settings_, status);
+  } catch (const std::exception& e) {
+    Q_EMIT failed(error_text(e));
+  }
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,577 @@
+// The base grabber window: its controls, grabbing small documents into the
+// record lists, "Add to base", the waiter that sorts the accent and iat bases
+// once the window is hidden, the main window's commands held off meanwhile,
+// learning by majority, and the sample cathisma against rubrikon-cli grab.
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+#include "app_test_util.h"
+#include "grabber_window.h"
+#include "main_window.h"
+#include "program.h"
+#include "rubrikon/char_format.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/document.h"
+#include "rubrikon/learning/learning.h"
+#include "rubrikon/working_text.h"
+
+using namespace rubrikon;
+using namespace rubrikon::app;
+using rubrikon::app::test::BaseDir;
+using rubrikon::app::test::ScriptedDialogs;
+
+namespace {
+
+// One letter per character of a document: which face it is set in.
+const char* face_of(char letter) {
+  switch (letter) {
+    case 'A': return "Irmologion Acute";
+    case 'G': return "Irmologion Grave";
+    case 'C': return "Irmologion Circumflex";
+    case 'a': return "Irmologion BrthAcute";
+    case 'B': return "Irmologion Breathing";
+    default: return "Irmologion";
+  }
+}
+
+// `utf8` as page bytes; `faces` has one letter per character (past its end:
+// plain "Irmologion").
+WorkingText make_text(const QString& utf8, const QString& faces = {}) {
+  WorkingText t;
+  const std::string bytes = cp1251::from_utf8(utf8.toStdString());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    CharFormat f;
+    const char letter = i < static_cast<std::size_t>(faces.size()) ? faces.at(i).toLatin1() : '.';
+    f.face = face_of(letter);
+    t.append_bytes(bytes.substr(i, 1), t.formats().intern(f));
+  }
+  return t;
+}
+
+QStringList split_rows(const QString& s) {
+  return s.isEmpty() ? QStringList{} : s.split(QLatin1Char('|'));
+}
+
+}  // namespace
+
+class GrabberTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<BaseDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<Program> program_;
+  int documents_ = 0;
+
+  TForm1& form() { return program_->main_window(); }
+  TForm3& grabber() { return program_->grabber(); }
+  template <class W>
+  W* child(QWidget& w, const char* name) {
+    W* c = w.findChild<W*>(QString::fromUtf8(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+  }
+  void open_grabber() {
+    QTest::mouseClick(child<QPushButton>(form(), "Button41"), Qt::LeftButton);
+    QVERIFY(grabber().isVisible());
+  }
+  QString write_document(const WorkingText& text, const char* suffix = ".rtf") {
+    const QString path = dir_->file(QStringLiteral("doc%1%2").arg(++documents_).arg(suffix));
+    if (QString::fromUtf8(suffix) == QLatin1String(".rtf"))
+      save_rtf(path.toStdString(), text);
+    else
+      save_plain_text(path.toStdString(), text, TextEncoding::Cp1251);
+    return path;
+  }
+  // "Grab from.." on `path`, waiting for the scan to end.
+  void grab_file(const QString& path) {
+    dialogs_->open_answers.push_back(path);
+    QSignalSpy done(&grabber(), &TForm3::grabDone);
+    grabber().button1Click();
+    QVERIFY(done.wait(60000));
+  }
+  void grab(const QString& text, const QString& faces = {}) { grab_file(write_document(make_text(text, faces))); }
+  QStringList base_lines(const QString& name) { return dir_->lines(name); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<BaseDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    program_ = std::make_unique<Program>(*dialogs_);
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  }
+  void cleanup() {
+    program_.reset();
+    dialogs_.reset();
+    dir_.reset();
+  }
+
+  void controls_have_their_captions_and_places_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place");  // labels: only the top left counts
+    struct Row {
+      const char* name;
+      const char* caption;
+      QRect place;
+    };
+    const Row rows[] = {
+        {"Label3", "Grabbed text:", {24, 8, 0, 0}},
+        {"RichEdit1", "", {16, 24, 361, 129}},
+        {"button1", "Grab from..", {376, 24, 73, 281}},
+        {"Label1", "Grabbed records:", {144, 160, 0, 0}},
+        {"Label4", "To accent base", {32, 176, 0, 0}},
+        {"Label5", "To iat base", {232, 176, 0, 0}},
+        {"Memo1", "", {16, 192, 177, 113}},
+        {"Memo2", "", {208, 192, 169, 113}},
+        {"Button2", "Add to base", {16, 304, 177, 25}},
+        {"Button3", "Add to base", {208, 304, 169, 25}},
+        {"Label2", "Grab progress", {16, 352, 0, 0}},
+        {"ProgressBar1", "", {88, 352, 241, 16}},
+        {"Label6", "", {336, 352, 0, 0}},
+        {"CheckBox1", "'none' type of accents grabbing", {88, 384, 241, 17}},
+        {"StatusBar1", "", {0, 420, 453, 19}},
+    };
+    for (const Row& r : rows)
+      QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption) << r.place;
+  }
+  void controls_have_their_captions_and_places() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, place);
+    QWidget* w = grabber().findChild<QWidget*>(name);
+    QVERIFY(w);
+    if (auto* l = qobject_cast<QLabel*>(w)) QCOMPARE(l->text(), caption);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), caption);
+    if (place.width() == 0) {
+      QCOMPARE(w->pos(), place.topLeft());
+    } else {
+      QCOMPARE(w->geometry(), place);
+    }
+  }
+
+  void window_starts_closed_with_empty_lists() {
+    QCOMPARE(grabber().windowTitle(), QStringLiteral("TARVELN BASE GRABBER"));
+    QVERIFY(!grabber().isVisible());
+    QCOMPARE(grabber().accent_list(), QStringList{QString()});
+    QCOMPARE(grabber().iat_list(), QStringList{QString()});
+    QVERIFY(!child<QCheckBox>(grabber(), "CheckBox1")->isChecked());
+    QVERIFY(!child<QCheckBox>(grabber(), "CheckBox2")->isChecked());
+    QVERIFY(!grabber().grabber_busy());
+    QVERIFY(!grabber().waiter_busy());
+  }
+
+  void learn_box_overlaps_no_control() {
+    auto* box = child<QCheckBox>(grabber(), "CheckBox2");
+    QCOMPARE(box->text(), QStringLiteral("Learn by majority"));
+    QVERIFY(QRect(QPoint(0, 0), grabber().size()).contains(box->geometry()));
+    for (QWidget* w : grabber().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w == box || w->objectName().isEmpty()) continue;
+      QVERIFY2(!w->geometry().intersects(box->geometry()), qPrintable(w->objectName()));
+    }
+  }
+
+  void grabber_opens_with_the_base_dir_and_closes_by_any_way() {
+    open_grabber();
+    QVERIFY(grabber().grabber_busy());
+    QCOMPARE(grabber().grab_dir(), form().base_dir());
+    grabber().close();
+    QVERIFY(!grabber().grabber_busy());
+    QTRY_VERIFY(!grabber().waiter_busy());
+    open_grabber();
+    QVERIFY(grabber().grabber_busy());
+    grabber().hide();
+    QVERIFY(!grabber().grabber_busy());
+  }
+
+  void documents_give_their_records_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("faces");
+    QTest::addColumn<bool>("none");
+    QTest::addColumn<bool>("plain");  // saved as plain text instead of RTF
+    QTest::addColumn<QString>("accent");  // expected records, '|' between them
+    QTest::addColumn<QString>("iat");
+    QTest::newRow("acute on the second letter") << "вода" << ".A.." << false << false << "вода 2 acute" << "";
+    QTest::newRow("grave, circumflex, a final hard sign left out")
+        << "всея градъ" << "...G ..C.." << false << false << "всея 4 grave|град 3 circumflex" << "";
+    QTest::newRow("iat letters become е, the last one counts")
+        << "свэтъ вэдэти ВЭРА" << "" << false << false << "" << "свет 3|ведети 4|ВеРА 2";
+    QTest::newRow("a word gives both records") << "вэра" << ".A.." << false << false << "вера 2 acute"
+                                              << "вера 2";
+    QTest::newRow("none: four letters recorded, three not, combined face not")
+        << "есть дом агнецъ" << ".........a" << true << false << "есть 1 none" << "";
+    QTest::newRow("none box off: no none record") << "есть" << "" << false << false << "" << "";
+    QTest::newRow("text ending in blanks and punctuation") << "вода,  !  " << ".A........" << false
+                                                          << false << "вода 2 acute" << "";
+    QTest::newRow("a plain-text document") << "свэтъ вода" << "" << false << true << "" << "свет 3";
+    QTest::newRow("an empty document") << "" << "" << true << false << "" << "";
+  }
+  void documents_give_their_records() {
+    QFETCH(QString, text);
+    QFETCH(QString, faces);
+    QFETCH(bool, none);
+    QFETCH(bool, plain);
+    QFETCH(QString, accent);
+    QFETCH(QString, iat);
+    open_grabber();
+    child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
+    grab_file(write_document(make_text(text, faces), plain ? ".txt" : ".rtf"));
+    QCOMPARE(grabber().accent_list(), QStringList{QString()} + split_rows(accent));
+    QCOMPARE(grabber().iat_list(), QStringList{QString()} + split_rows(iat));
+    QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
+    QCOMPARE(grabber().status_text(1), QStringLiteral("Waiting instructions"));
+    QCOMPARE(child<QLabel>(grabber(), "Label6")->text(), QString());
+    QCOMPARE(child<QProgressBar>(grabber(), "ProgressBar1")->value(), 1);
+    QVERIFY(dialogs_->errors.isEmpty());
+    // The grabbed text is shown.
+    QCOMPARE(child<QTextEdit>(grabber(), "RichEdit1")->toPlainText(), text);
+  }
+
+  void records_accumulate_and_a_second_grab_waits() {
+    open_grabber();
+    grab(QStringLiteral("вода свэтъ"), QStringLiteral(".A.."));
+    // A long document, so that the scan is surely at work when the second
+    // "Grab from.." comes.
+    QString text;
+    QString faces;
+    for (int i = 0; i < 20000; ++i) {
+      text += QStringLiteral("слово ");
+      faces += QStringLiteral("..A...");
+    }
+    dialogs_->open_answers.push_back(write_document(make_text(text, faces)));
+    dialogs_->open_answers.push_back(write_document(make_text(QStringLiteral("дом"), QStringLiteral(".A."))));
+    QSignalSpy done(&grabber(), &TForm3::grabDone);
+    grabber().button1Click();
+    QVERIFY(grabber().scanning());
+    grabber().button1Click();  // refused: no dialog, the scan goes on alone
+    grabber().Button2Click();  // refused too: the list is about to change
+    QCOMPARE(dialogs_->open_titles.size(), 2);
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done.size(), 1);
+    const QStringList accent = grabber().accent_list();
+    QCOMPARE(accent.size(), 1 + 1 + 20000);
+    QCOMPARE(accent.at(1), QStringLiteral("вода 2 acute"));
+    QCOMPARE(accent.count(QStringLiteral("слово 3 acute")), 20000);
+    QCOMPARE(grabber().iat_list(), (QStringList{QString(), QStringLiteral("свет 3")}));
+    QCOMPARE(base_lines("udbasen.txt"), QStringList{});
+    // The window and its lists keep their content between openings.
+    grabber().close();
+    QTRY_VERIFY(!grabber().waiter_busy());
+    open_grabber();
+    QCOMPARE(grabber().accent_list().size(), 1 + 1 + 20000);
+  }
+
+  void grab_errors_are_shown_and_the_window_stays_data() {
+    QTest::addColumn<QString>("answer");  // "cancel", "missing" or "directory"
+    QTest::addColumn<bool>("error");
+    QTest::newRow("dialog cancelled") << "cancel" << false;
+    QTest::newRow("no such file") << "missing" << false;
+    QTest::newRow("robustness: a directory") << "directory" << true;
+  }
+  void grab_errors_are_shown_and_the_window_stays() {
+    QFETCH(QString, answer);
+    QFETCH(bool, error);
+    open_grabber();
+    grab(QStringLiteral("вода"), QStringLiteral(".A.."));
+    if (answer == QLatin1String("cancel")) dialogs_->open_answers.push_back(std::nullopt);
+    if (answer == QLatin1String("missing")) dialogs_->open_answers.push_back(dir_->file("nothing.rtf"));
+    if (answer == QLatin1String("directory")) {
+      QDir(dir_->path()).mkdir(QStringLiteral("sub.rtf"));
+      dialogs_->open_answers.push_back(dir_->file("sub.rtf"));
+    }
+    grabber().button1Click();
+    QVERIFY(!grabber().scanning());
+    QCOMPARE(dialogs_->errors.size(), error ? 1 : 0);
+    if (error) QVERIFY2(dialogs_->errors.first().contains(QStringLiteral("sub.rtf")), qPrintable(dialogs_->errors.first()));
+    QVERIFY(grabber().isVisible());
+    QCOMPARE(grabber().accent_list(), (QStringList{QString(), QStringLiteral("вода 2 acute")}));
+  }
+
+  void add_to_base_writes_the_list_data() {
+    QTest::addColumn<QString>("list");    // the list as the user leaves it, '|' between lines
+    QTest::addColumn<QString>("written"); // the base's lines after the press
+    QTest::newRow("nominal: records after the empty first line")
+        << "|вода 2 acute|свет 3" << "old line|вода 2 acute|свет 3";
+    QTest::newRow("lines of fewer than 4 characters skipped")
+        << "|абв||в 1|вода 2 acute|ab" << "old line|вода 2 acute";
+    QTest::newRow("only short lines: nothing written") << "|абв|x|" << "old line";
+    QTest::newRow("a record the user put on the first line is not lost")
+        << "вода 2 acute|дом 1" << "old line|вода 2 acute|дом 1";
+    QTest::newRow("lines written as the user edited them") << "|  вода 2 Acute  " << "old line|  вода 2 Acute  ";
+  }
+  void add_to_base_writes_the_list() {
+    QFETCH(QString, list);
+    QFETCH(QString, written);
+    struct Side {
+      const char* button;
+      const char* memo;
+      const char* base;
+      const char* other;
+      const char* activity;
+    };
+    const Side sides[] = {
+        {"Button2", "Memo1", "udbasen.txt", "iatbasen.txt", "Adding data to the Accent base"},
+        {"Button3", "Memo2", "iatbasen.txt", "udbasen.txt", "Adding data to the Iat base"},
+    };
+    for (const Side& side : sides) {
+      dir_->write(side.base, {"old line"});
+      dir_->write(side.other, {});
+      open_grabber();
+      child<QPlainTextEdit>(grabber(), side.memo)->setPlainText(list.split(QLatin1Char('|')).join(QLatin1Char('\n')));
+      QTest::mouseClick(child<QPushButton>(grabber(), side.button), Qt::LeftButton);
+      QCOMPARE(base_lines(side.base), written.split(QLatin1Char('|')));
+      QCOMPARE(base_lines(side.other), QStringList{});
+      QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
+      QCOMPARE(grabber().status_text(1), QStringLiteral("Waiting instructions"));
+      QVERIFY(dialogs_->errors.isEmpty());
+      grabber().hide();
+      QTRY_VERIFY(!grabber().waiter_busy());
+    }
+  }
+
+  void add_to_base_writes_under_grab_dir_and_twice_appends_twice() {
+    open_grabber();
+    grab(QStringLiteral("вода"), QStringLiteral(".A.."));
+    BaseDir other;  // becomes the current directory; the grabber keeps its own
+    QDir::setCurrent(dir_->path());
+    form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(other.path());
+    form().Edit1Exit();
+    QVERIFY(form().base_dir() != grabber().grab_dir());
+    grabber().Button2Click();
+    grabber().Button2Click();
+    QCOMPARE(base_lines("udbasen.txt"), (QStringList{"вода 2 acute", "вода 2 acute"}));
+    QCOMPARE(other.lines("udbasen.txt"), QStringList{});
+  }
+
+  void add_to_base_without_the_base_reports_the_file() {
+    open_grabber();
+    grab(QStringLiteral("вэра"), QStringLiteral(".A.."));
+    QVERIFY(QFile::remove(dir_->file("udbasen.txt")));
+    grabber().Button2Click();
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY2(dialogs_->errors.first().contains(dir_->file("udbasen.txt")), qPrintable(dialogs_->errors.first()));
+    QVERIFY(!QFile::exists(dir_->file("udbasen.txt")));
+    // The status bar keeps telling what failed; the window stays.
+    QCOMPARE(grabber().status_text(0), QStringLiteral("working"));
+    QCOMPARE(grabber().status_text(1), QStringLiteral("Adding data to the Accent base"));
+    QVERIFY(grabber().isVisible());
+    // The other base is still there to be written.
+    grabber().Button3Click();
+    QCOMPARE(base_lines("iatbasen.txt"), QStringList{"вера 2"});
+    QCOMPARE(dialogs_->errors.size(), 1);
+  }
+
+  void waiter_sorts_the_two_bases_of_base_dir_after_hide() {
+    const std::vector<std::string> dups{"вода 2 acute", "ВОДА 2 acute", "свет 3", "вода 2 acute"};
+    for (const char* name : {"udbasen.txt", "iatbasen.txt", "sbasen.txt"}) dir_->write(name, dups);
+    open_grabber();
+    // The window is open: the waiter sleeps, whatever time passes.
+    QTest::qWait(200);
+    QVERIFY(grabber().waiter_busy());
+    QCOMPARE(base_lines("udbasen.txt").size(), 4);
+    QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
+
+    grabber().close();
+    QTRY_VERIFY(!grabber().waiter_busy());
+    for (const char* name : {"udbasen.txt", "iatbasen.txt"}) {
+      QStringList lower;
+      for (const QString& l : base_lines(name)) lower << l.toLower();
+      QCOMPARE(lower, (QStringList{"вода 2 acute", "свет 3"}));
+    }
+    QCOMPARE(base_lines("sbasen.txt").size(), 4);  // only the two bases
+    QCOMPARE(form().status_text(0), QStringLiteral("ready"));
+    QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instruction"));
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void waiter_sorts_base_dir_of_the_moment_the_window_closes() {
+    const std::vector<std::string> dups{"вода 2 acute", "вода 2 acute"};
+    dir_->write("udbasen.txt", dups);
+    open_grabber();
+    BaseDir other;
+    other.write("udbasen.txt", dups);
+    other.write("iatbasen.txt", dups);
+    form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(other.path());
+    form().Edit1Exit();
+    grabber().close();
+    QTRY_VERIFY(!grabber().waiter_busy());
+    QCOMPARE(other.lines("udbasen.txt").size(), 1);
+    QCOMPARE(other.lines("iatbasen.txt").size(), 1);
+    QCOMPARE(base_lines("udbasen.txt").size(), 2);
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void waiter_failure_is_shown_and_not_fatal() {
+    QVERIFY(QFile::remove(dir_->file("iatbasen.txt")));
+    open_grabber();
+    grabber().close();
+    QTRY_VERIFY(!grabber().waiter_busy());
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY2(dialogs_->errors.first().contains(QStringLiteral("iatbasen.txt")), qPrintable(dialogs_->errors.first()));
+    // The program goes on: the grabber opens again and its waiter sorts.
+    dir_->write("iatbasen.txt", {"свет 3", "свет 3"});
+    open_grabber();
+    grabber().close();
+    QTRY_VERIFY(!grabber().waiter_busy());
+    QCOMPARE(base_lines("iatbasen.txt"), QStringList{"свет 3"});
+  }
+
+  void main_window_commands_wait_for_the_grabber_and_the_waiter_data() {
+    QTest::addColumn<QString>("phase");  // "open": the window shown; "sorting": hidden, the waiter at work
+    QTest::newRow("grabber open") << "open";
+    QTest::newRow("waiter sorting") << "sorting";
+  }
+  void main_window_commands_wait_for_the_grabber_and_the_waiter() {
+    QFETCH(QString, phase);
+    form().editor().setPlainText(QStringLiteral("вода"));
+    open_grabber();
+    if (phase == QLatin1String("sorting")) {
+      // Hidden, and no event has been handled since: the waiter's end has
+      // not reached the window yet, whatever the thread has done meanwhile.
+      grabber().hide();
+      QVERIFY(!grabber().grabber_busy());
+      QVERIFY(grabber().waiter_busy());
+    }
+    QVERIFY(form().busy());
+    form().Button37Click();  // Help
+    form().Button12Click();  // Start
+    form().Button35Click();  // Place accents and iat
+    form().Button9Click();   // Exit
+    form().Button41Click();  // GRABBER again
+    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(!form().chain().running());
+    QVERIFY(form().isVisible());
+    QCOMPARE(grabber().isVisible(), phase == QLatin1String("open"));
+    grabber().hide();
+    QTRY_VERIFY(!grabber().waiter_busy());
+    QVERIFY(!form().busy());
+    form().Button37Click();
+    QCOMPARE(dialogs_->messages.size(), 1);
+  }
+
+  void learning_by_majority_fills_the_lists_and_writes_the_learnt_lines() {
+    open_grabber();
+    child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    // вода twice with the acute on о, once with the grave on а: the majority wins.
+    grab(QStringLiteral("вода вода вода свэтъ"), QStringLiteral(".A.. .A.. ...G"));
+    QCOMPARE(dialogs_->messages.size(), 1);
+    const QString message = dialogs_->messages.first();
+    QVERIFY2(message.startsWith(QStringLiteral("LEARNT BY MAJORITY:\r")), qPrintable(message));
+
+    // The lists hold what the learning proposes, as the core gives it.
+    const WorkingText doc = make_text(QStringLiteral("вода вода вода свэтъ"), QStringLiteral(".A.. .A.. ...G"));
+    const learning::Learnt expected = learning::learn({&doc}, form().base_dir());
+    auto lines = [](const std::vector<std::string>& v) {
+      QStringList out{QString()};
+      for (const auto& l : v) out << QString::fromStdString(cp1251::to_utf8(l));
+      return out;
+    };
+    QCOMPARE(grabber().accent_list(), lines(expected.bases[0]));
+    QCOMPARE(grabber().iat_list(), lines(expected.bases[1]));
+    QVERIFY(grabber().accent_list().contains(QStringLiteral("вода 2 Acute")));
+    for (std::size_t b = 0; b < learning::kLearntBases.size(); ++b) {
+      const QString row = QString::fromStdString(form().base_dir() + std::string(learning::kLearntBases[b])) +
+                          QStringLiteral(" %1 lines to add\r").arg(expected.bases[b].size());
+      QVERIFY2(message.contains(row), qPrintable(row));
+    }
+    // Nothing is written before "Add to base".
+    QCOMPARE(base_lines("udbasen.txt"), QStringList{});
+    QCOMPARE(base_lines("iatbasen.txt"), QStringList{});
+
+    grabber().Button2Click();
+    grabber().Button3Click();
+    QCOMPARE(base_lines("udbasen.txt"), lines(expected.bases[0]).mid(1));
+    QCOMPARE(base_lines("iatbasen.txt"), lines(expected.bases[1]).mid(1));
+    for (std::size_t b = 2; b < learning::kLearntBases.size(); ++b)
+      QCOMPARE(base_lines(QString::fromUtf8(learning::kLearntBases[b].data(),
+                                            static_cast<qsizetype>(learning::kLearntBases[b].size()))),
+               lines(expected.bases[b]).mid(1));
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void learning_takes_the_majority_over_every_document_grabbed() {
+    open_grabber();
+    child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    grab(QStringLiteral("вода вода"), QStringLiteral(".A.. .A.."));
+    QVERIFY(grabber().accent_list().contains(QStringLiteral("вода 2 Acute")));
+    // Alone this document would teach the grave; with the first, the acute
+    // keeps its majority.
+    grab(QStringLiteral("вода"), QStringLiteral("...G"));
+    QVERIFY2(grabber().accent_list().contains(QStringLiteral("вода 2 Acute")),
+             qPrintable(grabber().accent_list().join(QLatin1Char('|'))));
+    QVERIFY(!grabber().accent_list().contains(QStringLiteral("вода 4 Grave")));
+    QCOMPARE(dialogs_->messages.size(), 2);
+  }
+
+  void learning_failure_keeps_the_records() {
+    // Learning reads every base the conversion reads; without the title
+    // base it fails, and the grabber's records are shown all the same.
+    QVERIFY(QFile::remove(dir_->file("titbasen.txt")));
+    open_grabber();
+    child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    grab(QStringLiteral("вода"), QStringLiteral(".A.."));
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY2(dialogs_->errors.first().contains(QStringLiteral("titbasen.txt")), qPrintable(dialogs_->errors.first()));
+    QCOMPARE(grabber().accent_list(), (QStringList{QString(), QStringLiteral("вода 2 acute")}));
+    QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
+  }
+
+  void cathisma_gives_the_records_of_the_command_line_data() {
+    QTest::addColumn<bool>("none");
+    QTest::newRow("none box off") << false;
+    QTest::newRow("none box on") << true;
+  }
+  void cathisma_gives_the_records_of_the_command_line() {
+    QFETCH(bool, none);
+    const QString doc = QStringLiteral(RUBRIKON_CORPUS_DIR "/cathisma1.rtf");
+    if (!QFileInfo::exists(doc)) QSKIP("corpus not found: " RUBRIKON_CORPUS_DIR "/cathisma1.rtf");
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../../cli/rubrikon-cli");
+    if (!QFileInfo(cli).isExecutable()) QSKIP("rubrikon-cli not built beside the tests");
+    QProcess p;
+    p.start(cli, none ? QStringList{"grab", doc, "--none"} : QStringList{"grab", doc});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    if (!out.isEmpty() && out.constLast().isEmpty()) out.removeLast();
+    const qsizetype sep = out.indexOf(QStringLiteral("--"));
+    QVERIFY(sep > 0);
+
+    open_grabber();
+    child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
+    grab_file(doc);
+    QCOMPARE(grabber().accent_list(), QStringList{QString()} + out.mid(0, sep));
+    QCOMPARE(grabber().iat_list(), QStringList{QString()} + out.mid(sep + 1));
+    QVERIFY(grabber().accent_list().size() > 100);
+    QVERIFY(grabber().iat_list().size() > 10);
+  }
+
+  void screenshot() {
+    open_grabber();
+    QVERIFY(QTest::qWaitForWindowExposed(&grabber()));
+    child<QCheckBox>(grabber(), "CheckBox1")->setChecked(true);
+    grab(QStringLiteral("Блажен муж, иже не иде на совет нечестивых. свэтъ вэра"),
+         QStringLiteral(".....A ..A. ... .A ..A .. .A...A"));
+    child<QLabel>(grabber(), "Label6")->setText(QStringLiteral("1234567/1234567"));
+    QDir().mkpath(QStringLiteral(RUBRIKON_SCREENSHOT_DIR));
+    const QPixmap shot = grabber().grab();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(QStringLiteral(RUBRIKON_SCREENSHOT_DIR "/grabber_window.png")));
+  }
+};
+
+QTEST_MAIN(GrabberTest)
+#include "test_grabber.moc"
