@@ -125,7 +125,7 @@ void TForm1::build_controls() {
       {"Button6", "Show font", {32, 320, 81, 17}, nullptr},
       {"Button37", "Help", {104, 320, 65, 17}, &TForm1::Button37Click},
       {"Button40", "Korni", {312, 344, 65, 17}, nullptr},
-      {"Button41", "GRABBER", {312, 360, 65, 17}, nullptr},
+      {"Button41", "GRABBER", {312, 360, 65, 17}, &TForm1::Button41Click},
   };
   for (const ButtonRow& row : buttons) {
     auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
@@ -256,7 +256,9 @@ void TForm1::first_init() {
   }
 }
 
-bool TForm1::busy() const { return (grabber_ && grabber_->grabber_busy()) || chain_.running(); }
+bool TForm1::busy() const {
+  return (grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running();
+}
 
 void TForm1::show_error(const std::exception& e) { dialogs_.error(this, error_text(e)); }
 
@@ -356,7 +358,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Button12Click() {
-  if ((grabber_ && grabber_->grabber_busy()) || chain_.running()) return;
+  // The waiter may still be sorting the accent and iat bases that a run reads and appends to.
+  if ((grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running())
+    return;
   sync_model();
   if (model_.length() == 0) return;
   chain_.set_base_dir(base_dir_);
@@ -376,6 +380,14 @@ void TForm1::Button35Click() {
 void TForm1::Button37Click() {
   if (busy()) return;
   dialogs_.message(this, help_message());
+}
+
+void TForm1::Button41Click() {
+  if (busy() || !grabber_) return;
+  grabber_->open(base_dir_, {this, &dialogs_, &settings_, [this] { return base_dir_; },
+                             [this](int panel, const QString& text) {
+                               status_panels_[static_cast<std::size_t>(panel)]->setText(text);
+                             }});
 }
 
 void TForm1::Button39Click() {

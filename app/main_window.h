@@ -48,6 +48,7 @@ class TForm1 : public QWidget {
   void Button8Click();   // reroll
   void Button9Click();   // Exit
   void Button12Click();  // Start
+  void Button41Click();  // "GRABBER"
   void Button37Click();  // Help
   void Button39Click();  // Settings
   void Button31Click();  // "Place with new base"
