@@ -170,6 +170,13 @@ void EditorBridge::fill(const WorkingText& text) {
 }
 
 WorkingText EditorBridge::read() {
+  WorkingText out = snapshot();
+  rebuild_map(out);
+  in_sync_ = true;
+  return out;
+}
+
+WorkingText EditorBridge::snapshot() const {
   WorkingText out;
   QTextDocument* doc = editor_->document();
   const QFont fallback = editor_->font();
@@ -214,8 +221,6 @@ WorkingText EditorBridge::read() {
   }
   if (out.length() == 0)
     out.set_typing_format(out.formats().intern(from_qt(editor_->currentCharFormat(), fallback)));
-  rebuild_map(out);
-  in_sync_ = true;
   return out;
 }
 

@@ -30,6 +30,9 @@ class EditorBridge : public QObject {
   // The editor's whole content as a working text, every paragraph break a
   // CR LF, every character with the format it shows.
   WorkingText read();
+  // The same text without taking it as the model: the bridge's sync state and
+  // position map stay as they are. For views that only look at the text.
+  WorkingText snapshot() const;
 
   // True while the editor shows exactly what was last filled or read: no
   // typing, paste or other edit has been made behind the bridge's back.

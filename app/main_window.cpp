@@ -19,10 +19,12 @@
 #include "error_text.h"
 #include "grabber_window.h"
 #include "help_message.h"
+#include "maintenance_commands.h"
 #include "manual_panel.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
 #include "settings_panel.h"
+#include "unicode_preview.h"
 #include "window_font.h"
 
 namespace rubrikon::app {
@@ -58,6 +60,10 @@ TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
   setFixedSize(630, 423);
   build_controls();
   connect_chain();
+  connect_maintenance();
+  preview_ = std::make_unique<UnicodePreview>(*this, dialogs_);
+  preview_->setAttribute(Qt::WA_QuitOnClose, false);
+  preview_->install_editor_menu(*editor_);
   qApp->installEventFilter(this);
   FormCreate();
 }
@@ -118,14 +124,17 @@ void TForm1::build_controls() {
       {"Button2", "Save", {248, 248, 49, 49}, nullptr},
       {"Button1", "Load", {248, 296, 49, 41}, &TForm1::Button1Click},
       {"Button9", "Exit", {296, 248, 81, 89}, &TForm1::Button9Click},
-      {"Button36", "Link bases", {0, 304, 57, 17}, nullptr},
-      {"Button38", "Sort bases", {56, 304, 57, 17}, nullptr},
+      {"Button36", "Link bases", {0, 304, 57, 17}, &TForm1::Button36Click},
+      {"Button38", "Sort bases", {56, 304, 57, 17}, &TForm1::Button38Click},
       {"Button39", "Settings", {112, 304, 57, 17}, &TForm1::Button39Click},
       {"Button8", "reroll", {0, 320, 33, 17}, &TForm1::Button8Click},
       {"Button6", "Show font", {32, 320, 81, 17}, nullptr},
       {"Button37", "Help", {104, 320, 65, 17}, &TForm1::Button37Click},
-      {"Button40", "Korni", {312, 344, 65, 17}, nullptr},
+      {"Button40", "Korni", {312, 344, 65, 17}, &TForm1::Button40Click},
       {"Button41", "GRABBER", {312, 360, 65, 17}, &TForm1::Button41Click},
+      // Not one of the original controls: placed in the free space between
+      // "Database dir" and "Start".
+      {"Button42", "Unicode preview", {80, 250, 87, 19}, &TForm1::Button42Click},
   };
   for (const ButtonRow& row : buttons) {
     auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
@@ -225,6 +234,24 @@ void TForm1::connect_chain() {
           });
 }
 
+void TForm1::connect_maintenance() {
+  MaintenanceCommands::Env env;
+  env.window = this;
+  env.dialogs = &dialogs_;
+  env.settings = &settings_;
+  env.busy = [this] { return busy(); };
+  env.base_dir = [this] { return base_dir_; };
+  env.priority = [this] { return chain_.thread_priority; };
+  env.set_status = [this](int panel, const QString& text) {
+    status_panels_[static_cast<std::size_t>(panel)]->setText(text);
+  };
+  env.set_open_dialog_title = [this](const QString& title) { set_open_dialog_title(title); };
+  env.working_text = [this]() -> const WorkingText& { return working_text(); };
+  env.current = current_;
+  env.link_dir = &link_dir_;
+  maintenance_ = std::make_unique<MaintenanceCommands>(std::move(env));
+}
+
 // --- start-up and reset -------------------------------------------------------
 
 void TForm1::FormCreate() {
@@ -257,7 +284,8 @@ void TForm1::first_init() {
 }
 
 bool TForm1::busy() const {
-  return (grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running();
+  return (grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running() ||
+         maintenance_->running();
 }
 
 void TForm1::show_error(const std::exception& e) { dialogs_.error(this, error_text(e)); }
@@ -292,6 +320,7 @@ void TForm1::Button1Click() {
       return;
     }
     bridge_.fill(model_);
+    document_name_ = QFileInfo(*name).fileName();
   }
   first_init();
 }
@@ -307,6 +336,7 @@ bool TForm1::save_document() {
     return false;
   }
   text_saved_ = true;
+  document_name_ = QFileInfo(*name).fileName();
   return true;
 }
 
@@ -322,6 +352,7 @@ void TForm1::Button8Click() {
   typing.setFontFamilies({QStringLiteral("System")});
   editor_->setCurrentCharFormat(typing);
   model_ = bridge_.read();
+  document_name_.clear();
   first_init();
 }
 
@@ -337,6 +368,11 @@ void TForm1::Button9Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A sort or link is rewriting a base: the window stays until it is done.
+  if (maintenance_->running()) {
+    event->ignore();
+    return;
+  }
   if (!exit_confirmed_) {
     // Closed by the window frame: the same care as Exit, and a running chain
     // is stopped only when the user agrees.
@@ -354,12 +390,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   if (settings_panel_) settings_panel_->hide();
   if (grabber_) grabber_->hide();
+  preview_->hide();
   event->accept();
 }
 
 void TForm1::Button12Click() {
   // The waiter may still be sorting the accent and iat bases that a run reads and appends to.
-  if ((grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running())
+  if ((grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running() ||
+      maintenance_->running())
     return;
   sync_model();
   if (model_.length() == 0) return;
@@ -391,11 +429,16 @@ void TForm1::Button41Click() {
 }
 
 void TForm1::Button39Click() {
-  if ((grabber_ && grabber_->grabber_busy()) || !settings_panel_) return;
+  if ((grabber_ && grabber_->grabber_busy()) || maintenance_->running() || !settings_panel_) return;
   settings_panel_->show();
   settings_panel_->raise();
   settings_panel_->activateWindow();
 }
+
+void TForm1::Button36Click() { maintenance_->Button36Click(); }
+void TForm1::Button38Click() { maintenance_->Button38Click(); }
+void TForm1::Button40Click() { maintenance_->Button40Click(); }
+void TForm1::Button42Click() { preview_->open(); }
 
 void TForm1::Edit1Exit() {
   const QString text = edit1_->text();

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "answer_channel.h"
@@ -27,9 +28,11 @@ class QTextEdit;
 namespace rubrikon::app {
 
 class Dialogs;
+class MaintenanceCommands;
 class ManualPanel;
 class TForm2;
 class TForm3;
+class UnicodePreview;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -53,6 +56,10 @@ class TForm1 : public QWidget {
   void Button39Click();  // Settings
   void Button31Click();  // "Place with new base"
   void Button35Click();  // "Place accents and iat"
+  void Button36Click();  // "Link bases"
+  void Button38Click();  // "Sort bases"
+  void Button40Click();  // "Korni"
+  void Button42Click();  // "Unicode preview"
   void Edit1Exit();
   void first_init();
   // The busy test: a run in progress or the grabber window open.
@@ -72,6 +79,10 @@ class TForm1 : public QWidget {
   const bases::TitleList& title_list() const { return title_list_; }
   // "Link bases" gives the open-file dialog a title.
   void set_open_dialog_title(const QString& title) { open_dialog_title_ = title; }
+  MaintenanceCommands& maintenance() { return *maintenance_; }
+  UnicodePreview& unicode_preview() { return *preview_; }
+  // The file name of the document last loaded or saved; empty for a typed text.
+  const QString& document_name() const { return document_name_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -83,6 +94,7 @@ class TForm1 : public QWidget {
   void RichEdit1Change();
   void build_controls();
   void connect_chain();
+  void connect_maintenance();
   void sync_model();
   void show_error(const std::exception& e);
   bool save_document();
@@ -116,6 +128,9 @@ class TForm1 : public QWidget {
   QStatusBar* status_bar_;
   std::array<QLabel*, 2> status_panels_{};
   ManualPanel* panel_;
+  QString document_name_;
+  std::unique_ptr<MaintenanceCommands> maintenance_;
+  std::unique_ptr<UnicodePreview> preview_;
 };
 
 }  // namespace rubrikon::app

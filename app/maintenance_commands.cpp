@@ -1,0 +1,151 @@
+#include "maintenance_commands.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QProgressBar>
+#include <algorithm>
+#include <exception>
+
+#include "dialogs.h"
+#include "error_text.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/maintenance/korni.h"
+#include "rubrikon/maintenance/link_bases.h"
+#include "rubrikon/maintenance/sort_bases.h"
+
+namespace rubrikon::app {
+
+namespace {
+
+QString from_view(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The reports hold paths, which are in the file system's encoding (UTF-8), and
+// otherwise plain ASCII.
+QString report_text(const std::string& report) { return QFile::decodeName(QByteArray::fromStdString(report)); }
+
+// A progress bar shows a position outside its range at the nearer end, as the
+// stages' bars do; Qt would ignore it instead.
+void set_bar(QProgressBar* bar, int value) {
+  bar->setValue(std::clamp(value, bar->minimum(), std::max(bar->minimum(), bar->maximum())));
+}
+
+}  // namespace
+
+// --- the workers --------------------------------------------------------------
+
+MaintenanceWorker::MaintenanceWorker(Job job, std::function<void()> gate)
+    : job_(std::move(job)), gate_(std::move(gate)) {}
+
+void MaintenanceWorker::run() {
+  if (gate_) gate_();
+  const maintenance::StatusFn status = [this](const maintenance::StatusText& s) {
+    Q_EMIT statusText(0, from_view(s.run_state));
+    Q_EMIT statusText(1, from_view(s.activity));
+  };
+  try {
+    report_ = job_(status);
+  } catch (const std::exception& e) {
+    failure_ = error_text(e);
+  } catch (...) {
+    failure_ = QStringLiteral("Unknown error");
+  }
+}
+
+sorter::sorter(std::string base_dir, const Settings& settings, std::function<void()> gate)
+    : MaintenanceWorker(
+          [base_dir = std::move(base_dir), &settings](const maintenance::StatusFn& status) {
+            return maintenance::sort_bases(base_dir, settings, status);
+          },
+          std::move(gate)) {}
+
+linker::linker(std::string link_dir, std::string base_dir, const Settings& settings,
+               std::function<void()> gate)
+    : MaintenanceWorker(
+          [link_dir = std::move(link_dir), base_dir = std::move(base_dir),
+           &settings](const maintenance::StatusFn& status) {
+            return maintenance::link_bases(link_dir, base_dir, settings, status);
+          },
+          std::move(gate)) {}
+
+// --- the commands -------------------------------------------------------------
+
+MaintenanceCommands::MaintenanceCommands(Env env, QObject* parent)
+    : QObject(parent), env_(std::move(env)) {}
+
+MaintenanceCommands::~MaintenanceCommands() = default;
+
+void MaintenanceCommands::show_status(const maintenance::StatusText& s) {
+  env_.set_status(0, from_view(s.run_state));
+  env_.set_status(1, from_view(s.activity));
+}
+
+bool MaintenanceCommands::run_worker(MaintenanceWorker& worker) {
+  connect(&worker, &MaintenanceWorker::statusText, this,
+          [this](int panel, const QString& text) { env_.set_status(panel, text); });
+  QEventLoop loop;
+  // Queued from the worker's thread, so an end that comes before exec() is
+  // still seen; and it comes after every status text the worker sent.
+  connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  running_ = true;
+  worker.start(env_.priority ? env_.priority() : QThread::NormalPriority);
+  loop.exec();
+  // NOTE: quitting the application ends every event loop, this one too,
+  // possibly before the worker is done; the base it writes must not be cut off.
+  worker.wait();
+  running_ = false;
+  if (worker.failure()) {
+    env_.dialogs->error(env_.window, *worker.failure());
+    return false;
+  }
+  env_.dialogs->message(env_.window, report_text(worker.report().value_or(std::string())));
+  return true;
+}
+
+void MaintenanceCommands::Button38Click() {
+  if (env_.busy()) return;
+  show_status(maintenance::kSortingStatus);
+  sorter worker(env_.base_dir(), *env_.settings, gate_);
+  run_worker(worker);
+}
+
+void MaintenanceCommands::Button36Click() {
+  if (env_.busy()) return;
+  show_status(maintenance::kLinkingStatus);
+  const QString title = from_view(maintenance::kLinkDialogTitle);
+  // The title stays on the open dialog: "Load" shows it too from now on.
+  env_.set_open_dialog_title(title);
+  const auto chosen = env_.dialogs->open_file(env_.window, title);
+  if (!chosen) {
+    show_status(maintenance::kReadyStatus);
+    return;
+  }
+  *env_.link_dir = maintenance::link_dir_of(QFile::encodeName(*chosen).toStdString());
+  linker worker(*env_.link_dir, env_.base_dir(), *env_.settings, gate_);
+  run_worker(worker);
+}
+
+void MaintenanceCommands::Button40Click() {
+  if (env_.busy()) return;
+  // A copy: the message boxes run event loops, in which the editor (and so
+  // the window's model) may change.
+  const WorkingText text = env_.working_text();
+  QProgressBar* bar = env_.current;
+  bar->setMinimum(1);
+  if (text.length() > 0) bar->setMaximum(text.length());
+  PassContext ctx;
+  ctx.settings = env_.settings;
+  ctx.base_dir = env_.base_dir();
+  ctx.progress = [bar](int position) { set_bar(bar, position); };
+  try {
+    maintenance::korni(text, ctx, [this](std::string_view, const maintenance::Sostav& sostav) {
+      env_.dialogs->message(env_.window,
+                            QString::fromStdString(cp1251::to_utf8(maintenance::format_sostav(sostav))));
+    });
+  } catch (const std::exception& e) {
+    env_.dialogs->error(env_.window, error_text(e));
+  }
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,228 @@
+#include "unicode_preview.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "dialogs.h"
+#include "error_text.h"
+#include "main_window.h"
+#include "rubrikon/file_io.h"
+#include "rubrikon/unicode/church_slavonic.h"
+#include "rubrikon/unicode/html_export.h"
+#include "window_font.h"
+
+namespace rubrikon::app {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Unicode preview");
+const QString kExportCaption = QStringLiteral("Export Unicode\u2026");
+const QString kBadExtension =
+    QStringLiteral("Export Unicode: the file name must end in .txt or .html");
+
+// The page's own size: the web page of the export sets its text at 20 px.
+constexpr int kPointSize = 15;
+// Typing is taken in once it pauses for this long.
+constexpr int kDebounceMs = 250;
+
+enum class ExportFormat { Text, Html };
+
+struct Extension {
+  const char* suffix;  // lower case, without the dot
+  ExportFormat format;
+};
+
+// The extensions the command line's export accepts.
+constexpr Extension kExtensions[] = {
+    {"txt", ExportFormat::Text},
+    {"html", ExportFormat::Html},
+    {"htm", ExportFormat::Html},
+};
+
+const Extension* extension_of(const QString& name) {
+  const QString ext = QFileInfo(name).suffix().toLower();
+  for (const Extension& e : kExtensions)
+    if (ext == QLatin1String(e.suffix)) return &e;
+  return nullptr;
+}
+
+QFont preview_font() {
+  QFont f;
+  f.setFamilies(UnicodePreview::font_families());
+  f.setPointSize(kPointSize);
+  return f;
+}
+
+QTextCharFormat run_format(const CharFormat& f) {
+  QTextCharFormat q;
+  q.setFontFamilies(UnicodePreview::font_families());
+  q.setFontPointSize(kPointSize);
+  q.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+  q.setFontItalic(f.italic);
+  q.setFontUnderline(f.underline);
+  if (f.color) q.setForeground(QColor(f.color->r, f.color->g, f.color->b));
+  return q;
+}
+
+}  // namespace
+
+QStringList UnicodePreview::font_families() {
+  // Noto Serif draws every letter and mark the export writes, the narrow o of
+  // the digraph uk included; Old Standard TT lacks that one letter. The rest
+  // are the serif faces a Debian desktop has when neither is installed.
+  return {QStringLiteral("Noto Serif"), QStringLiteral("Old Standard TT"),
+          QStringLiteral("DejaVu Serif"), QStringLiteral("FreeSerif"), QStringLiteral("serif")};
+}
+
+UnicodePreview::UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      form_(form),
+      dialogs_(dialogs),
+      view_(new QTextEdit(this)),
+      debounce_(new QTimer(this)) {
+  setObjectName(QStringLiteral("UnicodePreview"));
+  setWindowTitle(kTitle);
+  setFont(window_font());
+  resize(640, 480);
+
+  auto* export_button = new QPushButton(kExportCaption, this);
+  export_button->setObjectName(QStringLiteral("ExportUnicode"));
+  connect(export_button, &QPushButton::clicked, this, &UnicodePreview::export_unicode);
+
+  view_->setObjectName(QStringLiteral("UnicodeView"));
+  view_->setReadOnly(true);
+  view_->setFont(preview_font());
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(export_button);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(buttons);
+  layout->addWidget(view_, 1);
+
+  debounce_->setSingleShot(true);
+  debounce_->setInterval(kDebounceMs);
+  connect(debounce_, &QTimer::timeout, this, &UnicodePreview::refresh);
+
+  connect(&form_.editor(), &QTextEdit::textChanged, this, &UnicodePreview::schedule);
+  // Connected after the main window's own handler, which has filled the
+  // editor by the time this runs; no worker is at work on the text then.
+  connect(&form_.chain(), &StageChain::textChanged, this, &UnicodePreview::refresh);
+  connect(&form_.chain(), &StageChain::runningChanged, this, &UnicodePreview::schedule);
+}
+
+void UnicodePreview::install_editor_menu(QTextEdit& editor) {
+  editor.setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&editor, &QWidget::customContextMenuRequested, this, [this, &editor](const QPoint& at) {
+    QMenu* menu = editor.createStandardContextMenu(at);
+    menu->setObjectName(QStringLiteral("EditorMenu"));
+    add_actions(*menu);
+    menu->exec(editor.viewport()->mapToGlobal(at));
+    delete menu;
+  });
+}
+
+void UnicodePreview::add_actions(QMenu& menu) {
+  menu.addSeparator();
+  connect(menu.addAction(kTitle), &QAction::triggered, this, &UnicodePreview::open);
+  connect(menu.addAction(kExportCaption), &QAction::triggered, this, &UnicodePreview::export_unicode);
+}
+
+void UnicodePreview::open() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void UnicodePreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_) refresh();
+}
+
+void UnicodePreview::schedule() {
+  stale_ = true;
+  if (isVisible()) debounce_->start();
+}
+
+WorkingText UnicodePreview::current_text() const {
+  if (form_.chain().running()) return form_.bridge().snapshot();
+  return form_.working_text();
+}
+
+void UnicodePreview::refresh() {
+  debounce_->stop();
+  if (!isVisible()) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
+  const WorkingText text = current_text();
+
+  // Built apart and handed over, as the editor is filled: laying out every
+  // insertion into a shown document would be many times slower.
+  auto* doc = new QTextDocument(view_);
+  doc->setDefaultFont(preview_font());
+  doc->setUndoRedoEnabled(false);
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  bool first = true;
+  for (const unicode::Paragraph& p : unicode::paragraphs(text)) {
+    if (!first) cursor.insertBlock();
+    first = false;
+    for (const unicode::Run& r : p.runs)
+      cursor.insertText(QString::fromStdString(r.utf8), run_format(text.formats().get(r.format)));
+  }
+  cursor.endEditBlock();
+
+  // The reader keeps his place while the text changes under him.
+  const int scrolled = view_->verticalScrollBar()->value();
+  // Documents of earlier refreshes are ours to free; the view's first one is
+  // its own, and setDocument() deletes it.
+  QTextDocument* old = view_->document();
+  const bool ours = old->parent() == view_;
+  view_->setDocument(doc);
+  if (ours) old->deleteLater();
+  view_->verticalScrollBar()->setValue(scrolled);
+}
+
+QString UnicodePreview::shown_text() const { return view_->document()->toPlainText(); }
+
+void UnicodePreview::export_unicode() {
+  const auto name = dialogs_.save_file(this);
+  if (!name || name->isEmpty()) return;
+  const Extension* ext = extension_of(*name);
+  if (!ext) {
+    dialogs_.error(this, kBadExtension);
+    return;
+  }
+  const WorkingText text = current_text();
+  // The command line titles the page with the document's file name.
+  QString title = form_.document_name();
+  if (title.isEmpty()) title = QFileInfo(*name).completeBaseName();
+  try {
+    const std::string path = QFile::encodeName(*name).toStdString();
+    switch (ext->format) {
+      case ExportFormat::Text:
+        write_file_atomically(path, unicode::to_utf8(text));
+        break;
+      case ExportFormat::Html:
+        write_file_atomically(path, unicode::to_html(text, title.toStdString()));
+        break;
+    }
+  } catch (const std::exception& e) {
+    dialogs_.error(this, error_text(e));
+  }
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,69 @@
+#pragma once
+// The "Unicode preview" window: the working text as Unicode Church Slavonic,
+// drawn in a font that has every letter and mark the export writes, so the
+// converted text can be read without the Irmologion fonts. "Export Unicode…"
+// saves it as UTF-8 text or as a web page, the same files the command line's
+// export writes.
+//
+// The window only looks at the text. While the editor is the user's it reads
+// the main window's working text; during a run, when the stage workers own
+// that model, it reads what the editor shows instead, which is filled after
+// every stage and follows the manual answers. Changes are taken in after a
+// short pause, so typing is not slowed down by a redraw per key, and at once
+// after each stage. A hidden window does no work.
+
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "rubrikon/working_text.h"
+
+class QMenu;
+class QTextEdit;
+class QTimer;
+
+namespace rubrikon::app {
+
+class Dialogs;
+class TForm1;
+
+class UnicodePreview : public QWidget {
+  Q_OBJECT
+ public:
+  UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  // Gives the main window's editor a context menu with "Unicode preview" and
+  // "Export Unicode…" after its standard entries.
+  void install_editor_menu(QTextEdit& editor);
+  // The two entries, added to `menu`.
+  void add_actions(QMenu& menu);
+
+  // Shows the window in front, up to date.
+  void open();
+  // "Export Unicode…": asks for a file name; a name ending in .txt gets UTF-8
+  // text, one in .html or .htm a web page.
+  void export_unicode();
+
+  // Redraws from the current text now (when shown).
+  void refresh();
+  // What the window shows, one paragraph a line (for the tests).
+  QString shown_text() const;
+
+  // The names, in order of preference, of the faces the preview draws in.
+  static QStringList font_families();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  WorkingText current_text() const;
+  void schedule();
+
+  TForm1& form_;
+  Dialogs& dialogs_;
+  QTextEdit* view_;
+  QTimer* debounce_;
+  bool stale_ = true;
+};
+
+}  // namespace rubrikon::app

@@ -1,0 +1,422 @@
+// "Sort bases", "Link bases" and "Korni" as the user drives them: the reports
+// and the bases they leave, in both cache settings; the dialog of "Link bases";
+// the busy test during a run and during a sort; a failing base shown with its
+// file name while the program goes on; one message per word of "Korni".
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <map>
+#include <memory>
+
+#include "app_test_util.h"
+#include "maintenance_commands.h"
+#include "main_window.h"
+#include "manual_panel.h"
+#include "program.h"
+#include "settings_panel.h"
+
+using namespace rubrikon;
+using namespace rubrikon::app;
+using rubrikon::app::test::BaseDir;
+using rubrikon::app::test::ScriptedDialogs;
+
+namespace {
+
+const QString kReady = QStringLiteral("ready");
+const QString kWaitingInstruction = QStringLiteral("Waiting Instruction");
+const QString kLinkTitle = QStringLiteral("Select location of bases to link");
+
+// The bases "Sort bases" sorts, in the order its report lists them.
+const QStringList kSorted = {"udbasen", "iatbasen", "sbasen", "titbasen",
+                             "titbase2", "wbasen",   "vbasen", "fbasen"};
+
+QByteArray bytes_of(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+// Every file of a folder with its content: what a command must leave alone.
+std::map<QString, QByteArray> snapshot(const QString& dir) {
+  std::map<QString, QByteArray> out;
+  for (const QString& name : QDir(dir).entryList(QDir::Files)) out[name] = bytes_of(dir + "/" + name);
+  return out;
+}
+
+// The system's messages separate their lines by CR; the tests write them so.
+QString cr(const QStringList& lines) { return lines.join(QLatin1Char('\r')); }
+
+}  // namespace
+
+class MaintenanceTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<BaseDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<Program> program_;
+
+  TForm1& form() { return program_->main_window(); }
+  template <class W>
+  W* child(const char* name) {
+    W* w = form().findChild<W*>(QString::fromUtf8(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+  void set_cache(bool on) { program_->settings().internal_cache = on; }
+  QString status() { return form().status_text(0) + " / " + form().status_text(1); }
+  QString base(const QString& name) { return dir_->path() + "/" + name; }
+  // How many times the program has turned to the user, by any dialog.
+  qsizetype dialogs_seen() {
+    return dialogs_->open_titles.size() + dialogs_->save_calls + dialogs_->confirms.size() +
+           dialogs_->messages.size() + dialogs_->errors.size();
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<BaseDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    program_ = std::make_unique<Program>(*dialogs_);
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  }
+  void cleanup() {
+    program_.reset();
+    dialogs_.reset();
+    dir_.reset();
+  }
+
+  // --- Sort bases -------------------------------------------------------------
+
+  void sort_bases_reports_and_rewrites_the_bases_data() {
+    QTest::addColumn<bool>("cache");
+    QTest::addColumn<QStringList>("accents");  // udbasen afterwards
+    QTest::addColumn<QStringList>("iat");      // iatbasen afterwards
+    QTest::newRow("nominal: plain, each kept line keeps its case")
+        << false << QStringList{"Бог 2 Acute", "мир 1 Acute", "бог 3 acute"} << QStringList{"Лес 2"};
+    QTest::newRow("nominal: cached, the base comes back in lower case")
+        << true << QStringList{"бог 2 acute", "мир 1 acute", "бог 3 acute"} << QStringList{"лес 2"};
+  }
+  void sort_bases_reports_and_rewrites_the_bases() {
+    QFETCH(bool, cache);
+    QFETCH(QStringList, accents);
+    QFETCH(QStringList, iat);
+    set_cache(cache);
+    // A duplicate in another case, an exact one, and the same word with
+    // another accent position, which stays.
+    dir_->write("udbasen.txt", {"Бог 2 Acute", "бог 2 acute", "мир 1 Acute", "Бог 2 Acute", "бог 3 acute"});
+    dir_->write("iatbasen.txt", {"Лес 2", "ЛЕС 2"});
+
+    click("Button38");
+
+    QCOMPARE(dialogs_->errors, QStringList());
+    QStringList report{"UPDATING BASES COPMLETE:"};
+    const std::map<QString, int> deleted{{"udbasen", 2}, {"iatbasen", 1}};
+    for (const QString& name : kSorted) {
+      const auto d = deleted.find(name);
+      report << QStringLiteral("%1 %2 records deleted").arg(base(name + ".txt")).arg(d == deleted.end() ? 0 : d->second);
+    }
+    QCOMPARE(dialogs_->messages, QStringList{cr(report) + "\r"});
+    QCOMPARE(dir_->lines("udbasen.txt"), accents);
+    QCOMPARE(dir_->lines("iatbasen.txt"), iat);
+    // An empty base comes back as one empty line.
+    QCOMPARE(bytes_of(base("fbasen.txt")), QByteArray("\r\n"));
+    QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
+    // No sorting copy is left behind.
+    QCOMPARE(QDir(dir_->path()).entryList({"*.bak", "*.new"}, QDir::AllEntries), QStringList());
+  }
+
+  // --- Link bases ---------------------------------------------------------------
+
+  void link_bases_between_two_folders_data() {
+    QTest::addColumn<bool>("cache");
+    QTest::addColumn<QStringList>("accents");  // udbasen afterwards
+    QTest::addColumn<int>("added");            // to udbasen
+    QTest::newRow("nominal: plain, a line in another case is new")
+        << false << QStringList{"мир 1 Acute", "МИР 1 ACUTE", "дом 1 Acute"} << 2;
+    QTest::newRow("nominal: cached, case ignored, the base in lower case")
+        << true << QStringList{"мир 1 acute", "дом 1 acute"} << 1;
+  }
+  void link_bases_between_two_folders() {
+    QFETCH(bool, cache);
+    QFETCH(QStringList, accents);
+    QFETCH(int, added);
+    set_cache(cache);
+    dir_->write("udbasen.txt", {"мир 1 Acute"});
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    auto write_other = [&](const QString& name, const std::vector<std::string>& lines) {
+      std::string data;
+      for (const auto& l : lines) data += cp1251::from_utf8(l) + "\r\n";
+      QFile f(other.filePath(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(data.data(), static_cast<qint64>(data.size()));
+    };
+    // A line already there, the same in capitals, and one line twice.
+    write_other("udbasen.txt", {"мир 1 Acute", "МИР 1 ACUTE", "дом 1 Acute", "дом 1 Acute"});
+    write_other("iatbasen.txt", {"лес 2"});
+    write_other("notes.txt", {"not a base"});
+    const auto source_before = snapshot(other.path());
+    // Any file of the folder names it.
+    dialogs_->open_answers.push_back(other.filePath("notes.txt"));
+
+    click("Button36");
+
+    QCOMPARE(dialogs_->open_titles, QStringList{kLinkTitle});
+    QCOMPARE(dialogs_->errors, QStringList());
+    const QString report = cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 records",
+                               QStringLiteral("udbasen.txt  linked %1 records").arg(added), ""});
+    QCOMPARE(dialogs_->messages, QStringList{report});
+    QCOMPARE(dir_->lines("udbasen.txt"), accents);
+    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList{"лес 2"});
+    QVERIFY(snapshot(other.path()) == source_before);
+    QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
+
+    // The title stays on the open dialog: "Load" shows it too.
+    dialogs_->open_answers.push_back(std::nullopt);
+    click("Button1");
+    QCOMPARE(dialogs_->open_titles, (QStringList{kLinkTitle, kLinkTitle}));
+  }
+
+  void link_bases_without_anything_to_link_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("cache");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList nothing{cr({"LINK STATISTICS: ", "Nothing linked"})};
+    QTest::newRow("edge: a folder without bases, plain") << false << false << nothing;
+    QTest::newRow("edge: a folder without bases, cached") << false << true << nothing;
+    QTest::newRow("edge: dialog cancelled") << true << true << QStringList();
+  }
+  void link_bases_without_anything_to_link() {
+    QFETCH(bool, cancel);
+    QFETCH(bool, cache);
+    QFETCH(QStringList, messages);
+    set_cache(cache);
+    dir_->write("udbasen.txt", {"Мир 1 Acute"});
+    QTemporaryDir other;
+    QFile notes(other.filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const auto before = snapshot(dir_->path());
+    if (cancel) dialogs_->open_answers.push_back(std::nullopt);
+    else dialogs_->open_answers.push_back(other.filePath("notes.txt"));
+
+    click("Button36");
+
+    QCOMPARE(dialogs_->open_titles, QStringList{kLinkTitle});
+    QCOMPARE(dialogs_->messages, messages);
+    QCOMPARE(dialogs_->errors, QStringList());
+    QVERIFY(snapshot(dir_->path()) == before);
+    QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
+  }
+
+  // --- failures -------------------------------------------------------------------
+
+  void failing_base_is_shown_with_its_name_and_the_program_goes_on_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("cache");
+    QTest::addColumn<QString>("folder");  // a folder made where the command writes or reads
+    QTest::addColumn<QString>("named");   // what the error must name
+    QTest::newRow("robustness: plain sort, its copy cannot be created")
+        << "Button38" << false << "wbasen.new" << "wbasen.new";
+    QTest::newRow("robustness: cached sort, a base is a folder")
+        << "Button38" << true << "wbasen.txt" << "wbasen.txt";
+    QTest::newRow("robustness: plain link, a base is a folder")
+        << "Button36" << false << "udbasen.txt" << "udbasen.txt";
+    QTest::newRow("robustness: cached link, a base is a folder")
+        << "Button36" << true << "udbasen.txt" << "udbasen.txt";
+  }
+  void failing_base_is_shown_with_its_name_and_the_program_goes_on() {
+    QFETCH(QString, command);
+    QFETCH(bool, cache);
+    QFETCH(QString, folder);
+    QFETCH(QString, named);
+    set_cache(cache);
+    dir_->write("iatbasen.txt", {"лес 2", "ЛЕС 2"});
+    dir_->write("fbasen.txt", {"фимиам 1", "ФИМИАМ 1"});
+    QTemporaryDir other;
+    QFile src(other.filePath("iatbasen.txt"));
+    QVERIFY(src.open(QIODevice::WriteOnly));
+    src.write(QByteArray::fromStdString(cp1251::from_utf8("дом 1\r\n")));
+    src.close();
+    QFile::copy(other.filePath("iatbasen.txt"), other.filePath("udbasen.txt"));
+    QFile::remove(base(folder));
+    QVERIFY(QDir(dir_->path()).mkdir(folder));
+    const bool sorting = command == "Button38";
+
+    auto run = [&] {
+      if (!sorting) dialogs_->open_answers.push_back(other.filePath("iatbasen.txt"));
+      click(command.toLatin1().constData());
+    };
+    run();
+
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY2(dialogs_->errors[0].contains(base(named)), qPrintable(dialogs_->errors[0]));
+    QCOMPARE(dialogs_->messages, QStringList());
+    QVERIFY(!form().maintenance().running());
+    if (sorting) {
+      // Bases before the failing one are sorted, later ones untouched.
+      QCOMPARE(dir_->lines("iatbasen.txt").size(), 1);
+      QCOMPARE(dir_->lines("fbasen.txt").size(), 2);
+    } else {
+      // The base linked before the failing one keeps its new line.
+      QCOMPARE(dir_->lines("iatbasen.txt").last(), QStringLiteral("дом 1"));
+    }
+
+    // Mended, the same command works.
+    QVERIFY(QDir(base(folder)).removeRecursively());
+    if (folder.endsWith(".txt")) dir_->write(folder, {});
+    run();
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QVERIFY(dialogs_->messages[0].startsWith(sorting ? "UPDATING BASES COPMLETE:\r" : "LINK STATISTICS: \r"));
+    QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
+  }
+
+  // --- the busy test --------------------------------------------------------------
+
+  void commands_do_nothing_during_a_run_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Link bases") << "Button36";
+    QTest::newRow("Sort bases") << "Button38";
+    QTest::newRow("Korni") << "Button40";
+  }
+  void commands_do_nothing_during_a_run() {
+    QFETCH(QString, button);
+    // Korni would fail on the missing root base, Sort would rewrite the empty
+    // bases, Link would ask for a folder: any of it shows.
+    dialogs_->open_answers.push_back(dir_->path() + "/udbasen.txt");
+    form().editor().setPlainText(QStringLiteral("аз есмь"));
+    click("Button12");
+    // The manual accent stage waits for the user.
+    QTRY_VERIFY(!form().panel().position_button(1)->text().trimmed().isEmpty());
+    const QString status_before = status();
+    const auto bases_before = snapshot(dir_->path());
+
+    click(button.toLatin1().constData());
+
+    QCOMPARE(dialogs_seen(), 0);
+    QCOMPARE(status(), status_before);
+    QVERIFY(snapshot(dir_->path()) == bases_before);
+    QVERIFY(form().chain().running());
+    form().chain().stop();
+  }
+
+  void window_refuses_its_commands_while_a_sort_works_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* b : {"Button38", "Button36", "Button40", "Button1", "Button2", "Button8",
+                          "Button9", "Button12", "Button37", "Button39"})
+      QTest::newRow(b) << QString::fromLatin1(b);
+    QTest::newRow("close box") << QString();
+  }
+  void window_refuses_its_commands_while_a_sort_works() {
+    QFETCH(QString, button);
+    form().editor().setPlainText(QStringLiteral("аз есмь"));
+    // The worker, at its start, has the command tried on the GUI thread and
+    // waits until that is done: the try runs inside the sort's wait, which
+    // shows that the event loop is served meanwhile.
+    QSemaphore go;
+    bool tried = false;
+    QString during;
+    auto try_command = [&] {
+      struct Release {
+        QSemaphore& s;
+        ~Release() { s.release(); }
+      } release{go};
+      QVERIFY(form().maintenance().running());
+      QVERIFY(form().busy());
+      if (button.isEmpty()) QVERIFY(!form().close());
+      else click(button.toLatin1().constData());
+      during = status();
+      tried = true;
+    };
+    form().maintenance().set_worker_gate([&] {
+      QMetaObject::invokeMethod(this, try_command, Qt::QueuedConnection);
+      go.acquire();
+    });
+    dialogs_->open_answers.push_back(dir_->path() + "/udbasen.txt");
+    dialogs_->save_answers.push_back(dir_->path() + "/saved.rtf");
+
+    click("Button38");
+
+    QVERIFY(tried);
+    QCOMPARE(during, QStringLiteral("working / sorting bases"));
+    // The sort's own report is all that was shown.
+    QCOMPARE(dialogs_seen(), 1);
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QVERIFY(dialogs_->messages[0].startsWith("UPDATING BASES COPMLETE:\r"));
+    QCOMPARE(form().editor().toPlainText(), QStringLiteral("аз есмь"));
+    QVERIFY(!form().chain().running());
+    QVERIFY(!program_->settings_panel().isVisible());
+    QVERIFY(form().isVisible());
+    QVERIFY(!QFile::exists(dir_->path() + "/saved.rtf"));
+    QVERIFY(!form().maintenance().running());
+    QVERIFY(!form().busy());
+  }
+
+  // --- Korni ----------------------------------------------------------------------
+
+  void korni_shows_one_message_per_word_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bases");  // korbasen and sufbasen present
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("error");  // part of the one error expected, or empty
+    QTest::newRow("nominal: longest root, suffixes, digits joined to letters")
+        << "Тесто, 12мирово." << true
+        << QStringList{cr({"", "", "ТЕС", "ТО", "", "", ""}), cr({"12", "", "МИР", "ОВ", "О", "", ""})}
+        << QString();
+    QTest::newRow("edge: no root, no suffix after a word that had one")
+        << "мирово кот" << true
+        << QStringList{cr({"", "", "МИР", "ОВ", "О", "", ""}), cr({"", "", "", "КОТ", "", ""})}
+        << QString();
+    QTest::newRow("edge: empty text shows nothing") << "" << true << QStringList() << QString();
+    QTest::newRow("robustness: root base missing") << "мир" << false << QStringList()
+                                                    << "korbasen.txt";
+    QTest::newRow("robustness: root base missing, empty text") << "" << false << QStringList()
+                                                               << "korbasen.txt";
+  }
+  void korni_shows_one_message_per_word() {
+    QFETCH(QString, text);
+    QFETCH(bool, bases);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, error);
+    if (bases) {
+      dir_->write("korbasen.txt", {"те", "тес", "мир"});
+      dir_->write("sufbasen.txt", {"то", "ов"});
+    }
+    form().editor().setPlainText(text);
+    const auto before = snapshot(dir_->path());
+
+    click("Button40");
+
+    QCOMPARE(dialogs_->messages, messages);
+    if (error.isEmpty()) {
+      QCOMPARE(dialogs_->errors, QStringList());
+    } else {
+      QCOMPARE(dialogs_->errors.size(), 1);
+      QVERIFY2(dialogs_->errors[0].contains(base(error)), qPrintable(dialogs_->errors[0]));
+    }
+    // Neither the text nor a file is changed.
+    QCOMPARE(form().editor().toPlainText(), text);
+    QVERIFY(snapshot(dir_->path()) == before);
+    if (!messages.isEmpty()) {
+      // "Current" went over the text and ends at its start.
+      auto* bar = child<QProgressBar>("ProgressBar1");
+      QCOMPARE(bar->minimum(), 1);
+      QCOMPARE(bar->maximum(), text.size());
+      QCOMPARE(bar->value(), bar->minimum());
+    }
+  }
+};
+
+QTEST_MAIN(MaintenanceTest)
+#include "test_maintenance.moc"

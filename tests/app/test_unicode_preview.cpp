@@ -1,0 +1,324 @@
+// The "Unicode preview" window and "Export Unicode…": what the window shows
+// after a load, while the user types and after the stages of a run; the files
+// it exports, byte for byte those of `rubrikon-cli export`; the working text
+// never touched; the new button in free space on the main window; the
+// editor's context menu. Screenshots of both windows go to the build tree.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app_test_util.h"
+#include "main_window.h"
+#include "manual_panel.h"
+#include "program.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/document.h"
+#include "rubrikon/unicode/church_slavonic.h"
+#include "unicode_preview.h"
+
+using namespace rubrikon;
+using namespace rubrikon::app;
+using rubrikon::app::test::BaseDir;
+using rubrikon::app::test::ScriptedDialogs;
+
+namespace {
+
+// A small converted document: letters the page lacks, marks given by faces, a
+// coloured run, and a Latin letter in a face outside the family, which stays.
+struct Piece {
+  const char* utf8;
+  const char* face;
+  std::optional<Rgb> color = std::nullopt;
+};
+const Piece kFixture[] = {
+    {"Б", "Irmologion"},  {"о", "Irmologion Acute"}, {"г ", "Irmologion"},
+    {"а", "Irmologion Breathing"}, {"зъ", "Irmologion"}, {"\r\n", "Irmologion"},
+    {"мэр", "Irmologion", Rgb{200, 0, 0}}, {" wтче ", "Irmologion"}, {"w", "Arial"},
+};
+// What the preview shows of it, one paragraph a line.
+const QString kFixtureShown = QString::fromUtf8("Бо\u0301г а\u0486зъ\nм\u0463р \u0461тче w");
+
+WorkingText fixture_text() {
+  WorkingText t;
+  for (const Piece& p : kFixture) {
+    CharFormat f;
+    f.face = p.face;
+    f.color = p.color;
+    t.append_bytes(cp1251::from_utf8(p.utf8), t.formats().intern(f));
+  }
+  return t;
+}
+
+QByteArray bytes_of(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+// The working text as a comparable value: every character with its format.
+QString fingerprint(const WorkingText& t) {
+  QString out;
+  for (int p = 1; p <= t.length(); ++p) {
+    const CharFormat& f = t.format_at(p);
+    out += QString::number(t.unicode_at(p)) + ':' + QString::fromStdString(f.face) + ':' +
+           QString::number(f.half_points) + (f.bold ? "b" : "") + (f.italic ? "i" : "") +
+           (f.color ? QStringLiteral("#%1%2%3").arg(f.color->r).arg(f.color->g).arg(f.color->b) : "") + ';';
+  }
+  return out;
+}
+
+}  // namespace
+
+class UnicodePreviewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<BaseDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<Program> program_;
+
+  TForm1& form() { return program_->main_window(); }
+  UnicodePreview& preview() { return form().unicode_preview(); }
+  template <class W>
+  W* child(const char* name) {
+    W* w = form().findChild<W*>(QString::fromUtf8(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+  void load(const QString& path) {
+    dialogs_->open_answers.push_back(path);
+    click("Button1");
+  }
+  void open_preview() {
+    click("Button42");
+    QVERIFY(QTest::qWaitForWindowExposed(&preview()));
+  }
+  QString fixture_path() {
+    const QString path = dir_->file("psalm.rtf");
+    save_rtf(path.toStdString(), fixture_text());
+    return path;
+  }
+  static void screenshot(QWidget& w, const char* name) {
+    QDir().mkpath(QStringLiteral(RUBRIKON_SCREENSHOT_DIR));
+    QVERIFY(w.grab().save(QStringLiteral(RUBRIKON_SCREENSHOT_DIR "/%1.png").arg(QString::fromUtf8(name))));
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<BaseDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    program_ = std::make_unique<Program>(*dialogs_);
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+  }
+  void cleanup() {
+    program_.reset();
+    dialogs_.reset();
+    dir_.reset();
+  }
+
+  void preview_follows_loads_and_typing_data() {
+    QTest::addColumn<bool>("open_first");  // the window is open when the text changes
+    QTest::newRow("nominal: open, then load") << false;
+    QTest::newRow("nominal: loaded while open") << true;
+  }
+  void preview_follows_loads_and_typing() {
+    QFETCH(bool, open_first);
+    if (open_first) open_preview();
+    load(fixture_path());
+    if (!open_first) open_preview();
+    QTRY_COMPARE(preview().shown_text(), kFixtureShown);
+    QCOMPARE(preview().windowTitle(), QStringLiteral("Unicode preview"));
+
+    // Typing, in the letter face, is taken in after a pause.
+    form().editor().moveCursor(QTextCursor::End);
+    QTextCharFormat letters;
+    letters.setFontFamilies({QStringLiteral("Irmologion")});
+    form().editor().textCursor().insertText(QStringLiteral(" мэр"), letters);
+    QTRY_COMPARE(preview().shown_text(), kFixtureShown + QString::fromUtf8(" м\u0463р"));
+
+    // reroll empties the view.
+    click("Button8");
+    QTRY_COMPARE(preview().shown_text(), QString());
+  }
+
+  void preview_shows_each_stage_of_a_run() {
+    open_preview();
+    form().editor().setPlainText(QStringLiteral("аз есмь"));
+    QTRY_COMPARE(preview().shown_text(), QStringLiteral("аз есмь"));
+    click("Button12");
+    // The automatic stages are done when the manual accent stage asks.
+    QTRY_VERIFY(!form().panel().position_button(1)->text().trimmed().isEmpty());
+    // Breathing on the word-initial vowels, the hard sign after the final
+    // consonant, the wide est at the start of a word.
+    QTRY_COMPARE(preview().shown_text(), QString::fromUtf8("а\u0486зъ \u0454\u0486смь"));
+    QVERIFY(form().chain().running());
+    form().chain().stop();
+  }
+
+  void export_writes_what_the_command_line_writes_data() {
+    QTest::addColumn<QString>("document");  // "" for the fixture
+    QTest::addColumn<QString>("out");
+    QTest::newRow("nominal: text") << QString() << "out.txt";
+    QTest::newRow("nominal: web page") << QString() << "out.html";
+    QTest::newRow("nominal: web page, capital extension") << QString() << "OUT.HTM";
+    QTest::newRow("corpus: Cathisma 1, text") << "cathisma1.rtf" << "cathisma1.txt";
+    QTest::newRow("corpus: Cathisma 1, web page") << "cathisma1.rtf" << "cathisma1.html";
+  }
+  void export_writes_what_the_command_line_writes() {
+#ifndef RUBRIKON_CLI
+    QSKIP("rubrikon-cli is not built");
+#else
+    QFETCH(QString, document);
+    QFETCH(QString, out);
+    QString doc = fixture_path();
+    if (!document.isEmpty()) {
+      doc = QStringLiteral(RUBRIKON_CORPUS_DIR "/") + document;
+      if (!QFile::exists(doc)) QSKIP("the corpus folder is absent");
+    }
+    load(doc);
+    const QString before = fingerprint(form().working_text());
+    QTemporaryDir outs;
+    const QString gui = outs.filePath("gui-" + out);
+    const QString cli = outs.filePath("cli-" + out);
+    QProcess p;
+    p.start(QStringLiteral(RUBRIKON_CLI), {"export", doc, cli});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+
+    dialogs_->save_answers.push_back(gui);
+    preview().export_unicode();
+
+    QCOMPARE(dialogs_->errors, QStringList());
+    const QByteArray written = bytes_of(gui);
+    QVERIFY(written.size() > 0);
+    QVERIFY(written == bytes_of(cli));
+    // Neither exporting nor showing the text changes it.
+    open_preview();
+    QVERIFY(!preview().shown_text().isEmpty());
+    QCOMPARE(fingerprint(form().working_text()), before);
+    QVERIFY(form().text_saved());
+#endif
+  }
+
+  void export_refuses_or_reports_data() {
+    QTest::addColumn<QString>("answer");  // "<cancel>", or a name in the folder
+    QTest::addColumn<QString>("error");   // part of the one error expected, or empty
+    QTest::newRow("edge: dialog cancelled") << "<cancel>" << QString();
+    QTest::newRow("robustness: unknown extension") << "out.rtf" << "must end in .txt or .html";
+    QTest::newRow("robustness: no extension") << "out" << "must end in .txt or .html";
+    QTest::newRow("robustness: a folder in the way") << "taken.txt" << "taken.txt";
+  }
+  void export_refuses_or_reports() {
+    QFETCH(QString, answer);
+    QFETCH(QString, error);
+    load(fixture_path());
+    QVERIFY(QDir(dir_->path()).mkdir("taken.txt"));
+    const QStringList files_before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (answer == "<cancel>") dialogs_->save_answers.push_back(std::nullopt);
+    else dialogs_->save_answers.push_back(dir_->file(answer));
+
+    preview().export_unicode();
+
+    if (error.isEmpty()) {
+      QCOMPARE(dialogs_->errors, QStringList());
+    } else {
+      QCOMPARE(dialogs_->errors.size(), 1);
+      QVERIFY2(dialogs_->errors[0].contains(error), qPrintable(dialogs_->errors[0]));
+    }
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files_before);
+    QVERIFY(QFileInfo(dir_->file("taken.txt")).isDir());
+  }
+
+  void editor_menu_offers_preview_and_export_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Unicode preview") << "Unicode preview";
+    QTest::newRow("Export Unicode") << "Export Unicode\u2026";
+  }
+  void editor_menu_offers_preview_and_export() {
+    QFETCH(QString, entry);
+    load(fixture_path());
+    const QString out = dir_->file("menu.txt");
+    dialogs_->save_answers.push_back(out);
+    QStringList entries;
+    // The menu runs its own event loop; it is answered from a timer.
+    QTimer picker;
+    picker.setInterval(10);
+    connect(&picker, &QTimer::timeout, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      picker.stop();
+      QAction* chosen = nullptr;
+      for (QAction* a : menu->actions()) {
+        entries << a->text();
+        if (a->text() == entry) chosen = a;
+      }
+      menu->close();
+      if (chosen) chosen->trigger();
+    });
+    picker.start();
+    QTextEdit& editor = form().editor();
+    Q_EMIT editor.customContextMenuRequested(editor.rect().center());
+
+    // After the editor's own entries.
+    QVERIFY(entries.size() > 2);
+    const std::unique_ptr<QMenu> standard(editor.createStandardContextMenu());
+    QVERIFY(entries.contains(standard->actions().first()->text()));
+    QCOMPARE(entries.mid(entries.size() - 2),
+             (QStringList{"Unicode preview", QString::fromUtf8("Export Unicode\u2026")}));
+    if (entry == "Unicode preview") {
+      QTRY_VERIFY(preview().isVisible());
+      QTRY_COMPARE(preview().shown_text(), kFixtureShown);
+    } else {
+      QCOMPARE(QString::fromUtf8(bytes_of(out)), QString(kFixtureShown).replace("\n", "\r\n"));
+    }
+  }
+
+  void button_sits_in_free_space_and_shows_its_caption() {
+    auto* button = child<QPushButton>("Button42");
+    QCOMPARE(button->text(), QStringLiteral("Unicode preview"));
+    QVERIFY(button->isEnabled());
+    const QRect inside(QPoint(0, 0), form().size());
+    QVERIFY(inside.contains(button->geometry()));
+    for (QObject* o : form().children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || w == button || w->isWindow()) continue;
+      QVERIFY2(!w->geometry().intersects(button->geometry()),
+               qPrintable(QStringLiteral("overlaps %1").arg(w->objectName())));
+    }
+    // The caption fits between the button's frame.
+    QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + 6 <= button->width());
+
+    // Screenshots for a person to look at.
+    load(fixture_path());
+    screenshot(form(), "main_window_unicode_button");
+    open_preview();
+    QTRY_COMPARE(preview().shown_text(), kFixtureShown);
+    screenshot(preview(), "unicode_preview");
+    const QString corpus = QStringLiteral(RUBRIKON_CORPUS_DIR "/cathisma1.rtf");
+    if (QFile::exists(corpus)) {
+      load(corpus);
+      QTRY_VERIFY(preview().shown_text().size() > 1000);
+      screenshot(preview(), "unicode_preview_cathisma1");
+    }
+  }
+
+  void preview_closes_with_the_main_window() {
+    open_preview();
+    QVERIFY(form().close());
+    QVERIFY(!preview().isVisible());
+  }
+};
+
+QTEST_MAIN(UnicodePreviewTest)
+#include "test_unicode_preview.moc"
