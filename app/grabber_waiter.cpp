@@ -1,7 +1,5 @@
 #include "grabber_waiter.h"
 
-#include <QMutexLocker>
-
 #include "error_text.h"
 #include "rubrikon/maintenance/sort_bases.h"
 
@@ -15,25 +13,25 @@ Waiter::~Waiter() {
 }
 
 void Waiter::release(std::string base_dir) {
-  QMutexLocker lock(&mutex_);
+  const std::lock_guard lock(mutex_);
   if (order_ != Order::Wait) return;
   base_dir_ = std::move(base_dir);
   order_ = Order::Sort;
-  wake_.wakeAll();
+  wake_.notify_all();
 }
 
 void Waiter::cancel() {
-  QMutexLocker lock(&mutex_);
+  const std::lock_guard lock(mutex_);
   if (order_ != Order::Wait) return;
   order_ = Order::Cancel;
-  wake_.wakeAll();
+  wake_.notify_all();
 }
 
 void Waiter::run() {
   std::string dir;
   {
-    QMutexLocker lock(&mutex_);
-    while (order_ == Order::Wait) wake_.wait(&mutex_);
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return order_ != Order::Wait; });
     if (order_ == Order::Cancel) return;
     dir = base_dir_;
   }

@@ -8,10 +8,10 @@
 // (cancel). It touches no widget; the status texts and a failure go out
 // through queued signals.
 
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "rubrikon/pass_context.h"
@@ -40,8 +40,9 @@ class Waiter : public QThread {
 
  private:
   const Settings& settings_;
-  QMutex mutex_;
-  QWaitCondition wake_;
+  // The standard ones rather than Qt's: ThreadSanitizer sees into these.
+  std::mutex mutex_;
+  std::condition_variable wake_;
   enum class Order { Wait, Sort, Cancel } order_ = Order::Wait;
   std::string base_dir_;
 };

@@ -541,6 +541,9 @@ class GrabberTest : public QObject {
     if (!QFileInfo::exists(doc)) QSKIP("corpus not found: " RUBRIKON_CORPUS_DIR "/cathisma1.rtf");
     const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../../cli/rubrikon-cli");
     if (!QFileInfo(cli).isExecutable()) QSKIP("rubrikon-cli not built beside the tests");
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("ThreadSanitizer does not let a threaded process start rubrikon-cli");
+#endif
     QProcess p;
     p.start(cli, none ? QStringList{"grab", doc, "--none"} : QStringList{"grab", doc});
     QVERIFY(p.waitForFinished(60000));
