@@ -21,7 +21,7 @@
 #include "rubrikon/passes/hard_sign.h"
 #include "rubrikon/passes/n_to_i.h"
 #include "rubrikon/passes/numerals.h"
-#include "rubrikon/passes/special_symbols.h"
+#include "rubrikon/passes/initial_forms.h"
 
 using namespace rubrikon;
 

@@ -4,7 +4,7 @@
 #include "rubrikon/passes/c_to_s.h"
 #include "rubrikon/passes/hard_sign.h"
 #include "rubrikon/passes/n_to_i.h"
-#include "rubrikon/passes/special_symbols.h"
+#include "rubrikon/passes/initial_forms.h"
 
 namespace rubrikon {
 

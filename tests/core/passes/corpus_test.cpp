@@ -24,7 +24,7 @@
 #include "rubrikon/passes/breathing.h"
 #include "rubrikon/passes/hard_sign.h"
 #include "rubrikon/passes/n_to_i.h"
-#include "rubrikon/passes/special_symbols.h"
+#include "rubrikon/passes/initial_forms.h"
 
 using namespace rubrikon;
 

@@ -1,4 +1,4 @@
-#include "rubrikon/passes/special_symbols.h"
+#include "rubrikon/passes/initial_forms.h"
 
 #include <gtest/gtest.h>
 

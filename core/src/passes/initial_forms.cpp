@@ -1,4 +1,4 @@
-#include "rubrikon/passes/special_symbols.h"
+#include "rubrikon/passes/initial_forms.h"
 
 #include "passes/face_match.h"
 #include "rubrikon/char_classes.h"
