@@ -1,7 +1,7 @@
 #pragma once
 // What the Qt tests share: dialogs answered from a script instead of a user,
-// and a throw-away database directory that becomes the current directory, as
-// the program expects its database to be.
+// a throw-away database directory that becomes the current directory, as
+// the program expects its database to be, and the program built on both.
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogs.h"
+#include "main_window.h"
+#include "program.h"
 #include "rubrikon/cp1251.h"
 
 namespace rubrikon::app::test {
@@ -119,6 +122,73 @@ class BaseDir {
  private:
   QString old_;
   QTemporaryDir dir_;
+};
+
+// A control of `parent` by its object name. A missing one ends the test
+// program: every later step would only report the same absence.
+template <class W>
+W* find_child(QWidget& parent, const char* name) {
+  W* w = parent.findChild<W*>(QString::fromUtf8(name));
+  if (!w) qFatal("no control %s", name);
+  return w;
+}
+
+// What the program's main window must reach before a test drives it.
+enum class WindowWait { Exposed, Active };
+
+// The program as a test runs it: a fresh database directory, scripted dialogs
+// and the program on them. Held by pointer so that every test function starts
+// from scratch and stop() tears down in the order the parts depend on each
+// other (the program uses the dialogs, both live in the directory).
+class ProgramFixture {
+ public:
+  ProgramFixture() = default;
+  ProgramFixture(const ProgramFixture&) = delete;
+  ProgramFixture& operator=(const ProgramFixture&) = delete;
+  ~ProgramFixture() { stop(); }
+
+  // The directory and the dialogs only, for a test that writes its bases or
+  // fills its dialogs before the program reads them at start-up.
+  void prepare() {
+    dir_ = std::make_unique<BaseDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+  }
+  // Builds the program on the prepared parts and shows its main window;
+  // false when the window never arrives. The caller checks it with QVERIFY so
+  // that the failure ends the caller, not just this helper.
+  [[nodiscard]] bool launch(WindowWait wait = WindowWait::Exposed) {
+    build_program();
+    form().show();
+    return wait == WindowWait::Active ? QTest::qWaitForWindowActive(&form())
+                                      : QTest::qWaitForWindowExposed(&form());
+  }
+  [[nodiscard]] bool start(WindowWait wait = WindowWait::Exposed) {
+    prepare();
+    return launch(wait);
+  }
+  // The program alone, on the same directory and dialogs: for a test that
+  // changes the bases between two start-ups. The new window is not shown.
+  void end_program() { program_.reset(); }
+  void build_program() { program_ = std::make_unique<Program>(*dialogs_); }
+  void stop() {
+    program_.reset();
+    dialogs_.reset();
+    dir_.reset();
+  }
+
+  BaseDir& dir() { return *dir_; }
+  ScriptedDialogs& dialogs() { return *dialogs_; }
+  Program& program() { return *program_; }
+  TForm1& form() { return program_->main_window(); }
+  template <class W>
+  W* child(const char* name) {
+    return find_child<W>(form(), name);
+  }
+
+ private:
+  std::unique_ptr<BaseDir> dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<Program> program_;
 };
 
 }  // namespace rubrikon::app::test

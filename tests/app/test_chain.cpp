@@ -24,28 +24,18 @@
 
 using namespace rubrikon;
 using namespace rubrikon::app;
-using rubrikon::app::test::BaseDir;
+using rubrikon::app::test::ProgramFixture;
 using rubrikon::app::test::QueuedCounter;
-using rubrikon::app::test::ScriptedDialogs;
+using rubrikon::app::test::WindowWait;
 
-class ChainTest : public QObject {
+class ChainTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<BaseDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<Program> program_;
   std::unique_ptr<QueuedCounter> marks_;
   qsizetype marks_seen_ = 0;
 
-  TForm1& form() { return program_->main_window(); }
   ManualPanel& panel() { return form().panel(); }
-  template <class W>
-  W* child(const char* name) {
-    W* w = form().findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
   void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
   void click_position(int k) { QTest::mouseClick(panel().position_button(k), Qt::LeftButton); }
   // A key as the user types it: to whichever control has the focus (the
@@ -57,9 +47,7 @@ class ChainTest : public QObject {
   }
   // The program starts in the database directory; the text is typed in.
   void open(const char* text) {
-    program_ = std::make_unique<Program>(*dialogs_);
-    form().show();
-    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    QVERIFY(launch(WindowWait::Active));
     form().editor().setPlainText(QString::fromUtf8(text));
     form().editor().setFocus();
     QTRY_VERIFY(form().editor().hasFocus());
@@ -96,19 +84,14 @@ class ChainTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<BaseDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-  }
+  void init() { prepare(); }
   void cleanup() {
     marks_.reset();
-    program_.reset();
-    dialogs_.reset();
-    dir_.reset();
+    stop();
   }
 
   void full_run_answered_by_clicks_and_keys_then_saved() {
-    dir_->write("udbasen.txt", {"мама 2 Acute"});
+    dir().write("udbasen.txt", {"мама 2 Acute"});
     open("мама белее\nрука.");
     click("Button12");
     QVERIFY(!child<QPushButton>("Button12")->isEnabled());
@@ -153,27 +136,27 @@ class ChainTest : public QObject {
     QVERIFY(!form().editor().isReadOnly());
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("мама бэлэе\nрука."));
 
-    QCOMPARE(dir_->lines("udbasen.txt"),
+    QCOMPARE(dir().lines("udbasen.txt"),
              QStringList({"мама 2 Acute", "белее 2 Grave", "рука 2 none"}));
-    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 4", "бэлэе 0"}));
+    QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 4", "бэлэе 0"}));
 
     QVERIFY(!form().text_saved());
-    dialogs_->save_answers.push_back(dir_->file("out.rtf"));
+    dialogs().save_answers.push_back(dir().file("out.rtf"));
     click("Button2");
     QVERIFY(form().text_saved());
-    const WorkingText saved = load_document(dir_->file("out.rtf").toStdString());
+    const WorkingText saved = load_document(dir().file("out.rtf").toStdString());
     QCOMPARE(QString::fromStdString(cp1251::to_utf8(saved.text())),
              QString::fromUtf8("мама бэлэе\r\nрука."));
     for (int p = 1; p <= saved.length(); ++p) {
       const char* face = p == 2 ? "Irmologion Acute" : p == 7 ? "Irmologion Grave" : "Irmologion";
       QCOMPARE(QString::fromStdString(saved.face_at(p)), QString::fromUtf8(face));
     }
-    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
   }
 
   void run_shows_every_stage_on_the_bars_and_the_status() {
     // Every word known: the manual stages have nothing to ask.
-    dir_->write("udbasen.txt", {"мама 2 Acute", "рука 2 Acute"});
+    dir().write("udbasen.txt", {"мама 2 Acute", "рука 2 Acute"});
     open("мама рука.");
     QSignalSpy total(child<QProgressBar>("ProgressBar2"), &QProgressBar::valueChanged);
     QSignalSpy status(&form().chain(), &StageChain::statusText);
@@ -228,7 +211,7 @@ class ChainTest : public QObject {
     QTRY_COMPARE(panel1_texts(status),
                  before_restart + QStringList({"Placing accents automatic", "Placing accents manual"}));
     wait_word("мама");
-    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
     QCOMPARE(editor_face(12), QStringLiteral("Irmologion Acute"));
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion"));
@@ -238,11 +221,11 @@ class ChainTest : public QObject {
     QCOMPARE(panel1_texts(status),
              before_restart + QStringList({"Placing accents automatic", "Placing accents manual",
                                            "Placing iat manual", "Waiting Instructions"}));
-    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
   }
 
   void place_with_new_base_during_manual_iat() {
-    dir_->write("udbasen.txt", {"белее 1 none", "вера 1 none"});
+    dir().write("udbasen.txt", {"белее 1 none", "вера 1 none"});
     open("белее вера белее.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button12");
@@ -259,13 +242,13 @@ class ChainTest : public QObject {
     QTRY_COMPARE(editor_char(13), QChar(u'э'));
     wait_word("вера");
     QCOMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
-    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0"}));
+    QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0"}));
     key(Qt::Key_N);
     QTRY_VERIFY(idle());
     QStringList panel0;
     for (const auto& args : status) if (args.at(0).toInt() == 0) panel0 << args.at(1).toString();
     QCOMPARE(panel0, QStringList({"Working", "Ready", "Ready"}));
-    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0", "вера 0"}));
+    QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0", "вера 0"}));
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("бэлее вера бэлее."));
   }
 
@@ -288,7 +271,7 @@ class ChainTest : public QObject {
   }
 
   void progress_reports_are_thinned_out() {
-    dir_->write("udbasen.txt", {"мама 2 Acute"});
+    dir().write("udbasen.txt", {"мама 2 Acute"});
     QString text;
     for (int i = 0; i < 5000; ++i) text += QString::fromUtf8("мама ");
     open("");
@@ -305,7 +288,7 @@ class ChainTest : public QObject {
   }
 
   void place_accents_and_iat_runs_the_four_stages_only() {
-    dir_->write("udbasen.txt", {"мама 2 Acute"});
+    dir().write("udbasen.txt", {"мама 2 Acute"});
     open("мама вода.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button35");
@@ -323,7 +306,7 @@ class ChainTest : public QObject {
     QCOMPARE(texts, QStringList({"Placing accents automatic", "Placing iat automatic",
                                  "Placing accents manual", "Placing iat manual",
                                  "Waiting Instructions", "Ready"}));
-    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"мама 2 Acute", "вода 2 Acute"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"мама 2 Acute", "вода 2 Acute"}));
   }
 
   void miss_this_step_keeps_the_answers_so_far() {
@@ -338,7 +321,7 @@ class ChainTest : public QObject {
     wait_word("три");
     click("Button34");
     QTRY_VERIFY(idle());
-    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"раз 2 Acute", "два 3 Circumflex"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"раз 2 Acute", "два 3 Circumflex"}));
     QStringList texts;
     for (const auto& args : status) texts << args.at(1).toString();
     QVERIFY(texts.contains("Placing iat manual"));
@@ -361,8 +344,8 @@ class ChainTest : public QObject {
     QCOMPARE(child<QWidget>("Panel1")->palette().color(QPalette::Window), form().palette().color(QPalette::Window));
     key(Qt::Key_Space);  // Space does what "Next>>" does
     QTRY_VERIFY(idle());
-    QCOMPARE(dir_->lines("udbasen.txt"), QStringList());
-    QCOMPARE(dir_->lines("base_add.txt"), QStringList());
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList());
+    QCOMPARE(dir().lines("base_add.txt"), QStringList());
     QVERIFY(box->isChecked());
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("разъ два."));
   }
@@ -408,42 +391,42 @@ class ChainTest : public QObject {
     wait_word("раз");
     const QString text = form().editor().toPlainText();
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    dialogs_->open_answers.push_back(dir_->file("udbasen.txt"));
-    dialogs_->save_answers.push_back(dir_->file("out.rtf"));
+    dialogs().open_answers.push_back(dir().file("udbasen.txt"));
+    dialogs().save_answers.push_back(dir().file("out.rtf"));
     QTest::mouseClick(form().findChild<QPushButton*>(button), Qt::LeftButton);
     QTest::qWait(30);
-    QCOMPARE(dialogs_->open_titles.size() + dialogs_->save_calls + dialogs_->confirms.size() +
-                 dialogs_->messages.size(), 0);
+    QCOMPARE(dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() +
+                 dialogs().messages.size(), 0);
     QVERIFY(form().isVisible());
     QCOMPARE(form().editor().toPlainText(), text);
     QCOMPARE(status.size(), 0);
     QCOMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
     // Settings stays available during a run.
     click("Button39");
-    QVERIFY(program_->settings_panel().isVisible());
+    QVERIFY(program().settings_panel().isVisible());
     click("Button34");
     QTRY_VERIFY(idle());
   }
 
   void failing_stage_stops_the_run_and_keeps_the_text() {
-    QFile::remove(dir_->file("udbasen.txt"));
+    QFile::remove(dir().file("udbasen.txt"));
     open("мама рука.");
     click("Button12");
     QTRY_VERIFY(idle());
-    QTRY_COMPARE(dialogs_->errors.size(), 1);
-    QVERIFY2(dialogs_->errors[0].contains("File not found"), qPrintable(dialogs_->errors[0]));
-    QVERIFY2(dialogs_->errors[0].contains(dir_->file("udbasen.txt")), qPrintable(dialogs_->errors[0]));
+    QTRY_COMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors[0].contains("File not found"), qPrintable(dialogs().errors[0]));
+    QVERIFY2(dialogs().errors[0].contains(dir().file("udbasen.txt")), qPrintable(dialogs().errors[0]));
     QVERIFY(form().isVisible());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
     QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
     QVERIFY(child<QPushButton>("Button12")->isEnabled());
     QVERIFY(!form().editor().isReadOnly());
-    QCOMPARE(dir_->lines("prom.txt"), QStringList());
+    QCOMPARE(dir().lines("prom.txt"), QStringList());
     // The stages before the failure have done their work, and it can be saved.
     QCOMPARE(editor_face(1), QStringLiteral("Irmologion"));
-    dialogs_->save_answers.push_back(dir_->file("rescued.rtf"));
+    dialogs().save_answers.push_back(dir().file("rescued.rtf"));
     click("Button2");
-    const WorkingText saved = load_document(dir_->file("rescued.rtf").toStdString());
+    const WorkingText saved = load_document(dir().file("rescued.rtf").toStdString());
     QCOMPARE(QString::fromStdString(saved.face_at(1)), QStringLiteral("Irmologion"));
   }
 
@@ -454,20 +437,20 @@ class ChainTest : public QObject {
     click_position(1);
     wait_word("два");
 
-    dialogs_->confirm_answers.push_back(Answer::No);
+    dialogs().confirm_answers.push_back(Answer::No);
     form().close();
     QVERIFY(form().isVisible());
     QVERIFY(form().chain().running());
 
-    dialogs_->confirm_answers.push_back(Answer::Yes);  // stop the run
-    dialogs_->confirm_answers.push_back(Answer::Yes);  // exit without saving
+    dialogs().confirm_answers.push_back(Answer::Yes);  // stop the run
+    dialogs().confirm_answers.push_back(Answer::Yes);  // exit without saving
     form().close();
     QVERIFY(!form().isVisible());
-    QCOMPARE(dialogs_->confirms.size(), 3);
-    QCOMPARE(dialogs_->confirms[2], QStringLiteral("Do you want to exit without saving?"));
+    QCOMPARE(dialogs().confirms.size(), 3);
+    QCOMPARE(dialogs().confirms[2], QStringLiteral("Do you want to exit without saving?"));
     QVERIFY(idle());
     // The stopped manual stage still gave its answer to the base.
-    QCOMPARE(dir_->lines("udbasen.txt"), QStringList({"раз 1 Acute"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"раз 1 Acute"}));
   }
 };
 

@@ -31,7 +31,8 @@
 using namespace rubrikon;
 using namespace rubrikon::app;
 using rubrikon::app::test::BaseDir;
-using rubrikon::app::test::ScriptedDialogs;
+using rubrikon::app::test::find_child;
+using rubrikon::app::test::ProgramFixture;
 
 namespace {
 
@@ -67,29 +68,19 @@ QStringList split_rows(const QString& s) {
 
 }  // namespace
 
-class GrabberTest : public QObject {
+class GrabberTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<BaseDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<Program> program_;
   int documents_ = 0;
 
-  TForm1& form() { return program_->main_window(); }
-  TForm3& grabber() { return program_->grabber(); }
-  template <class W>
-  W* child(QWidget& w, const char* name) {
-    W* c = w.findChild<W*>(QString::fromUtf8(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-  }
+  TForm3& grabber() { return program().grabber(); }
   void open_grabber() {
-    QTest::mouseClick(child<QPushButton>(form(), "Button41"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button41"), Qt::LeftButton);
     QVERIFY(grabber().isVisible());
   }
   QString write_document(const WorkingText& text, const char* suffix = ".rtf") {
-    const QString path = dir_->file(QStringLiteral("doc%1%2").arg(++documents_).arg(suffix));
+    const QString path = dir().file(QStringLiteral("doc%1%2").arg(++documents_).arg(suffix));
     if (QString::fromUtf8(suffix) == QLatin1String(".rtf"))
       save_rtf(path.toStdString(), text);
     else
@@ -98,27 +89,17 @@ class GrabberTest : public QObject {
   }
   // "Grab from.." on `path`, waiting for the scan to end.
   void grab_file(const QString& path) {
-    dialogs_->open_answers.push_back(path);
+    dialogs().open_answers.push_back(path);
     QSignalSpy done(&grabber(), &TForm3::grabDone);
     grabber().button1Click();
     QVERIFY(done.wait(60000));
   }
   void grab(const QString& text, const QString& faces = {}) { grab_file(write_document(make_text(text, faces))); }
-  QStringList base_lines(const QString& name) { return dir_->lines(name); }
+  QStringList base_lines(const QString& name) { return dir().lines(name); }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<BaseDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    program_ = std::make_unique<Program>(*dialogs_);
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
-  }
-  void cleanup() {
-    program_.reset();
-    dialogs_.reset();
-    dir_.reset();
-  }
+  void init() { QVERIFY(start()); }
+  void cleanup() { stop(); }
 
   void controls_have_their_captions_and_places_data() {
     QTest::addColumn<QString>("name");
@@ -169,14 +150,14 @@ class GrabberTest : public QObject {
     QVERIFY(!grabber().isVisible());
     QCOMPARE(grabber().accent_list(), QStringList{QString()});
     QCOMPARE(grabber().iat_list(), QStringList{QString()});
-    QVERIFY(!child<QCheckBox>(grabber(), "CheckBox1")->isChecked());
-    QVERIFY(!child<QCheckBox>(grabber(), "CheckBox2")->isChecked());
+    QVERIFY(!find_child<QCheckBox>(grabber(), "CheckBox1")->isChecked());
+    QVERIFY(!find_child<QCheckBox>(grabber(), "CheckBox2")->isChecked());
     QVERIFY(!grabber().grabber_busy());
     QVERIFY(!grabber().waiter_busy());
   }
 
   void learn_box_overlaps_no_control() {
-    auto* box = child<QCheckBox>(grabber(), "CheckBox2");
+    auto* box = find_child<QCheckBox>(grabber(), "CheckBox2");
     QCOMPARE(box->text(), QStringLiteral("Learn by majority"));
     QVERIFY(QRect(QPoint(0, 0), grabber().size()).contains(box->geometry()));
     for (QWidget* w : grabber().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -228,17 +209,17 @@ class GrabberTest : public QObject {
     QFETCH(QString, accent);
     QFETCH(QString, iat);
     open_grabber();
-    child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
+    find_child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
     grab_file(write_document(make_text(text, faces), plain ? ".txt" : ".rtf"));
     QCOMPARE(grabber().accent_list(), QStringList{QString()} + split_rows(accent));
     QCOMPARE(grabber().iat_list(), QStringList{QString()} + split_rows(iat));
     QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
     QCOMPARE(grabber().status_text(1), QStringLiteral("Waiting instructions"));
-    QCOMPARE(child<QLabel>(grabber(), "Label6")->text(), QString());
-    QCOMPARE(child<QProgressBar>(grabber(), "ProgressBar1")->value(), 1);
-    QVERIFY(dialogs_->errors.isEmpty());
+    QCOMPARE(find_child<QLabel>(grabber(), "Label6")->text(), QString());
+    QCOMPARE(find_child<QProgressBar>(grabber(), "ProgressBar1")->value(), 1);
+    QVERIFY(dialogs().errors.isEmpty());
     // The grabbed text is shown.
-    QCOMPARE(child<QTextEdit>(grabber(), "RichEdit1")->toPlainText(), text);
+    QCOMPARE(find_child<QTextEdit>(grabber(), "RichEdit1")->toPlainText(), text);
   }
 
   void records_accumulate_and_a_second_grab_waits() {
@@ -252,14 +233,14 @@ class GrabberTest : public QObject {
       text += QStringLiteral("слово ");
       faces += QStringLiteral("..A...");
     }
-    dialogs_->open_answers.push_back(write_document(make_text(text, faces)));
-    dialogs_->open_answers.push_back(write_document(make_text(QStringLiteral("дом"), QStringLiteral(".A."))));
+    dialogs().open_answers.push_back(write_document(make_text(text, faces)));
+    dialogs().open_answers.push_back(write_document(make_text(QStringLiteral("дом"), QStringLiteral(".A."))));
     QSignalSpy done(&grabber(), &TForm3::grabDone);
     grabber().button1Click();
     QVERIFY(grabber().scanning());
     grabber().button1Click();  // refused: no dialog, the scan goes on alone
     grabber().Button2Click();  // refused too: the list is about to change
-    QCOMPARE(dialogs_->open_titles.size(), 2);
+    QCOMPARE(dialogs().open_titles.size(), 2);
     QVERIFY(done.wait(60000));
     QCOMPARE(done.size(), 1);
     const QStringList accent = grabber().accent_list();
@@ -287,16 +268,16 @@ class GrabberTest : public QObject {
     QFETCH(bool, error);
     open_grabber();
     grab(QStringLiteral("вода"), QStringLiteral(".A.."));
-    if (answer == QLatin1String("cancel")) dialogs_->open_answers.push_back(std::nullopt);
-    if (answer == QLatin1String("missing")) dialogs_->open_answers.push_back(dir_->file("nothing.rtf"));
+    if (answer == QLatin1String("cancel")) dialogs().open_answers.push_back(std::nullopt);
+    if (answer == QLatin1String("missing")) dialogs().open_answers.push_back(dir().file("nothing.rtf"));
     if (answer == QLatin1String("directory")) {
-      QDir(dir_->path()).mkdir(QStringLiteral("sub.rtf"));
-      dialogs_->open_answers.push_back(dir_->file("sub.rtf"));
+      QDir(dir().path()).mkdir(QStringLiteral("sub.rtf"));
+      dialogs().open_answers.push_back(dir().file("sub.rtf"));
     }
     grabber().button1Click();
     QVERIFY(!grabber().scanning());
-    QCOMPARE(dialogs_->errors.size(), error ? 1 : 0);
-    if (error) QVERIFY2(dialogs_->errors.first().contains(QStringLiteral("sub.rtf")), qPrintable(dialogs_->errors.first()));
+    QCOMPARE(dialogs().errors.size(), error ? 1 : 0);
+    if (error) QVERIFY2(dialogs().errors.first().contains(QStringLiteral("sub.rtf")), qPrintable(dialogs().errors.first()));
     QVERIFY(grabber().isVisible());
     QCOMPARE(grabber().accent_list(), (QStringList{QString(), QStringLiteral("вода 2 acute")}));
   }
@@ -328,16 +309,16 @@ class GrabberTest : public QObject {
         {"Button3", "Memo2", "iatbasen.txt", "udbasen.txt", "Adding data to the Iat base"},
     };
     for (const Side& side : sides) {
-      dir_->write(side.base, {"old line"});
-      dir_->write(side.other, {});
+      dir().write(side.base, {"old line"});
+      dir().write(side.other, {});
       open_grabber();
-      child<QPlainTextEdit>(grabber(), side.memo)->setPlainText(list.split(QLatin1Char('|')).join(QLatin1Char('\n')));
-      QTest::mouseClick(child<QPushButton>(grabber(), side.button), Qt::LeftButton);
+      find_child<QPlainTextEdit>(grabber(), side.memo)->setPlainText(list.split(QLatin1Char('|')).join(QLatin1Char('\n')));
+      QTest::mouseClick(find_child<QPushButton>(grabber(), side.button), Qt::LeftButton);
       QCOMPARE(base_lines(side.base), written.split(QLatin1Char('|')));
       QCOMPARE(base_lines(side.other), QStringList{});
       QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
       QCOMPARE(grabber().status_text(1), QStringLiteral("Waiting instructions"));
-      QVERIFY(dialogs_->errors.isEmpty());
+      QVERIFY(dialogs().errors.isEmpty());
       grabber().hide();
       QTRY_VERIFY(!grabber().waiter_busy());
     }
@@ -347,7 +328,7 @@ class GrabberTest : public QObject {
     open_grabber();
     grab(QStringLiteral("вода"), QStringLiteral(".A.."));
     BaseDir other;  // becomes the current directory; the grabber keeps its own
-    QDir::setCurrent(dir_->path());
+    QDir::setCurrent(dir().path());
     form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(other.path());
     form().Edit1Exit();
     QVERIFY(form().base_dir() != grabber().grab_dir());
@@ -360,11 +341,11 @@ class GrabberTest : public QObject {
   void add_to_base_without_the_base_reports_the_file() {
     open_grabber();
     grab(QStringLiteral("вэра"), QStringLiteral(".A.."));
-    QVERIFY(QFile::remove(dir_->file("udbasen.txt")));
+    QVERIFY(QFile::remove(dir().file("udbasen.txt")));
     grabber().Button2Click();
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY2(dialogs_->errors.first().contains(dir_->file("udbasen.txt")), qPrintable(dialogs_->errors.first()));
-    QVERIFY(!QFile::exists(dir_->file("udbasen.txt")));
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors.first().contains(dir().file("udbasen.txt")), qPrintable(dialogs().errors.first()));
+    QVERIFY(!QFile::exists(dir().file("udbasen.txt")));
     // The status bar keeps telling what failed; the window stays.
     QCOMPARE(grabber().status_text(0), QStringLiteral("working"));
     QCOMPARE(grabber().status_text(1), QStringLiteral("Adding data to the Accent base"));
@@ -372,12 +353,12 @@ class GrabberTest : public QObject {
     // The other base is still there to be written.
     grabber().Button3Click();
     QCOMPARE(base_lines("iatbasen.txt"), QStringList{"вера 2"});
-    QCOMPARE(dialogs_->errors.size(), 1);
+    QCOMPARE(dialogs().errors.size(), 1);
   }
 
   void waiter_sorts_the_two_bases_of_base_dir_after_hide() {
     const std::vector<std::string> dups{"вода 2 acute", "ВОДА 2 acute", "свет 3", "вода 2 acute"};
-    for (const char* name : {"udbasen.txt", "iatbasen.txt", "sbasen.txt"}) dir_->write(name, dups);
+    for (const char* name : {"udbasen.txt", "iatbasen.txt", "sbasen.txt"}) dir().write(name, dups);
     open_grabber();
     // The window is open: the waiter sleeps, whatever time passes.
     QTest::qWait(200);
@@ -395,12 +376,12 @@ class GrabberTest : public QObject {
     QCOMPARE(base_lines("sbasen.txt").size(), 4);  // only the two bases
     QCOMPARE(form().status_text(0), QStringLiteral("ready"));
     QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instruction"));
-    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
   }
 
   void waiter_sorts_base_dir_of_the_moment_the_window_closes() {
     const std::vector<std::string> dups{"вода 2 acute", "вода 2 acute"};
-    dir_->write("udbasen.txt", dups);
+    dir().write("udbasen.txt", dups);
     open_grabber();
     BaseDir other;
     other.write("udbasen.txt", dups);
@@ -412,18 +393,18 @@ class GrabberTest : public QObject {
     QCOMPARE(other.lines("udbasen.txt").size(), 1);
     QCOMPARE(other.lines("iatbasen.txt").size(), 1);
     QCOMPARE(base_lines("udbasen.txt").size(), 2);
-    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
   }
 
   void waiter_failure_is_shown_and_not_fatal() {
-    QVERIFY(QFile::remove(dir_->file("iatbasen.txt")));
+    QVERIFY(QFile::remove(dir().file("iatbasen.txt")));
     open_grabber();
     grabber().close();
     QTRY_VERIFY(!grabber().waiter_busy());
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY2(dialogs_->errors.first().contains(QStringLiteral("iatbasen.txt")), qPrintable(dialogs_->errors.first()));
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors.first().contains(QStringLiteral("iatbasen.txt")), qPrintable(dialogs().errors.first()));
     // The program goes on: the grabber opens again and its waiter sorts.
-    dir_->write("iatbasen.txt", {"свет 3", "свет 3"});
+    dir().write("iatbasen.txt", {"свет 3", "свет 3"});
     open_grabber();
     grabber().close();
     QTRY_VERIFY(!grabber().waiter_busy());
@@ -452,7 +433,7 @@ class GrabberTest : public QObject {
     form().Button35Click();  // Place accents and iat
     form().Button9Click();   // Exit
     form().Button41Click();  // GRABBER again
-    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(!form().chain().running());
     QVERIFY(form().isVisible());
     QCOMPARE(grabber().isVisible(), phase == QLatin1String("open"));
@@ -460,16 +441,16 @@ class GrabberTest : public QObject {
     QTRY_VERIFY(!grabber().waiter_busy());
     QVERIFY(!form().busy());
     form().Button37Click();
-    QCOMPARE(dialogs_->messages.size(), 1);
+    QCOMPARE(dialogs().messages.size(), 1);
   }
 
   void learning_by_majority_fills_the_lists_and_writes_the_learnt_lines() {
     open_grabber();
-    child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
     // вода twice with the acute on о, once with the grave on а: the majority wins.
     grab(QStringLiteral("вода вода вода свэтъ"), QStringLiteral(".A.. .A.. ...G"));
-    QCOMPARE(dialogs_->messages.size(), 1);
-    const QString message = dialogs_->messages.first();
+    QCOMPARE(dialogs().messages.size(), 1);
+    const QString message = dialogs().messages.first();
     QVERIFY2(message.startsWith(QStringLiteral("LEARNT BY MAJORITY:\r")), qPrintable(message));
 
     // The lists hold what the learning proposes, as the core gives it.
@@ -500,12 +481,12 @@ class GrabberTest : public QObject {
       QCOMPARE(base_lines(QString::fromUtf8(learning::kLearntBases[b].data(),
                                             static_cast<qsizetype>(learning::kLearntBases[b].size()))),
                lines(expected.bases[b]).mid(1));
-    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
   }
 
   void learning_takes_the_majority_over_every_document_grabbed() {
     open_grabber();
-    child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
     grab(QStringLiteral("вода вода"), QStringLiteral(".A.. .A.."));
     QVERIFY(grabber().accent_list().contains(QStringLiteral("вода 2 Acute")));
     // Alone this document would teach the grave; with the first, the acute
@@ -514,18 +495,18 @@ class GrabberTest : public QObject {
     QVERIFY2(grabber().accent_list().contains(QStringLiteral("вода 2 Acute")),
              qPrintable(grabber().accent_list().join(QLatin1Char('|'))));
     QVERIFY(!grabber().accent_list().contains(QStringLiteral("вода 4 Grave")));
-    QCOMPARE(dialogs_->messages.size(), 2);
+    QCOMPARE(dialogs().messages.size(), 2);
   }
 
   void learning_failure_keeps_the_records() {
     // Learning reads every base the conversion reads; without the title
     // base it fails, and the grabber's records are shown all the same.
-    QVERIFY(QFile::remove(dir_->file("titbasen.txt")));
+    QVERIFY(QFile::remove(dir().file("titbasen.txt")));
     open_grabber();
-    child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
     grab(QStringLiteral("вода"), QStringLiteral(".A.."));
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY2(dialogs_->errors.first().contains(QStringLiteral("titbasen.txt")), qPrintable(dialogs_->errors.first()));
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors.first().contains(QStringLiteral("titbasen.txt")), qPrintable(dialogs().errors.first()));
     QCOMPARE(grabber().accent_list(), (QStringList{QString(), QStringLiteral("вода 2 acute")}));
     QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
   }
@@ -554,7 +535,7 @@ class GrabberTest : public QObject {
     QVERIFY(sep > 0);
 
     open_grabber();
-    child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
+    find_child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
     grab_file(doc);
     QCOMPARE(grabber().accent_list(), QStringList{QString()} + out.mid(0, sep));
     QCOMPARE(grabber().iat_list(), QStringList{QString()} + out.mid(sep + 1));
@@ -565,10 +546,10 @@ class GrabberTest : public QObject {
   void screenshot() {
     open_grabber();
     QVERIFY(QTest::qWaitForWindowExposed(&grabber()));
-    child<QCheckBox>(grabber(), "CheckBox1")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "CheckBox1")->setChecked(true);
     grab(QStringLiteral("Блажен муж, иже не иде на совет нечестивых. свэтъ вэра"),
          QStringLiteral(".....A ..A. ... .A ..A .. .A...A"));
-    child<QLabel>(grabber(), "Label6")->setText(QStringLiteral("1234567/1234567"));
+    find_child<QLabel>(grabber(), "Label6")->setText(QStringLiteral("1234567/1234567"));
     QDir().mkpath(QStringLiteral(RUBRIKON_SCREENSHOT_DIR));
     const QPixmap shot = grabber().grab();
     QVERIFY(!shot.isNull());

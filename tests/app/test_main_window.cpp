@@ -23,42 +23,21 @@
 
 using namespace rubrikon;
 using namespace rubrikon::app;
-using rubrikon::app::test::BaseDir;
-using rubrikon::app::test::ScriptedDialogs;
+using rubrikon::app::test::ProgramFixture;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<BaseDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<Program> program_;
 
-  TForm1& form() { return program_->main_window(); }
-  template <class W>
-  W* child(const char* name) {
-    W* w = form().findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
   void type_text(const QString& text) {
     form().editor().setFocus();
     QTest::keyClicks(&form().editor(), text);
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<BaseDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    program_ = std::make_unique<Program>(*dialogs_);
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
-  }
-  void cleanup() {
-    program_.reset();
-    dialogs_.reset();
-    dir_.reset();
-  }
+  void init() { QVERIFY(start()); }
+  void cleanup() { stop(); }
 
   void controls_have_their_captions_and_places_data() {
     QTest::addColumn<QString>("name");
@@ -120,10 +99,10 @@ class MainWindowTest : public QObject {
 
   void windows_are_created_with_their_titles() {
     QCOMPARE(form().windowTitle(), QStringLiteral("TARVELN Rubrikon V3.98prerelease"));
-    QCOMPARE(program_->settings_panel().windowTitle(), QStringLiteral("Settings panel"));
-    QCOMPARE(program_->grabber().windowTitle(), QStringLiteral("TARVELN BASE GRABBER"));
-    QVERIFY(!program_->settings_panel().isVisible());
-    QVERIFY(!program_->grabber().isVisible());
+    QCOMPARE(program().settings_panel().windowTitle(), QStringLiteral("Settings panel"));
+    QCOMPARE(program().grabber().windowTitle(), QStringLiteral("TARVELN BASE GRABBER"));
+    QVERIFY(!program().settings_panel().isVisible());
+    QVERIFY(!program().grabber().isVisible());
     QCOMPARE(kApplicationTitle, QStringLiteral("TARVELN Rubrikon  V3.98prerelease"));
     QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), QRect(0, 0, 625, 249));
     QCOMPARE(child<QWidget>("Panel1")->geometry(), QRect(376, 248, 249, 153));
@@ -143,22 +122,22 @@ class MainWindowTest : public QObject {
     QVERIFY(child<QRadioButton>("RadioButton1")->isChecked());
     QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
     QVERIFY(!child<QLabel>("Label4")->isVisible());
-    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
   }
 
   void start_up_without_title_bases_reports_and_goes_on() {
-    program_.reset();
-    QFile::remove(dir_->file("sbasen.txt"));
-    program_ = std::make_unique<Program>(*dialogs_);
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY2(dialogs_->errors[0].contains(QStringLiteral("File not found")), qPrintable(dialogs_->errors[0]));
-    QVERIFY2(dialogs_->errors[0].contains(dir_->file("sbasen.txt")), qPrintable(dialogs_->errors[0]));
+    end_program();
+    QFile::remove(dir().file("sbasen.txt"));
+    build_program();
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors[0].contains(QStringLiteral("File not found")), qPrintable(dialogs().errors[0]));
+    QVERIFY2(dialogs().errors[0].contains(dir().file("sbasen.txt")), qPrintable(dialogs().errors[0]));
     QCOMPARE(form().base_dir(), QDir::currentPath().toStdString() + "/");
     QVERIFY(form().title_list().entries.empty());
 
     // A later reset finds the bases.
-    dir_->write("sbasen.txt", {});
-    dir_->write("titbasen.txt", {"\u0431\u043e\u0433\u044a \u0431\u0433\u044a 2 Irmologion SimplexTitled"});
+    dir().write("sbasen.txt", {});
+    dir().write("titbasen.txt", {"\u0431\u043e\u0433\u044a \u0431\u0433\u044a 2 Irmologion SimplexTitled"});
     QTest::mouseClick(child<QPushButton>("Button8"), Qt::LeftButton);
     QCOMPARE(form().title_list().entries.size(), std::size_t{1});
   }
@@ -176,8 +155,8 @@ class MainWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, base_dir);
     QFETCH(bool, focus_back);
-    typed.replace(QLatin1Char('$'), dir_->path());
-    base_dir.replace(QLatin1Char('$'), dir_->path());
+    typed.replace(QLatin1Char('$'), dir().path());
+    base_dir.replace(QLatin1Char('$'), dir().path());
     auto* edit = child<QLineEdit>("Edit1");
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
@@ -195,13 +174,13 @@ class MainWindowTest : public QObject {
   void load_cancelled_after_editing_counts_as_saved() {
     type_text(QStringLiteral("abc"));
     QVERIFY(!form().text_saved());
-    dialogs_->open_answers.push_back(std::nullopt);
+    dialogs().open_answers.push_back(std::nullopt);
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY(form().text_saved());
     QCOMPARE(form().editor().toPlainText(), QStringLiteral("abc"));
     // So Exit closes without asking.
     QTest::mouseClick(child<QPushButton>("Button9"), Qt::LeftButton);
-    QVERIFY(dialogs_->confirms.isEmpty());
+    QVERIFY(dialogs().confirms.isEmpty());
     QVERIFY(!form().isVisible());
   }
 
@@ -220,14 +199,14 @@ class MainWindowTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(QString, face2);
-    QFile f(dir_->file("in.doc"));
+    QFile f(dir().file("in.doc"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
     type_text(QStringLiteral("old"));
-    dialogs_->open_answers.push_back(dir_->file("in.doc"));
+    dialogs().open_answers.push_back(dir().file("in.doc"));
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
-    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs().errors.isEmpty());
     QCOMPARE(form().editor().toPlainText(), text);
     QVERIFY(form().text_saved());
     const WorkingText& model = form().working_text();
@@ -236,45 +215,45 @@ class MainWindowTest : public QObject {
   }
 
   void load_failure_keeps_the_text_and_skips_the_reset() {
-    QFile f(dir_->file("broken.rtf"));
+    QFile f(dir().file("broken.rtf"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("{\\rtf1 unfinished");
     f.close();
     type_text(QStringLiteral("keep"));
-    dialogs_->open_answers.push_back(dir_->file("broken.rtf"));
+    dialogs().open_answers.push_back(dir().file("broken.rtf"));
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY2(dialogs_->errors[0].contains(dir_->file("broken.rtf")), qPrintable(dialogs_->errors[0]));
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors[0].contains(dir().file("broken.rtf")), qPrintable(dialogs().errors[0]));
     QCOMPARE(form().editor().toPlainText(), QStringLiteral("keep"));
     QVERIFY(!form().text_saved());
   }
 
   void save_cancelled_writes_nothing() {
     type_text(QStringLiteral("abc"));
-    dialogs_->save_answers.push_back(std::nullopt);
+    dialogs().save_answers.push_back(std::nullopt);
     QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
-    QCOMPARE(dialogs_->save_calls, 1);
+    QCOMPARE(dialogs().save_calls, 1);
     QVERIFY(!form().text_saved());
-    QCOMPARE(QDir(dir_->path()).entryList({"*.rtf"}, QDir::Files).size(), 0);
+    QCOMPARE(QDir(dir().path()).entryList({"*.rtf"}, QDir::Files).size(), 0);
   }
 
   void save_writes_rich_text_under_the_name_given() {
-    dialogs_->open_answers.push_back(dir_->file("in.txt"));
-    dir_->write("in.txt", {"\u0431\u043e\u0433", "\u0438"});
+    dialogs().open_answers.push_back(dir().file("in.txt"));
+    dir().write("in.txt", {"\u0431\u043e\u0433", "\u0438"});
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     type_text(QStringLiteral("x"));
-    dialogs_->save_answers.push_back(dir_->file("out"));
+    dialogs().save_answers.push_back(dir().file("out"));
     QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
     QVERIFY(form().text_saved());
-    const WorkingText back = load_document(dir_->file("out").toStdString());
+    const WorkingText back = load_document(dir().file("out").toStdString());
     QCOMPARE(QString::fromStdString(cp1251::to_utf8(back.text())), QString::fromUtf8("xбог\r\nи\r\n"));
   }
 
   void save_failure_is_reported_and_keeps_unsaved() {
     type_text(QStringLiteral("abc"));
-    dialogs_->save_answers.push_back(dir_->file("no/such/folder/out.rtf"));
+    dialogs().save_answers.push_back(dir().file("no/such/folder/out.rtf"));
     QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
-    QCOMPARE(dialogs_->errors.size(), 1);
+    QCOMPARE(dialogs().errors.size(), 1);
     QVERIFY(!form().text_saved());
   }
 
@@ -310,31 +289,31 @@ class MainWindowTest : public QObject {
     QFETCH(bool, asked);
     QFETCH(bool, closed);
     if (edit) type_text(QStringLiteral("abc"));
-    dialogs_->confirm_answers.push_back(static_cast<Answer>(answer));
-    dialogs_->save_answers.push_back(save_ok ? std::optional<QString>(dir_->file("exit.rtf")) : std::nullopt);
+    dialogs().confirm_answers.push_back(static_cast<Answer>(answer));
+    dialogs().save_answers.push_back(save_ok ? std::optional<QString>(dir().file("exit.rtf")) : std::nullopt);
     QTest::mouseClick(child<QPushButton>("Button9"), Qt::LeftButton);
-    QCOMPARE(dialogs_->confirms.size(), asked ? 1 : 0);
-    if (asked) QCOMPARE(dialogs_->confirms[0], QStringLiteral("Do you want to exit without saving?"));
+    QCOMPARE(dialogs().confirms.size(), asked ? 1 : 0);
+    if (asked) QCOMPARE(dialogs().confirms[0], QStringLiteral("Do you want to exit without saving?"));
     QCOMPARE(!form().isVisible(), closed);
-    QCOMPARE(QFile::exists(dir_->file("exit.rtf")), save_ok);
+    QCOMPARE(QFile::exists(dir().file("exit.rtf")), save_ok);
   }
 
   void closing_by_the_frame_asks_like_exit() {
     type_text(QStringLiteral("abc"));
-    dialogs_->confirm_answers.push_back(Answer::No);
-    dialogs_->save_answers.push_back(std::nullopt);
+    dialogs().confirm_answers.push_back(Answer::No);
+    dialogs().save_answers.push_back(std::nullopt);
     form().close();
-    QCOMPARE(dialogs_->confirms, QStringList{"Do you want to exit without saving?"});
+    QCOMPARE(dialogs().confirms, QStringList{"Do you want to exit without saving?"});
     QVERIFY(form().isVisible());
-    dialogs_->confirm_answers.push_back(Answer::Yes);
+    dialogs().confirm_answers.push_back(Answer::Yes);
     form().close();
     QVERIFY(!form().isVisible());
   }
 
   void help_shows_the_fixed_summary() {
     QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
-    QCOMPARE(dialogs_->messages.size(), 1);
-    const QString text = dialogs_->messages[0];
+    QCOMPARE(dialogs().messages.size(), 1);
+    const QString text = dialogs().messages[0];
     QVERIFY(!text.contains(QLatin1Char('\n')));
     QStringList lines = text.split(QLatin1Char('\r'));
     QCOMPARE(lines.takeLast(), QString());  // the last line ends with CR too
@@ -348,17 +327,17 @@ class MainWindowTest : public QObject {
   }
 
   void commands_refuse_while_the_grabber_is_open() {
-    program_->grabber().show();
+    program().grabber().show();
     QVERIFY(form().busy());
     type_text(QStringLiteral("abc"));
     QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("Button12"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
-    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(!form().chain().running());
     QVERIFY(child<QPushButton>("Button12")->isEnabled());
-    QVERIFY(!program_->settings_panel().isVisible());
-    program_->grabber().close();
+    QVERIFY(!program().settings_panel().isVisible());
+    program().grabber().close();
     QVERIFY(!form().busy());
   }
 
@@ -380,7 +359,7 @@ class MainWindowTest : public QObject {
     QFETCH(bool, omikron);
     QFETCH(bool, iat_checking);
     QFETCH(bool, cache);
-    TForm2& panel = program_->settings_panel();
+    TForm2& panel = program().settings_panel();
     QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
     QVERIFY(panel.isVisible());
     for (const QString& name : choose.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -389,7 +368,7 @@ class MainWindowTest : public QObject {
       QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
     }
     // Nothing applies before the panel closes.
-    QVERIFY(program_->settings().omikron_placing);
+    QVERIFY(program().settings().omikron_placing);
     if (closing == QLatin1String("ok")) {
       QTest::mouseClick(panel.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     } else if (closing == QLatin1String("hide")) {
@@ -400,9 +379,9 @@ class MainWindowTest : public QObject {
       QTRY_VERIFY(!panel.isVisible());
     }
     QVERIFY(!panel.isVisible());
-    QCOMPARE(program_->settings().omikron_placing.load(), omikron);
-    QCOMPARE(program_->settings().iat_checking.load(), iat_checking);
-    QCOMPARE(program_->settings().internal_cache.load(), cache);
+    QCOMPARE(program().settings().omikron_placing.load(), omikron);
+    QCOMPARE(program().settings().iat_checking.load(), iat_checking);
+    QCOMPARE(program().settings().internal_cache.load(), cache);
   }
 };
 

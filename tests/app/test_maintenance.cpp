@@ -23,8 +23,7 @@
 
 using namespace rubrikon;
 using namespace rubrikon::app;
-using rubrikon::app::test::BaseDir;
-using rubrikon::app::test::ScriptedDialogs;
+using rubrikon::app::test::ProgramFixture;
 
 namespace {
 
@@ -54,44 +53,24 @@ QString cr(const QStringList& lines) { return lines.join(QLatin1Char('\r')); }
 
 }  // namespace
 
-class MaintenanceTest : public QObject {
+class MaintenanceTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<BaseDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<Program> program_;
 
-  TForm1& form() { return program_->main_window(); }
-  template <class W>
-  W* child(const char* name) {
-    W* w = form().findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
   void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
-  void set_cache(bool on) { program_->settings().internal_cache = on; }
+  void set_cache(bool on) { program().settings().internal_cache = on; }
   QString status() { return form().status_text(0) + " / " + form().status_text(1); }
-  QString base(const QString& name) { return dir_->path() + "/" + name; }
+  QString base(const QString& name) { return dir().path() + "/" + name; }
   // How many times the program has turned to the user, by any dialog.
   qsizetype dialogs_seen() {
-    return dialogs_->open_titles.size() + dialogs_->save_calls + dialogs_->confirms.size() +
-           dialogs_->messages.size() + dialogs_->errors.size();
+    return dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() +
+           dialogs().messages.size() + dialogs().errors.size();
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<BaseDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    program_ = std::make_unique<Program>(*dialogs_);
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
-  }
-  void cleanup() {
-    program_.reset();
-    dialogs_.reset();
-    dir_.reset();
-  }
+  void init() { QVERIFY(start()); }
+  void cleanup() { stop(); }
 
   // --- Sort bases -------------------------------------------------------------
 
@@ -111,26 +90,26 @@ class MaintenanceTest : public QObject {
     set_cache(cache);
     // A duplicate in another case, an exact one, and the same word with
     // another accent position, which stays.
-    dir_->write("udbasen.txt", {"Бог 2 Acute", "бог 2 acute", "мир 1 Acute", "Бог 2 Acute", "бог 3 acute"});
-    dir_->write("iatbasen.txt", {"Лес 2", "ЛЕС 2"});
+    dir().write("udbasen.txt", {"Бог 2 Acute", "бог 2 acute", "мир 1 Acute", "Бог 2 Acute", "бог 3 acute"});
+    dir().write("iatbasen.txt", {"Лес 2", "ЛЕС 2"});
 
     click("Button38");
 
-    QCOMPARE(dialogs_->errors, QStringList());
+    QCOMPARE(dialogs().errors, QStringList());
     QStringList report{"UPDATING BASES COPMLETE:"};
     const std::map<QString, int> deleted{{"udbasen", 2}, {"iatbasen", 1}};
     for (const QString& name : kSorted) {
       const auto d = deleted.find(name);
       report << QStringLiteral("%1 %2 records deleted").arg(base(name + ".txt")).arg(d == deleted.end() ? 0 : d->second);
     }
-    QCOMPARE(dialogs_->messages, QStringList{cr(report) + "\r"});
-    QCOMPARE(dir_->lines("udbasen.txt"), accents);
-    QCOMPARE(dir_->lines("iatbasen.txt"), iat);
+    QCOMPARE(dialogs().messages, QStringList{cr(report) + "\r"});
+    QCOMPARE(dir().lines("udbasen.txt"), accents);
+    QCOMPARE(dir().lines("iatbasen.txt"), iat);
     // An empty base comes back as one empty line.
     QCOMPARE(bytes_of(base("fbasen.txt")), QByteArray("\r\n"));
     QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
     // No sorting copy is left behind.
-    QCOMPARE(QDir(dir_->path()).entryList({"*.bak", "*.new"}, QDir::AllEntries), QStringList());
+    QCOMPARE(QDir(dir().path()).entryList({"*.bak", "*.new"}, QDir::AllEntries), QStringList());
   }
 
   // --- Link bases ---------------------------------------------------------------
@@ -149,7 +128,7 @@ class MaintenanceTest : public QObject {
     QFETCH(QStringList, accents);
     QFETCH(int, added);
     set_cache(cache);
-    dir_->write("udbasen.txt", {"мир 1 Acute"});
+    dir().write("udbasen.txt", {"мир 1 Acute"});
     QTemporaryDir other;
     QVERIFY(other.isValid());
     auto write_other = [&](const QString& name, const std::vector<std::string>& lines) {
@@ -165,24 +144,24 @@ class MaintenanceTest : public QObject {
     write_other("notes.txt", {"not a base"});
     const auto source_before = snapshot(other.path());
     // Any file of the folder names it.
-    dialogs_->open_answers.push_back(other.filePath("notes.txt"));
+    dialogs().open_answers.push_back(other.filePath("notes.txt"));
 
     click("Button36");
 
-    QCOMPARE(dialogs_->open_titles, QStringList{kLinkTitle});
-    QCOMPARE(dialogs_->errors, QStringList());
+    QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
+    QCOMPARE(dialogs().errors, QStringList());
     const QString report = cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 records",
                                QStringLiteral("udbasen.txt  linked %1 records").arg(added), ""});
-    QCOMPARE(dialogs_->messages, QStringList{report});
-    QCOMPARE(dir_->lines("udbasen.txt"), accents);
-    QCOMPARE(dir_->lines("iatbasen.txt"), QStringList{"лес 2"});
+    QCOMPARE(dialogs().messages, QStringList{report});
+    QCOMPARE(dir().lines("udbasen.txt"), accents);
+    QCOMPARE(dir().lines("iatbasen.txt"), QStringList{"лес 2"});
     QVERIFY(snapshot(other.path()) == source_before);
     QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
 
     // The title stays on the open dialog: "Load" shows it too.
-    dialogs_->open_answers.push_back(std::nullopt);
+    dialogs().open_answers.push_back(std::nullopt);
     click("Button1");
-    QCOMPARE(dialogs_->open_titles, (QStringList{kLinkTitle, kLinkTitle}));
+    QCOMPARE(dialogs().open_titles, (QStringList{kLinkTitle, kLinkTitle}));
   }
 
   void link_bases_without_anything_to_link_data() {
@@ -199,21 +178,21 @@ class MaintenanceTest : public QObject {
     QFETCH(bool, cache);
     QFETCH(QStringList, messages);
     set_cache(cache);
-    dir_->write("udbasen.txt", {"Мир 1 Acute"});
+    dir().write("udbasen.txt", {"Мир 1 Acute"});
     QTemporaryDir other;
     QFile notes(other.filePath("notes.txt"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.close();
-    const auto before = snapshot(dir_->path());
-    if (cancel) dialogs_->open_answers.push_back(std::nullopt);
-    else dialogs_->open_answers.push_back(other.filePath("notes.txt"));
+    const auto before = snapshot(dir().path());
+    if (cancel) dialogs().open_answers.push_back(std::nullopt);
+    else dialogs().open_answers.push_back(other.filePath("notes.txt"));
 
     click("Button36");
 
-    QCOMPARE(dialogs_->open_titles, QStringList{kLinkTitle});
-    QCOMPARE(dialogs_->messages, messages);
-    QCOMPARE(dialogs_->errors, QStringList());
-    QVERIFY(snapshot(dir_->path()) == before);
+    QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
+    QCOMPARE(dialogs().messages, messages);
+    QCOMPARE(dialogs().errors, QStringList());
+    QVERIFY(snapshot(dir().path()) == before);
     QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
   }
 
@@ -239,8 +218,8 @@ class MaintenanceTest : public QObject {
     QFETCH(QString, folder);
     QFETCH(QString, named);
     set_cache(cache);
-    dir_->write("iatbasen.txt", {"лес 2", "ЛЕС 2"});
-    dir_->write("fbasen.txt", {"фимиам 1", "ФИМИАМ 1"});
+    dir().write("iatbasen.txt", {"лес 2", "ЛЕС 2"});
+    dir().write("fbasen.txt", {"фимиам 1", "ФИМИАМ 1"});
     QTemporaryDir other;
     QFile src(other.filePath("iatbasen.txt"));
     QVERIFY(src.open(QIODevice::WriteOnly));
@@ -248,35 +227,35 @@ class MaintenanceTest : public QObject {
     src.close();
     QFile::copy(other.filePath("iatbasen.txt"), other.filePath("udbasen.txt"));
     QFile::remove(base(folder));
-    QVERIFY(QDir(dir_->path()).mkdir(folder));
+    QVERIFY(QDir(dir().path()).mkdir(folder));
     const bool sorting = command == "Button38";
 
     auto run = [&] {
-      if (!sorting) dialogs_->open_answers.push_back(other.filePath("iatbasen.txt"));
+      if (!sorting) dialogs().open_answers.push_back(other.filePath("iatbasen.txt"));
       click(command.toLatin1().constData());
     };
     run();
 
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY2(dialogs_->errors[0].contains(base(named)), qPrintable(dialogs_->errors[0]));
-    QCOMPARE(dialogs_->messages, QStringList());
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors[0].contains(base(named)), qPrintable(dialogs().errors[0]));
+    QCOMPARE(dialogs().messages, QStringList());
     QVERIFY(!form().maintenance().running());
     if (sorting) {
       // Bases before the failing one are sorted, later ones untouched.
-      QCOMPARE(dir_->lines("iatbasen.txt").size(), 1);
-      QCOMPARE(dir_->lines("fbasen.txt").size(), 2);
+      QCOMPARE(dir().lines("iatbasen.txt").size(), 1);
+      QCOMPARE(dir().lines("fbasen.txt").size(), 2);
     } else {
       // The base linked before the failing one keeps its new line.
-      QCOMPARE(dir_->lines("iatbasen.txt").last(), QStringLiteral("дом 1"));
+      QCOMPARE(dir().lines("iatbasen.txt").last(), QStringLiteral("дом 1"));
     }
 
     // Mended, the same command works.
     QVERIFY(QDir(base(folder)).removeRecursively());
-    if (folder.endsWith(".txt")) dir_->write(folder, {});
+    if (folder.endsWith(".txt")) dir().write(folder, {});
     run();
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QCOMPARE(dialogs_->messages.size(), 1);
-    QVERIFY(dialogs_->messages[0].startsWith(sorting ? "UPDATING BASES COPMLETE:\r" : "LINK STATISTICS: \r"));
+    QCOMPARE(dialogs().errors.size(), 1);
+    QCOMPARE(dialogs().messages.size(), 1);
+    QVERIFY(dialogs().messages[0].startsWith(sorting ? "UPDATING BASES COPMLETE:\r" : "LINK STATISTICS: \r"));
     QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
   }
 
@@ -292,19 +271,19 @@ class MaintenanceTest : public QObject {
     QFETCH(QString, button);
     // Korni would fail on the missing root base, Sort would rewrite the empty
     // bases, Link would ask for a folder: any of it shows.
-    dialogs_->open_answers.push_back(dir_->path() + "/udbasen.txt");
+    dialogs().open_answers.push_back(dir().path() + "/udbasen.txt");
     form().editor().setPlainText(QStringLiteral("аз есмь"));
     click("Button12");
     // The manual accent stage waits for the user.
     QTRY_VERIFY(!form().panel().position_button(1)->text().trimmed().isEmpty());
     const QString status_before = status();
-    const auto bases_before = snapshot(dir_->path());
+    const auto bases_before = snapshot(dir().path());
 
     click(button.toLatin1().constData());
 
     QCOMPARE(dialogs_seen(), 0);
     QCOMPARE(status(), status_before);
-    QVERIFY(snapshot(dir_->path()) == bases_before);
+    QVERIFY(snapshot(dir().path()) == bases_before);
     QVERIFY(form().chain().running());
     form().chain().stop();
   }
@@ -341,8 +320,8 @@ class MaintenanceTest : public QObject {
       QMetaObject::invokeMethod(this, try_command, Qt::QueuedConnection);
       go.acquire();
     });
-    dialogs_->open_answers.push_back(dir_->path() + "/udbasen.txt");
-    dialogs_->save_answers.push_back(dir_->path() + "/saved.rtf");
+    dialogs().open_answers.push_back(dir().path() + "/udbasen.txt");
+    dialogs().save_answers.push_back(dir().path() + "/saved.rtf");
 
     click("Button38");
 
@@ -350,13 +329,13 @@ class MaintenanceTest : public QObject {
     QCOMPARE(during, QStringLiteral("working / sorting bases"));
     // The sort's own report is all that was shown.
     QCOMPARE(dialogs_seen(), 1);
-    QCOMPARE(dialogs_->messages.size(), 1);
-    QVERIFY(dialogs_->messages[0].startsWith("UPDATING BASES COPMLETE:\r"));
+    QCOMPARE(dialogs().messages.size(), 1);
+    QVERIFY(dialogs().messages[0].startsWith("UPDATING BASES COPMLETE:\r"));
     QCOMPARE(form().editor().toPlainText(), QStringLiteral("аз есмь"));
     QVERIFY(!form().chain().running());
-    QVERIFY(!program_->settings_panel().isVisible());
+    QVERIFY(!program().settings_panel().isVisible());
     QVERIFY(form().isVisible());
-    QVERIFY(!QFile::exists(dir_->path() + "/saved.rtf"));
+    QVERIFY(!QFile::exists(dir().path() + "/saved.rtf"));
     QVERIFY(!form().maintenance().running());
     QVERIFY(!form().busy());
   }
@@ -388,24 +367,24 @@ class MaintenanceTest : public QObject {
     QFETCH(QStringList, messages);
     QFETCH(QString, error);
     if (bases) {
-      dir_->write("korbasen.txt", {"те", "тес", "мир"});
-      dir_->write("sufbasen.txt", {"то", "ов"});
+      dir().write("korbasen.txt", {"те", "тес", "мир"});
+      dir().write("sufbasen.txt", {"то", "ов"});
     }
     form().editor().setPlainText(text);
-    const auto before = snapshot(dir_->path());
+    const auto before = snapshot(dir().path());
 
     click("Button40");
 
-    QCOMPARE(dialogs_->messages, messages);
+    QCOMPARE(dialogs().messages, messages);
     if (error.isEmpty()) {
-      QCOMPARE(dialogs_->errors, QStringList());
+      QCOMPARE(dialogs().errors, QStringList());
     } else {
-      QCOMPARE(dialogs_->errors.size(), 1);
-      QVERIFY2(dialogs_->errors[0].contains(base(error)), qPrintable(dialogs_->errors[0]));
+      QCOMPARE(dialogs().errors.size(), 1);
+      QVERIFY2(dialogs().errors[0].contains(base(error)), qPrintable(dialogs().errors[0]));
     }
     // Neither the text nor a file is changed.
     QCOMPARE(form().editor().toPlainText(), text);
-    QVERIFY(snapshot(dir_->path()) == before);
+    QVERIFY(snapshot(dir().path()) == before);
     if (!messages.isEmpty()) {
       // "Current" went over the text and ends at its start.
       auto* bar = child<QProgressBar>("ProgressBar1");

@@ -30,12 +30,10 @@ class ScreenshotTest : public QObject {
 
  private slots:
   void windows() {
-    test::BaseDir dir;
-    test::ScriptedDialogs dialogs;
-    Program program(dialogs);
-    TForm1& form = program.main_window();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    test::ProgramFixture fixture;
+    QVERIFY(fixture.start());
+    Program& program = fixture.program();
+    TForm1& form = fixture.form();
     save(form, "main_window");
 
     program.settings_panel().show();

@@ -27,8 +27,7 @@
 
 using namespace rubrikon;
 using namespace rubrikon::app;
-using rubrikon::app::test::BaseDir;
-using rubrikon::app::test::ScriptedDialogs;
+using rubrikon::app::test::ProgramFixture;
 
 namespace {
 
@@ -78,25 +77,15 @@ QString fingerprint(const WorkingText& t) {
 
 }  // namespace
 
-class UnicodePreviewTest : public QObject {
+class UnicodePreviewTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<BaseDir> dir_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<Program> program_;
 
-  TForm1& form() { return program_->main_window(); }
   UnicodePreview& preview() { return form().unicode_preview(); }
-  template <class W>
-  W* child(const char* name) {
-    W* w = form().findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
   void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
   void load(const QString& path) {
-    dialogs_->open_answers.push_back(path);
+    dialogs().open_answers.push_back(path);
     click("Button1");
   }
   void open_preview() {
@@ -104,7 +93,7 @@ class UnicodePreviewTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&preview()));
   }
   QString fixture_path() {
-    const QString path = dir_->file("psalm.rtf");
+    const QString path = dir().file("psalm.rtf");
     save_rtf(path.toStdString(), fixture_text());
     return path;
   }
@@ -114,18 +103,8 @@ class UnicodePreviewTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<BaseDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    program_ = std::make_unique<Program>(*dialogs_);
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
-  }
-  void cleanup() {
-    program_.reset();
-    dialogs_.reset();
-    dir_.reset();
-  }
+  void init() { QVERIFY(start()); }
+  void cleanup() { stop(); }
 
   void preview_follows_loads_and_typing_data() {
     QTest::addColumn<bool>("open_first");  // the window is open when the text changes
@@ -196,10 +175,10 @@ class UnicodePreviewTest : public QObject {
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
 
-    dialogs_->save_answers.push_back(gui);
+    dialogs().save_answers.push_back(gui);
     preview().export_unicode();
 
-    QCOMPARE(dialogs_->errors, QStringList());
+    QCOMPARE(dialogs().errors, QStringList());
     const QByteArray written = bytes_of(gui);
     QVERIFY(written.size() > 0);
     QVERIFY(written == bytes_of(cli));
@@ -223,21 +202,21 @@ class UnicodePreviewTest : public QObject {
     QFETCH(QString, answer);
     QFETCH(QString, error);
     load(fixture_path());
-    QVERIFY(QDir(dir_->path()).mkdir("taken.txt"));
-    const QStringList files_before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    if (answer == "<cancel>") dialogs_->save_answers.push_back(std::nullopt);
-    else dialogs_->save_answers.push_back(dir_->file(answer));
+    QVERIFY(QDir(dir().path()).mkdir("taken.txt"));
+    const QStringList files_before = QDir(dir().path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (answer == "<cancel>") dialogs().save_answers.push_back(std::nullopt);
+    else dialogs().save_answers.push_back(dir().file(answer));
 
     preview().export_unicode();
 
     if (error.isEmpty()) {
-      QCOMPARE(dialogs_->errors, QStringList());
+      QCOMPARE(dialogs().errors, QStringList());
     } else {
-      QCOMPARE(dialogs_->errors.size(), 1);
-      QVERIFY2(dialogs_->errors[0].contains(error), qPrintable(dialogs_->errors[0]));
+      QCOMPARE(dialogs().errors.size(), 1);
+      QVERIFY2(dialogs().errors[0].contains(error), qPrintable(dialogs().errors[0]));
     }
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files_before);
-    QVERIFY(QFileInfo(dir_->file("taken.txt")).isDir());
+    QCOMPARE(QDir(dir().path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files_before);
+    QVERIFY(QFileInfo(dir().file("taken.txt")).isDir());
   }
 
   void editor_menu_offers_preview_and_export_data() {
@@ -248,8 +227,8 @@ class UnicodePreviewTest : public QObject {
   void editor_menu_offers_preview_and_export() {
     QFETCH(QString, entry);
     load(fixture_path());
-    const QString out = dir_->file("menu.txt");
-    dialogs_->save_answers.push_back(out);
+    const QString out = dir().file("menu.txt");
+    dialogs().save_answers.push_back(out);
     QStringList entries;
     // The menu runs its own event loop; it is answered from a timer.
     QTimer picker;
