@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "dialogs.h"
 #include "error_text.h"
@@ -44,13 +45,18 @@ void MaintenanceWorker::run() {
     Q_EMIT statusText(0, from_view(s.run_state));
     Q_EMIT statusText(1, from_view(s.activity));
   };
+  std::optional<std::string> report;
+  std::optional<QString> failure;
   try {
-    report_ = job_(status);
+    report = job_(status);
   } catch (const std::exception& e) {
-    failure_ = error_text(e);
+    failure = error_text(e);
   } catch (...) {
-    failure_ = QStringLiteral("Unknown error");
+    failure = QStringLiteral("Unknown error");
   }
+  std::lock_guard lock(result_mutex_);
+  report_ = std::move(report);
+  failure_ = std::move(failure);
 }
 
 sorter::sorter(std::string base_dir, const Settings& settings, std::function<void()> gate)
@@ -95,8 +101,8 @@ bool MaintenanceCommands::run_worker(MaintenanceWorker& worker) {
   // possibly before the worker is done; the base it writes must not be cut off.
   worker.wait();
   running_ = false;
-  if (worker.failure()) {
-    env_.dialogs->error(env_.window, *worker.failure());
+  if (const auto failure = worker.failure()) {
+    env_.dialogs->error(env_.window, *failure);
     return false;
   }
   env_.dialogs->message(env_.window, report_text(worker.report().value_or(std::string())));
@@ -106,8 +112,10 @@ bool MaintenanceCommands::run_worker(MaintenanceWorker& worker) {
 void MaintenanceCommands::Button38Click() {
   if (env_.busy()) return;
   show_status(maintenance::kSortingStatus);
-  sorter worker(env_.base_dir(), *env_.settings, gate_);
-  run_worker(worker);
+  // On the heap, not the stack: the thread's last steps inside Qt touch the
+  // object after run(), and stack memory is reused at once.
+  const auto worker = std::make_unique<sorter>(env_.base_dir(), *env_.settings, gate_);
+  run_worker(*worker);
 }
 
 void MaintenanceCommands::Button36Click() {
@@ -122,8 +130,8 @@ void MaintenanceCommands::Button36Click() {
     return;
   }
   *env_.link_dir = maintenance::link_dir_of(QFile::encodeName(*chosen).toStdString());
-  linker worker(*env_.link_dir, env_.base_dir(), *env_.settings, gate_);
-  run_worker(worker);
+  const auto worker = std::make_unique<linker>(*env_.link_dir, env_.base_dir(), *env_.settings, gate_);
+  run_worker(*worker);
 }
 
 void MaintenanceCommands::Button40Click() {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QThread>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -42,8 +43,14 @@ class MaintenanceWorker : public QThread {
   MaintenanceWorker(Job job, std::function<void()> gate);
 
   // After the thread has ended: exactly one of the two is set.
-  const std::optional<std::string>& report() const { return report_; }
-  const std::optional<QString>& failure() const { return failure_; }
+  std::optional<std::string> report() const {
+    std::lock_guard lock(result_mutex_);
+    return report_;
+  }
+  std::optional<QString> failure() const {
+    std::lock_guard lock(result_mutex_);
+    return failure_;
+  }
 
  signals:
   void statusText(int panel, const QString& text);
@@ -54,6 +61,10 @@ class MaintenanceWorker : public QThread {
  private:
   Job job_;
   std::function<void()> gate_;
+  // NOTE: QThread::wait() orders the end of run() before the reader, but
+  // through Qt's own locks, which a thread sanitizer cannot see into; the
+  // mutex makes the hand-over of the result explicit.
+  mutable std::mutex result_mutex_;
   std::optional<std::string> report_;
   std::optional<QString> failure_;
 };

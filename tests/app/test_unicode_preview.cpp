@@ -155,6 +155,9 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     QTest::newRow("corpus: Cathisma 1, web page") << "cathisma1.rtf" << "cathisma1.html";
   }
   void export_writes_what_the_command_line_writes() {
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("ThreadSanitizer does not let a threaded process start rubrikon-cli");
+#endif
 #ifndef RUBRIKON_CLI
     QSKIP("rubrikon-cli is not built");
 #else
