@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "core/support/child_process.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::test::faults {
@@ -290,41 +291,22 @@ inline Report run_under_fault(const Folders& folders, const std::function<Steps(
                               bool limit_past_end) {
   std::filesystem::create_directories(folders.db());
   std::filesystem::create_directories(folders.src());
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out;
+  const ChildResult child = run_in_child([&](int&) {
     try {
-      out = detail::serialize(detail::child(folders, make, fault, target, kept, limit_past_end));
+      return detail::serialize(detail::child(folders, make, fault, target, kept, limit_past_end));
     } catch (const std::exception& e) {
       Report r;
       r.skipped = std::string("the test's own set-up failed: ") + e.what();
-      out = detail::serialize(r);
+      return detail::serialize(r);
     }
-    for (std::size_t done = 0; done < out.size();) {
-      const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string in;
-  char buf[65536];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) in.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) {
+  });
+  if (child.signal != 0) {
     Report r;
     r.end = Report::End::Crashed;
-    r.signal = WTERMSIG(status);
+    r.signal = child.signal;
     return r;
   }
-  return detail::deserialize(in);
+  return detail::deserialize(child.report);
 }
 
 }  // namespace rubrikon::test::faults

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/support/child_process.h"
 #include "core/support/fixtures.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
@@ -50,43 +51,27 @@ struct ChildOutcome {
 // Runs `op` in a child process in which no file may grow past `max_bytes`
 // (writes beyond fail with EFBIG instead of raising SIGXFSZ).
 inline ChildOutcome run_with_file_size_limit(std::size_t max_bytes, const std::function<void()>& op) {
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    ::close(fds[0]);
+  const ChildResult child = run_in_child([&](int& code) -> std::string {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{max_bytes, max_bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string report = "ok";
-    int code = 0;
     try {
       op();
     } catch (const Error& e) {
-      report = e.message() + '\n' + e.path();
       code = 1;
+      return e.message() + '\n' + e.path();
     } catch (const std::exception& e) {
-      report = std::string("other: ") + e.what() + '\n';
       code = 2;
+      return std::string("other: ") + e.what() + '\n';
     }
-    const ssize_t n = ::write(fds[1], report.data(), report.size());
-    (void)n;
-    ::_exit(code);
-  }
-  ::close(fds[1]);
-  std::string report;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+    return "ok";
+  });
   ChildOutcome out;
-  out.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  out.succeeded = child.exited() && child.exit_code == 0;
   if (!out.succeeded) {
-    const auto nl = report.find('\n');
-    out.message = report.substr(0, nl);
-    if (nl != std::string::npos) out.path = report.substr(nl + 1);
+    const auto nl = child.report.find('\n');
+    out.message = child.report.substr(0, nl);
+    if (nl != std::string::npos) out.path = child.report.substr(nl + 1);
   }
   return out;
 }
