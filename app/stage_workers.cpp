@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "answer_channel.h"
 #include "error_text.h"
@@ -113,54 +114,70 @@ void show_char(StageChain* chain, const WorkingText& text, int pos) {
   if (pos > 0) Q_EMIT chain->charChanged(pos, text.unicode_at(pos), text.format_at(pos));
 }
 
-}  // namespace
-
-udaren2::udaren2(WorkerEnv env) : StageWorker(Stage::accents_manual, std::move(env)) {}
-
-void udaren2::work() {
-  StageChain* chain = env_.chain;
-  AnswerChannel& channel = *env_.channel;
-  // The channel is reset before "Miss this step" is enabled, so that a press
-  // of the freshly enabled button is never wiped out.
-  channel.begin_stage(StageMode::Accents);
-  Q_EMIT chain->label4Shown(QStringLiteral("Set accent position"));
-  Q_EMIT chain->missStepEnabled(true);
-
-  manual::ManualAccents stage(env_.context.base_dir);
+// The waiting both manual stages share: show the word and mark its first
+// letter, wait for an answer, let the stage take it (`take` says whether the
+// list is done), until the list is done or the user ends the stage. However
+// the waiting ended, every answer recorded so far reaches the base.
+template <class ManualStage, class TakeAnswer>
+void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::function<bool()>& stop,
+                      TakeAnswer take) {
+  StageChain* chain = env.chain;
+  AnswerChannel& channel = *env.channel;
   auto show_word = [&] {
+    // The buttons show the word as listed, without the answers placed since.
     Q_EMIT chain->wordShown(page_text(manual::padded_word(stage.current().word)));
     channel.clear_answer_ready();
     Q_EMIT chain->letterMarked(stage.current().start);
   };
   if (!stage.finished()) show_word();
 
-  const auto stop = [this] { return stop_requested(); };
   while (!stage.finished()) {
     const AnswerChannel::Poll p = channel.wait(stage.word_length(), stop);
-    bool last = false;
+    bool done = false;
     if (p.taken) {
-      const auto iat_checking = env_.context.settings && env_.context.settings->iat_checking
-                                    ? manual::IatChecking::On
-                                    : manual::IatChecking::Off;
-      const int changed = stage.answer(*env_.text, p.position, p.type,
-                                       p.add_to_base ? manual::AddToBase::Yes
-                                                     : manual::AddToBase::No,
-                                       iat_checking);
-      show_char(chain, *env_.text, changed);
-      if (stage.finished()) last = true;
-      else show_word();
+      done = take(p);
+      if (!done) show_word();
       channel.clear_answer_ready();
     }
     if (p.restore_add_to_base) Q_EMIT chain->addToBaseRestored(*p.restore_add_to_base);
-    if (p.stopped || last || p.manual_abort || p.miss_step) break;
+    if (p.stopped || done || p.manual_abort || p.miss_step) break;
   }
 
   channel.end_stage();
   Q_EMIT chain->missStepEnabled(false);
   Q_EMIT chain->wordShown(kBlanks);
   Q_EMIT chain->markCleared();
-  // However the waiting ended, every answer recorded so far reaches the base.
   stage.append_answers_to_base();
+}
+
+manual::AddToBase add_to_base(const AnswerChannel::Poll& p) {
+  return p.add_to_base ? manual::AddToBase::Yes : manual::AddToBase::No;
+}
+
+}  // namespace
+
+udaren2::udaren2(WorkerEnv env) : StageWorker(Stage::accents_manual, std::move(env)) {}
+
+void udaren2::work() {
+  StageChain* chain = env_.chain;
+  // The channel is reset before "Miss this step" is enabled, so that a press
+  // of the freshly enabled button is never wiped out.
+  env_.channel->begin_stage(StageMode::Accents);
+  Q_EMIT chain->label4Shown(QStringLiteral("Set accent position"));
+  Q_EMIT chain->missStepEnabled(true);
+
+  manual::ManualAccents stage(env_.context.base_dir);
+  wait_for_answers(env_, stage, [this] { return stop_requested(); },
+                   [&](const AnswerChannel::Poll& p) {
+                     const auto iat_checking =
+                         env_.context.settings && env_.context.settings->iat_checking
+                             ? manual::IatChecking::On
+                             : manual::IatChecking::Off;
+                     const int changed = stage.answer(*env_.text, p.position, p.type,
+                                                      add_to_base(p), iat_checking);
+                     show_char(chain, *env_.text, changed);
+                     return stage.finished();
+                   });
 }
 
 iat2::iat2(WorkerEnv env) : StageWorker(Stage::iat_manual, std::move(env)) {}
@@ -175,38 +192,14 @@ void iat2::work() {
   Q_EMIT chain->label4Highlighted(true);
 
   manual::ManualIat stage(env_.context.base_dir);
-  auto show_word = [&] {
-    // The buttons show the word as listed, without the iats placed since.
-    Q_EMIT chain->wordShown(page_text(manual::padded_word(stage.current().word)));
-    channel.clear_answer_ready();
-    Q_EMIT chain->letterMarked(stage.current().start);
-  };
-  if (!stage.finished()) show_word();
-
-  const auto stop = [this] { return stop_requested(); };
-  while (!stage.finished()) {
-    const AnswerChannel::Poll p = channel.wait(stage.word_length(), stop);
-    bool done = false;
-    if (p.taken) {
-      const manual::ManualIat::Outcome o =
-          stage.answer(*env_.text, p.position, p.type == "none",
-                       p.add_to_base ? manual::AddToBase::Yes : manual::AddToBase::No,
-                       p.word_done);
-      show_char(chain, *env_.text, o.changed);
-      if (o.next_word) channel.clear_word_done();
-      done = o.stage_done;
-      if (!done) show_word();
-      channel.clear_answer_ready();
-    }
-    if (p.restore_add_to_base) Q_EMIT chain->addToBaseRestored(*p.restore_add_to_base);
-    if (p.stopped || done || p.manual_abort || p.miss_step) break;
-  }
-
-  channel.end_stage();
-  Q_EMIT chain->missStepEnabled(false);
-  Q_EMIT chain->wordShown(kBlanks);
-  Q_EMIT chain->markCleared();
-  stage.append_answers_to_base();
+  wait_for_answers(env_, stage, [this] { return stop_requested(); },
+                   [&](const AnswerChannel::Poll& p) {
+                     const manual::ManualIat::Outcome o = stage.answer(
+                         *env_.text, p.position, p.type == "none", add_to_base(p), p.word_done);
+                     show_char(chain, *env_.text, o.changed);
+                     if (o.next_word) channel.clear_word_done();
+                     return o.stage_done;
+                   });
 }
 
 }  // namespace rubrikon::app
