@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 
 #include "learning/check_run.h"
@@ -130,32 +131,50 @@ std::size_t Learnt::line_count() const {
   return n;
 }
 
+Learner::Learner() : count_(std::make_unique<FormCount>()) {}
+Learner::~Learner() = default;
+Learner::Learner(Learner&&) noexcept = default;
+Learner& Learner::operator=(Learner&&) noexcept = default;
+
+bool Learner::read(const WorkingText& document, const LearnControl& control, long long before, long long total) {
+  std::function<void(int)> progress;
+  if (control.progress) {
+    if (total <= 0) total = before + document.length();
+    progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
+  }
+  count_->read(document, progress, control.stop_requested);
+  return !(control.stop_requested && control.stop_requested());
+}
+
 Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
              const LearnControl& control) {
-  Learnt result;
-  auto stopped = [&] { return control.stop_requested && control.stop_requested(); };
-
-  // --- reading --------------------------------------------------------------
   long long total = 0, before = 0;
   for (const WorkingText* d : documents) total += d->length();
-  FormCount count;
+  Learner learner;
   for (const WorkingText* d : documents) {
-    std::function<void(int)> progress;
-    if (control.progress)
-      progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
-    count.read(*d, progress, control.stop_requested);
-    if (stopped()) {
-      result.stopped = true;
-      return result;
+    if (!learner.read(*d, control, before, total)) {
+      Learnt stopped;
+      stopped.stopped = true;
+      return stopped;
     }
     before += d->length();
   }
-  result.summary.words_read = count.counts().words;
-  result.summary.titled = count.counts().titled;
-  result.summary.numerals = count.counts().numerals;
+  return learner.learn(base_dir, control);
+}
+
+Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) {
+  Learnt result;
+  result.summary.words_read = count_->counts().words;
+  result.summary.titled = count_->counts().titled;
+  result.summary.numerals = count_->counts().numerals;
+  std::vector<WordGroup> groups = count_->majorities();
+  // Every form read is let go before the checks, which need only the
+  // majorities; the learner starts afresh.
+  count_ = std::make_unique<FormCount>();
 
   std::vector<Word> words;
-  for (auto& g : count.majorities()) {
+  words.reserve(groups.size());
+  for (auto& g : groups) {
     Word w;
     w.target = word_target(g.form);
     for (const auto& f : g.form.faces) w.upper_faces.push_back(cp1251::uc(f));

@@ -214,6 +214,35 @@ TEST(Learning, TakesTheMajorityOverAllDocuments) {
   EXPECT_EQ(utf8_lines(learnt.bases[0]), std::vector<std::string>{"слово 5 Acute"});
 }
 
+// A corpus is read one book at a time: the learner that reads the books
+// one after another, each let go before the next, learns what learning them
+// together does, majorities across books included.
+TEST(Learning, ReadingBookByBookLearnsWhatAllTogetherDo) {
+  const test::TempDir db;
+  make_database(db, {});
+  const std::vector<DocWord> books[] = {
+      {{"слово", "..A.."}, {"вэра", ".A.."}, {"бгъ", ".T."}},
+      {{"слово", "....A", 2}, {"вэра", ".A.."}, {"Вэра", ".A.."}},
+      {{"мwй", ".A."}, {"12", ".."}},
+  };
+  std::vector<WorkingText> docs;
+  for (const auto& b : books) docs.push_back(document(b));
+  const Learnt together = learn({&docs[0], &docs[1], &docs[2]}, db.path());
+
+  Learner learner;
+  for (const auto& b : books) {
+    const WorkingText doc = document(b);
+    ASSERT_TRUE(learner.read(doc));
+  }
+  const Learnt one_by_one = learner.learn(db.path());
+  EXPECT_EQ(one_by_one.bases, together.bases);
+  EXPECT_EQ(one_by_one.summary.words_read, together.summary.words_read);
+  EXPECT_EQ(one_by_one.summary.learnt, together.summary.learnt);
+  EXPECT_EQ(utf8_lines(one_by_one.bases[0]).front(), "слово 5 Acute");
+  // The learner starts afresh after learning.
+  EXPECT_EQ(learner.learn(db.path()).summary.words_read, 0);
+}
+
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});

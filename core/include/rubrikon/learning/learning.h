@@ -43,12 +43,17 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
+
+namespace rubrikon::learning_detail {
+class FormCount;
+}
 
 namespace rubrikon::learning {
 
@@ -99,6 +104,30 @@ struct Learnt {
 // The database is only read.
 Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
              const LearnControl& control = {});
+
+// The same, for documents read one at a time, so that a large corpus need
+// not be in memory all at once: read() every document, then learn(). The
+// result is that of learn() above given the same documents in the same order.
+class Learner {
+ public:
+  Learner();
+  ~Learner();
+  Learner(Learner&&) noexcept;
+  Learner& operator=(Learner&&) noexcept;
+
+  // Reads the words of `document`. Progress goes to control.progress as
+  // characters `before` + done of `total` (0: of this document alone).
+  // False when a stop was requested; the words read so far stay counted.
+  bool read(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
+            long long total = 0);
+
+  // What the documents read teach the bases in `base_dir`, as learn() above.
+  // The words read are let go: the learner starts afresh.
+  Learnt learn(const std::string& base_dir, const LearnControl& control = {});
+
+ private:
+  std::unique_ptr<learning_detail::FormCount> count_;
+};
 
 // Appends the lines of `learnt` to the bases in `base_dir`, each after its
 // last line. All seven bases must exist: they are checked before any is
