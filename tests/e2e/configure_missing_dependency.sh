@@ -30,6 +30,7 @@ qt|Qt6|Qt6 6.2 COMPONENTS Widgets was not found. On Debian: apt-get install qt6-
 qt-way-out|Qt6|To build without the desktop program: -DRUBRIKON_BUILD_APP=OFF.
 gtest|GTest|GTest was not found. On Debian: apt-get install libgtest-dev libgmock-dev
 icu|ICU|ICU COMPONENTS uc was not found. On Debian: apt-get install libicu-dev
+lzma|LibLZMA|LibLZMA was not found. On Debian: apt-get install liblzma-dev
 CASES
 
 # Asked to build without the program, the same machine configures.

@@ -1,3 +1,17 @@
+# Helpers of the project's CMake files, for the main build and the fuzz build.
+
+# rubrikon_require(PACKAGE DEBIAN_PACKAGES WHAT_ELSE [find_package arguments...]):
+# find_package, and when the package is missing, stop the configure step with
+# a message naming the Debian packages that provide it and what else to do.
+macro(rubrikon_require package debian what_else)
+  find_package(${package} ${ARGN} QUIET)
+  if(NOT ${package}_FOUND)
+    string(REPLACE ";" " " _rubrikon_wanted "${package} ${ARGN}")
+    message(FATAL_ERROR "${_rubrikon_wanted} was not found. On Debian: apt-get install ${debian} "
+                        "(scripts/install-deps installs every package the build needs). ${what_else}")
+  endif()
+endmacro()
+
 # rubrikon_listed_sources(VAR DIR PATTERNS glob... FILES file... [ELSEWHERE file...])
 # VAR holds FILES, each under DIR. The files are listed by hand, so that what a
 # target builds is written down; a file under DIR that matches PATTERNS and is
