@@ -86,7 +86,9 @@ int learn(const Args& raw) {
             << "distinct words: " << s.distinct << "\n"
             << "learnt: " << s.learnt << " (" << s.by_letters << " by letters, " << s.by_exception
             << " by exception; " << s.settled << " needing no new line)\n"
-            << "given up: " << s.given_up << "\n";
+            << "given up: " << s.given_up << "\n"
+            << "titled written forms: " << s.titled_distinct << ", given accent and iat lines: " << s.titled_learnt
+            << "\n";
   for (std::size_t b = 0; b < learnt.bases.size(); ++b)
     std::cout << learning::kLearntBases[b] << ": " << learnt.bases[b].size() << " lines\n";
   if (args.has("--dry-run")) return 0;

@@ -49,6 +49,16 @@ struct Word {
   bool can(Way w) const { return w == Way::Letters ? target.by_letters.has_value() : target.exception.has_value(); }
 };
 
+// A word written under a titla: the accent and iat lines its written
+// letters need, proposed after every untitled word's, so that an untitled
+// word keeps a key both need. They cannot be checked by converting (what is
+// typed for the word is not known); the untitled words' check runs with them.
+struct TitledWord {
+  std::vector<StageWord> stage_words;
+  int occurrences = 0;
+  bool learnt = false;  // its lines could be proposed in the last build
+};
+
 std::string capitalised(std::string s) {
   if (!s.empty()) s[0] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(s[0])));
   return s;
@@ -62,7 +72,7 @@ std::string title_line(const bases::TitleEntry& e) {
 // proposed (a base line says otherwise, another word holds the key) is not
 // built and keeps no line.
 LearntLines build(std::vector<Word>& words, const std::vector<std::size_t>& priority,
-                  const ExistingBases& existing, const LetterModel& letters) {
+                  std::vector<TitledWord>& titled, const ExistingBases& existing, const LetterModel& letters) {
   auto letter_words = [&](std::vector<std::size_t>& which) {
     std::vector<LetterWord> lw;
     which.clear();
@@ -100,6 +110,7 @@ LearntLines build(std::vector<Word>& words, const std::vector<std::size_t>& prio
       ++w.lines;
     }
   }
+  for (TitledWord& t : titled) t.learnt = stage.add(t.stage_words) >= 0;
   out[kAccentFile] = stage.accent_lines();
   out[kIatFile] = stage.iat_lines();
 
@@ -168,6 +179,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   result.summary.titled = count_->counts().titled;
   result.summary.numerals = count_->counts().numerals;
   std::vector<WordGroup> groups = count_->majorities();
+  std::vector<WordGroup> titled_groups = count_->titled_majorities();
   // Every form read is let go before the checks, which need only the
   // majorities; the learner starts afresh.
   count_ = std::make_unique<FormCount>();
@@ -189,6 +201,15 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
     return words[a].group.occurrences > words[b].group.occurrences;
   });
 
+  std::vector<TitledWord> titled;
+  for (const WordGroup& g : titled_groups) {
+    auto sw = titled_stage_words(g.form);
+    if (!sw.empty()) titled.push_back({std::move(sw), g.occurrences});
+  }
+  result.summary.titled_distinct = static_cast<int>(titled.size());
+  std::stable_sort(titled.begin(), titled.end(),
+                   [](const TitledWord& a, const TitledWord& b) { return a.occurrences > b.occurrences; });
+
   ExistingBases existing;
   read_existing(base_dir, existing);
   const LetterModel letters(existing);
@@ -207,7 +228,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   // --- checking -------------------------------------------------------------
   LearntLines lines;
   for (int round = 1;; ++round) {
-    lines = build(words, priority, existing, letters);
+    lines = build(words, priority, titled, existing, letters);
     check.write(lines);
 
     struct Case {
@@ -257,7 +278,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
     }
     if (!changed) break;
     if (last) {
-      lines = build(words, priority, existing, letters);
+      lines = build(words, priority, titled, existing, letters);
       break;
     }
   }
@@ -269,6 +290,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
     if (w.lines == 0) ++result.summary.settled;
   }
   result.summary.given_up = result.summary.distinct - result.summary.learnt;
+  for (const TitledWord& t : titled) result.summary.titled_learnt += t.learnt;
   result.bases = std::move(lines);
   return result;
 }

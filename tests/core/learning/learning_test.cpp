@@ -243,6 +243,33 @@ TEST(Learning, ReadingBookByBookLearnsWhatAllTogetherDo) {
   EXPECT_EQ(learner.learn(db.path()).summary.words_read, 0);
 }
 
+// A titled word is typed spelt out, and the title lines decide its letters;
+// its accent and iats are placed on the letters they leave, which are the
+// letters the documents write it with. An untitled word that needs the same
+// key keeps it.
+TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt", {"небес нбс 2 Irmologion SimplexTitled"}},
+                     {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled"}}});
+  const WorkingText doc = document({{"бгородиченъ", ".T....A....", 2},
+                                    {"бгородиченъ", ".T......A.."},
+                                    {"нбсэхъ", ".T.A.."},
+                                    {"мы", "T."},
+                                    {"мы", ".A"}});
+  const Learnt learnt = learn({&doc}, db.path());
+  EXPECT_EQ(learnt.summary.titled, 5);
+  EXPECT_EQ(learnt.summary.titled_distinct, 3);  // бгородиченъ, нбсэхъ, мы
+  EXPECT_EQ(learnt.summary.titled_learnt, 2);    // мы is the untitled word's
+  EXPECT_EQ(utf8_lines(learnt.bases[0]),
+            (std::vector<std::string>{"мы 2 Acute", "бгородичен 7 Acute", "нбсех 4 Acute", "нбсэх 4 Acute"}));
+  EXPECT_EQ(utf8_lines(learnt.bases[1]), (std::vector<std::string>{"бгородичен 0", "нбсех 4", "нбсэх 0"}));
+
+  write_learnt(learnt, db.path());
+  const Converted out = convert(db, "Богородичен небесех");
+  EXPECT_EQ(out.text, "Бгородиченъ нбсэхъ");
+  EXPECT_EQ(out.faces, ".T....A......T.A..");
+}
+
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});

@@ -7,8 +7,13 @@
 // modern-letter forms (modern_letters.h) are equal after uc, since that form
 // is what the conversion is given; of the forms a word is written in, letters
 // and faces together, the one most of its occurrences have is learnt (a tie
-// goes to the form met first). Words under a titla and numerals are left to
-// the title list.
+// goes to the form met first). Numerals are left to the numeral step, and
+// the letters of words under a titla to the title list; but a titled word's
+// accent and iats are placed by the accent and iat stages on the letters the
+// title line leaves, which are the letters it is written with: for every
+// such written form (the majority of its occurrences), accent and iat lines
+// are proposed after those of every untitled word, and kept where no
+// untitled word needs the key otherwise.
 //
 // For a learnt word, lines are proposed for:
 //   "udbasen.txt"   its accent, types written as the manual stage writes them
@@ -88,6 +93,8 @@ struct LearnSummary {
   int settled = 0;         // of those, needing no new line: the bases, or the lines
                            // learnt for other words, already give them
   int given_up = 0;        // distinct - learnt
+  int titled_distinct = 0; // written forms under a titla (letter numerals among them)
+  int titled_learnt = 0;   // of them given accent and iat lines (not checked by converting)
   int check_rounds = 0;    // conversions run to check
 };
 
