@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <unordered_map>
 
 #include "learning/check_run.h"
 #include "learning/existing_bases.h"
@@ -15,6 +16,8 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
+#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/passes/titles.h"
 
 namespace rubrikon::learning {
 
@@ -213,6 +216,32 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   ExistingBases existing;
   read_existing(base_dir, existing);
   const LetterModel letters(existing);
+
+  // A whole-word title line appended after the list meets a word as the
+  // list's own lines leave it: where they abbreviate it, the line must be
+  // written for the abbreviation. It then spells the word out wherever it is
+  // typed, so it is proposed only for a word the documents spell out more
+  // often than they write its abbreviation under a titla.
+  {
+    // By modern letters: the list's lines write an и where the page has a
+    // decimal i, an о for an omega, and so on.
+    std::unordered_map<std::string, int> titled_occurrences;
+    for (const WordGroup& g : titled_groups) titled_occurrences[cp1251::uc(modern_letters(g.form.bytes))] += g.occurrences;
+    TitleCopy title_copy(existing.titles);
+    for (Word& w : words) {
+      if (!w.target.exception) continue;
+      std::string copy = title_copy(w.target.collected);
+      // Not abbreviated, or the list's lines (learnt ones among them)
+      // already spell it as it is written.
+      if (copy == w.target.collected || cp1251::lc(copy) == w.group.form.bytes) continue;
+      const auto it = titled_occurrences.find(cp1251::uc(modern_letters(cp1251::lc(copy))));
+      if (it != titled_occurrences.end() && it->second >= w.group.occurrences) {
+        w.target.exception.reset();
+        continue;
+      }
+      w.target.exception->word = cp1251::lc(copy);
+    }
+  }
   // A word that "titbase2.txt" already spells is tried that way first: its
   // line is there, and spelling it by letters would only add lines that the
   // title line overwrites.

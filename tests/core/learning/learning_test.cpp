@@ -270,6 +270,29 @@ TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
   EXPECT_EQ(out.faces, ".T....A......T.A..");
 }
 
+// Where the title lines abbreviate a word that the documents spell out, a
+// whole-word line appended after them meets the abbreviation and spells the
+// word out again; but only where the documents spell it out more often than
+// they write the abbreviation.
+TEST(Learning, SpellsOutWhatTheTitleLinesAbbreviateWhereTheDocumentsMostlyDo) {
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt", {"молитв млтв 2 Irmologion SimplexTitled"}},
+                     {"titbase2.txt", {"сына сна 2 Irmologion SimplexTitled"}}});
+  const WorkingText doc = document({{"молитву", "...A...", 2},
+                                    {"млтву", ".T..."},
+                                    {"сына", ".A.."},
+                                    {"сна", ".T.", 2}});
+  const Learnt learnt = learn({&doc}, db.path());
+  EXPECT_EQ(utf8_lines(learnt.bases[6]), std::vector<std::string>{"млтву молитву 1 Irmologion"});
+  EXPECT_EQ(learnt.summary.learnt, 1);
+  EXPECT_EQ(learnt.summary.given_up, 1);  // сына
+
+  write_learnt(learnt, db.path());
+  const Converted out = convert(db, "Молитву сына");
+  EXPECT_EQ(out.text, "Молитву сна");
+  EXPECT_EQ(out.faces, "...A.....T.");
+}
+
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});
