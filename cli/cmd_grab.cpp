@@ -78,7 +78,7 @@ const Registration grab_cmd{{
     "                  than three letters\n"
     "      --add       append the lines to udbasen.txt and iatbasen.txt, then remove\n"
     "                  the duplicate lines of both bases\n"
-    "      --base-dir  the database directory for --add (default: the current one)\n",
+    "      --base-dir  the database directory for --add (default: as rubrikon-cli --help says)\n",
     grab}};
 
 }  // namespace
