@@ -150,7 +150,9 @@ void TForm1::build_controls() {
   // The stage buttons stay disabled; their handlers are the launchers, which
   // only the code calls.
   for (const StageRow& row : stage_table()) {
-    auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
+    const std::string_view caption = row.info().caption;
+    auto* b = new QPushButton(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this);
     b->setObjectName(QString::fromUtf8(row.button));
     b->setGeometry(row.button_geometry());
     b->setEnabled(false);

@@ -36,7 +36,9 @@ void StageChain::launch(Stage s) {
   const StageRow& row = stage_row(s);
   auto show = [&] {
     Q_EMIT totalPosition(row.total);
-    if (row.status) Q_EMIT statusText(1, QString::fromUtf8(row.status));
+    const std::string_view status = row.info().status;
+    if (!status.empty())
+      Q_EMIT statusText(1, QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())));
   };
   if (row.order == LaunchOrder::ShowThenStart) show();
 
@@ -47,7 +49,7 @@ void StageChain::launch(Stage s) {
   env.context.base_dir = base_dir_;
   env.title_list = env_.title_list;
   env.channel = env_.channel;
-  if (row.kind == StageKind::Automatic) {
+  if (row.info().kind == StageKind::Automatic) {
     text_len_ = env_.text->length();
     env.text_len = text_len_;
     if (row.current_bar != CurrentBar::Untouched) {
@@ -129,7 +131,7 @@ void StageChain::worker_finished(std::uint64_t serial) {
     stop_as_gotovo();
     return;
   }
-  if (row.kind == StageKind::Automatic) {
+  if (row.info().kind == StageKind::Automatic) {
     if (row.current_bar != CurrentBar::Untouched) Q_EMIT currentPosition(0);
     Q_EMIT textChanged();
   }
@@ -140,7 +142,7 @@ void StageChain::hand_over(const StageRow& row) {
   switch (row.hand_over) {
     case HandOver::FirstPending:
       set_pending(row.stage, false);
-      for (const auto& next : row.next) {
+      for (const auto& next : row.info().next) {
         if (next && flags_[*next]) {
           launch(*next);
           break;

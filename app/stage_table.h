@@ -1,11 +1,12 @@
 #pragma once
-// The ten stages of the conversion chain, described once.
+// The program's columns of the stage table.
 //
-// Each row says everything the chain needs to know of a stage: the button
-// whose click handler launches it, the worker class that runs it, its pending
-// flag, the "Total" bar position and status text its launcher shows, how its
-// worker prepares the "Current" bar, and whom it hands over to. The window
-// lays out the stage buttons from the same rows.
+// The core's table (rubrikon/stages.h) gives the stages, their order, captions,
+// status texts and what follows what; each row here adds what only the
+// program needs: the button whose click handler launches the stage, the
+// worker class that runs it, its pending flag, the "Total" bar position its
+// launcher shows, how its worker prepares the "Current" bar, and how its end
+// hands over. The window lays out the stage buttons from the same rows.
 
 #include <QRect>
 #include <QString>
@@ -13,24 +14,18 @@
 #include <atomic>
 #include <optional>
 
+#include "rubrikon/stages.h"
+
 namespace rubrikon::app {
 
 struct WorkerEnv;
 class StageWorker;
 
-enum class Stage {
-  breathing,
-  hard_sign,
-  titles,
-  c_to_s,
-  n_to_i,
-  special,
-  accents_auto,
-  iat_auto,
-  accents_manual,
-  iat_manual,
-};
-inline constexpr std::size_t kStageCount = 10;
+// The stages are the core's (rubrikon/stages.h): their order, captions,
+// status texts and hand-over order come from its table.
+using Stage = rubrikon::StageId;
+using rubrikon::kStageCount;
+using rubrikon::StageKind;
 
 // One flag per stage: set, the stage belongs to the current run and has not
 // finished. All clear: no run is in progress. Written by the GUI thread and
@@ -64,11 +59,9 @@ enum class CurrentBar {
 // worker (most stages) or after (the two iat stages).
 enum class LaunchOrder { ShowThenStart, StartThenShow };
 
-enum class StageKind { Automatic, ManualAccents, ManualIat };
-
 // What the worker does when its work is done.
 enum class HandOver {
-  FirstPending,      // starts the first pending stage of `next`, if any
+  FirstPending,      // starts the first pending stage of the core row's `next`, if any
   ManualAccentsEnd,  // the manual accent stage's own end
   RunEnd,            // the manual iat stage ends the run
 };
@@ -76,19 +69,18 @@ enum class HandOver {
 struct StageRow {
   Stage stage;
   const char* button;    // the launcher's control, "Button4"
-  const char* caption;   // its caption, UTF-8
   int left, width;       // its place in the row of stage buttons (top 384, height 17)
   const char* worker;    // the worker class
   int total;             // "Total" bar position
-  const char* status;    // status panel 1 text, UTF-8; nullptr keeps the previous text
   std::atomic<bool> PendingFlags::*pending;
-  StageKind kind;
   CurrentBar current_bar;
   LaunchOrder order;
   HandOver hand_over;
-  std::array<std::optional<Stage>, 2> next;
   StageWorker* (*make)(WorkerEnv&& env);  // creates the stage's worker, not yet started
 
+  // The core's row: caption, status text (empty: the launcher keeps the
+  // previous text), kind, and what follows.
+  const StageInfo& info() const { return stage_info(stage); }
   QRect button_geometry() const { return {left, 384, width, 17}; }
 };
 

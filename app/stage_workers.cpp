@@ -6,17 +6,9 @@
 
 #include "answer_channel.h"
 #include "error_text.h"
-#include "rubrikon/accents/auto_accents.h"
-#include "rubrikon/accents/auto_iat.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/manual/manual_accents.h"
 #include "rubrikon/manual/manual_iat.h"
-#include "rubrikon/passes/breathing.h"
-#include "rubrikon/passes/c_to_s.h"
-#include "rubrikon/passes/hard_sign.h"
-#include "rubrikon/passes/n_to_i.h"
-#include "rubrikon/passes/initial_forms.h"
-#include "rubrikon/passes/titles.h"
 #include "stage_chain.h"
 
 namespace rubrikon::app {
@@ -69,39 +61,6 @@ void AutomaticWorker::work() {
   };
   ctx.stop_requested = [this] { return stop_requested(); };
   pass(*env_.text, ctx);
-}
-
-template <>
-void PassWorker<Stage::breathing>::pass(WorkingText& t, const PassContext& c) {
-  breathing(t, c);
-}
-template <>
-void PassWorker<Stage::hard_sign>::pass(WorkingText& t, const PassContext& c) {
-  hard_sign(t, c);
-}
-template <>
-void PassWorker<Stage::titles>::pass(WorkingText& t, const PassContext& c) {
-  titles(t, c, *env_.title_list);
-}
-template <>
-void PassWorker<Stage::c_to_s>::pass(WorkingText& t, const PassContext& c) {
-  c_to_s(t, c);
-}
-template <>
-void PassWorker<Stage::n_to_i>::pass(WorkingText& t, const PassContext& c) {
-  n_to_i(t, c);
-}
-template <>
-void PassWorker<Stage::special>::pass(WorkingText& t, const PassContext& c) {
-  special_symbols(t, c);
-}
-template <>
-void PassWorker<Stage::accents_auto>::pass(WorkingText& t, const PassContext& c) {
-  auto_accents(t, c);
-}
-template <>
-void PassWorker<Stage::iat_auto>::pass(WorkingText& t, const PassContext& c) {
-  auto_iat(t, c);
 }
 
 // --- the manual stages ------------------------------------------------------

@@ -2,7 +2,7 @@
 // The workers of the ten stages, one class per stage.
 //
 // A worker runs one stage on the working text in a thread of its own. The
-// eight automatic workers share one frame (AutomaticWorker) around their core
+// automatic workers share one frame (AutomaticWorker) around their core
 // pass; the two manual workers wait for the user's answers on the answer
 // channel. No worker touches a widget: everything it has to show goes out
 // through the chain's signals, which Qt queues to the GUI thread.
@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/conversion.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
 #include "stage_table.h"
@@ -75,17 +76,10 @@ class PassWorker final : public AutomaticWorker {
   explicit PassWorker(WorkerEnv env) : AutomaticWorker(S, std::move(env)) {}
 
  protected:
-  void pass(WorkingText& text, const PassContext& ctx) override;
+  void pass(WorkingText& text, const PassContext& ctx) override {
+    run_automatic_stage(S, text, ctx, *env_.title_list);
+  }
 };
-
-template <> void PassWorker<Stage::breathing>::pass(WorkingText&, const PassContext&);
-template <> void PassWorker<Stage::hard_sign>::pass(WorkingText&, const PassContext&);
-template <> void PassWorker<Stage::titles>::pass(WorkingText&, const PassContext&);
-template <> void PassWorker<Stage::c_to_s>::pass(WorkingText&, const PassContext&);
-template <> void PassWorker<Stage::n_to_i>::pass(WorkingText&, const PassContext&);
-template <> void PassWorker<Stage::special>::pass(WorkingText&, const PassContext&);
-template <> void PassWorker<Stage::accents_auto>::pass(WorkingText&, const PassContext&);
-template <> void PassWorker<Stage::iat_auto>::pass(WorkingText&, const PassContext&);
 
 using Breathing = PassWorker<Stage::breathing>;
 using tv_znak = PassWorker<Stage::hard_sign>;

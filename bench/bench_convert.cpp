@@ -285,15 +285,15 @@ int main() {
 
   // The words each base-reading stage meets, taken when the stage begins.
   std::vector<std::string> title_words, accent_words;
-  std::vector<double> seconds(8, 0);
+  std::vector<double> seconds(automatic_stages().size(), 0);
   double stage_start = 0;
   ConversionStats stats;
   const double t0 = now();
   convert_automatic(text, ctx, titles, &stats, [&](const StageInfo& s, StageEvent e) {
     if (e == StageEvent::Begin) {
       // The counting is no part of the stage: the clock starts after it.
-      if (s.number == 3) title_words = words_of(text.text(), is_title_word_char);
-      if (s.number == 7) accent_words = words_of(text.text(), is_letter);
+      if (s.id == StageId::titles) title_words = words_of(text.text(), is_title_word_char);
+      if (s.id == StageId::accents_auto) accent_words = words_of(text.text(), is_letter);
       stage_start = now();
     } else {
       seconds[static_cast<std::size_t>(s.number - 1)] = now() - stage_start;

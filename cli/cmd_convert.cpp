@@ -40,14 +40,14 @@ class ProgressLine {
     percent_ = percent;
     if (!on_) return;
     const std::string_view what = stage_.status.empty() ? stage_.caption : stage_.status;
-    std::fprintf(stderr, "\r\033[K[%d/8] %.*s %3d%%", stage_.number, static_cast<int>(what.size()),
-                 what.data(), percent);
+    std::fprintf(stderr, "\r\033[K[%d/%zu] %.*s %3d%%", stage_.number, automatic_stages().size(),
+                 static_cast<int>(what.size()), what.data(), percent);
     std::fflush(stderr);
     shown_ = true;
   }
   bool on_;
   bool shown_ = false;
-  StageInfo stage_{0, "", ""};
+  StageInfo stage_ = automatic_stages().front();
   int percent_ = -1;
 };
 

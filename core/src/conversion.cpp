@@ -1,51 +1,92 @@
 #include "rubrikon/conversion.h"
 
+#include <stdexcept>
+
 #include "rubrikon/passes/breathing.h"
 #include "rubrikon/passes/c_to_s.h"
 #include "rubrikon/passes/hard_sign.h"
-#include "rubrikon/passes/n_to_i.h"
 #include "rubrikon/passes/initial_forms.h"
+#include "rubrikon/passes/n_to_i.h"
 
 namespace rubrikon {
 
 namespace {
 
-const std::array<StageInfo, 8> kStages{{
-    {1, "breathing", "Placing Breathings"},
-    {2, "\xD0\xAA", "Placing \xD0\xAA at the end of words"},  // Ъ
-    {3, "Titles", "Processing Titles..."},
-    {4, "C--->S", ""},
-    {5, "N--->i", "Replacing i-symbol"},
-    {6, "Special symbols", "Processing special symbols"},
-    {7, "Accents", "Placing accents automatic"},
-    {8, "iat", "Placing iat automatic"},
+using S = StageId;
+using K = StageKind;
+constexpr std::nullopt_t none = std::nullopt;
+
+constexpr std::array<StageInfo, kStageCount> kStages{{
+    {S::breathing, 1, "breathing", "Placing Breathings", K::Automatic, {S::hard_sign, none}},
+    {S::hard_sign, 2, "\xD0\xAA", "Placing \xD0\xAA at the end of words", K::Automatic,  // Ъ
+     {S::titles, none}},
+    {S::titles, 3, "Titles", "Processing Titles...", K::Automatic, {S::c_to_s, none}},
+    {S::c_to_s, 4, "C--->S", "", K::Automatic, {S::n_to_i, none}},
+    {S::n_to_i, 5, "N--->i", "Replacing i-symbol", K::Automatic, {S::special, none}},
+    {S::special, 6, "Special symbols", "Processing special symbols", K::Automatic,
+     {S::accents_auto, none}},
+    {S::accents_auto, 7, "Accents", "Placing accents automatic", K::Automatic,
+     {S::iat_auto, S::accents_manual}},
+    {S::iat_auto, 8, "iat", "Placing iat automatic", K::Automatic,
+     {S::accents_manual, S::iat_manual}},
+    {S::accents_manual, 9, "Accents2", "Placing accents manual", K::ManualAccents,
+     {S::iat_manual, none}},
+    {S::iat_manual, 10, "iat2", "Placing iat manual", K::ManualIat, {none, none}},
 }};
+
+constexpr std::size_t automatic_count() {
+  std::size_t n = 0;
+  while (n < kStages.size() && kStages[n].kind == K::Automatic) ++n;
+  return n;
+}
+
+// stage_info() indexes the table by the id, numbers follow the rows, and the
+// automatic stages lead.
+static_assert([] {
+  for (std::size_t i = 0; i < kStages.size(); ++i) {
+    if (static_cast<std::size_t>(kStages[i].id) != i) return false;
+    if (kStages[i].number != static_cast<int>(i) + 1) return false;
+    if (i >= automatic_count() && kStages[i].kind == K::Automatic) return false;
+  }
+  return true;
+}());
 
 }  // namespace
 
-const std::array<StageInfo, 8>& automatic_stages() { return kStages; }
+const std::array<StageInfo, kStageCount>& stage_table() { return kStages; }
+
+const StageInfo& stage_info(StageId id) { return kStages[static_cast<std::size_t>(id)]; }
+
+std::span<const StageInfo> automatic_stages() {
+  return std::span<const StageInfo>(kStages.data(), automatic_count());
+}
+
+void run_automatic_stage(StageId id, WorkingText& text, const PassContext& ctx,
+                         const bases::TitleList& title_list, ConversionStats* stats) {
+  switch (id) {
+    case S::breathing: return breathing(text, ctx);
+    case S::hard_sign: return hard_sign(text, ctx);
+    case S::titles: return titles(text, ctx, title_list, stats ? &stats->titles : nullptr);
+    case S::c_to_s: return c_to_s(text, ctx);
+    case S::n_to_i: return n_to_i(text, ctx);
+    case S::special: return special_symbols(text, ctx);
+    case S::accents_auto: return auto_accents(text, ctx, stats ? &stats->accents : nullptr);
+    case S::iat_auto: return auto_iat(text, ctx, stats ? &stats->iat : nullptr);
+    case S::accents_manual:
+    case S::iat_manual: break;
+  }
+  throw std::logic_error("run_automatic_stage: not an automatic stage");
+}
 
 void convert_automatic(WorkingText& text, const PassContext& ctx,
                        const bases::TitleList& title_list, ConversionStats* stats_out,
                        const StageHook& hook) {
   ConversionStats stats;
-  // The stage table and the calls stay in one place so that their order
-  // cannot drift apart.
-  const std::array<std::function<void()>, 8> run{{
-      [&] { breathing(text, ctx); },
-      [&] { hard_sign(text, ctx); },
-      [&] { titles(text, ctx, title_list, &stats.titles); },
-      [&] { c_to_s(text, ctx); },
-      [&] { n_to_i(text, ctx); },
-      [&] { special_symbols(text, ctx); },
-      [&] { auto_accents(text, ctx, &stats.accents); },
-      [&] { auto_iat(text, ctx, &stats.iat); },
-  }};
-  for (std::size_t i = 0; i < kStages.size(); ++i) {
+  for (const StageInfo& s : automatic_stages()) {
     if (ctx.should_stop()) break;
-    if (hook) hook(kStages[i], StageEvent::Begin);
-    run[i]();
-    if (hook) hook(kStages[i], StageEvent::End);
+    if (hook) hook(s, StageEvent::Begin);
+    run_automatic_stage(s.id, text, ctx, title_list, &stats);
+    if (hook) hook(s, StageEvent::End);
   }
   if (stats_out) *stats_out = stats;
 }

@@ -16,7 +16,10 @@ cp -r "$src/data/base" "$work/db"
 "$cli" dump "$work/out.rtf" > "$work/dump" || fail "dump exited $?"
 
 # has WHAT FIELD VALUE: some character of the result has that byte or face.
-has() { cut -f"$2" "$work/dump" | grep -qx -- "$3" || fail "no $1 in the result"; }
+# The field is compared in awk, which reads its whole input: a reader that
+# stops at the first match would leave cut to die of SIGPIPE under pipefail.
+has() { awk -F'\t' -v f="$2" -v want="$3" '$f == want { found = 1 } END { exit !found }' "$work/dump" ||
+  fail "no $1 in the result"; }
 has "breathing" 3 "Irmologion Breathing"
 has "breathing with an accent" 3 "Irmologion BrthAcute"
 has "acute" 3 "Irmologion Acute"

@@ -110,7 +110,8 @@ bytes "$db/prom2.txt" 'ангелы 37\r\nвера 48\r\n'
 # --omega: a word-initial о takes omega instead of omikron.
 printf 'око\n' > "$work/oko.txt"
 "$cli" convert "$work/oko.txt" "$work/oko.rtf" --base-dir "$db" --omega > /dev/null 2>&1 || fail "--omega run"
-[[ $("$cli" dump "$work/oko.rtf" | head -1 | cut -f2) == 77 ]] || fail "--omega: no omega at the start"
+"$cli" dump "$work/oko.rtf" > "$work/oko.dump" || fail "dump of the --omega result exited $?"
+[[ $(sed -n '1s/^[^\t]*\t\([^\t]*\).*/\1/p' "$work/oko.dump") == 77 ]] || fail "--omega: no omega at the start"
 
 # Failures: non-zero exit, the system's message with the full path (and line).
 expect_failure() {  # LABEL PATTERN ARGS...

@@ -26,7 +26,7 @@ shoot() {  # URL PNG
                --disable-component-update --disable-sync --user-data-dir="$(mktemp -d -p "$work")"
                --window-size=1000,1400 --screenshot="$2")
   [[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
-  timeout 120 "$chromium" "${flags[@]}" "$1" > "$work/chromium.log" 2>&1
+  timeout 300 "$chromium" "${flags[@]}" "$1" > "$work/chromium.log" 2>&1
 }
 
 shot="$work/cathisma1.png"

@@ -40,9 +40,9 @@ grep -q "4 lines added to $db/udbasen.txt" "$work/err" || fail "--add report: $(
 want_accent=$'вода 4 grave\r\nпети 2 acute\r\nсвеча 1 none\r\nсвет 1 none\r\n'
 want_iat=$'пети 2\r\nсвеча 3\r\nсвет 3\r\n'
 cmp -s <(from_cp1251 < "$db/udbasen.txt") <(printf '%s' "$want_accent") ||
-  fail "udbasen.txt after --add: $(from_cp1251 < "$db/udbasen.txt" | od -c | head)"
+  fail "udbasen.txt after --add: $(from_cp1251 < "$db/udbasen.txt" | od -c | sed -n 1,10p)"
 cmp -s <(from_cp1251 < "$db/iatbasen.txt") <(printf '%s' "$want_iat") ||
-  fail "iatbasen.txt after --add: $(from_cp1251 < "$db/iatbasen.txt" | od -c | head)"
+  fail "iatbasen.txt after --add: $(from_cp1251 < "$db/iatbasen.txt" | od -c | sed -n 1,10p)"
 [[ -z "$(find "$db" -name '*.bak' -o -name '*.new')" ]] || fail "sorting copies left: $(ls "$db")"
 
 # A database without its iat base: nothing is added to either base.

@@ -49,7 +49,7 @@ for option in "" --none; do
   echo "$label: $accents accent and $iats iat lines"
   if ! cmp -s "$work/got" "$work/want"; then
     fail "$label: the lists differ from the table's:"
-    diff "$work/got" "$work/want" | head -10
+    diff "$work/got" "$work/want" | sed -n 1,10p
   fi
 done
 

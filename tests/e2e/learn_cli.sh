@@ -39,7 +39,7 @@ expect_base() {  # NAME UTF-8-LINES...
   local name=$1 want=""
   shift
   for line in "$@"; do want+="$line"$'\r\n'; done
-  cmp -s <(from_cp1251 < "$db/$name") <(printf '%s' "$want") || fail "$name: $(from_cp1251 < "$db/$name" | od -c | head)"
+  cmp -s <(from_cp1251 < "$db/$name") <(printf '%s' "$want") || fail "$name: $(from_cp1251 < "$db/$name" | od -c | sed -n 1,10p)"
 }
 # The commonest word first: всего is met three times.
 expect_base udbasen.txt 'всегw 5 Grave' 'вере 2 Acute' 't 1 none' 'над 1 none'

@@ -14,7 +14,7 @@ printf '12бог, тесный\r\nПриходит.\r\n' | to_cp1251 > "$work/do
 "$cli" korni "$work/doc.txt" --base-dir "$work" > "$work/out" 2> "$work/err" || fail "korni exited $? ($(cat "$work/err"))"
 # 12бог: no root; тесный: ТЕС beats ТЕ; Приходит: prefix in its own case.
 want=$'\n\n\n12БОГ\n\n\n\nТЕС\nНЫЙ\n\n\nПри\n\nХОД\nИТ\n\n\n'
-[[ "$(cat "$work/out"; echo .)" == "$want." ]] || fail "output: $(od -An -c "$work/out" | head -c 400)"
+[[ "$(cat "$work/out"; echo .)" == "$want." ]] || fail "output: $(show_bytes "$work/out" 400)"
 
 rm "$work/sufbasen.txt"
 "$cli" korni "$work/doc.txt" --base-dir "$work" > "$work/out" 2> "$work/err"

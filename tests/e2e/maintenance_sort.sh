@@ -47,8 +47,9 @@ done
 # --- an empty base comes back as one empty line --------------------------------
 fresh
 : > "$work/cur/wbasen.txt"
-"$cli" sort --base-dir "$work/cur" --no-cache | grep -qxF "$work/cur/wbasen.txt 0 records deleted" ||
-  fail "empty base not reported with 0"
+"$cli" sort --base-dir "$work/cur" --no-cache > "$work/out" || fail "sort of an empty base exited $?"
+grep -qxF "$work/cur/wbasen.txt 0 records deleted" "$work/out" ||
+  fail "empty base not reported with 0: $(cat "$work/out")"
 expect_file "$work/cur/wbasen.txt" '\r\n'
 
 # --- a missing base ends the command there -----------------------------------------

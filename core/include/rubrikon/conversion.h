@@ -1,9 +1,8 @@
 #pragma once
-// The eight automatic stages of a conversion, one after another in chain
-// order: breathing, final hard sign, titles and parallel letters, C--->S,
-// N--->i, special symbols, automatic accents, automatic iat. The batch front
-// ends (command line, benchmark) run them through this; the GUI drives the
-// same passes one by one from its own workers.
+// The automatic stages of a conversion (the leading rows of the stage table
+// in rubrikon/stages.h), one after another in chain order. The batch front
+// ends (command line, benchmark) run them all through convert_automatic; the
+// GUI runs them one by one from its own workers through run_automatic_stage.
 
 #include <array>
 #include <functional>
@@ -13,25 +12,21 @@
 #include "rubrikon/accents/auto_iat.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/pass_context.h"
+#include "rubrikon/stages.h"
 #include "rubrikon/passes/titles.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon {
-
-struct StageInfo {
-  int number;               // 1..8, the order of the chain
-  std::string_view caption; // the stage button's caption ("Titles", "N--->i", ...)
-  std::string_view status;  // the status text while it runs (UTF-8); empty for C--->S
-};
-
-// The eight stages in order.
-const std::array<StageInfo, 8>& automatic_stages();
 
 struct ConversionStats {
   TitleStats titles;
   AccentStats accents;
   IatStats iat;
 };
+
+// Runs one automatic stage on `text`; `stats`, if given, gets its figures.
+void run_automatic_stage(StageId id, WorkingText& text, const PassContext& ctx,
+                         const bases::TitleList& title_list, ConversionStats* stats = nullptr);
 
 enum class StageEvent { Begin, End };
 using StageHook = std::function<void(const StageInfo&, StageEvent)>;

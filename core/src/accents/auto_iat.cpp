@@ -2,6 +2,7 @@
 
 #include "accents/word_scan.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/file_io.h"
 
@@ -15,6 +16,7 @@ constexpr char kSmallIat = '\xFD', kCapitalIat = '\xDD';
 
 void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
   IatStats stats;
+  const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
   // The list is written whole when the stage ends, so that a stage that
   // fails halfway leaves the list of the last run as it was.

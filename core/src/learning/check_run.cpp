@@ -87,7 +87,7 @@ std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, co
   PassContext ctx;
   ctx.base_dir = dir_;
   ctx.settings = settings ? settings : &defaults;
-  const long long total = 8LL * text.length();
+  const long long total = static_cast<long long>(automatic_stages().size()) * text.length();
   int stage = 0;
   if (progress) ctx.progress = [&](int pos) { progress(stage * static_cast<long long>(text.length()) + pos, total); };
   ctx.stop_requested = stop;

@@ -58,3 +58,26 @@ TEST(Conversion, RunsTheEightStagesInChainOrder) {
   EXPECT_EQ(db.read_utf8("prom.txt"), "ангелы 35\r\n");
   EXPECT_EQ(db.read_utf8("prom2.txt"), "ангелы 35\r\n");  // eси has the Latin e by now
 }
+
+// The hand-over order of the stage table: every stage hands over only to
+// later ones, and a run of all stages (always the first choice) meets every
+// stage once, in table order, ending with the last.
+TEST(Conversion, StageTableHandsOverForwardThroughEveryStage) {
+  const auto& table = stage_table();
+  for (const StageInfo& s : table) {
+    for (const auto& next : s.next) {
+      if (next) {
+        EXPECT_GT(stage_info(*next).number, s.number) << s.caption;
+      }
+    }
+  }
+  std::vector<int> visited;
+  for (std::optional<StageId> s = table.front().id; s; s = stage_info(*s).next[0])
+    visited.push_back(stage_info(*s).number);
+  std::vector<int> all;
+  for (const StageInfo& s : table) all.push_back(s.number);
+  EXPECT_EQ(visited, all);
+  EXPECT_EQ(table.back().next, (std::array<std::optional<StageId>, 2>{}));
+  for (const StageInfo& s : automatic_stages()) EXPECT_EQ(s.kind, StageKind::Automatic) << s.caption;
+  EXPECT_NE(table[automatic_stages().size()].kind, StageKind::Automatic);
+}

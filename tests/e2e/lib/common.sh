@@ -63,8 +63,17 @@ finish() {
 to_cp1251() { iconv -f UTF-8 -t CP1251; }
 from_cp1251() { iconv -f CP1251 -t UTF-8; }
 
+# show_bytes FILE [N]: the first N (300) characters of FILE's od -c listing,
+# for a message. Cut in the shell: a pipe into a reader that stops early would
+# end od with SIGPIPE, and a pipeline's status under pipefail with it.
+show_bytes() {
+  local listing
+  listing=$(od -An -c "$1" | tr -s ' ')
+  printf '%s' "${listing:0:${2:-300}}"
+}
+
 # expect_file FILE FORMAT: FILE holds exactly the bytes `printf FORMAT` gives.
 expect_file() {
   # shellcheck disable=SC2059  # the format is the expectation
-  cmp -s "$1" <(printf "$2") || fail "$1 holds $(od -An -c "$1" | tr -s ' ' | head -c 300)"
+  cmp -s "$1" <(printf "$2") || fail "$1 holds $(show_bytes "$1")"
 }
