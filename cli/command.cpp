@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "rubrikon/database_dir.h"
 #include "rubrikon/document.h"
 
 namespace rubrikon::cli {
@@ -61,7 +62,13 @@ ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
 
 std::string base_dir_option(const ParsedArgs& args) {
   std::string dir = args.value("--base-dir");
-  if (dir.empty()) dir = std::filesystem::current_path().string();
+  if (dir.empty()) {
+    const DatabaseDir found = find_database_dir(std::filesystem::current_path());
+    if (!found.copied_from.empty())
+      std::cerr << "rubrikon-cli: the current directory holds no bases; made the database "
+                << found.path.string() << " as a copy of " << found.copied_from.string() << "\n";
+    dir = found.path.string();
+  }
   if (dir.back() != '/') dir += '/';
   return dir;
 }

@@ -45,7 +45,8 @@ struct ParsedArgs {
 ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
                       const std::vector<std::string>& with_value);
 
-// The database directory from --base-dir (or the current directory), ending in '/'.
+// The database directory from --base-dir, else the one find_database_dir
+// chooses for the current directory; ending in '/'.
 std::string base_dir_option(const ParsedArgs& args);
 
 // --input=auto|unicode-cu|russian: how every command that loads a document
