@@ -199,6 +199,8 @@ void TForm1::build_controls() {
   status_panels_[0]->setFixedWidth(50);
   status_bar_->addWidget(status_panels_[0]);
   status_bar_->addWidget(status_panels_[1], 1);
+  // Panel 2: the words the context stage changed in the last run.
+  status_bar_->addWidget(status_panels_[2]);
 }
 
 void TForm1::connect_chain() {
