@@ -1,6 +1,7 @@
 #include "rubrikon/document.h"
 
 #include "rubrikon/file_io.h"
+#include "rubrikon/xz.h"
 
 namespace rubrikon {
 
@@ -13,7 +14,8 @@ bool looks_like_rtf(std::string_view data) {
 }
 
 WorkingText load_document(const std::string& path) {
-  const std::string data = read_file(path);
+  std::string data = read_file(path);
+  if (looks_like_xz(data)) data = xz_decompress(data, path);
   if (looks_like_rtf(data)) return read_rtf(data, path);
   return read_plain_text(data);
 }

@@ -2,12 +2,14 @@
 
 #include "accents/word_scan.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 
 namespace rubrikon {
 
 void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_out) {
   AccentStats stats;
+  const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
   bases::LineWriter prom(bases::base_path(ctx.base_dir, bases::kAccentUnplaced),
                          bases::WriteMode::Rewrite);

@@ -2,6 +2,7 @@
 
 #include "accents/word_scan.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 
 namespace rubrikon {
@@ -14,6 +15,7 @@ constexpr char kSmallIat = '\xFD', kCapitalIat = '\xDD';
 
 void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
   IatStats stats;
+  const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
   bases::LineWriter prom2(bases::base_path(ctx.base_dir, bases::kIatUnplaced),
                           bases::WriteMode::Rewrite);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/faults/fault_harness.h"
@@ -379,6 +380,18 @@ TEST_P(WriteFaults, FailsCleanlyAndLosesNothing) {
 std::string case_name(const ::testing::TestParamInfo<WriteFaults::ParamType>& info) {
   return std::string(all_scenarios()[std::get<0>(info.param)].name) + "_" + fault_name(std::get<1>(info.param));
 }
+
+}  // namespace
+
+// A row in messages as its scenario and fault; found through the namespace of
+// Fault, so it stands beside it.
+namespace rubrikon::test::faults {
+void PrintTo(const std::tuple<std::size_t, Fault>& c, std::ostream* os) {
+  *os << all_scenarios()[std::get<0>(c)].name << " under " << fault_name(std::get<1>(c));
+}
+}  // namespace rubrikon::test::faults
+
+namespace {
 
 // Every write under every fault, except that a write of no byte at all
 // cannot be stopped by a size limit or a full disk.

@@ -32,6 +32,9 @@ struct FaceCase {
   const char* face;
 };
 
+// The row's name in messages, instead of the bytes of the struct.
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.label; }
+
 class AccentFaceTest : public ManualAccentsTest, public ::testing::WithParamInterface<FaceCase> {};
 
 TEST_P(AccentFaceTest, AnswerSetsTheFaceOfOneLetterAndRecordsTheLine) {

@@ -51,6 +51,8 @@ struct LetterCase {
   const char* copy_after;  // the stage's copy after the answer
 };
 
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.label; }
+
 class IatLetterTest : public ManualIatTest, public ::testing::WithParamInterface<LetterCase> {};
 
 TEST_P(IatLetterTest, LetterBecomesIatInTextAndCopyByItsOwnCase) {

@@ -22,6 +22,8 @@ struct ListCase {
   int error_line = 0;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.label; }
+
 class UnplacedWordsTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(UnplacedWordsTest, ReadsTheListUpToItsFirstEmptyLine) {
