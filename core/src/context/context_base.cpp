@@ -126,18 +126,22 @@ std::vector<Occurrence> occurrences(const WorkingText& text) {
   std::vector<Occurrence> out;
   MarkMemo marks(text);
   const int n = text.length();
-  // The neighbour token of the gap since the last word: its first character
-  // other than a blank, a line end standing for the paragraph's edge. Empty
+  // The gap since the last word gives two neighbours: the word before it
+  // sees the gap's first character other than a blank (a line end standing
+  // for the paragraph's edge), the word after it sees the edge when the gap
+  // holds a line end, and that first character otherwise. Both are empty
   // while the gap holds blanks only. The text begins at an edge.
-  std::string gap(kEdge);
+  std::string first, after(kEdge);
   int paragraph = 0;
   int p = 1;
   while (p <= n) {
     const std::uint8_t b = text.at(p);
     if (!grabber::is_word_char(b)) {
       const bool line_end = b == '\r' || b == '\n';
-      if (gap.empty() && (line_end || !is_blank(b)))
-        gap = line_end ? std::string(kEdge) : std::string(1, static_cast<char>(b));
+      if (first.empty() && (line_end || !is_blank(b)))
+        first = line_end ? std::string(kEdge) : std::string(1, static_cast<char>(b));
+      if (line_end) after = kEdge;
+      else if (after.empty() && !is_blank(b)) after = first;
       // CR LF ends one paragraph.
       if (b == '\r' || (b == '\n' && !(p > 1 && text.at(p - 1) == '\r'))) ++paragraph;
       ++p;
@@ -151,13 +155,14 @@ std::vector<Occurrence> occurrences(const WorkingText& text) {
     o.word = key_of(lower_word(text, p, e - p));
     o.form = form_with(text, marks, p, e - p);
     o.paragraph = paragraph;
-    o.prev = gap.empty() ? out.back().word : gap;  // blanks only: the word before
-    if (!out.empty()) out.back().next = gap.empty() ? o.word : gap;
+    o.prev = after.empty() ? out.back().word : after;  // blanks only: the word before
+    if (!out.empty()) out.back().next = first.empty() ? o.word : first;
     out.push_back(std::move(o));
-    gap.clear();
+    first.clear();
+    after.clear();
     p = e;
   }
-  if (!out.empty()) out.back().next = gap.empty() ? std::string(kEdge) : gap;
+  if (!out.empty()) out.back().next = first.empty() ? std::string(kEdge) : first;
   return out;
 }
 
