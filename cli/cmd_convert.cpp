@@ -104,7 +104,7 @@ const Registration convert_cmd{{
     "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
-    "      --base-dir DIR  the database directory (default: the current directory)\n"
+    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
     "      --omega         word-initial o as omega instead of omikron\n"
     "      --no-context    leave out the context stage (forms chosen by the neighbours)\n",
     convert}};

@@ -93,7 +93,7 @@ const Registration learn_cmd{{
     "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
     "      checked by converting the word. Prints how many lines each base would\n"
     "      receive, then appends them.",
-    "      --base-dir DIR  the database directory (default: the current directory)\n"
+    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
     "      --dry-run       print the counts only; write nothing\n"
     "      --omega         check as convert --omega will convert: word-initial o as omega\n",
     learn}};

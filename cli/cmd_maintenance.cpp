@@ -18,7 +18,7 @@
 namespace rubrikon::cli {
 namespace {
 
-constexpr std::string_view kBaseDirHelp = "      --base-dir DIR  the database directory (default: the current directory)\n";
+constexpr std::string_view kBaseDirHelp = "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n";
 constexpr std::string_view kNoCacheHelp = "      --no-cache      work through files instead of the in-memory copy of each base\n";
 
 // The system's messages separate their lines by CR alone; a terminal wants

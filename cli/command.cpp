@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+
+#include "rubrikon/database_dir.h"
 
 namespace rubrikon::cli {
 
@@ -58,7 +61,13 @@ ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
 
 std::string base_dir_option(const ParsedArgs& args) {
   std::string dir = args.value("--base-dir");
-  if (dir.empty()) dir = std::filesystem::current_path().string();
+  if (dir.empty()) {
+    const DatabaseDir found = find_database_dir(std::filesystem::current_path());
+    if (!found.copied_from.empty())
+      std::cerr << "rubrikon-cli: the current directory holds no bases; made the database "
+                << found.path.string() << " as a copy of " << found.copied_from.string() << "\n";
+    dir = found.path.string();
+  }
   if (dir.back() != '/') dir += '/';
   return dir;
 }

@@ -43,7 +43,8 @@ struct ParsedArgs {
 ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
                       const std::vector<std::string>& with_value);
 
-// The database directory from --base-dir (or the current directory), ending in '/'.
+// The database directory from --base-dir, else the one find_database_dir
+// chooses for the current directory; ending in '/'.
 std::string base_dir_option(const ParsedArgs& args);
 
 }  // namespace rubrikon::cli
