@@ -52,11 +52,7 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-<<<<<<< HEAD
-  const auto args = parse_args(raw, {"--omega", "--no-context"}, {"--base-dir"});
-=======
-  const auto args = parse_args(raw, {"--omega"}, {"--base-dir", kInputOption});
->>>>>>> main
+  const auto args = parse_args(raw, {"--omega", "--no-context"}, {"--base-dir", kInputOption});
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -104,23 +100,14 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-<<<<<<< HEAD
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--input=HOW]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
-    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
-    "      --omega         word-initial o as omega instead of omikron\n"
-    "      --no-context    leave out the context stage (forms chosen by the neighbours)\n",
-=======
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--input=HOW]",
-    "Run the eight automatic stages (breathing to automatic iat) on a document\n"
-    "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
-    "      prom.txt and prom2.txt in the database directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
-                "      --omega         word-initial o as omega instead of omikron\n") +
+                "      --omega         word-initial o as omega instead of omikron\n"
+                "      --no-context    leave out the context stage (forms chosen by the neighbours)\n") +
         kInputHelp,
->>>>>>> main
     convert}};
 
 }  // namespace
