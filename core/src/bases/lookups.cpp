@@ -45,7 +45,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
   ix.data = std::move(data);
-  const auto lines = split_lines(ix.data);
+  const auto lines = split_lines(ix.data, path);
   ix.first.reserve(lines.size());
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -93,7 +93,7 @@ struct FragmentIndex {
 FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   FragmentIndex ix;
   ix.path = path;
-  const auto lines = split_lines(data);
+  const auto lines = split_lines(data, path);
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [fragment, position] = split_field(lines[i]);
