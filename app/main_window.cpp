@@ -19,6 +19,7 @@
 #include "error_text.h"
 #include "grabber_window.h"
 #include "help_message.h"
+#include "start_database.h"
 #include "maintenance_commands.h"
 #include "manual_panel.h"
 #include "rubrikon/document.h"
@@ -257,7 +258,7 @@ void TForm1::connect_maintenance() {
 // --- start-up and reset -------------------------------------------------------
 
 void TForm1::FormCreate() {
-  const QString dir = QDir::currentPath();
+  const QString dir = start_database_dir([this](const std::exception& e) { show_error(e); });
   edit1_->setText(QDir::toNativeSeparators(dir));
   base_dir_ = local_path(dir) + '/';
   first_init();

@@ -52,7 +52,7 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-  const auto args = parse_args(raw, {"--omega"}, {"--base-dir"});
+  const auto args = parse_args(raw, {"--omega"}, {"--base-dir", kInputOption});
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -63,7 +63,7 @@ int convert(const Args& raw) {
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
   if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
 
-  WorkingText text = load_document(in);
+  WorkingText text = load_input(in, args);
   bases::TitleList title_list;
   bases::slova_init(base_dir, title_list);
 
@@ -97,12 +97,13 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--input=HOW]",
     "Run the eight automatic stages (breathing to automatic iat) on a document\n"
     "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
-    "      --base-dir DIR  the database directory (default: the current directory)\n"
-    "      --omega         word-initial o as omega instead of omikron\n",
+    std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
+                "      --omega         word-initial o as omega instead of omikron\n") +
+        kInputHelp,
     convert}};
 
 }  // namespace

@@ -322,7 +322,9 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         "Parallel placing: FITA , IGICSA , OMEGA , ZELO , TITLA", "N<-->I Replacing",
         "Other special simbols writing", "Placing accents auto", "Placing iat auto",
         "Placing accents manual", "Placing iat manual", "",
-        QString::fromUtf8("NOTE: \u042A is not presented in bases")};
+        QString::fromUtf8("NOTE: \u042A is not presented in bases"), "",
+        // The version comes from the CMake project.
+        QStringLiteral("Version " RUBRIKON_PROJECT_VERSION)};
     QCOMPARE(lines, expected);
   }
 
