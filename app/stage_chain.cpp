@@ -74,6 +74,7 @@ void StageChain::launch(Stage s) {
 
   if (row.order == LaunchOrder::StartThenShow) show();
   announce_running();
+  Q_EMIT stagesChanged();
 }
 
 void StageChain::start_run() {
@@ -157,6 +158,7 @@ void StageChain::hand_over(const StageRow& row) {
       break;
   }
   announce_running();
+  Q_EMIT stagesChanged();
 }
 
 void StageChain::end_of_manual_accents() {
@@ -200,6 +202,7 @@ void StageChain::gotovo() {
   Q_EMIT startEnabled(true);
   flags_.set_all(false);
   announce_running();
+  Q_EMIT stagesChanged();
 }
 
 void StageChain::stop_as_gotovo() {
