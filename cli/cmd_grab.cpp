@@ -11,6 +11,7 @@
 
 #include "command.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
@@ -38,10 +39,10 @@ void print_report(const std::string& report) {
 }
 
 int grab(const Args& raw) {
-  const auto args = parse_args(raw, {"--none", "--add"}, {"--base-dir"});
+  const auto args = parse_args(raw, {"--none", "--add"}, {"--base-dir", kInputOption});
   if (args.positional.size() != 1) throw UsageError{"expected one DOCUMENT"};
 
-  const WorkingText text = load_document(args.positional[0]);
+  const WorkingText text = load_input(args.positional[0], args);
   const grabber::Grabbed records = grabber::grabbing(
       text, args.has("--none") ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip);
 
@@ -60,10 +61,14 @@ int grab(const Args& raw) {
   for (const std::string& base : {accent_base, iat_base})
     if (!std::filesystem::is_regular_file(base)) throw Error(io_error_text(ENOENT), base);
 
-  const int accent_added = grabber::addtobase(as_window_list(records.accent), accent_base);
-  const int iat_added = grabber::addtobase(as_window_list(records.iat), iat_base);
-  std::cerr << accent_added << " lines added to " << accent_base << "\n"
-            << iat_added << " lines added to " << iat_base << "\n";
+  // One hold of the lock for the adding and the sort after it: no other
+  // writer comes between, and both bases get their lines or neither does.
+  const bases::WriteLock lock(dir, "grab --add");
+  const auto accent_lines = grabber::records_to_add(as_window_list(records.accent));
+  const auto iat_lines = grabber::records_to_add(as_window_list(records.iat));
+  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}});
+  std::cerr << accent_lines.size() << " lines added to " << accent_base << "\n"
+            << iat_lines.size() << " lines added to " << iat_base << "\n";
 
   const Settings settings;  // internal_cache is on, as at program start
   print_report(maintenance::sort_grabbed_bases(dir, settings));
@@ -71,14 +76,15 @@ int grab(const Args& raw) {
 }
 
 const Registration grab_cmd{{
-    "grab", "grab DOCUMENT [--base-dir DIR] [--none] [--add]",
+    "grab", "grab DOCUMENT [--base-dir DIR] [--none] [--add] [--input=HOW]",
     "Read the accents and iats of a hand-accented document as base lines: the accent\n"
     "      lines (WORD POSITION TYPE), a line \"--\", then the iat lines (WORD POSITION).",
     "      --none      also a line \"WORD 1 none\" for each unaccented word of more\n"
     "                  than three letters\n"
     "      --add       append the lines to udbasen.txt and iatbasen.txt, then remove\n"
     "                  the duplicate lines of both bases\n"
-    "      --base-dir  the database directory for --add (default: the current one)\n",
+    "      --base-dir  the database directory for --add (default: as rubrikon-cli --help says)\n" +
+        std::string(kInputHelp),
     grab}};
 
 }  // namespace

@@ -54,7 +54,7 @@ class LearnProgress {
 };
 
 int learn(const Args& raw) {
-  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir"});
+  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir", kInputOption});
   if (args.positional.empty()) throw UsageError{"expected at least one DOCUMENT"};
   // Absolute, so that every error names the full path of its file.
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
@@ -74,7 +74,7 @@ int learn(const Args& raw) {
     const int n = static_cast<int>(args.positional.size());
     for (int i = 0; i < n; ++i) {
       progress.document(i + 1, n);
-      const WorkingText document = load_document(args.positional[static_cast<std::size_t>(i)]);
+      const WorkingText document = load_input(args.positional[static_cast<std::size_t>(i)], args);
       learner.read(document, control);
     }
     learnt = learner.learn(base_dir, control);
@@ -98,14 +98,15 @@ int learn(const Args& raw) {
 }
 
 const Registration learn_cmd{{
-    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega]",
+    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--input=HOW]",
     "Learn by majority from hand-accented documents: for every word, the form most of\n"
     "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
     "      checked by converting the word. Prints how many lines each base would\n"
     "      receive, then appends them.",
-    "      --base-dir DIR  the database directory (default: the current directory)\n"
+    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
     "      --dry-run       print the counts only; write nothing\n"
-    "      --omega         check as convert --omega will convert: word-initial o as omega\n",
+    "      --omega         check as convert --omega will convert: word-initial o as omega\n" +
+        std::string(kInputHelp),
     learn}};
 
 }  // namespace

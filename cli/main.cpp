@@ -2,8 +2,15 @@
 
 #include <iostream>
 
+#include <cstdlib>
+#include <new>
+#include <string>
+
 #include "command.h"
+#include "rubrikon/bases/write_lock.h"
+#include "rubrikon/database_dir.h"
 #include "rubrikon/error.h"
+#include "rubrikon/version.h"
 
 using namespace rubrikon;
 using namespace rubrikon::cli;
@@ -19,7 +26,22 @@ void print_help(std::ostream& out) {
     out << "  " << c.usage << "\n      " << c.summary << "\n";
     if (!c.help.empty()) out << c.help;
   }
-  out << "\nrubrikon-cli COMMAND --help shows one command.\n";
+  out << "\n" << database_dir_help() << "\nrubrikon-cli COMMAND --help shows one command;\n"
+         "rubrikon-cli --version shows the version.\n";
+}
+
+// A writer that finds the database locked says so on stderr; how long it
+// waits may be set in seconds by RUBRIKON_LOCK_TIMEOUT (default 120).
+void set_up_lock_waiting() {
+  bases::LockWaiting waiting;
+  waiting.notice = [](const std::string& notice) { std::cerr << "rubrikon-cli: " << notice << "\n"; };
+  if (const char* t = std::getenv("RUBRIKON_LOCK_TIMEOUT")) {
+    char* end = nullptr;
+    const double seconds = std::strtod(t, &end);
+    if (end != t && seconds >= 0)
+      waiting.timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  }
+  bases::set_lock_waiting(std::move(waiting));
 }
 
 const Command* find(const std::string& name) {
@@ -36,6 +58,10 @@ int main(int argc, char** argv) {
     print_help(args.empty() ? std::cerr : std::cout);
     return args.empty() ? 2 : 0;
   }
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::cout << "rubrikon-cli " << version() << "\n";
+    return 0;
+  }
   const Command* cmd = find(args[0]);
   if (!cmd) {
     std::cerr << "rubrikon-cli: unknown command '" << args[0] << "' (see rubrikon-cli --help)\n";
@@ -46,6 +72,7 @@ int main(int argc, char** argv) {
     std::cout << "Usage: rubrikon-cli " << cmd->usage << "\n" << cmd->summary << "\n" << cmd->help;
     return 0;
   }
+  set_up_lock_waiting();
   try {
     return cmd->run(args);
   } catch (const UsageError& e) {

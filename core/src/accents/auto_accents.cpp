@@ -2,15 +2,19 @@
 
 #include "accents/word_scan.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
+#include "rubrikon/file_io.h"
 
 namespace rubrikon {
 
 void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_out) {
   AccentStats stats;
+  const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
-  bases::LineWriter prom(bases::base_path(ctx.base_dir, bases::kAccentUnplaced),
-                         bases::WriteMode::Rewrite);
+  // The list is written whole when the stage ends, so that a stage that
+  // fails halfway leaves the list of the last run as it was.
+  std::string prom;
   accents_detail::WordScan scan(text);
   while (scan.next()) {
     const std::string& word = scan.word();
@@ -28,12 +32,12 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       text.set_face(s + hit.position - 1, 1, face);
       ++stats.accented;
     } else if (!placed && word.size() >= 2 && e <= text_len) {
-      prom.write_line(word + " " + std::to_string(s));
+      prom.append(word + " " + std::to_string(s) + "\r\n");
       ++stats.listed;
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  prom.close();
+  write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom);
   if (stats_out) *stats_out = stats;
 }
 
