@@ -21,6 +21,7 @@
 #include "rtf_codepage.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
+#include "rubrikon/typed_text.h"
 #include "rubrikon/utf8.h"
 
 namespace rubrikon {
@@ -153,7 +154,7 @@ class Reader {
     if (ch == 0) return;
     switch (destination()) {
       case Destination::Text:
-        text_.append(ch, current_format());
+        append_typed(text_, ch, current_format());
         break;
       case Destination::FontTable:
         if (font_open_ && ch >= 0x20) utf8::append(font_name_, ch);  // no breaks or tabs in a name

@@ -37,6 +37,9 @@ struct KeyIndex {
   std::string path;
   std::string data;
   std::unordered_map<std::string, Line, TransparentHash, std::equal_to<>> first;
+  // A key's further lines, in file order, for the look-ups that want every
+  // form of a word (homographs that differ by stress).
+  std::unordered_map<std::string, std::vector<Line>, TransparentHash, std::equal_to<>> later;
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
 };
@@ -52,9 +55,10 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     const auto [head, rest] = split_field(lines[i]);
     if (head.empty()) continue;
     upper_into(key, head);
-    ix.first.try_emplace(key, KeyIndex::Line{static_cast<std::int32_t>(i + 1),
-                                             static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                                             static_cast<std::uint32_t>(rest.size())});
+    const KeyIndex::Line line{static_cast<std::int32_t>(i + 1),
+                              static_cast<std::uint32_t>(rest.data() - ix.data.data()),
+                              static_cast<std::uint32_t>(rest.size())};
+    if (!ix.first.try_emplace(key, line).second) ix.later[key].push_back(line);
   }
   return ix;
 }
@@ -131,16 +135,37 @@ const std::string& path_of(const std::string& base_dir, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
+  const auto [position, type] = split_field(ix.rest(line));
+  AccentHit hit;
+  hit.position = to_int(position, ix.path, line.number);
+  hit.type = std::string(type.substr(0, 10));
+  return hit;
+}
+
+}  // namespace
+
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
   const KeyIndex::Line* line = find_key(ix, word);
   if (!line) return {};
-  const auto [position, type] = split_field(ix->rest(*line));
-  AccentHit hit;
-  hit.position = to_int(position, path, line->number);
-  hit.type = std::string(type.substr(0, 10));
-  return hit;
+  return accent_hit(*ix, *line);
+}
+
+std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
+  const std::string& path = path_of(base_dir, kAccentBase);
+  const auto ix = key_cache().get(path);
+  const KeyIndex::Line* line = find_key(ix, word);
+  if (!line) return {};
+  std::vector<AccentHit> forms{accent_hit(*ix, *line)};
+  thread_local std::string key;
+  upper_into(key, word);
+  if (const auto it = ix->later.find(std::string_view(key)); it != ix->later.end())
+    for (const auto& l : it->second) forms.push_back(accent_hit(*ix, l));
+  return forms;
 }
 
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
