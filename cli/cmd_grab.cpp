@@ -11,6 +11,7 @@
 
 #include "command.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
@@ -60,10 +61,14 @@ int grab(const Args& raw) {
   for (const std::string& base : {accent_base, iat_base})
     if (!std::filesystem::is_regular_file(base)) throw Error(io_error_text(ENOENT), base);
 
-  const int accent_added = grabber::addtobase(as_window_list(records.accent), accent_base);
-  const int iat_added = grabber::addtobase(as_window_list(records.iat), iat_base);
-  std::cerr << accent_added << " lines added to " << accent_base << "\n"
-            << iat_added << " lines added to " << iat_base << "\n";
+  // One hold of the lock for the adding and the sort after it: no other
+  // writer comes between, and both bases get their lines or neither does.
+  const bases::WriteLock lock(dir, "grab --add");
+  const auto accent_lines = grabber::records_to_add(as_window_list(records.accent));
+  const auto iat_lines = grabber::records_to_add(as_window_list(records.iat));
+  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}});
+  std::cerr << accent_lines.size() << " lines added to " << accent_base << "\n"
+            << iat_lines.size() << " lines added to " << iat_base << "\n";
 
   const Settings settings;  // internal_cache is on, as at program start
   print_report(maintenance::sort_grabbed_bases(dir, settings));

@@ -2,7 +2,12 @@
 
 #include <iostream>
 
+#include <cstdlib>
+#include <new>
+#include <string>
+
 #include "command.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
@@ -20,6 +25,20 @@ void print_help(std::ostream& out) {
     if (!c.help.empty()) out << c.help;
   }
   out << "\nrubrikon-cli COMMAND --help shows one command.\n";
+}
+
+// A writer that finds the database locked says so on stderr; how long it
+// waits may be set in seconds by RUBRIKON_LOCK_TIMEOUT (default 120).
+void set_up_lock_waiting() {
+  bases::LockWaiting waiting;
+  waiting.notice = [](const std::string& notice) { std::cerr << "rubrikon-cli: " << notice << "\n"; };
+  if (const char* t = std::getenv("RUBRIKON_LOCK_TIMEOUT")) {
+    char* end = nullptr;
+    const double seconds = std::strtod(t, &end);
+    if (end != t && seconds >= 0)
+      waiting.timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  }
+  bases::set_lock_waiting(std::move(waiting));
 }
 
 const Command* find(const std::string& name) {
@@ -46,6 +65,7 @@ int main(int argc, char** argv) {
     std::cout << "Usage: rubrikon-cli " << cmd->usage << "\n" << cmd->summary << "\n" << cmd->help;
     return 0;
   }
+  set_up_lock_waiting();
   try {
     return cmd->run(args);
   } catch (const UsageError& e) {

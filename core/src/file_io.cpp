@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "rubrikon/error.h"
@@ -47,11 +49,27 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The file a rename must replace: renaming over a symbolic link would turn
+// the link into a plain file and leave its target as it was.
+std::string rename_target(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  // A link to a file not yet there: the link's own text names it.
+  const ssize_t n = ::readlink(path.c_str(), resolved, sizeof resolved - 1);
+  if (n <= 0) return path;
+  std::string target(resolved, static_cast<std::size_t>(n));
+  if (target.front() != '/') target = folder_of(path) + "/" + target;
+  return target;
+}
+
 }  // namespace
 
-void write_file_atomically(const std::string& path, std::string_view data) {
-  const std::string dir = folder_of(path);
-  std::string tmp = dir + "/.rubrikon-XXXXXX";
+void write_file_atomically(const std::string& path, std::string_view data, std::string_view temp_prefix) {
+  const std::string target = rename_target(path);
+  const std::string dir = folder_of(target);
+  std::string tmp = dir + "/" + std::string(temp_prefix) + "XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) throw Error(io_error_text(errno), path);
 
@@ -62,7 +80,7 @@ void write_file_atomically(const std::string& path, std::string_view data) {
   };
 
   struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : [] {
+  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
@@ -86,7 +104,7 @@ void write_file_atomically(const std::string& path, std::string_view data) {
     ::unlink(tmp.c_str());
     throw Error(io_error_text(e), path);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
     const int e = errno;
     ::unlink(tmp.c_str());
     throw Error(io_error_text(e), path);

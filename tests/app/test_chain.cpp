@@ -410,6 +410,7 @@ class ChainTest : public QObject, protected ProgramFixture {
 
   void failing_stage_stops_the_run_and_keeps_the_text() {
     QFile::remove(dir().file("udbasen.txt"));
+    const QStringList list_before = dir().lines("prom.txt");
     open("мама рука.");
     click("Button12");
     QTRY_VERIFY(idle());
@@ -421,7 +422,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
     QVERIFY(child<QPushButton>("Button12")->isEnabled());
     QVERIFY(!form().editor().isReadOnly());
-    QCOMPARE(dir().lines("prom.txt"), QStringList());
+    QCOMPARE(dir().lines("prom.txt"), list_before);  // the failed stage wrote no half list
     // The stages before the failure have done their work, and it can be saved.
     QCOMPARE(editor_face(1), QStringLiteral("Irmologion"));
     dialogs().save_answers.push_back(dir().file("rescued.rtf"));

@@ -2,8 +2,10 @@
 
 #include "accents/word_scan.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/file_io.h"
 #include "rubrikon/typed_text.h"
 
 namespace rubrikon {
@@ -42,9 +44,11 @@ std::string_view typed_accent_type(bool ends_word, std::string_view next_word_up
 
 void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_out) {
   AccentStats stats;
+  const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
-  bases::LineWriter prom(bases::base_path(ctx.base_dir, bases::kAccentUnplaced),
-                         bases::WriteMode::Rewrite);
+  // The list is written whole when the stage ends, so that a stage that
+  // fails halfway leaves the list of the last run as it was.
+  std::string prom;
   const bool use_marks = !ctx.settings || ctx.settings->stress_marks;
   accents_detail::WordScan scan(text);
   while (scan.next()) {
@@ -86,12 +90,12 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       text.set_face(s + hit.position - 1, 1, face);
       ++stats.accented;
     } else if (!placed && word.size() >= 2 && e <= text_len) {
-      prom.write_line(word + " " + std::to_string(s));
+      prom.append(word + " " + std::to_string(s) + "\r\n");
       ++stats.listed;
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  prom.close();
+  write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom);
   if (stats_out) *stats_out = stats;
 }
 

@@ -2,7 +2,9 @@
 
 #include "accents/word_scan.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
+#include "rubrikon/file_io.h"
 
 namespace rubrikon {
 
@@ -14,9 +16,11 @@ constexpr char kSmallIat = '\xFD', kCapitalIat = '\xDD';
 
 void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
   IatStats stats;
+  const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
-  bases::LineWriter prom2(bases::base_path(ctx.base_dir, bases::kIatUnplaced),
-                          bases::WriteMode::Rewrite);
+  // The list is written whole when the stage ends, so that a stage that
+  // fails halfway leaves the list of the last run as it was.
+  std::string prom2;
   accents_detail::WordScan scan(text);
   while (scan.next()) {
     std::string& word = scan.word();
@@ -37,14 +41,14 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
       }
       if (k == bases::kNotInBase && word.size() >= 2 && e <= text_len &&
           word.find_first_of(kEitherE) != std::string::npos) {
-        prom2.write_line(word + " " + std::to_string(s));
+        prom2.append(word + " " + std::to_string(s) + "\r\n");
         ++stats.listed;
       }
       break;
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  prom2.close();
+  write_file_atomically(bases::base_path(ctx.base_dir, bases::kIatUnplaced), prom2);
   if (stats_out) *stats_out = stats;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/error.h"
@@ -131,6 +133,8 @@ LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)
   }
   if (::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0) fail(errno);
   offset_ = static_cast<long long>(end);
+  start_ = offset_;
+  old_tail_ = data.substr(end);
   // A last line without its line end would otherwise swallow the first new
   // line. A lone CR already ends it; a lone LF does not.
   needs_line_end_ = end > 0 && data[end - 1] != kCR &&
@@ -220,16 +224,54 @@ void LineWriter::close() {
   if (::close(fd) != 0) throw Error(io_error_text(errno), path_);
 }
 
+bool LineWriter::roll_back() noexcept {
+  if (start_ < 0) return true;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, static_cast<off_t>(start_)) == 0;
+  for (std::size_t done = 0; ok && done < old_tail_.size();) {
+    const ssize_t n = ::pwrite(fd, old_tail_.data() + done, old_tail_.size() - done,
+                               static_cast<off_t>(start_ + static_cast<long long>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  note_written(path_);
+  return ok;
+}
+
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines) {
   LineWriter w(path, WriteMode::Rewrite);
   for (const auto& l : lines) w.write_line(l);
   w.close();
 }
 
+void append_all(const std::vector<Appending>& files) {
+  std::vector<std::unique_ptr<LineWriter>> writers;
+  try {
+    // Every file is opened (and its end read) before any is written, so
+    // that a file that cannot be written costs no work on the others.
+    for (const auto& f : files) writers.push_back(std::make_unique<LineWriter>(f.path, WriteMode::Append));
+    for (std::size_t w = 0; w < files.size(); ++w)
+      for (const auto& l : files[w].lines) writers[w]->write_line(l);
+    for (auto& writer : writers) writer->close();
+  } catch (const Error& e) {
+    bool restored = true;
+    for (auto& writer : writers) restored = writer->roll_back() && restored;
+    throw Error(e.message(), e.path(), e.line(),
+                restored ? kNothingAdded : "and a file could not be cut back to what it held before");
+  } catch (const std::bad_alloc&) {
+    for (auto& writer : writers) writer->roll_back();
+    throw;
+  }
+}
+
 void append_lines(const std::string& path, const std::vector<std::string>& lines) {
-  LineWriter w(path, WriteMode::Append);
-  for (const auto& l : lines) w.write_line(l);
-  w.close();
+  append_all({{path, lines}});
 }
 
 }  // namespace rubrikon::bases

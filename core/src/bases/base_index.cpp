@@ -16,6 +16,13 @@ namespace rubrikon::bases {
 namespace {
 
 constexpr std::int64_t kPathCheckNs = 100'000'000;
+constexpr std::int64_t kPassRecheckNs = std::int64_t{kPassRecheckMs} * 1'000'000;
+
+// The pass open on this thread (0: none); every pass gets a new number, so a
+// file examined in one pass is examined again at the first look-up of the next.
+std::atomic<std::uint64_t> g_passes{0};
+thread_local std::uint64_t t_pass = 0;
+std::atomic<std::uint64_t> g_file_checks{0};
 
 // Every write of ours, to any file: while it stands still, no file can have
 // been changed by us, and the per-path counts need not be looked at.
@@ -64,12 +71,20 @@ void note_written(const std::string& path) {
   g_writes.fetch_add(1, std::memory_order_release);
 }
 
+LookupPass::LookupPass() : outer_(t_pass) { t_pass = g_passes.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+LookupPass::~LookupPass() { t_pass = outer_; }
+
+std::uint64_t file_checks() { return g_file_checks.load(std::memory_order_relaxed); }
+
 WatchedFile& WatchedFile::operator=(WatchedFile&& o) noexcept {
   if (this != &o) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(o.fd_, -1);
     stamp_ = o.stamp_;
     writes_seen_ = o.writes_seen_;
+    pass_checked_ = o.pass_checked_;
+    checked_ns_ = o.checked_ns_;
     path_checked_ns_ = o.path_checked_ns_;
   }
   return *this;
@@ -108,27 +123,34 @@ WatchedFile WatchedFile::read(const std::string& path, std::string& data) {
   f.stamp_ = from_stat(st, gen);
   if (static_cast<std::int64_t>(data.size()) != f.stamp_.size) f.stamp_.size = -1;
   f.writes_seen_ = writes;
-  f.path_checked_ns_ = coarse_now_ns();
+  f.pass_checked_ = t_pass;
+  f.checked_ns_ = f.path_checked_ns_ = coarse_now_ns();
   return f;
 }
 
 bool WatchedFile::current(const std::string& path) {
   if (fd_ < 0) return false;
   const std::uint64_t writes = g_writes.load(std::memory_order_acquire);
+  const std::int64_t now = coarse_now_ns();
+  if (t_pass != 0 && pass_checked_ == t_pass && writes == writes_seen_ && now - checked_ns_ < kPassRecheckNs)
+    return true;
+
   std::uint64_t gen = stamp_.generation;
   if (writes != writes_seen_) gen = generation_of(path);
   struct stat st {};
+  g_file_checks.fetch_add(1, std::memory_order_relaxed);
   if (::fstat(fd_, &st) != 0) throw Error(io_error_text(errno), path);
   if (from_stat(st, gen) != stamp_ || st.st_nlink == 0) return false;
   writes_seen_ = writes;
 
-  const std::int64_t now = coarse_now_ns();
   if (now - path_checked_ns_ >= kPathCheckNs) {
     struct stat at {};
     if (::stat(path.c_str(), &at) != 0) throw Error(io_error_text(errno), path);
     if (at.st_dev != st.st_dev || at.st_ino != st.st_ino) return false;
     path_checked_ns_ = now;
   }
+  pass_checked_ = t_pass;
+  checked_ns_ = now;
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "learning/word_forms.h"
 #include "learning/word_target.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
@@ -255,12 +256,15 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
 }
 
 void write_learnt(const Learnt& learnt, const std::string& base_dir) {
+  const bases::WriteLock lock(base_dir, "learn");
   for (const auto name : kLearntBases) {
     const std::string path = bases::base_path(base_dir, name);
     if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
   }
+  std::vector<bases::Appending> files;
   for (std::size_t b = 0; b < kLearntBases.size(); ++b)
-    if (!learnt.bases[b].empty()) bases::append_lines(bases::base_path(base_dir, kLearntBases[b]), learnt.bases[b]);
+    if (!learnt.bases[b].empty()) files.push_back({bases::base_path(base_dir, kLearntBases[b]), learnt.bases[b]});
+  bases::append_all(files);
 }
 
 }  // namespace rubrikon::learning

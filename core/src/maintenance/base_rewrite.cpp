@@ -5,27 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
 namespace rubrikon::maintenance {
 
 namespace {
-
-// The file a rename must replace: renaming over a symbolic link would turn
-// the link into a plain file and leave its target stale.
-std::string rename_target(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return path;
-  return resolved;
-}
 
 std::string folder_of(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -37,7 +26,7 @@ std::string folder_of(const std::string& path) {
 class ScratchCopy {
  public:
   ScratchCopy(const std::string& path, std::string_view data)
-      : path_(folder_of(path) + "/.rubrikon-append-XXXXXX") {
+      : path_(folder_of(path) + "/" + bases::kLockedTempPrefix + "XXXXXX") {
     const int fd = ::mkstemp(path_.data());
     if (fd < 0) {
       path_.clear();
@@ -74,13 +63,7 @@ class ScratchCopy {
 }  // namespace
 
 void replace_base(const std::string& path, std::string_view data) {
-  const std::string target = rename_target(path);
-  try {
-    write_file_atomically(target, data);
-  } catch (const Error& e) {
-    if (target == path) throw;
-    throw Error(e.message(), path, e.line(), e.detail());
-  }
+  write_file_atomically(path, data, bases::kLockedTempPrefix);
   bases::note_written(path);
 }
 

@@ -8,6 +8,7 @@
 #include "maintenance/command_status.h"
 #include "maintenance/text_index.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/maintenance/base_cache.h"
 
 namespace rubrikon::maintenance {
@@ -100,6 +101,7 @@ std::string link_report_line(std::string_view name, std::size_t added) {
 std::string link_bases(const std::string& link_dir, const std::string& base_dir,
                        const Settings& settings, const StatusFn& status) {
   return run_with_status(status, kLinkingStatus, [&] {
+    const bases::WriteLock lock(base_dir, "link");
     std::string report(kLinkReportTitle);
     report += '\r';
     const std::size_t start = report.size();

@@ -6,6 +6,7 @@
 #include "maintenance/command_status.h"
 #include "maintenance/text_index.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/base_cache.h"
@@ -93,6 +94,7 @@ template <std::size_t N>
 std::string sort_list(const std::string& base_dir, const std::array<std::string_view, N>& names,
                       const Settings& settings, const StatusFn& status) {
   return run_with_status(status, kSortingStatus, [&] {
+    const bases::WriteLock lock(base_dir, "sort");
     std::string report(kSortReportTitle);
     report += '\r';
     for (const auto name : names) {

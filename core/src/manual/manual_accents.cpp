@@ -1,6 +1,7 @@
 #include "rubrikon/manual/manual_accents.h"
 
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/manual/answer_files.h"
@@ -19,7 +20,10 @@ ManualAccents::ManualAccents(std::string base_dir)
     : base_dir_(std::move(base_dir)),
       answers_path_(bases::base_path(base_dir_, bases::kAccentAnswers)) {
   words_ = read_unplaced_words(bases::base_path(base_dir_, bases::kAccentUnplaced));
-  bases::rewrite_lines(answers_path_, {});
+  {
+    const bases::WriteLock lock(base_dir_, "answers");
+    bases::rewrite_lines(answers_path_, {});
+  }
 }
 
 void ManualAccents::record(const std::string& word, int position, const std::string& type) {

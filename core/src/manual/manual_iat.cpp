@@ -1,6 +1,7 @@
 #include "rubrikon/manual/manual_iat.h"
 
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/manual/answer_files.h"
 
 namespace rubrikon::manual {
@@ -25,7 +26,10 @@ ManualIat::ManualIat(std::string base_dir)
     : base_dir_(std::move(base_dir)),
       answers_path_(bases::base_path(base_dir_, bases::kIatAnswers)) {
   words_ = read_unplaced_words(bases::base_path(base_dir_, bases::kIatUnplaced));
-  bases::rewrite_lines(answers_path_, {});
+  {
+    const bases::WriteLock lock(base_dir_, "answers");
+    bases::rewrite_lines(answers_path_, {});
+  }
   if (!finished()) load_current();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bases/aho_corasick.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
@@ -173,6 +174,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
             TitleStats* stats_out) {
   TitleStats stats;
   TitleMatcher matcher(title_list);
+  const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   std::string word;
   int search = 1;
   for (;;) {

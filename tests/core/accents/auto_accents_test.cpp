@@ -68,7 +68,9 @@ TEST(AutoAccents, PlacesFacesAndListsWhatTheBaseDoesNotSettle) {
   }
 }
 
-TEST(AutoAccents, FailuresLeaveTheListAsFarAsItWasWritten) {
+// The list is written whole when the stage ends: a stage that fails leaves
+// the list of the last run as it was, for the manual stage to go on with.
+TEST(AutoAccents, FailuresLeaveTheListOfTheLastRun) {
   {
     TempDir db;  // no accent base at all
     db.write_raw("prom.txt", "stale 1\r\n");
@@ -76,16 +78,17 @@ TEST(AutoAccents, FailuresLeaveTheListAsFarAsItWasWritten) {
     const Error e = test::error_from([&] { auto_accents(text, test::context_for(db)); });
     EXPECT_EQ(e.message(), "File not found");
     EXPECT_EQ(e.path(), db.file("udbasen.txt"));
-    EXPECT_EQ(db.read_raw("prom.txt"), "");
+    EXPECT_EQ(db.read_raw("prom.txt"), "stale 1\r\n");
   }
   {
     TempDir db;
     db.write("udbasen.txt", {"дух 2 Acute", "бог x Acute"});
+    db.write_raw("prom.txt", "stale 1\r\n");
     WorkingText text = make_text("сын бог дух.");
     const Error e = test::error_from([&] { auto_accents(text, test::context_for(db)); });
     EXPECT_EQ(e.message(), "'x' is not a valid integer value");
     EXPECT_EQ(e.line(), 2);
-    EXPECT_EQ(db.read_utf8("prom.txt"), "сын 1\r\n");
+    EXPECT_EQ(db.read_raw("prom.txt"), "stale 1\r\n");
     EXPECT_EQ(marks(text), "") << "the stage went on past the failing word";
   }
   {
@@ -93,7 +96,7 @@ TEST(AutoAccents, FailuresLeaveTheListAsFarAsItWasWritten) {
     PassContext ctx;
     ctx.base_dir = db.path() + "missing/";
     WorkingText text = make_text("бог.");
-    EXPECT_EQ(test::error_from([&] { auto_accents(text, ctx); }).path(), db.path() + "missing/prom.txt");
+    EXPECT_EQ(test::error_from([&] { auto_accents(text, ctx); }).path(), db.path() + "missing/udbasen.txt");
   }
 }
 

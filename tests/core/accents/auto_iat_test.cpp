@@ -62,6 +62,7 @@ TEST(AutoIat, TheAccentStaysOnTheLetterAndTheCountIsKept) {
 TEST(AutoIat, FailuresStopTheStageWhereTheyHappen) {
   TempDir db;
   db.write("iatbasen.txt", {"белый 2", "мед 2 "});
+  db.write_raw("prom2.txt", "stale 1\r\n");
   WorkingText text = make_text("сел белый мед дело.");
   PassContext ctx = test::context_for(db);
   const Error e = test::error_from([&] { auto_iat(text, ctx); });
@@ -69,11 +70,11 @@ TEST(AutoIat, FailuresStopTheStageWhereTheyHappen) {
   EXPECT_EQ(e.path(), db.file("iatbasen.txt"));
   EXPECT_EQ(e.line(), 2);
   EXPECT_EQ(utf8_of(text), "сел бэлый мед дело.");  // replaced before the failure stays replaced
-  EXPECT_EQ(db.read_utf8("prom2.txt"), "сел 1\r\n");
+  EXPECT_EQ(db.read_raw("prom2.txt"), "stale 1\r\n") << "the list is only written when the stage ends";
 
   TempDir empty;
   empty.write_raw("prom2.txt", "stale 1\r\n");
   ctx.base_dir = empty.path();
   EXPECT_THROW(auto_iat(text, ctx), Error);
-  EXPECT_EQ(empty.read_raw("prom2.txt"), "");
+  EXPECT_EQ(empty.read_raw("prom2.txt"), "stale 1\r\n");
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "core/support/fixtures.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
@@ -192,6 +195,42 @@ TEST(LookupFreshness, EveryChangeOfTheFileIsSeenAndNothingElseRereads) {
 
   std::remove(path.c_str());
   EXPECT_EQ(error_of([&] { in_base(dir, "бог"_cp); }), "File not found@0");
+}
+
+// Inside a pass a look-up skips the fstat() of its base for a while; what it
+// must still see, and how soon.
+TEST(LookupFreshness, InAPassAnotherProcessesChangeWaitsAtMostTheRecheckInterval) {
+  TempDir db;
+  db.write("udbasen.txt", {"бог 2 Acute"});
+  const std::string dir = db.path(), path = db.file("udbasen.txt");
+  EXPECT_EQ(in_base(dir, "бог"_cp).position, 2);
+  db.append_raw("udbasen.txt", "дух 1 Grave\r\n"_cp);  // just before the pass: no interval has passed
+  {
+    const LookupPass pass;
+    EXPECT_EQ(in_base(dir, "дух"_cp).position, 1) << "the first look-up of a pass examines its base";
+
+    // Not one fstat() per look-up: at most one per interval begun.
+    const auto checks = file_checks();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(in_base(dir, "бог"_cp).position, 2);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LE(file_checks() - checks, static_cast<std::uint64_t>(2 + ms / kPassRecheckMs));
+
+    append_lines(path, {"сын 1 Acute"_cp});  // our own write: seen at once
+    EXPECT_EQ(in_base(dir, "сын"_cp).position, 1);
+
+    // Another thread is outside this pass and checks at every look-up.
+    db.append_raw("udbasen.txt", "лес 2 Acute\r\n"_cp);
+    int other = -1;
+    std::thread([&] { other = in_base(dir, "лес"_cp).position; }).join();
+    EXPECT_EQ(other, 2);
+
+    db.append_raw("udbasen.txt", "вол 2 Acute\r\n"_cp);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPassRecheckMs + 30));
+    EXPECT_EQ(in_base(dir, "вол"_cp).position, 2) << "a foreign change waited longer than the interval";
+  }
+  db.append_raw("udbasen.txt", "дом 2 Acute\r\n"_cp);  // after the pass: seen at once again
+  EXPECT_EQ(in_base(dir, "дом"_cp).position, 2);
 }
 
 TEST(LookupFreshness, AMissingBaseNamesItsPath) {

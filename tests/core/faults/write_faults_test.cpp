@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -87,7 +88,9 @@ WorkingText document_of(const std::string& page_text) {
 
 // --- the writes -----------------------------------------------------------------
 
-enum class Kept { Unchanged, Grown };
+// Restored: an append to a base, which is whole or nothing: the file gets
+// under way (a size limit past its end) and must come back as it was.
+enum class Kept { Unchanged, Grown, Restored };
 struct KeptFile {
   std::string name;  // relative to the root: "db/udbasen.txt", "src/in.rtf"
   Kept how = Kept::Unchanged;
@@ -197,7 +200,7 @@ std::vector<Scenario> scenarios() {
                               }};
                },
                {ws[100] + " 2 Acute"}});
-  s.push_back({"ManualAccentsAppendToTheAccentBase", "udbasen.txt", {{"db/udbasen.txt", Kept::Grown}},
+  s.push_back({"ManualAccentsAppendToTheAccentBase", "udbasen.txt", {{"db/udbasen.txt", Kept::Restored}},
                [prom_of, base, ws](const Folders& f) {
                  auto stage = std::make_shared<std::unique_ptr<manual::ManualAccents>>();
                  return Steps{[f, prom_of, base, stage, ws] {
@@ -231,7 +234,7 @@ std::vector<Scenario> scenarios() {
                               }};
                },
                {ws[100] + " 0"}});
-  s.push_back({"ManualIatAppendToTheIatBase", "iatbasen.txt", {{"db/iatbasen.txt", Kept::Grown}},
+  s.push_back({"ManualIatAppendToTheIatBase", "iatbasen.txt", {{"db/iatbasen.txt", Kept::Restored}},
                [prom_of, iat_base, ws](const Folders& f) {
                  auto stage = std::make_shared<std::unique_ptr<manual::ManualIat>>();
                  return Steps{[f, prom_of, iat_base, stage, ws] {
@@ -247,7 +250,7 @@ std::vector<Scenario> scenarios() {
                iat_lines()});
 
   // The grabber's "Add to base".
-  s.push_back({"GrabberAddsToTheAccentBase", "udbasen.txt", {{"db/udbasen.txt", Kept::Grown}},
+  s.push_back({"GrabberAddsToTheAccentBase", "udbasen.txt", {{"db/udbasen.txt", Kept::Restored}},
                [base, ws](const Folders& f) {
                  return Steps{[f, base] { write(f.db() + "udbasen.txt", base); },
                               [f, ws] {
@@ -257,6 +260,29 @@ std::vector<Scenario> scenarios() {
                               }};
                },
                accent_lines(ws, 100, ws.size())});
+
+  // Adding to two bases as one (grab --add, learn): the accent base, small,
+  // is written whole before the larger iat base fails, and must be cut back.
+  const std::string big_iat_base = [&] {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < ws.size(); ++i) lines.push_back(ws[i] + " 2");
+    return lines_data(lines);
+  }();
+  s.push_back({"AddToTwoBasesAsOne", "iatbasen.txt",
+               {{"db/udbasen.txt", Kept::Restored}, {"db/iatbasen.txt", Kept::Restored}},
+               [big_iat_base, ws](const Folders& f) {
+                 return Steps{[f, big_iat_base, ws] {
+                                write(f.db() + "udbasen.txt", lines_data(accent_lines(ws, 0, 2)));
+                                write(f.db() + "iatbasen.txt", big_iat_base);
+                              },
+                              [f, ws] {
+                                std::vector<std::string> iat;
+                                for (std::size_t i = 0; i < 300; ++i) iat.push_back(ws[i] + " 4");
+                                bases::append_all({{f.db() + "udbasen.txt", accent_lines(ws, 2, 12)},
+                                                   {f.db() + "iatbasen.txt", iat}});
+                              }};
+               },
+               {}});
 
   // Sorting and linking replace a base whole or not at all.
   const std::string with_duplicates = base + base + lines_data(accent_lines(ws, 100, 300));
@@ -344,7 +370,7 @@ TEST_P(WriteFaults, FailsCleanlyAndLosesNothing) {
   bool appends = false;
   for (const auto& k : s.kept) {
     kept.push_back(k.name);
-    appends = appends || (k.how == Kept::Grown && k.name == "db/" + s.target);
+    appends = appends || (k.how != Kept::Unchanged && k.name == "db/" + s.target);
   }
   const Report r = run_under_fault(folders_, s.make, fault, s.target, kept, appends);
   if (!r.skipped.empty()) GTEST_SKIP() << r.skipped;
@@ -366,12 +392,17 @@ TEST_P(WriteFaults, FailsCleanlyAndLosesNothing) {
     if (fault == Fault::FileIsDirectory && k.name == "db/" + s.target) continue;
     const std::string& before = r.before.at(k.name);
     const std::string& after = r.after.at(k.name);
-    if (k.how == Kept::Unchanged)
+    if (k.how != Kept::Grown)
       EXPECT_TRUE(after == before) << k.name << " changed: " << before.size() << " bytes before, "
                                    << (after == kMissing ? std::string("gone") : std::to_string(after.size()))
                                    << " after";
     else
       EXPECT_TRUE(grown_by_whole_lines(before, after, s.may_add)) << k.name;
+  }
+  // An append that got under way says that it has been undone.
+  const bool restores = std::any_of(s.kept.begin(), s.kept.end(), [](const KeptFile& k) { return k.how == Kept::Restored; });
+  if (restores && (fault == Fault::FileSizeLimit || fault == Fault::FullDisk)) {
+    EXPECT_NE(r.what.find(bases::kNothingAdded), std::string::npos) << r.what;
   }
   EXPECT_EQ(r.leaked_descriptors, 0);
   EXPECT_TRUE(r.temporaries.empty()) << "left behind: " << r.temporaries.front();

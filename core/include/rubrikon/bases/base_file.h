@@ -87,6 +87,10 @@ class LineWriter {
 
   void write_line(std::string_view line);  // the line and CR LF
   void close();
+  // Append: puts the file back as it was before this writer opened it, its
+  // repaired end included; for a writer that failed or was closed as well.
+  // Returns false when the file could not be put back.
+  bool roll_back() noexcept;
   const std::string& path() const { return path_; }
 
  private:
@@ -99,12 +103,25 @@ class LineWriter {
   std::string buffer_;
   long long offset_ = 0;         // where the buffer's first byte goes in the file
   long long cut_at_ = -1;        // append: where an end-of-file byte stands
+  long long start_ = -1;         // append: where the readable content ended
+  std::string old_tail_;         // append: the bytes from start_ on, as they were
   bool needs_line_end_ = false;  // append: the last line lacks its CR LF
   bool ends_in_lone_cr_ = false;  // append: the last line ends in CR alone
 };
 
 // Whole-file conveniences over LineWriter.
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines);
+
+// Appends to one file or to several as one step: either every file gets all
+// its lines, or (on any failure) every file is cut back to what it held
+// before, and the Error, naming the file that failed, says in its detail that
+// nothing was added. Every file must exist, even one given no lines.
+struct Appending {
+  std::string path;
+  std::vector<std::string> lines;
+};
+inline constexpr const char* kNothingAdded = "nothing was added";
+void append_all(const std::vector<Appending>& files);
 void append_lines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace rubrikon::bases

@@ -15,7 +15,18 @@
 // quick for the file system's clock is seen as well. What fstat() cannot see,
 // the path coming to name another file because a folder above it was renamed,
 // a stat() of the path catches; that runs at most every 100 ms, since a path
-// look-up costs twice an fstat() and the check runs for every word.
+// look-up costs twice an fstat().
+//
+// How often fstat() runs:
+//   - outside a pass, at every look-up: a change made by anyone between two
+//     look-ups is seen by the second;
+//   - while a LookupPass is open on the calling thread (the automatic stages
+//     open one around their walk over the text), at the first look-up of each
+//     base in the pass and then at most every kPassRecheckMs: a pass looks up
+//     every word of a text, and an fstat() per word was a large part of its
+//     time. Our own writes, to any file, are still seen at the next look-up,
+//     since the write count is looked at every time; only a change made by
+//     another process may wait, and at most kPassRecheckMs.
 //
 // A file that has gone away fails the look-up with "File not found", as
 // reading it would.
@@ -42,6 +53,26 @@ struct FileStamp {
 // Called by every writer of ours after it has changed the file at `path`.
 void note_written(const std::string& path);
 
+inline constexpr int kPassRecheckMs = 50;
+
+// Marks the calling thread as running a pass, for as long as it lives (see
+// above). Passes may nest; each one examines every base again at its first
+// look-up.
+class LookupPass {
+ public:
+  LookupPass();
+  ~LookupPass();
+  LookupPass(const LookupPass&) = delete;
+  LookupPass& operator=(const LookupPass&) = delete;
+
+ private:
+  std::uint64_t outer_;
+};
+
+// How many times a base file was examined with fstat(), all files together
+// (for tests of the rule above).
+std::uint64_t file_checks();
+
 // A base file held open since it was read, with its stamp at that moment.
 class WatchedFile {
  public:
@@ -61,6 +92,8 @@ class WatchedFile {
   int fd_ = -1;
   FileStamp stamp_;
   std::uint64_t writes_seen_ = 0;  // the count of all our writes when last checked
+  std::uint64_t pass_checked_ = 0;  // the pass of the last fstat(); 0: none
+  std::int64_t checked_ns_ = 0;     // the time of the last fstat()
   std::int64_t path_checked_ns_ = 0;
 };
 

@@ -102,7 +102,9 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
 
 // Appends the lines of `learnt` to the bases in `base_dir`, each after its
 // last line. All seven bases must exist: they are checked before any is
-// touched ("File not found" with the path). The title list in memory does
+// touched ("File not found" with the path). The append is whole or nothing
+// across the bases (see bases::append_all), under the database's write
+// lock. The title list in memory does
 // not see "titbase2.txt" change until it is loaded again.
 void write_learnt(const Learnt& learnt, const std::string& base_dir);
 
