@@ -21,7 +21,6 @@
 #include "rtf_codepage.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
-#include "rubrikon/typed_text.h"
 #include "rubrikon/utf8.h"
 
 namespace rubrikon {
@@ -154,7 +153,7 @@ class Reader {
     if (ch == 0) return;
     switch (destination()) {
       case Destination::Text:
-        append_typed(text_, ch, current_format());
+        text_.append(ch, current_format());
         break;
       case Destination::FontTable:
         if (font_open_ && ch >= 0x20) utf8::append(font_name_, ch);  // no breaks or tabs in a name

@@ -1,8 +1,10 @@
 #include "rubrikon/typed_text.h"
 
 #include <string_view>
+#include <vector>
 
 #include "rubrikon/pass_context.h"
+#include "rubrikon/unicode/church_slavonic.h"
 
 namespace rubrikon {
 namespace {
@@ -57,6 +59,42 @@ void append_typed(WorkingText& text, char32_t ch, FormatId format) {
     case 0xFEFF: ++counts.byte_order_marks; return;
     default: text.append(ch, format); return;
   }
+}
+
+void read_as_typed(WorkingText& text) {
+  const int n = text.length();
+  std::vector<signed char> typed_face;  // by format id: -1 not yet known
+  auto typed = [&](FormatId id) {
+    if (id >= typed_face.size()) typed_face.resize(id + 1, -1);
+    if (typed_face[id] < 0) {
+      const std::string& face = text.formats().get(id).face;
+      typed_face[id] = !face.empty() && !unicode::is_irmologion_face(face);
+    }
+    return typed_face[id] == 1;
+  };
+  auto absorbed = [](char32_t ch) {
+    return ch == kAcute || ch == kGrave || ch == U'ё' || ch == U'Ё' || ch == U'ѐ' || ch == U'Ѐ' ||
+           ch == U'ѝ' || ch == U'Ѝ' || ch == 0x00AD || (ch >= 0x200B && ch <= 0x200D) || ch == 0xFEFF;
+  };
+  int first = 0;
+  for (int p = 1; p <= n && !first; ++p)
+    if (absorbed(text.unicode_at(p)) && typed(text.format_id_at(p))) first = p;
+  if (!first) return;
+
+  WorkingText out;
+  out.formats() = text.formats();
+  out.set_typing_format(text.typing_format());
+  out.read_counts() = text.read_counts();
+  for (int p = 1; p <= n; ++p) {
+    const FormatId f = text.format_id_at(p);
+    const int before = out.length();
+    if (p >= first && typed(f))
+      append_typed(out, text.unicode_at(p), f);
+    else
+      out.append(text.unicode_at(p), f);
+    if (text.stress_mark_at(p) && out.length() > before) out.set_stress_mark(out.length(), true);
+  }
+  text = std::move(out);
 }
 
 int first_stress_mark(const WorkingText& text, int start, int end) {

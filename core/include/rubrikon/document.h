@@ -25,7 +25,8 @@ std::string write_plain_text(const WorkingText& text, TextEncoding encoding);
 bool looks_like_rtf(std::string_view data);
 
 // --- files ------------------------------------------------------------------
-// A file that is not rich text is read as plain text; an xz-compressed file
+// A rich-text file is read as typed Russian outside the Irmologion faces
+// (typed_text.h: read_as_typed). A file that is not rich text is read as plain text; an xz-compressed file
 // is decompressed first. Errors name the file.
 WorkingText load_document(const std::string& path);
 void save_rtf(const std::string& path, const WorkingText& text);

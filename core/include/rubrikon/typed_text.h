@@ -20,6 +20,13 @@ namespace rubrikon {
 
 void append_typed(WorkingText& text, char32_t ch, FormatId format);
 
+// A rich-text document as typed Russian: the characters in a named face
+// outside the Irmologion family (a word processor's fonts) go through
+// append_typed. The Irmologion faces hold converted text, glyph by byte, and
+// a character with no face is taken as it stands, so a document this program
+// saved reads back as it was written.
+void read_as_typed(WorkingText& text);
+
 // The first letter from `start` to `end` (positions from 1, end exclusive)
 // that carries a typed stress mark, or 0. A word that has one got its accent
 // from the user's mark: the stages after the automatic accents leave it as it
