@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "rubrikon/version.h"
+
 namespace rubrikon::app {
 
 QString help_message() {
@@ -21,6 +23,7 @@ QString help_message() {
   for (const char* line : features) text += QString::fromUtf8(line) + cr;
   text += cr;
   text += QString::fromUtf8("NOTE: \u042A is not presented in bases") + cr;
+  text += cr + QStringLiteral("Version ") + QString::fromLatin1(version()) + cr;
   return text;
 }
 

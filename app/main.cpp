@@ -1,5 +1,6 @@
 // rubrikon: the desktop program. Its database directory is the directory it
-// is started in.
+// is started in when that holds bases, else the user's database (see
+// rubrikon/database_dir.h).
 
 #include <QApplication>
 

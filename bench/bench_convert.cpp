@@ -9,8 +9,10 @@
 // look-ups of each kind and scaled by how many look-ups of that kind the run
 // made.
 //
-// Targets on one core: under 2 s for all eight stages, and the look-ups at
-// least 1000 times faster than the literal scan.
+// Targets on one core in a Release build: at most 0.3 s for all eight stages,
+// and the three base-reading stages at least 4000 times faster than the
+// literal scan of their look-ups. Run it pinned to one core (taskset -c N) and
+// more than once on a loaded machine.
 
 #include <unistd.h>
 
@@ -37,8 +39,8 @@ using namespace rubrikon;
 
 namespace {
 
-constexpr double kTargetSeconds = 2.0;
-constexpr double kTargetSpeedup = 1000.0;
+constexpr double kTargetSeconds = 0.3;
+constexpr double kTargetSpeedup = 4000.0;
 constexpr int kWords = 150000;
 constexpr int kAccentLines = 200000, kIatLines = 100000, kLetterLines = 20000, kTitleEntries = 5000;
 constexpr int kSlice = 200;  // literal look-ups timed per kind
@@ -312,7 +314,7 @@ int main() {
     std::printf("  stage %d %-32.*s %8.3f s\n", s.number, static_cast<int>(name.size()), name.data(),
                 seconds[static_cast<std::size_t>(s.number - 1)]);
   }
-  std::printf("all eight stages: %.3f s (target under %.1f s; wall clock with word counting %.3f s)\n", total,
+  std::printf("all eight stages: %.3f s (target at most %.1f s; wall clock with word counting %.3f s)\n", total,
               kTargetSeconds, wall);
   std::printf("placed: %d parallel letters, %d titles, %d accents, %d iat letters; listed %d + %d words\n",
               stats.titles.parallel_letters, stats.titles.titles, stats.accents.accented, stats.iat.letters,
@@ -345,7 +347,7 @@ int main() {
               kSlice, literal);
   std::printf("indexed: %.3f s for the three base-reading stages whole: %.0f times faster (target %.0f)\n",
               lookup_stages, literal / lookup_stages, kTargetSpeedup);
-  const bool ok = total < kTargetSeconds && literal / lookup_stages >= kTargetSpeedup;
+  const bool ok = total <= kTargetSeconds && literal / lookup_stages >= kTargetSpeedup;
   std::printf("%s\n", ok ? "targets met" : "TARGETS MISSED");
 
   std::filesystem::remove_all(tmpl);

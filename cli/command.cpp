@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+
+#include "rubrikon/database_dir.h"
+#include "rubrikon/document.h"
 
 namespace rubrikon::cli {
 
@@ -58,9 +62,52 @@ ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
 
 std::string base_dir_option(const ParsedArgs& args) {
   std::string dir = args.value("--base-dir");
-  if (dir.empty()) dir = std::filesystem::current_path().string();
+  if (dir.empty()) {
+    const DatabaseDir found = find_database_dir(std::filesystem::current_path());
+    if (!found.copied_from.empty())
+      std::cerr << "rubrikon-cli: the current directory holds no bases; made the database "
+                << found.path.string() << " as a copy of " << found.copied_from.string() << "\n";
+    dir = found.path.string();
+  }
   if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+const char* const kInputHelp =
+    "      --input=HOW     how a plain-text document is read: auto (the default:\n"
+    "                      Unicode Church Slavonic when the text is it), unicode-cu\n"
+    "                      (Unicode Church Slavonic into the Irmologion encoding) or\n"
+    "                      russian (the characters as they are)\n";
+
+namespace {
+
+struct InputReading {
+  std::string_view name;
+  PlainReading reading;
+};
+
+constexpr InputReading kInputReadings[] = {
+    {"auto", PlainReading::Detect},
+    {"unicode-cu", PlainReading::ChurchSlavonic},
+    {"russian", PlainReading::Modern},
+};
+
+PlainReading input_reading(const ParsedArgs& args) {
+  if (!args.has(kInputOption)) return PlainReading::Detect;
+  const std::string value = args.value(kInputOption);
+  for (const InputReading& r : kInputReadings)
+    if (value == r.name) return r.reading;
+  throw UsageError{"--input takes auto, unicode-cu or russian, not '" + value + "'"};
+}
+
+}  // namespace
+
+WorkingText load_input(const std::string& path, const ParsedArgs& args) {
+  LoadReport report;
+  WorkingText text = load_document(path, input_reading(args), &report);
+  if (report.church_slavonic)
+    std::cerr << path << ": read as Unicode Church Slavonic; " << unicode::describe(report.counts) << "\n";
+  return text;
 }
 
 }  // namespace rubrikon::cli

@@ -8,7 +8,9 @@
 
 #include "command.h"
 #include "rubrikon/bases/write_lock.h"
+#include "rubrikon/database_dir.h"
 #include "rubrikon/error.h"
+#include "rubrikon/version.h"
 
 using namespace rubrikon;
 using namespace rubrikon::cli;
@@ -24,7 +26,8 @@ void print_help(std::ostream& out) {
     out << "  " << c.usage << "\n      " << c.summary << "\n";
     if (!c.help.empty()) out << c.help;
   }
-  out << "\nrubrikon-cli COMMAND --help shows one command.\n";
+  out << "\n" << database_dir_help() << "\nrubrikon-cli COMMAND --help shows one command;\n"
+         "rubrikon-cli --version shows the version.\n";
 }
 
 // A writer that finds the database locked says so on stderr; how long it
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     print_help(args.empty() ? std::cerr : std::cout);
     return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::cout << "rubrikon-cli " << version() << "\n";
+    return 0;
   }
   const Command* cmd = find(args[0]);
   if (!cmd) {

@@ -14,7 +14,7 @@ bool looks_like_rtf(std::string_view data) {
   return data.substr(i).starts_with("{\\rtf");
 }
 
-WorkingText load_document(const std::string& path) {
+WorkingText load_document(const std::string& path, PlainReading reading, LoadReport* report) {
   std::string data = read_file(path);
   if (looks_like_xz(data)) data = xz_decompress(data, path);
   if (looks_like_rtf(data)) {
@@ -22,7 +22,7 @@ WorkingText load_document(const std::string& path) {
     read_as_typed(text);
     return text;
   }
-  return read_plain_text(data);
+  return read_plain_text(data, reading, report);
 }
 
 void save_rtf(const std::string& path, const WorkingText& text) {

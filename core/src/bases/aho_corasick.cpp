@@ -5,88 +5,108 @@
 
 namespace rubrikon::bases_detail {
 
-std::pair<std::int32_t, bool> AhoCorasick::add(std::string_view pattern) {
-  std::int32_t node = 0;
-  for (char ch : pattern) {
-    const auto sym = static_cast<std::uint8_t>(ch);
-    const std::uint64_t key = (static_cast<std::uint64_t>(node) << 8) | sym;
-    auto [it, added] = edge_of_.try_emplace(key, static_cast<std::int32_t>(own_.size()));
-    if (added) {
-      own_.push_back(kNone);
-      parent_.push_back(node);
-      sym_.push_back(sym);
-    }
-    node = it->second;
-  }
-  auto& own = own_[static_cast<std::size_t>(node)];
-  if (own != kNone) return {own, false};
-  own = static_cast<std::int32_t>(lengths_.size());
-  lengths_.push_back(static_cast<std::int32_t>(pattern.size()));
-  return {own, true};
-}
+namespace {
 
-std::int32_t AhoCorasick::child(std::int32_t n, std::uint8_t sym) const {
-  const auto b = child_sym_.begin() + child_begin_[static_cast<std::size_t>(n)];
-  const auto e = child_sym_.begin() + child_begin_[static_cast<std::size_t>(n) + 1];
-  const auto it = std::lower_bound(b, e, sym);
-  if (it == e || *it != sym) return -1;
-  return child_node_[static_cast<std::size_t>(it - child_sym_.begin())];
+// A node with this many children or more gets a full table: a scan of its
+// symbols would cost more than the table's cache line.
+constexpr std::int32_t kDenseChildren = 12;
+
+}  // namespace
+
+std::pair<std::int32_t, bool> AhoCorasick::add(std::string_view pattern) {
+  const auto id = static_cast<std::int32_t>(lengths_.size());
+  const auto [it, added] = ids_.try_emplace(std::string(pattern), id);
+  if (!added) return {it->second, false};
+  spans_.emplace_back(static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(pattern.size()));
+  bytes_.append(pattern);
+  lengths_.push_back(static_cast<std::int32_t>(pattern.size()));
+  return {id, true};
 }
 
 void AhoCorasick::finish() {
-  const std::size_t nodes = own_.size();
-  // Node k (k >= 1) was created with parent_[k-1] and sym_[k-1].
-  std::vector<std::int32_t> order(nodes - 1);
-  std::iota(order.begin(), order.end(), 1);
-  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-    const auto pa = parent_[static_cast<std::size_t>(a - 1)], pb = parent_[static_cast<std::size_t>(b - 1)];
-    return pa != pb ? pa < pb : sym_[static_cast<std::size_t>(a - 1)] < sym_[static_cast<std::size_t>(b - 1)];
-  });
-  child_begin_.assign(nodes + 1, 0);
-  for (std::int32_t k : order) ++child_begin_[static_cast<std::size_t>(parent_[static_cast<std::size_t>(k - 1)]) + 1];
-  for (std::size_t n = 0; n < nodes; ++n) child_begin_[n + 1] += child_begin_[n];
-  child_sym_.reserve(order.size());
-  child_node_.reserve(order.size());
-  for (std::int32_t k : order) {
-    child_sym_.push_back(sym_[static_cast<std::size_t>(k - 1)]);
-    child_node_.push_back(k);
-  }
-  edge_of_ = {};
-  parent_ = {};
-  sym_ = {};
+  ids_ = {};
+  const auto pattern = [&](std::int32_t id) {
+    const auto [off, len] = spans_[static_cast<std::size_t>(id)];
+    return std::string_view(bytes_).substr(off, len);
+  };
+  std::vector<std::int32_t> sorted(lengths_.size());
+  std::iota(sorted.begin(), sorted.end(), 0);
+  std::sort(sorted.begin(), sorted.end(), [&](std::int32_t a, std::int32_t b) { return pattern(a) < pattern(b); });
 
-  // Links breadth first: every fail target is shallower, so already done.
-  fail_.assign(nodes, 0);
-  dict_.assign(nodes, 0);
-  best_ = own_;
-  std::fill(std::begin(root_next_), std::end(root_next_), 0);
-  std::vector<std::int32_t> queue;
-  queue.reserve(nodes);
-  for (std::int32_t k = child_begin_[0]; k < child_begin_[1]; ++k) {
-    const std::int32_t c = child_node_[static_cast<std::size_t>(k)];
-    root_next_[child_sym_[static_cast<std::size_t>(k)]] = c;
-    queue.push_back(c);
+  // The trie, one level at a time. Among the patterns still longer than the
+  // depth, in sorted order, the ones that share a prefix stand together, so a
+  // node's children are made one after another and in symbol order.
+  nodes_.assign(1, Node{});
+  sym_.assign(1, 0);
+  std::vector<std::int32_t> active;  // pattern ids longer than the depth, sorted
+  std::vector<std::int32_t> at;      // per pattern id: its node at the depth
+  at.assign(lengths_.size(), 0);
+  for (std::int32_t id : sorted) {
+    if (lengths_[static_cast<std::size_t>(id)] == 0) nodes_[0].own = id;
+    else active.push_back(id);
   }
-  for (std::size_t qi = 0; qi < queue.size(); ++qi) {
-    const auto u = static_cast<std::size_t>(queue[qi]);
-    for (std::int32_t k = child_begin_[u]; k < child_begin_[u + 1]; ++k) {
-      const auto c = static_cast<std::size_t>(child_node_[static_cast<std::size_t>(k)]);
-      const std::int32_t f = step(fail_[u], child_sym_[static_cast<std::size_t>(k)]);
-      const auto fs = static_cast<std::size_t>(f);
-      fail_[c] = f;
-      dict_[c] = own_[fs] != kNone ? f : dict_[fs];
-      best_[c] = std::min(best_[c], best_[fs]);
-      queue.push_back(static_cast<std::int32_t>(c));
+  for (std::size_t depth = 0; !active.empty(); ++depth) {
+    std::vector<std::int32_t> longer;
+    std::int32_t last_parent = -1, last_node = -1;
+    std::uint8_t last_sym = 0;
+    for (std::int32_t id : active) {
+      const auto sym = static_cast<std::uint8_t>(pattern(id)[depth]);
+      const std::int32_t parent = at[static_cast<std::size_t>(id)];
+      if (parent != last_parent || sym != last_sym) {
+        last_node = static_cast<std::int32_t>(nodes_.size());
+        Node& p = nodes_[static_cast<std::size_t>(parent)];
+        if (p.child_count++ == 0) p.first_child = last_node;
+        nodes_.push_back(Node{});
+        sym_.push_back(sym);
+        last_parent = parent;
+        last_sym = sym;
+      }
+      at[static_cast<std::size_t>(id)] = last_node;
+      if (static_cast<std::size_t>(lengths_[static_cast<std::size_t>(id)]) == depth + 1)
+        nodes_[static_cast<std::size_t>(last_node)].own = id;
+      else
+        longer.push_back(id);
+    }
+    active = std::move(longer);
+  }
+  bytes_ = {};
+  spans_ = {};
+
+  dense_.clear();
+  for (std::size_t n = 0; n < nodes_.size(); ++n) {
+    Node& nd = nodes_[n];
+    if (n != 0 && nd.child_count < kDenseChildren) continue;
+    nd.dense = static_cast<std::int32_t>(dense_.size() / 256);
+    dense_.resize(dense_.size() + 256, -1);
+    for (std::int32_t k = 0; k < nd.child_count; ++k)
+      dense_[static_cast<std::size_t>(nd.dense) * 256 + sym_[static_cast<std::size_t>(nd.first_child + k)]] =
+          nd.first_child + k;
+  }
+
+  // Links in node order, which is breadth first: every fail target is
+  // shallower, so already done.
+  nodes_[0].best = nodes_[0].own;
+  for (std::size_t u = 0; u < nodes_.size(); ++u) {
+    const Node parent = nodes_[u];
+    for (std::int32_t k = 0; k < parent.child_count; ++k) {
+      const auto c = static_cast<std::size_t>(parent.first_child + k);
+      const std::int32_t f = u == 0 ? 0 : step(parent.fail, sym_[c]);
+      const Node& fn = nodes_[static_cast<std::size_t>(f)];
+      Node& cn = nodes_[c];
+      cn.fail = f;
+      cn.dict = fn.own != kNone ? f : fn.dict;
+      cn.best = std::min(cn.own, fn.best);
     }
   }
 }
 
 AhoCorasick::Hit AhoCorasick::smallest(std::string_view text) const {
   Hit hit;
+  if (nodes_.empty()) return hit;
   std::int32_t node = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     node = step(node, static_cast<std::uint8_t>(text[i]));
-    const std::int32_t b = best_[static_cast<std::size_t>(node)];
+    const std::int32_t b = nodes_[static_cast<std::size_t>(node)].best;
     // Strictly smaller: the first end of the winner, so its first occurrence, is kept.
     if (b < hit.id) {
       hit.id = b;

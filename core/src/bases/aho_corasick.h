@@ -6,9 +6,18 @@
 // Pattern ids are given in the order patterns are first added, so a caller
 // that adds lines in file order can ask for "the earliest line that occurs in
 // this word" as the smallest id, which every node keeps precomputed.
+//
+// Layout: the nodes are numbered breadth first with the children of a node
+// side by side in symbol order, so a node's children are a range of node
+// numbers and their symbols a range of one byte array. A step reads one node
+// record and a few bytes of that array; nodes with many children (the root
+// and the first levels) have a full table of 256 entries instead. Every word
+// of a text is walked through one of these, and scattered per-field arrays
+// cost a cache miss each.
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -23,7 +32,7 @@ class AhoCorasick {
   // Returns the pattern's id and whether it is new; an equal pattern added
   // before keeps its id. Only before finish().
   std::pair<std::int32_t, bool> add(std::string_view pattern);
-  // Builds the links; no add() afterwards.
+  // Builds the automaton; no add() afterwards.
   void finish();
 
   std::int32_t pattern_count() const { return static_cast<std::int32_t>(lengths_.size()); }
@@ -40,43 +49,57 @@ class AhoCorasick {
   // at one end position from the longest pattern to the shortest.
   template <class F>
   void for_each_match(std::string_view text, F&& f) const {
+    if (nodes_.empty()) return;
     std::int32_t node = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       node = step(node, static_cast<std::uint8_t>(text[i]));
-      for (std::int32_t n = own_[static_cast<std::size_t>(node)] != kNone ? node : dict_[static_cast<std::size_t>(node)];
-           n > 0; n = dict_[static_cast<std::size_t>(n)]) {
-        const std::int32_t id = own_[static_cast<std::size_t>(n)];
+      const Node& nd = nodes_[static_cast<std::size_t>(node)];
+      for (std::int32_t n = nd.own != kNone ? node : nd.dict; n > 0; n = nodes_[static_cast<std::size_t>(n)].dict) {
+        const std::int32_t id = nodes_[static_cast<std::size_t>(n)].own;
         f(id, static_cast<std::int32_t>(i + 1) - lengths_[static_cast<std::size_t>(id)]);
       }
     }
   }
 
  private:
-  std::int32_t child(std::int32_t n, std::uint8_t sym) const;
+  struct Node {
+    std::int32_t first_child = 0;  // children are nodes first_child .. first_child + child_count - 1
+    std::int32_t child_count = 0;
+    std::int32_t fail = 0;
+    std::int32_t best = kNone;   // smallest id ending here, through fail links
+    std::int32_t own = kNone;    // the pattern ending exactly here
+    std::int32_t dict = 0;       // nearest node on the fail chain with a pattern; 0: none
+    std::int32_t dense = -1;     // index of its full table in dense_, or -1
+  };
+
+  std::int32_t child(const Node& n, std::uint8_t sym) const {
+    if (n.dense >= 0) return dense_[static_cast<std::size_t>(n.dense) * 256 + sym];
+    const std::uint8_t* s = sym_.data() + n.first_child;
+    for (std::int32_t k = 0; k < n.child_count; ++k) {
+      if (s[k] == sym) return n.first_child + k;
+      if (s[k] > sym) break;
+    }
+    return -1;
+  }
   std::int32_t step(std::int32_t n, std::uint8_t sym) const {
     for (;;) {
-      if (n == 0) return root_next_[sym];
-      const std::int32_t c = child(n, sym);
+      const Node& nd = nodes_[static_cast<std::size_t>(n)];
+      const std::int32_t c = child(nd, sym);
       if (c >= 0) return c;
-      n = fail_[static_cast<std::size_t>(n)];
+      if (n == 0) return 0;
+      n = nd.fail;
     }
   }
 
-  // While adding: the trie as edges.
-  std::unordered_map<std::uint64_t, std::int32_t> edge_of_;  // parent << 8 | sym -> child
-  std::vector<std::int32_t> parent_;
-  std::vector<std::uint8_t> sym_;
+  // While adding: the patterns and their ids.
+  std::string bytes_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // per id: offset, length in bytes_
+  std::unordered_map<std::string, std::int32_t> ids_;
 
   std::vector<std::int32_t> lengths_;  // per pattern
-  std::vector<std::int32_t> own_{kNone};  // per node: the pattern ending exactly here
-  // After finish(): children of n are child_sym_/child_node_[child_begin_[n] .. child_begin_[n+1]).
-  std::vector<std::int32_t> child_begin_;
-  std::vector<std::uint8_t> child_sym_;
-  std::vector<std::int32_t> child_node_;
-  std::vector<std::int32_t> fail_;
-  std::vector<std::int32_t> dict_;  // nearest node on the fail chain with a pattern; 0: none
-  std::vector<std::int32_t> best_;  // smallest id ending at the node, through fail links
-  std::int32_t root_next_[256] = {};
+  std::vector<Node> nodes_;            // after finish(); node 0 is the root
+  std::vector<std::uint8_t> sym_;      // per node: the symbol on the edge into it
+  std::vector<std::int32_t> dense_;    // full tables, 256 entries each; -1: no child
 };
 
 }  // namespace rubrikon::bases_detail

@@ -14,51 +14,114 @@ namespace rubrikon::bases {
 
 namespace {
 
+// cp1251::upper as a table: the look-ups upper-case every word they are given.
+struct UpperTable {
+  std::uint8_t to[256];
+  UpperTable() {
+    for (int b = 0; b < 256; ++b) to[b] = cp1251::upper(static_cast<std::uint8_t>(b));
+  }
+};
+const UpperTable& upper_table() {
+  static const UpperTable t;
+  return t;
+}
+
 void upper_into(std::string& out, std::string_view word) {
+  const auto& t = upper_table().to;
   out.resize(word.size());
-  for (std::size_t i = 0; i < word.size(); ++i)
-    out[i] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(word[i])));
+  for (std::size_t i = 0; i < word.size(); ++i) out[i] = static_cast<char>(t[static_cast<std::uint8_t>(word[i])]);
+}
+
+// FNV-1a, then a final mix so that the low bits, which pick the slot, depend
+// on every byte.
+std::uint32_t hash_of(std::string_view s) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3ull;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 // --- whole-word bases (accents, iat) ------------------------------------------
 
-struct TransparentHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // For every key, the first line that has it: the key's later lines can never
 // be reached by a look-up that stops at the first match.
+//
+// An open-addressing table (linear probing, at most half full) of slots that
+// carry the key's hash, so that a probe for a word not in the base rarely
+// looks further than the slot; the upper-cased keys lie together in `keys`.
+// A base is looked up once per word of a text, and a node-based hash map
+// spent most of that time in cache misses.
 struct KeyIndex {
   struct Line {
-    std::int32_t number;  // 1-based
-    std::uint32_t rest_offset, rest_length;  // what follows the key's space
+    std::int32_t number = 0;  // 1-based; 0: an empty slot
+    std::uint32_t hash = 0;
+    std::uint32_t key_offset = 0, key_length = 0;    // in `keys`
+    std::uint32_t rest_offset = 0, rest_length = 0;  // in `data`: what follows the key's space
   };
   std::string path;
   std::string data;
-  std::unordered_map<std::string, Line, TransparentHash, std::equal_to<>> first;
-  // A key's further lines, in file order, for the look-ups that want every
-  // form of a word (homographs that differ by stress).
-  std::unordered_map<std::string, std::vector<Line>, TransparentHash, std::equal_to<>> later;
+  std::string keys;
+  std::vector<Line> slots;  // a power of two
+  std::size_t mask = 0;
+  // A key's further lines in file order, by the slot of its first line, for
+  // the look-ups that want every form of a word (homographs by stress).
+  std::unordered_map<std::size_t, std::vector<Line>> later;
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
+
+  const Line* find(std::string_view upper_key) const {
+    const std::uint32_t h = hash_of(upper_key);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const Line& l = slots[i];
+      if (l.number == 0) return nullptr;
+      if (l.hash == h && l.key_length == upper_key.size() &&
+          std::string_view(keys).substr(l.key_offset, l.key_length) == upper_key)
+        return &l;
+    }
+  }
 };
 
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
   ix.data = std::move(data);
-  const auto lines = split_lines(ix.data);
-  ix.first.reserve(lines.size());
+  const auto lines = split_lines(ix.data, path);
+  std::size_t size = 16;
+  while (size < lines.size() * 2) size *= 2;
+  ix.slots.resize(size);
+  ix.mask = size - 1;
+  ix.keys.reserve(ix.data.size() / 2);
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [head, rest] = split_field(lines[i]);
     if (head.empty()) continue;
     upper_into(key, head);
-    const KeyIndex::Line line{static_cast<std::int32_t>(i + 1),
-                              static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                              static_cast<std::uint32_t>(rest.size())};
-    if (!ix.first.try_emplace(key, line).second) ix.later[key].push_back(line);
+    const std::uint32_t h = hash_of(key);
+    std::size_t at = h & ix.mask;
+    bool seen = false;
+    for (;; at = (at + 1) & ix.mask) {
+      const KeyIndex::Line& l = ix.slots[at];
+      if (l.number == 0) break;
+      if (l.hash == h && l.key_length == key.size() &&
+          std::string_view(ix.keys).substr(l.key_offset, l.key_length) == key) {
+        seen = true;
+        break;
+      }
+    }
+    if (seen) {
+      const KeyIndex::Line& l = ix.slots[at];
+      ix.later[at].push_back(KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, l.key_offset, l.key_length,
+                                            static_cast<std::uint32_t>(rest.data() - ix.data.data()),
+                                            static_cast<std::uint32_t>(rest.size())});
+      continue;
+    }
+    ix.slots[at] = KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, static_cast<std::uint32_t>(ix.keys.size()),
+                                  static_cast<std::uint32_t>(key.size()),
+                                  static_cast<std::uint32_t>(rest.data() - ix.data.data()),
+                                  static_cast<std::uint32_t>(rest.size())};
+    ix.keys += key;
   }
   return ix;
 }
@@ -72,8 +135,7 @@ IndexCache<KeyIndex>& key_cache() {
 const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word) {
   thread_local std::string key;
   upper_into(key, word);
-  const auto it = ix->first.find(std::string_view(key));
-  return it == ix->first.end() ? nullptr : &it->second;
+  return ix->find(key);
 }
 
 // --- fragment bases (fita, igicsa, omega, zelo) ----------------------------------
@@ -97,7 +159,7 @@ struct FragmentIndex {
 FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   FragmentIndex ix;
   ix.path = path;
-  const auto lines = split_lines(data);
+  const auto lines = split_lines(data, path);
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [fragment, position] = split_field(lines[i]);
@@ -161,9 +223,8 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
   const KeyIndex::Line* line = find_key(ix, word);
   if (!line) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, *line)};
-  thread_local std::string key;
-  upper_into(key, word);
-  if (const auto it = ix->later.find(std::string_view(key)); it != ix->later.end())
+  const auto slot = static_cast<std::size_t>(line - ix->slots.data());
+  if (const auto it = ix->later.find(slot); it != ix->later.end())
     for (const auto& l : it->second) forms.push_back(accent_hit(*ix, l));
   return forms;
 }

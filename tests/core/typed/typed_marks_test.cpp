@@ -77,7 +77,8 @@ TEST(TypedText, MarksBecomeFlagsAndInvisibleCharactersGo) {
       {"line ends count two positions before a mark", "а\nо\u0301", "а\r\nо", "4", {.stress_marks = 1}},
   };
   for (const auto& c : cases) {
-    const WorkingText t = read_plain_text(c.in);
+    // Read as Russian: a short text with a grave could pass for Church Slavonic.
+    const WorkingText t = read_plain_text(c.in, PlainReading::Modern);
     EXPECT_EQ(unicode_utf8(t), c.text) << c.label;
     EXPECT_EQ(marked(t), c.marked) << c.label;
     EXPECT_EQ(t.read_counts(), c.counts) << c.label;

@@ -1,0 +1,157 @@
+#include "rubrikon/database_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/support/fixtures.h"
+#include "rubrikon/error.h"
+
+namespace rubrikon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder's files and their bytes; nullopt when the folder is not there.
+using Files = std::map<std::string, std::string>;
+
+void put(const fs::path& dir, const Files& files) {
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
+std::optional<Files> contents(const fs::path& dir) {
+  if (!fs::is_directory(dir)) return std::nullopt;
+  Files files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+const Files kInstalled = {{"udbasen.txt", "new 1 Acute\r\n"}, {"korbasen.txt", "root\r\n"}, {"titbasen.txt", ""}};
+const Files kUsers = {{"udbasen.txt", "old 2 Grave\r\n"}};
+
+struct Case {
+  const char* name;
+  std::optional<Files> start, user, installed;  // nullopt: the folder is missing
+  const char* chosen;                            // "start" or "user"
+  bool copied;
+  std::optional<Files> user_after;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class FindDatabaseDir : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FindDatabaseDir, ChoosesAndMakesTheUsersDatabase) {
+  const Case& c = GetParam();
+  test::TempDir tmp;
+  const fs::path root = tmp.path(), start = root / "start", user = root / "data" / "rubrikon" / "base",
+                 installed = root / "share" / "rubrikon" / "base";
+  if (c.start) put(start, *c.start);
+  if (c.user) put(user, *c.user);
+  if (c.installed) put(installed, *c.installed);
+
+  const DatabaseDir d = find_database_dir(start, user, installed);
+  EXPECT_EQ(d.path, std::string(c.chosen) == "user" ? user : start);
+  EXPECT_EQ(d.source, std::string(c.chosen) == "user" ? DatabaseDir::Source::UserDir : DatabaseDir::Source::StartDir);
+  EXPECT_EQ(d.copied_from, c.copied ? installed : fs::path());
+  EXPECT_EQ(contents(user), c.user_after);
+  // The installed database and the start directory are only read.
+  EXPECT_EQ(contents(installed), c.installed);
+  EXPECT_EQ(contents(start), c.start);
+  // No half-made copy is left beside the user's database.
+  if (fs::exists(user.parent_path())) {
+    for (const auto& e : fs::directory_iterator(user.parent_path())) {
+      EXPECT_FALSE(e.path().filename().string().starts_with(".rubrikon-")) << e.path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindDatabaseDir,
+    ::testing::Values(
+        Case{"start_with_bases_wins", Files{{"fbasen.txt", ""}}, kUsers, kInstalled, "start", false, kUsers},
+        Case{"users_database_is_used_and_never_merged", Files{}, kUsers, kInstalled, "user", false, kUsers},
+        Case{"first_start_copies_the_installed_database", Files{{"prom.txt", "x 1\r\n"}}, std::nullopt, kInstalled,
+             "user", true, kInstalled},
+        Case{"users_folder_without_bases_is_filled_and_keeps_its_files", Files{},
+             Files{{"notes.txt", "mine"}, {"korbasen.txt", "my roots\r\n"}}, kInstalled, "user", true,
+             Files{{"notes.txt", "mine"}, {"korbasen.txt", "my roots\r\n"}, {"udbasen.txt", "new 1 Acute\r\n"},
+                   {"titbasen.txt", ""}}},
+        Case{"nothing_installed_leaves_the_start_directory", Files{}, std::nullopt, std::nullopt, "start", false,
+             std::nullopt},
+        Case{"installed_folder_without_bases_is_not_copied", Files{}, std::nullopt, Files{{"korbasen.txt", "r"}},
+             "start", false, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindDatabaseDirErrors, AFailedCopyNamesTheFolderAndLeavesNoDatabase) {
+  test::TempDir tmp;
+  const fs::path root = tmp.path(), installed = root / "installed";
+  put(installed, kInstalled);
+  put(root / "start", {});
+  // A plain file where the user's data folder should be.
+  std::ofstream(root / "data") << "not a folder";
+  const Error e = test::error_from(
+      [&] { find_database_dir(root / "start", root / "data" / "rubrikon" / "base", installed); },
+      "the copy went through a file");
+  EXPECT_EQ(e.path(), (root / "data" / "rubrikon").string()) << e.what();
+  EXPECT_FALSE(e.message().empty());
+}
+
+TEST(HoldsBases, OnlyABaseFileCounts) {
+  test::TempDir tmp;
+  const fs::path d = tmp.path();
+  EXPECT_FALSE(holds_bases(d / "missing"));
+  put(d, {{"prom.txt", "x 1\r\n"}, {"korbasen.txt", "r\r\n"}});
+  EXPECT_FALSE(holds_bases(d)) << "lists and the root base are not a database";
+  fs::create_directory(d / "udbasen.txt");
+  EXPECT_FALSE(holds_bases(d)) << "a folder named like a base";
+  put(d, {{"titbase2.txt", ""}});
+  EXPECT_TRUE(holds_bases(d));
+}
+
+// Sets or unsets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(UserDatabaseDir, FollowsTheXdgRules) {
+  struct Row {
+    const char* xdg;
+    const char* home;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"/data/x", "/home/u", "/data/x/rubrikon/base"},
+      {nullptr, "/home/u", "/home/u/.local/share/rubrikon/base"},
+      {"", "/home/u", "/home/u/.local/share/rubrikon/base"},
+      // A relative XDG_DATA_HOME is to be ignored.
+      {"rel/data", "/home/u", "/home/u/.local/share/rubrikon/base"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Row& r : rows) {
+    ScopedEnv xdg("XDG_DATA_HOME", r.xdg), home("HOME", r.home);
+    EXPECT_EQ(user_database_dir(), fs::path(r.want)) << (r.xdg ? r.xdg : "(unset)") << " " << (r.home ? r.home : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace rubrikon
