@@ -180,11 +180,13 @@ void TForm3::FormCreate() {
 void TForm3::showEvent(QShowEvent* event) {
   grabber_busy_ = true;
   QWidget::showEvent(event);
+  Q_EMIT busyChanged();
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
   grabber_busy_ = false;
   QWidget::closeEvent(event);
+  Q_EMIT busyChanged();
 }
 
 void TForm3::hideEvent(QHideEvent* event) {
@@ -195,6 +197,7 @@ void TForm3::hideEvent(QHideEvent* event) {
     if (waiter_) waiter_->release(host_.base_dir ? host_.base_dir() : grab_dir_);
   }
   QWidget::hideEvent(event);
+  Q_EMIT busyChanged();
 }
 
 // Until the window has taken in the worker's results, not merely until its thread ends.
@@ -232,6 +235,7 @@ void TForm3::open(std::string grab_dir, GrabberHost host) {
   connect(waiter_.get(), &QThread::finished, this, &TForm3::waiter_finished);
   waiter_busy_ = true;
   waiter_->start(QThread::IdlePriority);
+  Q_EMIT busyChanged();
 }
 
 void TForm3::waiter_finished() {
@@ -240,6 +244,7 @@ void TForm3::waiter_finished() {
   waiter_->wait();
   waiter_.reset();
   waiter_busy_ = false;
+  Q_EMIT busyChanged();
 }
 
 // --- "Grab from.." --------------------------------------------------------------

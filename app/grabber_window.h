@@ -79,6 +79,8 @@ class TForm3 : public QWidget {
  signals:
   // A grab has ended and its records (or learnt lines) are in the lists.
   void grabDone();
+  // grabber_busy() or waiter_busy() has changed.
+  void busyChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;    // FormShow

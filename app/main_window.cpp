@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "base_check.h"
 #include "dialogs.h"
 #include "error_text.h"
 #include "grabber_window.h"
@@ -33,6 +34,10 @@ namespace rubrikon::app {
 namespace {
 
 const QString kExitQuestion = QStringLiteral("Do you want to exit without saving?");
+const QString kLoadQuestion =
+    QStringLiteral("The text is not saved. Do you want to load another without saving it?");
+const QString kRerollQuestion =
+    QStringLiteral("The text is not saved. Do you want to clear it without saving?");
 const QString kStopQuestion =
     QStringLiteral("A conversion is running. Do you want to stop it and exit?");
 
@@ -77,6 +82,8 @@ TForm1::~TForm1() {
 void TForm1::set_windows(TForm2* settings_panel, TForm3* grabber) {
   settings_panel_ = settings_panel;
   grabber_ = grabber;
+  if (grabber_) connect(grabber_, &TForm3::busyChanged, this, &TForm1::refresh_commands);
+  refresh_commands();
 }
 
 void TForm1::build_controls() {
@@ -146,6 +153,7 @@ void TForm1::build_controls() {
     if (b->objectName() == QLatin1String("Button6")) show_font_ = b;
     if (b->objectName() == QLatin1String("Button2"))
       connect(b, &QPushButton::clicked, this, [this] { Button2Click(); });
+    commands_.insert(b->objectName(), b);
   }
 
   // The stage buttons stay disabled; their handlers are the launchers, which
@@ -200,6 +208,8 @@ void TForm1::build_controls() {
   status_panels_[0]->setFixedWidth(50);
   status_bar_->addWidget(status_panels_[0]);
   status_bar_->addWidget(status_panels_[1], 1);
+  // Panel 2: the words the context stage changed in the last run.
+  status_bar_->addWidget(status_panels_[2]);
 }
 
 void TForm1::connect_chain() {
@@ -212,7 +222,8 @@ void TForm1::connect_chain() {
   connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
     status_panels_[static_cast<std::size_t>(panel)]->setText(text);
   });
-  connect(c, &StageChain::startEnabled, start_, &QPushButton::setEnabled);
+  connect(c, &StageChain::startEnabled, this, &TForm1::refresh_commands);
+  connect(c, &StageChain::stagesChanged, this, &TForm1::refresh_commands);
   connect(c, &StageChain::runningChanged, editor_, &QTextEdit::setReadOnly);
   connect(c, &StageChain::textChanged, this, [this] { bridge_.fill(model_); });
   // Queued, so that the box appears once the run has been stopped.
@@ -253,6 +264,7 @@ void TForm1::connect_maintenance() {
   env.current = current_;
   env.link_dir = &link_dir_;
   maintenance_ = std::make_unique<MaintenanceCommands>(std::move(env));
+  connect(maintenance_.get(), &MaintenanceCommands::runningChanged, this, &TForm1::refresh_commands);
 }
 
 // --- start-up and reset -------------------------------------------------------
@@ -286,6 +298,22 @@ void TForm1::first_init() {
   }
 }
 
+void TForm1::refresh_commands() {
+  // A command shows disabled exactly while its handler would refuse it.
+  const bool grabber_open = grabber_ && grabber_->grabber_busy();
+  const bool idle = !busy();
+  const bool manual = chain_.manual_stage_current();
+  for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
+    const QString& name = it.key();
+    bool enabled = idle;
+    if (name == QLatin1String("Button39")) enabled = !grabber_open && !maintenance_->running();
+    else if (name == QLatin1String("Button42")) enabled = true;
+    else if (name == QLatin1String("Button6")) continue;  // first_init leaves it disabled
+    it.value()->setEnabled(enabled);
+  }
+  panel_->set_commands_enabled(idle, manual);
+}
+
 bool TForm1::busy() const {
   return (grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running() ||
          maintenance_->running();
@@ -310,13 +338,27 @@ QString TForm1::status_text(int panel) const {
 
 // --- the commands -------------------------------------------------------------
 
+bool TForm1::may_discard(const QString& question) {
+  // As Exit asks: Yes goes on without saving, No saves first, and a Save
+  // that is cancelled or fails keeps the text.
+  return text_saved_ || dialogs_.confirm(this, question) == Answer::Yes || save_document();
+}
+
 void TForm1::Button1Click() {
   if (busy()) return;
+  if (!may_discard(kLoadQuestion)) return;
+  const bool was_saved = text_saved_;
   text_saved_ = false;
   const auto name = dialogs_.open_file(this, open_dialog_title_);
-  if (name && QFileInfo::exists(*name)) {
+  LoadReport report;
+  // A cancelled dialog changes nothing: the text keeps its unsaved mark.
+  if (!name) {
+    text_saved_ = was_saved;
+    return;
+  }
+  if (QFileInfo::exists(*name)) {
     try {
-      model_ = load_document(local_path(*name));
+      model_ = load_document(local_path(*name), PlainReading::Detect, &report);
     } catch (const std::exception& e) {
       // The editor keeps its text and the reset does not take place.
       show_error(e);
@@ -326,6 +368,10 @@ void TForm1::Button1Click() {
     document_name_ = QFileInfo(*name).fileName();
   }
   first_init();
+  // What the 8-bit encoding could not say is never dropped silently.
+  if (report.church_slavonic)
+    status_panels_[1]->setText(QStringLiteral("Read as Unicode Church Slavonic: ") +
+                               QString::fromStdString(unicode::describe(report.counts)));
 }
 
 bool TForm1::save_document() {
@@ -350,6 +396,7 @@ bool TForm1::Button2Click() {
 
 void TForm1::Button8Click() {
   if (busy()) return;
+  if (!may_discard(kRerollQuestion)) return;
   editor_->clear();
   QTextCharFormat typing = editor_->currentCharFormat();
   typing.setFontFamilies({QStringLiteral("System")});
@@ -404,6 +451,11 @@ void TForm1::Button12Click() {
     return;
   sync_model();
   if (model_.length() == 0) return;
+  // Every base is looked for before the first stage changes the text.
+  if (const auto missing = missing_bases(base_dir_, RunScope::WholeChain)) {
+    dialogs_.error(this, *missing);
+    return;
+  }
   chain_.set_base_dir(base_dir_);
   chain_.start_run();
 }
@@ -414,6 +466,10 @@ void TForm1::Button35Click() {
   if (busy()) return;
   sync_model();
   if (model_.length() == 0) return;
+  if (const auto missing = missing_bases(base_dir_, RunScope::AccentsAndIat)) {
+    dialogs_.error(this, *missing);
+    return;
+  }
   chain_.set_base_dir(base_dir_);
   chain_.place_accents_and_iat();
 }
@@ -457,7 +513,13 @@ void TForm1::RichEdit1Change() { text_saved_ = false; }
 
 // --- keys ---------------------------------------------------------------------
 
-bool TForm1::FormKeyDown(int key) { return panel_->key_down(key); }
+bool TForm1::FormKeyDown(int key) {
+  // The panel's keys are answers: only a manual stage that waits for one takes
+  // them. Otherwise every key belongs to the control that has the focus, so
+  // that a space, a '+' or the letters of the accent types can be typed.
+  if (!chain_.manual_stage_current()) return false;
+  return panel_->key_down(key);
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit1_ && event->type() == QEvent::FocusOut) Edit1Exit();

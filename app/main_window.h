@@ -6,6 +6,7 @@
 // to the manual stages through the answer channel, and every dialog goes
 // through the Dialogs interface.
 
+#include <QMap>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -64,6 +65,8 @@ class TForm1 : public QWidget {
   void first_init();
   // The busy test: a run in progress or the grabber window open.
   bool busy() const;
+  // Enables each command exactly while its handler would take it.
+  void refresh_commands();
 
   // --- state, for the other windows and the tests ---------------------------
   const std::string& base_dir() const { return base_dir_; }
@@ -98,6 +101,8 @@ class TForm1 : public QWidget {
   void sync_model();
   void show_error(const std::exception& e);
   bool save_document();
+  // True when the text may go: it is saved, the user lets it go, or saves it now.
+  bool may_discard(const QString& question);
 
   Settings& settings_;
   Dialogs& dialogs_;
@@ -126,11 +131,12 @@ class TForm1 : public QWidget {
   QProgressBar* current_;  // ProgressBar1
   QProgressBar* total_;    // ProgressBar2
   QStatusBar* status_bar_;
-  std::array<QLabel*, 2> status_panels_{};
+  std::array<QLabel*, 3> status_panels_{};
   ManualPanel* panel_;
   QString document_name_;
   std::unique_ptr<MaintenanceCommands> maintenance_;
   std::unique_ptr<UnicodePreview> preview_;
+  QMap<QString, QPushButton*> commands_;  // the window's commands by control name
 };
 
 }  // namespace rubrikon::app

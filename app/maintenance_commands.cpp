@@ -95,12 +95,14 @@ bool MaintenanceCommands::run_worker(MaintenanceWorker& worker) {
   // still seen; and it comes after every status text the worker sent.
   connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
   running_ = true;
+  Q_EMIT runningChanged();
   worker.start(env_.priority ? env_.priority() : QThread::NormalPriority);
   loop.exec();
   // NOTE: quitting the application ends every event loop, this one too,
   // possibly before the worker is done; the base it writes must not be cut off.
   worker.wait();
   running_ = false;
+  Q_EMIT runningChanged();
   if (const auto failure = worker.failure()) {
     env_.dialogs->error(env_.window, *failure);
     return false;

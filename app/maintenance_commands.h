@@ -114,6 +114,10 @@ class MaintenanceCommands : public QObject {
   // hold a worker while it tries the window's commands.
   void set_worker_gate(std::function<void()> gate) { gate_ = std::move(gate); }
 
+ signals:
+  // running() has changed.
+  void runningChanged();
+
  private:
   // Starts `worker`, serves the event loop until it has ended, and shows its
   // report or its error. False when it failed.

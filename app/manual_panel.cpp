@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "answer_channel.h"
+#include "rubrikon/char_classes.h"
+#include "rubrikon/cp1251.h"
 
 namespace rubrikon::app {
 
@@ -121,7 +123,12 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
   connect(accents_and_iat_, &QPushButton::clicked, this, &ManualPanel::placeAccentsAndIat);
 }
 
-void ManualPanel::position_click(int k) { channel_.position(k, get_udar_type()); }
+void ManualPanel::position_click(int k) {
+  // A disabled button (a consonant of the word asked) gives no answer, by
+  // click or by call.
+  if (!positions_[static_cast<std::size_t>(k - 1)]->isEnabled()) return;
+  channel_.position(k, get_udar_type());
+}
 
 std::optional<std::string> ManualPanel::get_udar_type() const {
   struct Row {
@@ -205,11 +212,25 @@ void ManualPanel::first_init() {
 }
 
 void ManualPanel::zapolni(const QString& padded) {
+  // Only a vowel takes an accent: while the accent stage asks about a word,
+  // the buttons of its other letters (and the blanks after it) are disabled.
+  // The blank row between words and the iat stage leave every button enabled.
+  const bool asking_accent = !iat_stage_ && !padded.trimmed().isEmpty();
   for (int k = 1; k <= 15; ++k) {
-    QString c = k <= padded.size() ? QString(padded[k - 1]) : QString(QChar(u' '));
+    const QChar ch = k <= padded.size() ? padded[k - 1] : QChar(u' ');
+    QString c(ch);
     if (c == QLatin1String("&")) c = QStringLiteral("&&");  // not a mnemonic
-    positions_[static_cast<std::size_t>(k - 1)]->setText(c);
+    QPushButton* b = positions_[static_cast<std::size_t>(k - 1)];
+    b->setText(c);
+    const auto byte = cp1251::from_unicode(ch.unicode());
+    b->setEnabled(!asking_accent || (byte && is_vowel(*byte)));
   }
+}
+
+void ManualPanel::set_commands_enabled(bool idle, bool manual) {
+  accents_and_iat_->setEnabled(idle);
+  next_->setEnabled(manual);
+  new_base_->setEnabled(manual);
 }
 
 void ManualPanel::show_label4(const QString& text) {

@@ -49,6 +49,10 @@ class ManualPanel : public QFrame {
   // "None" does not stay selected meanwhile (each of its polls unselects it).
   void set_accent_types_enabled(bool enabled);
   void restore_add_to_base(bool ticked);
+  // `idle`: no run, sort or grab is in progress; `manual`: a manual stage
+  // waits for an answer. "Place accents and iat" needs the one, "Next>>" and
+  // "Place with new base" the other.
+  void set_commands_enabled(bool idle, bool manual);
 
   QPushButton* position_button(int k) const { return positions_[static_cast<std::size_t>(k - 1)]; }
 

@@ -94,6 +94,8 @@ class StageChain : public QObject {
   void statusText(int panel, const QString& text);
   void startEnabled(bool enabled);
   void runningChanged(bool running);
+  // A stage has started or ended: what the window's commands may do changes.
+  void stagesChanged();
   // An automatic stage has changed the working text: the editor shows it anew.
   void textChanged();
   void failed(const QString& text);

@@ -1,4 +1,4 @@
-// convert: the eight automatic stages on a document, as "Start" runs them up
+// convert: the automatic stages on a document, as "Start" runs them up
 // to the manual stages, for batch work.
 
 #include <unistd.h>
@@ -52,7 +52,7 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-  const auto args = parse_args(raw, {"--omega"}, {"--base-dir"});
+  const auto args = parse_args(raw, {"--omega", "--no-context"}, {"--base-dir", kInputOption});
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -63,12 +63,13 @@ int convert(const Args& raw) {
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
   if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
 
-  WorkingText text = load_document(in);
+  WorkingText text = load_input(in, args);
   bases::TitleList title_list;
   bases::slova_init(base_dir, title_list);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
+  settings.context_stage = !args.has("--no-context");
   PassContext ctx;
   ctx.base_dir = base_dir;
   ctx.settings = &settings;
@@ -91,18 +92,22 @@ int convert(const Args& raw) {
             << "titles placed: " << stats.titles.titles << "\n"
             << "words accented: " << stats.accents.accented << "\n"
             << "iat letters placed: " << stats.iat.letters << "\n"
+
             << "words listed in prom.txt: " << stats.accents.listed << "\n"
-            << "words listed in prom2.txt: " << stats.iat.listed << "\n";
+            << "words listed in prom2.txt: " << stats.iat.listed << "\n"
+            << "words changed by context: " << stats.context.changed << "\n";
   return 0;
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega]",
-    "Run the eight automatic stages (breathing to automatic iat) on a document\n"
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--input=HOW]",
+    "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
-    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
-    "      --omega         word-initial o as omega instead of omikron\n",
+    std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
+                "      --omega         word-initial o as omega instead of omikron\n"
+                "      --no-context    leave out the context stage (forms chosen by the neighbours)\n") +
+        kInputHelp,
     convert}};
 
 }  // namespace

@@ -20,9 +20,9 @@ bool ends_with_ci(const std::string& s, std::string_view suffix) {
 }
 
 int dump(const Args& raw) {
-  const auto args = parse_args(raw, {}, {});
+  const auto args = parse_args(raw, {}, {kInputOption});
   if (args.positional.size() != 1) throw UsageError{"expected one FILE"};
-  const WorkingText text = load_document(args.positional[0]);
+  const WorkingText text = load_input(args.positional[0], args);
   std::string out;
   char hex[8];
   for (int p = 1; p <= text.length(); ++p) {
@@ -39,11 +39,11 @@ int dump(const Args& raw) {
 }
 
 int copy(const Args& raw) {
-  const auto args = parse_args(raw, {"--cp1251"}, {});
+  const auto args = parse_args(raw, {"--cp1251"}, {kInputOption});
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
-  const WorkingText text = load_document(in);
+  const WorkingText text = load_input(in, args);
   if (ends_with_ci(out, ".rtf")) {
     if (args.has("--cp1251")) throw UsageError{"--cp1251 applies to .txt output only"};
     save_rtf(out, text);
@@ -56,15 +56,15 @@ int copy(const Args& raw) {
 }
 
 const Registration dump_cmd{{
-    "dump", "dump FILE",
+    "dump", "dump FILE [--input=HOW]",
     "Print one line per character of a document: position, TAB, code page 1251 byte\n"
     "      as two hex digits, TAB, font face.",
-    "", dump}};
+    kInputHelp, dump}};
 
 const Registration copy_cmd{{
-    "copy", "copy IN OUT [--cp1251]",
+    "copy", "copy IN OUT [--cp1251] [--input=HOW]",
     "Load a document (RTF or plain text) and save it; OUT's extension picks the format.",
-    "      --cp1251  write a .txt in code page 1251 instead of UTF-8\n", copy}};
+    std::string("      --cp1251        write a .txt in code page 1251 instead of UTF-8\n") + kInputHelp, copy}};
 
 }  // namespace
 }  // namespace rubrikon::cli

@@ -35,7 +35,7 @@ const Extension* extension_of(const std::string& path) {
 }
 
 int export_document(const Args& raw) {
-  const auto args = parse_args(raw, {}, {});
+  const auto args = parse_args(raw, {}, {kInputOption});
   if (args.positional.size() != 2) throw UsageError{"expected DOCUMENT and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -43,7 +43,7 @@ int export_document(const Args& raw) {
   const Extension* ext = extension_of(out);
   if (!ext) throw UsageError{"OUT must end in .txt or .html: " + out};
 
-  const WorkingText text = load_document(in);
+  const WorkingText text = load_input(in, args);
   switch (ext->format) {
     case ExportFormat::Text:
       write_file_atomically(out, unicode::to_utf8(text));
@@ -56,10 +56,10 @@ int export_document(const Args& raw) {
 }
 
 const Registration export_cmd{{
-    "export", "export DOCUMENT OUT.txt|OUT.html",
+    "export", "export DOCUMENT OUT.txt|OUT.html [--input=HOW]",
     "Write a document (RTF or plain text) in Unicode Church Slavonic: UTF-8 text with\n"
     "      CR LF line ends, or an HTML page (one paragraph per line, colours kept).",
-    "", export_document}};
+    kInputHelp, export_document}};
 
 }  // namespace
 }  // namespace rubrikon::cli

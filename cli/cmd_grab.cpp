@@ -39,10 +39,10 @@ void print_report(const std::string& report) {
 }
 
 int grab(const Args& raw) {
-  const auto args = parse_args(raw, {"--none", "--add"}, {"--base-dir"});
+  const auto args = parse_args(raw, {"--none", "--add"}, {"--base-dir", kInputOption});
   if (args.positional.size() != 1) throw UsageError{"expected one DOCUMENT"};
 
-  const WorkingText text = load_document(args.positional[0]);
+  const WorkingText text = load_input(args.positional[0], args);
   const grabber::Grabbed records = grabber::grabbing(
       text, args.has("--none") ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip);
 
@@ -76,14 +76,15 @@ int grab(const Args& raw) {
 }
 
 const Registration grab_cmd{{
-    "grab", "grab DOCUMENT [--base-dir DIR] [--none] [--add]",
+    "grab", "grab DOCUMENT [--base-dir DIR] [--none] [--add] [--input=HOW]",
     "Read the accents and iats of a hand-accented document as base lines: the accent\n"
     "      lines (WORD POSITION TYPE), a line \"--\", then the iat lines (WORD POSITION).",
     "      --none      also a line \"WORD 1 none\" for each unaccented word of more\n"
     "                  than three letters\n"
     "      --add       append the lines to udbasen.txt and iatbasen.txt, then remove\n"
     "                  the duplicate lines of both bases\n"
-    "      --base-dir  the database directory for --add (default: as rubrikon-cli --help says)\n",
+    "      --base-dir  the database directory for --add (default: as rubrikon-cli --help says)\n" +
+        std::string(kInputHelp),
     grab}};
 
 }  // namespace

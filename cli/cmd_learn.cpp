@@ -48,7 +48,7 @@ class LearnProgress {
 };
 
 int learn(const Args& raw) {
-  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir"});
+  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir", kInputOption});
   if (args.positional.empty()) throw UsageError{"expected at least one DOCUMENT"};
   // Absolute, so that every error names the full path of its file.
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
@@ -57,7 +57,7 @@ int learn(const Args& raw) {
   std::vector<std::unique_ptr<WorkingText>> documents;
   std::vector<const WorkingText*> pointers;
   for (const auto& path : args.positional) {
-    documents.push_back(std::make_unique<WorkingText>(load_document(path)));
+    documents.push_back(std::make_unique<WorkingText>(load_input(path, args)));
     pointers.push_back(documents.back().get());
   }
 
@@ -88,14 +88,15 @@ int learn(const Args& raw) {
 }
 
 const Registration learn_cmd{{
-    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega]",
+    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--input=HOW]",
     "Learn by majority from hand-accented documents: for every word, the form most of\n"
     "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
     "      checked by converting the word. Prints how many lines each base would\n"
     "      receive, then appends them.",
     "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
     "      --dry-run       print the counts only; write nothing\n"
-    "      --omega         check as convert --omega will convert: word-initial o as omega\n",
+    "      --omega         check as convert --omega will convert: word-initial o as omega\n" +
+        std::string(kInputHelp),
     learn}};
 
 }  // namespace

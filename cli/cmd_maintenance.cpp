@@ -61,9 +61,9 @@ int link(const Args& raw) {
 }
 
 int korni(const Args& raw) {
-  const auto args = parse_args(raw, {}, {"--base-dir"});
+  const auto args = parse_args(raw, {}, {"--base-dir", kInputOption});
   if (args.positional.size() != 1) throw UsageError{"expected one DOCUMENT"};
-  const WorkingText text = load_document(args.positional[0]);
+  const WorkingText text = load_input(args.positional[0], args);
   PassContext ctx;
   ctx.base_dir = base_dir_option(args);
   maintenance::korni(text, ctx, [](std::string_view, const maintenance::Sostav& sostav) {
@@ -85,10 +85,10 @@ const Registration link_cmd{{
     std::string(kBaseDirHelp) + std::string(kNoCacheHelp), link}};
 
 const Registration korni_cmd{{
-    "korni", "korni DOCUMENT [--base-dir DIR]",
+    "korni", "korni DOCUMENT [--base-dir DIR] [--input=HOW]",
     "Print the analysis of each word of a document: prefix, an empty line, root,\n"
     "      one line per suffix, the rest, an empty line.",
-    std::string(kBaseDirHelp), korni}};
+    std::string(kBaseDirHelp) + kInputHelp, korni}};
 
 }  // namespace
 }  // namespace rubrikon::cli

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "rubrikon/database_dir.h"
+#include "rubrikon/document.h"
 
 namespace rubrikon::cli {
 
@@ -70,6 +71,43 @@ std::string base_dir_option(const ParsedArgs& args) {
   }
   if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+const char* const kInputHelp =
+    "      --input=HOW     how a plain-text document is read: auto (the default:\n"
+    "                      Unicode Church Slavonic when the text is it), unicode-cu\n"
+    "                      (Unicode Church Slavonic into the Irmologion encoding) or\n"
+    "                      russian (the characters as they are)\n";
+
+namespace {
+
+struct InputReading {
+  std::string_view name;
+  PlainReading reading;
+};
+
+constexpr InputReading kInputReadings[] = {
+    {"auto", PlainReading::Detect},
+    {"unicode-cu", PlainReading::ChurchSlavonic},
+    {"russian", PlainReading::Modern},
+};
+
+PlainReading input_reading(const ParsedArgs& args) {
+  if (!args.has(kInputOption)) return PlainReading::Detect;
+  const std::string value = args.value(kInputOption);
+  for (const InputReading& r : kInputReadings)
+    if (value == r.name) return r.reading;
+  throw UsageError{"--input takes auto, unicode-cu or russian, not '" + value + "'"};
+}
+
+}  // namespace
+
+WorkingText load_input(const std::string& path, const ParsedArgs& args) {
+  LoadReport report;
+  WorkingText text = load_document(path, input_reading(args), &report);
+  if (report.church_slavonic)
+    std::cerr << path << ": read as Unicode Church Slavonic; " << unicode::describe(report.counts) << "\n";
+  return text;
 }
 
 }  // namespace rubrikon::cli

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rubrikon/working_text.h"
+
 namespace rubrikon::cli {
 
 using Args = std::vector<std::string>;
@@ -46,5 +48,14 @@ ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
 // The database directory from --base-dir, else the one find_database_dir
 // chooses for the current directory; ending in '/'.
 std::string base_dir_option(const ParsedArgs& args);
+
+// --input=auto|unicode-cu|russian: how every command that loads a document
+// reads a plain-text one. The help line is kInputHelp.
+inline constexpr const char* kInputOption = "--input";
+extern const char* const kInputHelp;
+
+// Loads a document as --input says. A document read as Unicode Church
+// Slavonic is said on stderr, with what the 8-bit encoding could not say.
+WorkingText load_input(const std::string& path, const ParsedArgs& args);
 
 }  // namespace rubrikon::cli

@@ -13,11 +13,11 @@ bool looks_like_rtf(std::string_view data) {
   return data.substr(i).starts_with("{\\rtf");
 }
 
-WorkingText load_document(const std::string& path) {
+WorkingText load_document(const std::string& path, PlainReading reading, LoadReport* report) {
   std::string data = read_file(path);
   if (looks_like_xz(data)) data = xz_decompress(data, path);
   if (looks_like_rtf(data)) return read_rtf(data, path);
-  return read_plain_text(data);
+  return read_plain_text(data, reading, report);
 }
 
 void save_rtf(const std::string& path, const WorkingText& text) {

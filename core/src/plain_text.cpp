@@ -31,18 +31,33 @@ void append_lines(WorkingText& text, const Chars& chars, FormatId format) {
 
 }  // namespace
 
-WorkingText read_plain_text(std::string_view data) {
+WorkingText read_plain_text(std::string_view data, PlainReading reading, LoadReport* report) {
   WorkingText text;
   const FormatId format = text.typing_format();
+  if (report) *report = {};
+  // Unicode text goes through here: Church Slavonic to its reader.
+  auto append_unicode = [&](const std::u32string& chars) {
+    if (reading == PlainReading::ChurchSlavonic ||
+        (reading == PlainReading::Detect && unicode::looks_like_church_slavonic(chars))) {
+      const unicode::ReadCounts counts = unicode::append_church_slavonic(text, chars, format);
+      if (report) *report = {true, counts};
+    } else {
+      append_lines(text, chars, format);
+    }
+  };
   if (data.starts_with(kBom)) {
-    append_lines(text, utf8::decode(data.substr(kBom.size())), format);
+    append_unicode(utf8::decode(data.substr(kBom.size())));
   } else if (has_non_ascii(data) && utf8::is_valid(data)) {
-    append_lines(text, utf8::decode(data), format);
+    append_unicode(utf8::decode(data));
   } else {
     std::u32string chars;
     chars.reserve(data.size());
     for (char c : data) chars.push_back(cp1251::to_unicode(static_cast<unsigned char>(c)));
-    append_lines(text, chars, format);
+    // A code-page text is never taken for Unicode Church Slavonic unless asked.
+    if (reading == PlainReading::ChurchSlavonic)
+      append_unicode(chars);
+    else
+      append_lines(text, chars, format);
   }
   return text;
 }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,16 @@ class ChainTest : public QObject, protected ProgramFixture {
     return c.charFormat().fontFamilies().toStringList().value(0);
   }
   bool idle() { return !form().chain().running(); }
+  // Types `text` key by key as a keyboard does, Cyrillic letters included
+  // (QTest::keyClicks knows Latin keys only): the key code of a letter is its
+  // capital, the text the letter itself.
+  static void type_into(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+      const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+      for (auto action : {QTest::Press, QTest::Release})
+        QTest::sendKeyEvent(action, target, static_cast<Qt::Key>(key), QString(c), Qt::NoModifier);
+    }
+  }
   static QStringList panel1_texts(const QSignalSpy& spy) {
     QStringList out;
     for (const auto& args : spy)
@@ -165,16 +176,18 @@ class ChainTest : public QObject, protected ProgramFixture {
 
     QList<int> totals;
     for (const auto& args : total) totals << args.at(0).toInt();
-    // 1 is overwritten by "Start" at once; the manual iat stage's 10 shows the 0..9 bar full.
-    QCOMPARE(totals, QList<int>({1, 0, 2, 3, 4, 5, 6, 7, 9, 8, 9, 0}));
-    QStringList panel0, panel1;
-    for (const auto& args : status) (args.at(0).toInt() == 0 ? panel0 : panel1) << args.at(1).toString();
+    // 1 is overwritten by "Start" at once; the manual iat stage's 11 shows the 0..10 bar full.
+    QCOMPARE(totals, QList<int>({1, 0, 2, 3, 4, 5, 6, 7, 9, 10, 8, 10, 0}));
+    QStringList panel0, panel1, panel2;
+    for (const auto& args : status)
+      (args.at(0).toInt() == 0 ? panel0 : args.at(0).toInt() == 1 ? panel1 : panel2) << args.at(1).toString();
     QCOMPARE(panel0, QStringList({"Working", "Ready"}));
+    QCOMPARE(panel2, QStringList({"", "Context: 0 words changed"}));
     QCOMPARE(panel1, QStringList({"Placing Breathings", QString::fromUtf8("Placing Ъ at the end of words"),
                                   "Processing Titles...", "Replacing i-symbol",
                                   "Processing special symbols", "Placing accents automatic",
-                                  "Placing iat automatic", "Placing accents manual",
-                                  "Placing iat manual", "Waiting Instructions"}));
+                                  "Placing iat automatic", "Choosing forms by context",
+                                  "Placing accents manual", "Placing iat manual", "Waiting Instructions"}));
     QCOMPARE(child<QProgressBar>("ProgressBar1")->value(), child<QProgressBar>("ProgressBar1")->minimum());
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Acute"));
@@ -207,9 +220,12 @@ class ChainTest : public QObject, protected ProgramFixture {
                                      "Processing special symbols",
                                      "Placing accents automatic",
                                      "Placing iat automatic",
+                                     "Choosing forms by context",
                                      "Placing accents manual"};
+    // The context stage runs again after the accents placed anew.
     QTRY_COMPARE(panel1_texts(status),
-                 before_restart + QStringList({"Placing accents automatic", "Placing accents manual"}));
+                 before_restart + QStringList({"Placing accents automatic", "Choosing forms by context",
+                                               "Placing accents manual"}));
     wait_word("мама");
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
@@ -219,8 +235,9 @@ class ChainTest : public QObject, protected ProgramFixture {
     click("Button34");  // "Miss this step": on to the manual iat stage, then the end
     QTRY_VERIFY(idle());
     QCOMPARE(panel1_texts(status),
-             before_restart + QStringList({"Placing accents automatic", "Placing accents manual",
-                                           "Placing iat manual", "Waiting Instructions"}));
+             before_restart + QStringList({"Placing accents automatic", "Choosing forms by context",
+                                           "Placing accents manual", "Placing iat manual",
+                                           "Waiting Instructions"}));
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
   }
 
@@ -283,30 +300,65 @@ class ChainTest : public QObject, protected ProgramFixture {
     // Every pass reports at every word or position (tens of thousands in all);
     // the bar hears of it a couple of hundred times per stage at most.
     QVERIFY2(progress.size() > 8, qPrintable(QString::number(progress.size())));
-    QVERIFY2(progress.size() <= 8 * 205, qPrintable(QString::number(progress.size())));
-    QCOMPARE(panel1_texts(status).size(), 10);
+    QVERIFY2(progress.size() <= 9 * 205, qPrintable(QString::number(progress.size())));
+    QCOMPARE(panel1_texts(status).size(), 11);
   }
 
-  void place_accents_and_iat_runs_the_four_stages_only() {
+  void place_accents_and_iat_runs_the_last_five_stages_only() {
     dir().write("udbasen.txt", {"мама 2 Acute"});
     open("мама вода.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button35");
     wait_word("вода");
-    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    // Refused while the chain runs, and shown so.
+    QVERIFY(!child<QPushButton>("Button12")->isEnabled());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
     QCOMPARE(child<QProgressBar>("ProgressBar2")->maximum(), 100);
     click("Button12");  // refused while the chain runs
     click("Button35");  // likewise
-    QCOMPARE(status.size(), 3);
+    QCOMPARE(status.size(), 5);
     click_position(2);
     QTRY_VERIFY(idle());
     QStringList texts;
     for (const auto& args : status) texts << args.at(1).toString();
     QCOMPARE(texts, QStringList({"Placing accents automatic", "Placing iat automatic",
+                                 "Choosing forms by context", "Context: 0 words changed",
                                  "Placing accents manual", "Placing iat manual",
                                  "Waiting Instructions", "Ready"}));
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"мама 2 Acute", "вода 2 Acute"}));
+  }
+
+  // Only a vowel takes an accent: the accent stage disables the other letters'
+  // buttons of the word it asks about, and a disabled one gives no answer;
+  // the iat stage and the time between words leave them all enabled.
+  void accent_positions_only_on_vowels_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("enabled");  // 1: the letter's button is enabled
+    QTest::newRow("consonants between vowels") << QString::fromUtf8("вода") << "0101";
+    QTest::newRow("consonant cluster") << QString::fromUtf8("стриж") << "00010";
+    QTest::newRow("capital and soft sign") << QString::fromUtf8("Юность") << "101000";
+  }
+  void accent_positions_only_on_vowels() {
+    QFETCH(QString, word);
+    QFETCH(QString, enabled);
+    open((word + QStringLiteral(" \u043c\u0435\u043b.")).toUtf8().constData());
+    click("Button12");
+    wait_word(word.toUtf8().constData());
+    QString got;
+    for (int k = 1; k <= 15; ++k)
+      got += k > enabled.size() ? QString() : panel().position_button(k)->isEnabled() ? "1" : "0";
+    QCOMPARE(got, enabled);
+    // The blank buttons after the word are no letters either.
+    QVERIFY(!panel().position_button(15)->isEnabled());
+    panel().position_click(static_cast<int>(enabled.indexOf('0')) + 1);  // refused
+    QVERIFY(!form().channel().state().answer_ready);
+    click("Button34");  // miss the accents: the iat stage asks about мел
+    wait_word("мел");
+    QCOMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    for (int k = 1; k <= 15; ++k) QVERIFY(panel().position_button(k)->isEnabled());
+    click("Button34");
+    QTRY_VERIFY(idle());
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList());
   }
 
   void miss_this_step_keeps_the_answers_so_far() {
@@ -350,33 +402,49 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("разъ два."));
   }
 
+  // Outside a manual stage every key belongs to the focused control: the
+  // panel's letters, the space and '+' are typed, and the panel is untouched.
   void keys_outside_a_manual_stage_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("selected");
-    QTest::addColumn<bool>("ready");
-    QTest::addColumn<bool>("reaches_text");
-    QTest::newRow("A selects Acute") << int(Qt::Key_A) << "RadioButton1" << false << true;
-    QTest::newRow("X selects Grave") << int(Qt::Key_X) << "RadioButton2" << false << true;
-    QTest::newRow("C selects Circumflex") << int(Qt::Key_C) << "RadioButton3" << false << true;
-    QTest::newRow("N answers none") << int(Qt::Key_N) << "RadioButton4" << true << true;
-    QTest::newRow("Russian layout: the G key gives P") << 0x041F << "RadioButton2" << false << true;
-    QTest::newRow("Russian layout: the V key gives M") << 0x041C << "RadioButton4" << true << true;
-    QTest::newRow("Space is consumed, Next ignores it") << int(Qt::Key_Space) << "RadioButton1" << false << false;
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("editor: a sentence with spaces") << "RichEdit1" << QString::fromUtf8("Слава Тебе");
+    QTest::newRow("editor: the accent-type letters") << "RichEdit1" << "gan xzcv";
+    QTest::newRow("editor: a sum") << "RichEdit1" << "1+2";
+    QTest::newRow("editor: Russian layout letters") << "RichEdit1" << QString::fromUtf8("ПМЧФ");
+    QTest::newRow("database box: letters") << "Edit1" << "gan";
   }
   void keys_outside_a_manual_stage() {
-    QFETCH(int, key);
-    QFETCH(QString, selected);
-    QFETCH(bool, ready);
-    QFETCH(bool, reaches_text);
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
     open("");
-    // The key as the layout reports it, with the letter it types.
-    const QString typed = key == Qt::Key_Space ? QStringLiteral(" ") : QString(QChar(key)).toLower();
-    for (auto action : {QTest::Press, QTest::Release})
-      QTest::sendKeyEvent(action, &form().editor(), static_cast<Qt::Key>(key), typed, Qt::NoModifier);
-    QVERIFY(form().findChild<QRadioButton*>(selected)->isChecked());
-    QCOMPARE(form().channel().state().answer_ready, ready);
-    QCOMPARE(form().editor().toPlainText().isEmpty(), !reaches_text);
-    QVERIFY(form().findChild<QCheckBox*>("CheckBox1")->isChecked());
+    auto* target = form().findChild<QWidget*>(control);
+    QVERIFY(target);
+    if (auto* box = qobject_cast<QLineEdit*>(target)) box->clear();
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    type_into(target, typed);
+    const QString got = qobject_cast<QLineEdit*>(target)
+                            ? qobject_cast<QLineEdit*>(target)->text()
+                            : form().editor().toPlainText();
+    QCOMPARE(got, typed);
+    QVERIFY(child<QRadioButton>("RadioButton1")->isChecked());
+    QVERIFY(!form().channel().state().answer_ready);
+    QVERIFY(!form().channel().state().next_pressed);
+    QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+  }
+
+  // After a run the editor takes the focus and the typing again.
+  void editor_takes_typing_after_a_run() {
+    dir().write("udbasen.txt", {"мама 2 Acute"});
+    open("мама.");
+    click("Button12");
+    QTRY_VERIFY(idle());
+    QTest::mouseClick(form().editor().viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTRY_VERIFY(form().editor().hasFocus());
+    QTest::keyClick(&form().editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&form().editor(), QStringLiteral(" a b"));
+    QVERIFY2(form().editor().toPlainText().endsWith(QStringLiteral(" a b")),
+             qPrintable(form().editor().toPlainText()));
   }
 
   void commands_refuse_during_a_run_data() {
@@ -393,7 +461,10 @@ class ChainTest : public QObject, protected ProgramFixture {
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     dialogs().open_answers.push_back(dir().file("udbasen.txt"));
     dialogs().save_answers.push_back(dir().file("out.rtf"));
+    QVERIFY(!form().findChild<QPushButton*>(button)->isEnabled());
     QTest::mouseClick(form().findChild<QPushButton*>(button), Qt::LeftButton);
+    // Called directly, the handler refuses as well.
+    QMetaObject::invokeMethod(form().findChild<QPushButton*>(button), "click");
     QTest::qWait(30);
     QCOMPARE(dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() +
                  dialogs().messages.size(), 0);
@@ -409,13 +480,13 @@ class ChainTest : public QObject, protected ProgramFixture {
   }
 
   void failing_stage_stops_the_run_and_keeps_the_text() {
-    QFile::remove(dir().file("udbasen.txt"));
+    dir().write("udbasen.txt", {"мама x Acute"});
     const QStringList list_before = dir().lines("prom.txt");
     open("мама рука.");
     click("Button12");
     QTRY_VERIFY(idle());
     QTRY_COMPARE(dialogs().errors.size(), 1);
-    QVERIFY2(dialogs().errors[0].contains("File not found"), qPrintable(dialogs().errors[0]));
+    QVERIFY2(dialogs().errors[0].contains("'x' is not a valid integer value"), qPrintable(dialogs().errors[0]));
     QVERIFY2(dialogs().errors[0].contains(dir().file("udbasen.txt")), qPrintable(dialogs().errors[0]));
     QVERIFY(form().isVisible());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
@@ -431,11 +502,52 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(QString::fromStdString(saved.face_at(1)), QStringLiteral("Irmologion"));
   }
 
+  // A missing base is reported before any stage runs, naming the directory
+  // and every base that is not there; the text is untouched.
+  void missing_bases_stop_the_start_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Start: the accent base") << "Button12" << QStringList{"udbasen.txt"}
+                                            << "lacks a base the conversion needs: udbasen.txt";
+    QTest::newRow("Start: two letter bases")
+        << "Button12" << QStringList{"fbasen.txt", "sbasen.txt"}
+        << "lacks bases the conversion needs: fbasen.txt, sbasen.txt";
+    QTest::newRow("Place accents and iat: the iat base")
+        << "Button35" << QStringList{"iatbasen.txt"} << "lacks a base the conversion needs: iatbasen.txt";
+    QTest::newRow("Start: no directory") << "Button12" << QStringList{} << "does not exist";
+  }
+  void missing_bases_stop_the_start() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, removed);
+    QFETCH(QString, expected);
+    open("мама рука.");
+    for (const QString& f : removed) QVERIFY(QFile::remove(dir().file(f)));
+    QString shown_dir = dir().path();
+    if (removed.isEmpty()) {
+      shown_dir = dir().file("nowhere");
+      auto* box = child<QLineEdit>("Edit1");
+      box->setText(shown_dir);
+      box->setFocus();
+      form().editor().setFocus();  // leaving the box takes its text
+      QTRY_COMPARE(form().base_dir(), shown_dir.toStdString() + "/");
+    }
+    QSignalSpy status(&form().chain(), &StageChain::statusText);
+    click(command.toUtf8().constData());
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors[0].contains(expected), qPrintable(dialogs().errors[0]));
+    QVERIFY2(dialogs().errors[0].contains(shown_dir), qPrintable(dialogs().errors[0]));
+    QVERIFY(idle());
+    QCOMPARE(status.size(), 0);
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("мама рука."));
+    QVERIFY(!QFile::exists(dir().file("prom.txt")));
+  }
+
   void closing_during_a_run_asks_before_stopping() {
     open("раз два.");
     click("Button12");
     wait_word("раз");
-    click_position(1);
+    click_position(2);
     wait_word("два");
 
     dialogs().confirm_answers.push_back(Answer::No);
@@ -451,7 +563,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dialogs().confirms[2], QStringLiteral("Do you want to exit without saving?"));
     QVERIFY(idle());
     // The stopped manual stage still gave its answer to the base.
-    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"раз 1 Acute"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"раз 2 Acute"}));
   }
 };
 

@@ -73,9 +73,10 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         {"Button33", "iat2", {256, 384, 25, 17}, false},
         {"Button13", "Accents", {280, 384, 49, 17}, false},
         {"Button28", "Accents2", {328, 384, 49, 17}, false},
-        {"Button30", "Next>>", {104, 64, 129, 25}, true},
+        // Next>> and "Place with new base" act only on a manual stage at work.
+        {"Button30", "Next>>", {104, 64, 129, 25}, false},
         {"Button34", "Miss this step", {104, 88, 129, 25}, false},
-        {"Button31", "Place with new base", {104, 112, 129, 25}, true},
+        {"Button31", "Place with new base", {104, 112, 129, 25}, false},
         {"Button35", "Place accents and iat", {120, 0, 121, 17}, true},
         {"Button14", "", {0, 24, 17, 17}, true},
         {"Button27", "", {208, 24, 17, 17}, true},
@@ -171,16 +172,68 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     }
   }
 
-  void load_cancelled_after_editing_counts_as_saved() {
+  // Load and reroll ask before unsaved text goes, as Exit does: Yes goes on
+  // without saving, No saves first, and a cancelled Save keeps the text.
+  void unsaved_text_is_asked_about_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<int>("answer");      // to the question
+    QTest::addColumn<bool>("save_ok");    // the Save dialog gives a name
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");   // the text was loaded or cleared
+    QTest::addColumn<bool>("saved_file");
+    for (const char* c : {"Button1", "Button8"}) {
+      const QByteArray cmd(c);
+      QTest::newRow((cmd + " nominal: saved text goes without a question").constData())
+          << QString::fromLatin1(cmd) << false << 0 << false << false << true << false;
+      QTest::newRow((cmd + " nominal: Yes goes on without saving").constData())
+          << QString::fromLatin1(cmd) << true << int(Answer::Yes) << false << true << true << false;
+      QTest::newRow((cmd + " nominal: No saves, then goes on").constData())
+          << QString::fromLatin1(cmd) << true << int(Answer::No) << true << true << true << true;
+      QTest::newRow((cmd + " robustness: No, then Save cancelled, keeps the text").constData())
+          << QString::fromLatin1(cmd) << true << int(Answer::No) << false << true << false << false;
+    }
+  }
+  void unsaved_text_is_asked_about() {
+    QFETCH(QString, command);
+    QFETCH(bool, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, save_ok);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+    QFETCH(bool, saved_file);
+    QFile in(dir().file("in.txt"));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("new");
+    in.close();
+    if (edit) type_text(QStringLiteral("abc"));
+    dialogs().confirm_answers.push_back(static_cast<Answer>(answer));
+    dialogs().save_answers.push_back(save_ok ? std::optional<QString>(dir().file("kept.rtf")) : std::nullopt);
+    dialogs().open_answers.push_back(dir().file("in.txt"));
+    QTest::mouseClick(child<QPushButton>(command.toUtf8().constData()), Qt::LeftButton);
+    QCOMPARE(dialogs().confirms.size(), asked ? 1 : 0);
+    const QString before = edit ? QStringLiteral("abc") : QString();
+    const QString after = command == QLatin1String("Button1") ? QStringLiteral("new") : QString();
+    QCOMPARE(form().editor().toPlainText(), replaced ? after : before);
+    QCOMPARE(QFile::exists(dir().file("kept.rtf")), saved_file);
+    if (saved_file)
+      QCOMPARE(QString::fromStdString(load_document(dir().file("kept.rtf").toStdString()).text()),
+               QStringLiteral("abc"));
+    QCOMPARE(form().text_saved(), replaced);
+  }
+
+  // A Load whose dialog is cancelled changes nothing: the text stays unsaved,
+  // so Exit still asks.
+  void load_cancelled_keeps_the_text_unsaved() {
     type_text(QStringLiteral("abc"));
-    QVERIFY(!form().text_saved());
+    dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(std::nullopt);
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
-    QVERIFY(form().text_saved());
+    QVERIFY(!form().text_saved());
     QCOMPARE(form().editor().toPlainText(), QStringLiteral("abc"));
-    // So Exit closes without asking.
+    dialogs().confirm_answers.push_back(Answer::Yes);
     QTest::mouseClick(child<QPushButton>("Button9"), Qt::LeftButton);
-    QVERIFY(dialogs().confirms.isEmpty());
+    QCOMPARE(dialogs().confirms.size(), 2);
     QVERIFY(!form().isVisible());
   }
 
@@ -204,6 +257,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     f.write(bytes);
     f.close();
     type_text(QStringLiteral("old"));
+    dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(dir().file("in.doc"));
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     QVERIFY(dialogs().errors.isEmpty());
@@ -214,12 +268,39 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     if (!face2.isEmpty()) QCOMPARE(QString::fromStdString(model.face_at(2)), face2);
   }
 
+  void load_reads_unicode_church_slavonic_and_says_what_it_dropped_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("face1");   // the face of the first character
+    QTest::addColumn<QString>("status");  // status panel 1 after loading
+    QTest::newRow("nominal: Church Slavonic into the 8-bit encoding")
+        << QByteArray("\xd1\xbb\xd2\x86\xcc\x81 \xd0\xb3\xd0\xb4\xe2\xb7\xad\xd2\x87\xd1\x8c")  // ѻ҆́ гдⷭ҇ь
+        << "Irmologion BrthAcute"
+        << "Read as Unicode Church Slavonic: dropped 1 superscript letter under a titla (titla kept)";
+    QTest::newRow("nominal: Russian with a stress mark stays as it is")
+        << QByteArray("\xd0\xb0\xcc\x81 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Waiting Instructions";
+  }
+  void load_reads_unicode_church_slavonic_and_says_what_it_dropped() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, face1);
+    QFETCH(QString, status);
+    QFile f(dir().file("in.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    dialogs().open_answers.push_back(dir().file("in.txt"));
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(dialogs().errors.isEmpty());
+    QCOMPARE(QString::fromStdString(form().working_text().face_at(1)), face1);
+    QCOMPARE(form().status_text(1), status);
+  }
+
   void load_failure_keeps_the_text_and_skips_the_reset() {
     QFile f(dir().file("broken.rtf"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("{\\rtf1 unfinished");
     f.close();
     type_text(QStringLiteral("keep"));
+    dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(dir().file("broken.rtf"));
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(dialogs().errors.size(), 1);
@@ -260,6 +341,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   void reroll_empties_and_resets() {
     type_text(QStringLiteral("abc"));
     form().chain().flags().pend_titles = false;
+    dialogs().confirm_answers.push_back(Answer::Yes);
     QTest::mouseClick(child<QPushButton>("Button8"), Qt::LeftButton);
     QVERIFY(form().editor().toPlainText().isEmpty());
     QVERIFY(form().text_saved());
@@ -331,16 +413,23 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   void commands_refuse_while_the_grabber_is_open() {
     program().grabber().show();
     QVERIFY(form().busy());
+    // Shown disabled while refused; Unicode preview stays available.
+    for (const char* b : {"Button1", "Button2", "Button8", "Button9", "Button12", "Button36",
+                          "Button37", "Button38", "Button39", "Button40", "Button41", "Button35"})
+      QVERIFY2(!child<QPushButton>(b)->isEnabled(), b);
+    QVERIFY(child<QPushButton>("Button42")->isEnabled());
     type_text(QStringLiteral("abc"));
     QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("Button12"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
     QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(!form().chain().running());
-    QVERIFY(child<QPushButton>("Button12")->isEnabled());
     QVERIFY(!program().settings_panel().isVisible());
     program().grabber().close();
-    QVERIFY(!form().busy());
+    // The waiter sorts the two bases once the window has gone; then all is free.
+    QTRY_VERIFY(!form().busy());
+    for (const char* b : {"Button1", "Button2", "Button8", "Button9", "Button12", "Button37", "Button39"})
+      QTRY_VERIFY2(child<QPushButton>(b)->isEnabled(), b);
   }
 
   void settings_apply_when_the_panel_closes_data() {

@@ -152,7 +152,11 @@ class SampleRunTest : public QObject {
       // The marked letter is the word's first letter, wherever the line ends put it.
       QCOMPARE(form().editor().textCursor().selectedText(), buttons_word().left(1));
       if (form().status_text(1) == QLatin1String("Placing accents manual")) {
-        QTest::mouseClick(form().panel().position_button(1), Qt::LeftButton);
+        // The first vowel: only vowels' buttons are enabled.
+        int k = 1;
+        while (k < 15 && !form().panel().position_button(k)->isEnabled()) ++k;
+        QVERIFY(form().panel().position_button(k)->isEnabled());
+        QTest::mouseClick(form().panel().position_button(k), Qt::LeftButton);
         ++accents;
       } else {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
@@ -174,7 +178,7 @@ class SampleRunTest : public QObject {
     QCOMPARE(saved.text(), form().working_text().text());
     int accented = 0;
     for (int p = 1; p <= saved.length(); ++p)
-      if (saved.face_at(p) == "Irmologion BrthAcute") ++accented;
+      if (saved.face_at(p).ends_with("Acute")) ++accented;
     QVERIFY(accented >= accents);
   }
 };

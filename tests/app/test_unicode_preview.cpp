@@ -85,6 +85,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
   UnicodePreview& preview() { return form().unicode_preview(); }
   void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
   void load(const QString& path) {
+    if (!form().text_saved()) dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(path);
     click("Button1");
   }
@@ -126,7 +127,8 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     form().editor().textCursor().insertText(QStringLiteral(" мэр"), letters);
     QTRY_COMPARE(preview().shown_text(), kFixtureShown + QString::fromUtf8(" м\u0463р"));
 
-    // reroll empties the view.
+    // reroll empties the view, once the unsaved typing may go.
+    dialogs().confirm_answers.push_back(Answer::Yes);
     click("Button8");
     QTRY_COMPARE(preview().shown_text(), QString());
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "rubrikon/unicode/church_slavonic_reader.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon {
@@ -15,10 +16,25 @@ enum class TextEncoding { Utf8, Cp1251 };
 WorkingText read_rtf(std::string_view data, const std::string& name);
 std::string write_rtf(const WorkingText& text);
 
+// How the characters of a plain text are taken.
+enum class PlainReading {
+  Detect,          // Unicode Church Slavonic when a Unicode text looks like it, else as they are
+  ChurchSlavonic,  // Unicode Church Slavonic, into the Irmologion encoding
+  Modern,          // as they are: modern letters, Russian
+};
+
+// What loading a document found, for the caller to show.
+struct LoadReport {
+  bool church_slavonic = false;  // read as Unicode Church Slavonic
+  unicode::ReadCounts counts;    // what that reading could not say
+};
+
 // Plain text: UTF-8 when the bytes say so (a BOM, or non-ASCII bytes that
 // decode as UTF-8), else code page 1251. CR LF, lone LF and lone CR all become
-// CR LF in the model.
-WorkingText read_plain_text(std::string_view data);
+// CR LF in the model. Unicode Church Slavonic is recognised in a UTF-8 text
+// (never in a code-page one) unless `reading` says otherwise.
+WorkingText read_plain_text(std::string_view data, PlainReading reading = PlainReading::Detect,
+                            LoadReport* report = nullptr);
 // Every line end is written as CR LF.
 std::string write_plain_text(const WorkingText& text, TextEncoding encoding);
 
@@ -26,8 +42,10 @@ bool looks_like_rtf(std::string_view data);
 
 // --- files ------------------------------------------------------------------
 // A file that is not rich text is read as plain text; an xz-compressed file
-// is decompressed first. Errors name the file.
-WorkingText load_document(const std::string& path);
+// is decompressed first. `reading` and `report` are those of plain text; rich
+// text is always in the 8-bit encoding. Errors name the file.
+WorkingText load_document(const std::string& path, PlainReading reading = PlainReading::Detect,
+                          LoadReport* report = nullptr);
 void save_rtf(const std::string& path, const WorkingText& text);
 void save_plain_text(const std::string& path, const WorkingText& text, TextEncoding encoding);
 

@@ -83,7 +83,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
   ix.data = std::move(data);
-  const auto lines = split_lines(ix.data);
+  const auto lines = split_lines(ix.data, path);
   std::size_t size = 16;
   while (size < lines.size() * 2) size *= 2;
   ix.slots.resize(size);
@@ -149,7 +149,7 @@ struct FragmentIndex {
 FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   FragmentIndex ix;
   ix.path = path;
-  const auto lines = split_lines(data);
+  const auto lines = split_lines(data, path);
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [fragment, position] = split_field(lines[i]);
