@@ -30,20 +30,71 @@ std::string base_path(std::string_view base_dir, std::string_view file_name) {
   return p;
 }
 
-std::vector<std::string_view> split_lines(std::string_view data) {
-  if (const auto eof = data.find(kEndOfFile); eof != std::string_view::npos)
-    data = data.substr(0, eof);
+namespace {
+
+int line_of(std::string_view data, std::size_t at) {
+  int line = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (data[i] == kLF) ++line;
+    else if (data[i] == kCR && (i + 1 >= at || data[i + 1] != kLF)) ++line;
+  }
+  return line;
+}
+
+// Valid UTF-8 throughout, with at least one sequence of two bytes or more.
+// Text in code page 1251 practically never is: its small letters, which
+// fill every Russian word, are UTF-8 lead bytes that want a byte of 0x80 to
+// 0xBF after them, and two small letters side by side break that at once.
+bool is_utf8_text(std::string_view data) {
+  bool multibyte = false;
+  for (std::size_t i = 0; i < data.size();) {
+    const auto b = static_cast<std::uint8_t>(data[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > data.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<std::uint8_t>(data[i + k]) & 0xC0) != 0x80) return false;
+    multibyte = true;
+    i += n;
+  }
+  return multibyte;
+}
+
+}  // namespace
+
+std::size_t readable_end(std::string_view data, const std::string& path) {
+  std::size_t tail = data.size();
+  while (tail > 0 && (data[tail - 1] == kCR || data[tail - 1] == kLF || data[tail - 1] == kEndOfFile)) --tail;
+  if (const auto inner = data.substr(0, tail).find(kEndOfFile); inner != std::string_view::npos)
+    throw Error("an end-of-file byte (0x1A) inside the file would hide every line after it", path,
+                line_of(data, inner), "remove the byte, or the lines after it if they are not wanted");
+  const auto eof = data.find(kEndOfFile, tail);
+  return eof == std::string_view::npos ? data.size() : eof;
+}
+
+void check_code_page(std::string_view data, const std::string& path) {
+  if (is_utf8_text(data))
+    throw Error("not code page 1251", path, 0,
+                "it is UTF-8; convert it with: iconv -f UTF-8 -t CP1251 FILE > NEW, then put NEW in its place");
+}
+
+std::vector<std::string_view> split_lines(std::string_view data, const std::string& path) {
+  data = data.substr(0, readable_end(data, path));
+  check_code_page(data, path);
   std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < data.size()) {
-    const std::size_t cr = data.find(kCR, pos);
-    if (cr == std::string_view::npos) {
+    const std::size_t end = data.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
       lines.push_back(data.substr(pos));
       break;
     }
-    lines.push_back(data.substr(pos, cr - pos));
-    pos = cr + 1;
-    if (pos < data.size() && data[pos] == kLF) ++pos;
+    lines.push_back(data.substr(pos, end - pos));
+    pos = end + 1;
+    if (data[end] == kCR && pos < data.size() && data[pos] == kLF) ++pos;
   }
   return lines;
 }
@@ -78,7 +129,7 @@ std::int32_t to_int(std::string_view text, const std::string& path, int line) {
 FileLines read_lines(const std::string& path) {
   FileLines f;
   f.data = read_file(path);
-  f.lines = split_lines(f.data);
+  f.lines = split_lines(f.data, path);
   return f;
 }
 
@@ -127,18 +178,22 @@ LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)
     throw;
   }
   std::size_t end = data.size();
-  if (const auto eof = data.find(kEndOfFile); eof != std::string::npos) {
-    end = eof;
-    cut_at_ = static_cast<long long>(end);
+  try {
+    end = readable_end(data, path_);
+    check_code_page(std::string_view(data).substr(0, end), path_);
+  } catch (...) {
+    ::close(fd_);
+    fd_ = -1;
+    throw;
   }
+  if (end < data.size()) cut_at_ = static_cast<long long>(end);
   if (::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0) fail(errno);
   offset_ = static_cast<long long>(end);
   start_ = offset_;
   old_tail_ = data.substr(end);
   // A last line without its line end would otherwise swallow the first new
-  // line. A lone CR already ends it; a lone LF does not.
-  needs_line_end_ = end > 0 && data[end - 1] != kCR &&
-                    !(end >= 2 && data[end - 2] == kCR && data[end - 1] == kLF);
+  // line. A lone CR or LF already ends it.
+  needs_line_end_ = end > 0 && data[end - 1] != kCR && data[end - 1] != kLF;
   ends_in_lone_cr_ = end > 0 && data[end - 1] == kCR;
 }
 

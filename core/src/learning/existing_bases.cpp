@@ -11,7 +11,7 @@ void KeyedBase::read(const std::string& path) {
   path_ = path;
   data_ = read_file(path);
   first_.clear();
-  const auto lines = bases::split_lines(data_);
+  const auto lines = bases::split_lines(data_, path);
   // Reserved whole before the first key goes in, so that no view moves.
   std::size_t total = 0;
   for (const auto line : lines) total += bases::split_field(line).head.size();

@@ -63,7 +63,8 @@ LetterModel::LetterModel(const ExistingBases& existing) {
     std::string key;
     // As the look-up reads the base: the first line of each fragment, a line
     // whose position names no letter of its fragment skipped.
-    for (const auto line : bases::split_lines(existing.letters[static_cast<std::size_t>(b)])) {
+    for (const auto line : bases::split_lines(existing.letters[static_cast<std::size_t>(b)],
+                                                existing.letter_paths[static_cast<std::size_t>(b)])) {
       const auto [fragment, position] = bases::split_field(line);
       if (fragment.empty()) continue;
       Existing::Pattern p;

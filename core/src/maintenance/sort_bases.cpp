@@ -46,10 +46,33 @@ class NewCopy {
   mutable std::string probe_;
 };
 
+// Removes the sort's copies however the sort ends: on a full disk they would
+// hold the last free space.
+class Copies {
+ public:
+  Copies(std::string bak, std::string fresh) : bak_(std::move(bak)), fresh_(std::move(fresh)) {}
+  ~Copies() {
+    ::unlink(fresh_.c_str());  // failed deletions are not reported
+    ::unlink(bak_.c_str());
+  }
+  Copies(const Copies&) = delete;
+  Copies& operator=(const Copies&) = delete;
+
+ private:
+  std::string bak_, fresh_;
+};
+
 std::size_t sort_plain(const std::string& path, CompareCase compare) {
   const std::string txt = path + ".txt", bak = path + ".bak", fresh = path + ".new";
+  const Copies copies(bak, fresh);
   Filecopy(txt, bak);
-  const bases::FileLines old = bases::read_lines(bak);
+  const bases::FileLines old = [&] {
+    try {
+      return bases::read_lines(bak);
+    } catch (const Error& e) {
+      throw Error(e.message(), txt, e.line(), e.detail());  // the copy's name means nothing to the user
+    }
+  }();
   NewCopy copy(fresh, compare);
   copy.reserve(old.lines.size());
   // The first line stays without comparison; from an empty file it is empty.
@@ -63,8 +86,6 @@ std::size_t sort_plain(const std::string& path, CompareCase compare) {
   }
   copy.close();
   Filecopy(fresh, txt);
-  ::unlink(fresh.c_str());  // failed deletions are not reported
-  ::unlink(bak.c_str());
   return examined - kept;
 }
 

@@ -33,16 +33,58 @@ TEST(BaseFileLines, SplitByTheLineConventions) {
       {"last line without line end", "a", {"a"}},
       {"CR LF after the last line adds no line", "a\r\n", {"a"}},
       {"two lines", "a\r\nb", {"a", "b"}},
-      {"a lone LF does not end a line", "a\nb\n", {"a\nb\n"}},
+      {"a lone LF ends a line (a Linux editor)", "a\nb\n", {"a", "b"}},
       {"a lone CR ends a line", "a\rb", {"a", "b"}},
-      {"only one LF after CR is skipped", "a\r\n\nb", {"a", "\nb"}},
+      {"CR LF is one line end, the LF after it another", "a\r\n\nb", {"a", "", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"mixed line ends", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
       {"empty lines are lines", "a\r\n\r\n\r\nb", {"a", "", "", "b"}},
       {"a single line end is one empty line", "\r\n", {""}},
-      {"0x1A ends the file", std::string("a\r\nb\x1A") + "c\r\nd\r\n", {"a", "b"}},
+      {"0x1A at the very end ends the file", std::string("a\r\nb\x1A"), {"a", "b"}},
       {"0x1A right after a line end", "a\r\n\x1A", {"a"}},
+      {"0x1A followed by line ends and 0x1A only", "a\r\n\x1A\r\n\x1A\n", {"a"}},
       {"blanks are kept", " a  b \r\n", {" a  b "}},
   };
   for (const auto& c : cases) EXPECT_EQ(as_strings(split_lines(c.data)), c.lines) << c.label;
+}
+
+// Files that would read as something else than they mean are refused, with
+// the file, the line where that can be told, and what to do.
+TEST(BaseFileLines, DamagedFilesAreRefusedWithFileAndLine) {
+  struct Case {
+    const char* label;
+    std::string data;
+    std::string what;  // Error::what() after "PATH"
+  } cases[] = {
+      {"two files joined that each ended in 0x1A", "a 1\r\nb 2\r\n\x1A" "c 3\r\nd 4\r\n\x1A",
+       ":3: an end-of-file byte (0x1A) inside the file would hide every line after it "
+       "(remove the byte, or the lines after it if they are not wanted)"},
+      {"0x1A inside a line", "a 1\nb\x1A 2\n",
+       ":2: an end-of-file byte (0x1A) inside the file would hide every line after it "
+       "(remove the byte, or the lines after it if they are not wanted)"},
+      {"saved as UTF-8", "вода 2 Acute\r\nбог 2 Grave\r\n",
+       ": not code page 1251 (it is UTF-8; convert it with: iconv -f UTF-8 -t CP1251 FILE > NEW, "
+       "then put NEW in its place)"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFвода 2 Acute\n",
+       ": not code page 1251 (it is UTF-8; convert it with: iconv -f UTF-8 -t CP1251 FILE > NEW, "
+       "then put NEW in its place)"},
+  };
+  for (const auto& c : cases) {
+    TempDir db;
+    db.write_raw("udbasen.txt", c.data);
+    const Error e = test::error_from([&] { read_lines(db.file("udbasen.txt")); }, c.label);
+    EXPECT_EQ(e.what(), db.file("udbasen.txt") + c.what) << c.label;
+    // An append refuses them as well, and leaves the file as it was.
+    const Error a = test::error_from([&] { append_lines(db.file("udbasen.txt"), {"x 1"}); }, c.label);
+    EXPECT_EQ(a.message(), e.message()) << c.label;
+    EXPECT_EQ(db.read_raw("udbasen.txt"), c.data) << c.label;
+  }
+  // Code page 1251 with every letter (as a UTF-8 decoder would try it) is
+  // read, not refused.
+  std::string all;
+  for (int b = 0xC0; b <= 0xFF; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(as_strings(split_lines(all + " 1\r\n\xE0\xE1 2", "/db/x.txt")),
+            (std::vector<std::string>{all + " 1", "\xE0\xE1 2"}));
 }
 
 TEST(BaseFileLines, FieldIsTheTextBeforeTheFirstSpace) {
@@ -98,10 +140,10 @@ TEST(BaseFileWriter, AppendLosesAndMergesNothing) {
       {"ordinary", "a\r\n", "a\r\nx\r\ny\r\n"},
       {"empty file", "", "x\r\ny\r\n"},
       {"last line lacks its line end", "a", "a\r\nx\r\ny\r\n"},
-      {"a lone LF is no line end", "a\n", "a\n\r\nx\r\ny\r\n"},
+      {"a lone LF is a line end", "a\n", "a\nx\r\ny\r\n"},
       {"a lone CR is one", "a\r", "a\rx\r\ny\r\n"},
       {"end-of-file byte is cut", std::string("a\r\n\x1A"), "a\r\nx\r\ny\r\n"},
-      {"end-of-file byte inside a line", std::string("a\x1A junk"), "a\r\nx\r\ny\r\n"},
+      {"end-of-file byte and line ends after it", std::string("a\x1A\r\n\x1A"), "a\r\nx\r\ny\r\n"},
   };
   for (const auto& c : cases) {
     TempDir db;

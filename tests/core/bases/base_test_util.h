@@ -33,8 +33,8 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-// Reads line by line the way a text file is read: a line ends at CR, one LF
-// after it is dropped, 0x1A ends the file.
+// Reads line by line: a line ends at CR LF, CR or LF, 0x1A ends the file
+// (the generated bases have it only at their end).
 inline std::vector<std::string> lines_of(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
@@ -43,11 +43,11 @@ inline std::vector<std::string> lines_of(const std::string& path) {
   bool have = false;
   int c;
   while ((c = in.get()) != EOF && c != 0x1A) {
-    if (c == '\r') {
+    if (c == '\r' || c == '\n') {
       lines.push_back(cur);
       cur.clear();
       have = false;
-      if (in.peek() == '\n') in.get();
+      if (c == '\r' && in.peek() == '\n') in.get();
     } else {
       cur.push_back(static_cast<char>(c));
       have = true;

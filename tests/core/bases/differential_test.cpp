@@ -52,7 +52,7 @@ class Generator {
       case 0: return "";
       case 1: return word(key_len);              // no space
       case 2: return " " + number();            // empty key
-      case 3: return word(key_len) + "\n" + word(2) + " 1";  // a lone LF inside the line
+      case 3: return word(key_len) + "\n" + word(2) + " 1";  // a lone LF: two lines
       default: break;
     }
     std::string l = word(key_len) + " " + number();

@@ -32,8 +32,8 @@ TEST(BaseCache, LoadsEveryLineUpperCased) {
       {"empty file", "", {}},
       {"Cyrillic and Latin mapping", "бог 1 Acute\r\nёж ic"_cp, {"БОГ 1 ACUTE"_cp, "ЁЖ IC"_cp}},
       {"empty lines count", "\r\n\r\nx", {"", "", "X"}},
-      {"end-of-file byte", "a\r\n\x1A" "b\r\n", {"A"}},
-      {"lone LF stays inside its line", "a\nb\r\n", {"A\nB"}},
+      {"end-of-file byte", "a\r\n\x1A\r\n", {"A"}},
+      {"lone LF ends a line", "a\nb\r\n", {"A", "B"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -38,7 +38,7 @@ TEST(LinkBase, AddsTheLinesTheBaseLacksAtItsEnd) {
        "a 1 Acute\r\nc 1\r\na 2 Acute\r\na 1 Grave\r\n", 3,
        "a 1 acute\r\nc 1\r\na 2 acute\r\na 1 grave\r\n", 3},
       {"base without final line end", "a 1", "b 2", "a 1\r\nb 2\r\n", 1, "a 1\r\nb 2\r\n", 1},
-      {"base with end-of-file byte", "a\r\n\x1A" "junk", "a\r\nb\r\n", "a\r\nb\r\n", 1,
+      {"base with end-of-file byte", "a\r\n\x1A\r\n", "a\r\nb\r\n", "a\r\nb\r\n", 1,
        "a\r\nb\r\n", 1},
       {"empty source", "A\r\n", "", "A\r\n", 0, "a\r\n", 0},
       {"empty base", "", "X\r\n", "X\r\n", 1, "x\r\n", 1},
@@ -182,7 +182,7 @@ TEST(LinkBasesDifferential, MatchesTheQuadraticAlgorithms) {
 // Hand-edited ends of a base meet every kind of first new line: the plain
 // variant must leave what appending line by line leaves.
 TEST(LinkBasesDifferential, HandEditedEndsAppendLikeEveryAppend) {
-  const std::string ends[] = {"", "a", "a\r", "a\n", "a\r\n", "a\r\r", "a\r\n\x1A" "z", "a\x1A"};
+  const std::string ends[] = {"", "a", "a\r", "a\n", "a\r\n", "a\r\r", "a\r\n\x1A\r\n", "a\x1A"};
   const std::string firsts[] = {"b", "\nb", "", "a", "\r"};
   for (const auto& end : ends)
     for (const auto& first : firsts) {

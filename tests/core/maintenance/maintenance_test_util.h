@@ -79,9 +79,9 @@ inline ChildOutcome run_with_file_size_limit(std::size_t max_bytes, const std::f
 // A base of about `lines` random lines for the differential tests: lines
 // like those of the accent base, from a small vocabulary in random letter
 // case, so that exact, case-blind and other-field duplicates are common;
-// empty lines, a lone LF inside or at the start of a line, a lone CR as a
-// line end, a missing final line end and an end-of-file byte with text after
-// it turn up too.
+// empty lines, a lone LF inside or at the start of a line (a line end of
+// its own), a lone CR as a line end, a missing final line end and a final
+// end-of-file byte with line ends after it turn up too.
 inline std::string generated_base(std::mt19937& rng, std::size_t lines) {
   using cp1251::operator""_cp;
   static const std::vector<std::string> words = {
@@ -113,7 +113,7 @@ inline std::string generated_base(std::mt19937& rng, std::size_t lines) {
     if (i + 1 == lines && chance(20)) break;  // no final line end
     out += chance(4) ? "\r" : "\r\n";
   }
-  if (chance(8)) out += "\x1A" "hidden 1 Acute\r\n";
+  if (chance(8)) out += "\x1A\r\n";
   return out;
 }
 

@@ -6,7 +6,7 @@
 // for tests and for the benchmark's comparison only.
 //
 // Reading is done here byte by byte with its own line reader (a line ends at
-// CR, one LF right after it is skipped, 0x1A ends the file), so that the
+// CR LF, CR or LF; 0x1A ends the file), so that the
 // comparison also checks how the fast routines split their files. Appending
 // goes through bases::append_lines, the system's one way of appending.
 
@@ -44,6 +44,7 @@ class TextFile {
         std::ungetc(c, f_);
         break;
       }
+      if (c == '\n') break;
       if (c == '\r') {
         const int d = getc_unlocked(f_);
         if (d != '\n' && d != EOF) std::ungetc(d, f_);

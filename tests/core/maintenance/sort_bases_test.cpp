@@ -36,10 +36,9 @@ TEST(SortBase, KeepsTheFirstOfEqualLinesInPlace) {
       {"empty lines are lines too", "\r\nx\r\n\r\n", "\r\nx\r\n", "\r\nx\r\n", 1},
       {"last line without line end", "a\r\nb\r\nA", "a\r\nb\r\n", "a\r\nb\r\n", 1},
       {"lone CR ends a line", "a\rA\r\nb\r", "a\r\nb\r\n", "a\r\nb\r\n", 1},
-      {"lone LF is part of its line", "a\nb\r\nA\nB\r\nab\r\n", "a\nb\r\nab\r\n",
-       "a\nb\r\nab\r\n", 1},
-      {"end-of-file byte hides the rest", "a\r\nb\r\n\x1A" "a\r\nc\r\n", "a\r\nb\r\n",
-       "a\r\nb\r\n", 0},
+      {"lone LF ends a line", "a\nb\r\nA\nB\r\nab\r\n", "a\r\nb\r\nab\r\n",
+       "a\r\nb\r\nab\r\n", 2},
+      {"final end-of-file byte", "a\r\nb\r\n\x1A\r\n", "a\r\nb\r\n", "a\r\nb\r\n", 0},
       {"Cyrillic case pairs", "ЁЖ\r\nёж\r\nЯ\r\nя\r\n"_cp, "ЁЖ\r\nЯ\r\n"_cp, "ЁЖ\r\nЯ\r\n"_cp, 2},
       {"face names keep their capitals", "бц 2 Irmologion SimplexTitled\r\nБЦ 2 IRMOLOGION SIMPLEXTITLED\r\n"_cp,
        "бц 2 Irmologion SimplexTitled\r\n"_cp, "бц 2 Irmologion SimplexTitled\r\n"_cp, 1},
@@ -154,7 +153,7 @@ TEST(SortBases, AMissingBaseEndsTheCommandThere) {
   }
 }
 
-TEST(SortBases, AFailedPlainSortLeavesTheBaseAndItsCopy) {
+TEST(SortBases, AFailedPlainSortLeavesTheBaseWholeAndRemovesItsCopy) {
   TempDir d;
   const std::string base = "b 1\r\nB 1\r\nc 2\r\n";
   d.write_raw("udbasen.txt", base);
@@ -163,7 +162,34 @@ TEST(SortBases, AFailedPlainSortLeavesTheBaseAndItsCopy) {
   EXPECT_EQ(e.message(), "File access denied");
   EXPECT_EQ(e.path(), d.file("udbasen.new"));
   EXPECT_EQ(d.read_raw("udbasen.txt"), base);
-  EXPECT_EQ(d.read_raw("udbasen.bak"), base);
+  EXPECT_FALSE(d.exists("udbasen.bak")) << "a copy left behind holds disk space";
+}
+
+// A base that cannot be read whole is never sorted into a shorter one: the
+// sort fails, naming the base and the line, and writes nothing.
+TEST(SortBases, ABaseThatCannotBeReadWholeIsLeftAsItIs) {
+  const struct {
+    const char* name;
+    std::string base;
+    std::string what;  // after the path
+  } rows[] = {
+      {"two files joined, each ending in 0x1A", "a 1\r\nb 1\r\n\x1A" "a 1\r\nc 1\r\n\x1A",
+       ".txt:3: an end-of-file byte (0x1A) inside the file would hide every line after it "
+       "(remove the byte, or the lines after it if they are not wanted)"},
+      {"saved as UTF-8", "вода 2 acute\r\nвода 2 acute\r\n",
+       ".txt: not code page 1251 (it is UTF-8; convert it with: iconv -f UTF-8 -t CP1251 FILE > NEW, "
+       "then put NEW in its place)"},
+  };
+  for (const auto& r : rows)
+    for (const auto& v : kVariants) {
+      SCOPED_TRACE(std::string(r.name) + ", " + v.name);
+      TempDir d;
+      d.write_raw("udbasen.txt", r.base);
+      const Error e = test::error_from([&] { opt_base(d.path() + "udbasen", CompareCase::IgnoreCase, v.variant); });
+      EXPECT_EQ(e.what(), d.path() + "udbasen" + r.what);
+      EXPECT_EQ(d.read_raw("udbasen.txt"), r.base);
+      EXPECT_EQ(d.names(), std::set<std::string>{"udbasen.txt"});
+    }
 }
 
 // Bases with duplicates, mixed case, empty lines and odd line ends, sorted by

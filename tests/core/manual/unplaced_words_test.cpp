@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"line_without_blank", "слово 5\r\nбезпробела\r\n"_cp, {},
                  std::string("'") + "безпробела"_cp + "' is not a valid integer value", 2},
         ListCase{"start_not_a_number", "слово 5x\r\n"_cp, {}, "'5x' is not a valid integer value", 1},
-        ListCase{"lone_lf_does_not_end_a_line", "а 1\nб 2\r\n"_cp, {},
-                 "'1\nб 2' is not a valid integer value"_cp, 1}),
+        ListCase{"lf_line_ends_of_a_linux_editor", "слово 5\nдругое 12\n"_cp,
+                 {{"слово"_cp, 5}, {"другое"_cp, 12}}, "", 0},
+        ListCase{"lone_lf_ends_a_line", "а 1\nб x\r\n"_cp, {}, "'x' is not a valid integer value", 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(UnplacedWords, MissingListIsFileNotFound) {

@@ -55,9 +55,9 @@ TEST(RegressionRtfReader, UnicodeLineEndCharactersAreNotLineEnds) {
 }
 
 // Appending to a base whose last line ends in a lone CR: a reader skips one
-// LF after a CR, so a first new line that starts with LF (a lone LF is an
-// ordinary byte of a line; "Link bases" copies such lines from another base)
-// lost that byte and came back shorter.
+// LF after a CR, so a first new line that starts with LF lost that byte and
+// came back shorter. An LF is a line end of its own now, so what comes back
+// must be the lines before, then the lines the new text reads as.
 TEST(RegressionLineWriter, AppendAfterALoneCrKeepsTheNewLinesFirstLf) {
   const struct {
     const char* label;
@@ -66,7 +66,7 @@ TEST(RegressionLineWriter, AppendAfterALoneCrKeepsTheNewLinesFirstLf) {
   } cases[] = {
       {"one line", "a 1\r", {"\nb 2"}},
       {"lines after it", "a 1\r\n+0 x\r", {"\n21474174A3648", "\n2147483648", "\n214748364"}},
-      {"end-of-file byte after the CR", std::string("a 1\r\x1Ajunk"), {"\nb"}},
+      {"end-of-file byte after the CR", std::string("a 1\r\x1A\r\n"), {"\nb"}},
       {"a line of one LF", "a\r", {"\n"}},
   };
   for (const auto& c : cases) {
@@ -75,7 +75,10 @@ TEST(RegressionLineWriter, AppendAfterALoneCrKeepsTheNewLinesFirstLf) {
     bases::append_lines(db.file("udbasen.txt"), c.added);
     std::vector<std::string> want;
     for (auto l : bases::split_lines(c.before)) want.emplace_back(l);
-    want.insert(want.end(), c.added.begin(), c.added.end());
+    for (const auto& a : c.added) {
+      const std::string written = a + "\r\n";
+      for (auto l : bases::split_lines(written)) want.emplace_back(l);
+    }
     std::vector<std::string> got;
     const std::string after = db.read_raw("udbasen.txt");
     for (auto l : bases::split_lines(after)) got.emplace_back(l);

@@ -2,9 +2,12 @@
 // Reading and writing base files and working files: the one place where the
 // line, field and number conventions of the database directory live.
 //
-//   - bytes are code page 1251;
-//   - a line ends at CR, and one LF directly after it is skipped; a lone LF is
-//     an ordinary byte of its line; the byte 0x1A ends the file;
+//   - bytes are code page 1251; a file that is UTF-8 (saved so by an editor)
+//     is refused with "not code page 1251" rather than read as mojibake;
+//   - a line ends at CR LF, at CR or at LF, whichever the editor wrote;
+//   - the byte 0x1A ends the file when nothing but line ends and 0x1A
+//     follow it (the old end-of-file mark); anywhere else it would hide the
+//     lines after it, and is an error naming the file and line;
 //   - a field is the text before the first space of what is left of the line,
 //     and the last field of a format is everything that is left; nothing is
 //     trimmed, and a line without a space has an empty first field;
@@ -40,8 +43,17 @@ inline constexpr std::string_view kIatAnswers = "base_ad2.txt";
 std::string base_path(std::string_view base_dir, std::string_view file_name);
 
 // The lines of a file's bytes by the conventions above. The views point into
-// `data`.
-std::vector<std::string_view> split_lines(std::string_view data);
+// `data`. The errors name `path`.
+std::vector<std::string_view> split_lines(std::string_view data, const std::string& path = {});
+
+// Where the readable content of `data` ends: before a final 0x1A (and the
+// line ends and 0x1A after it), or at its end. A 0x1A anywhere before that
+// throws the error above.
+std::size_t readable_end(std::string_view data, const std::string& path);
+
+// Throws "not code page 1251" (with how to convert the file) for bytes that
+// are UTF-8 text.
+void check_code_page(std::string_view data, const std::string& path);
 
 // One field off the front of a line: `head` is the text before the first
 // space, `rest` what follows that space. Without a space, `head` is empty and
@@ -75,9 +87,9 @@ enum class WriteMode {
 // that a failing write (a full disk) cut short is taken off again.
 //
 // Appending to a file edited by hand loses nothing and merges nothing: a file
-// whose last line lacks its CR LF gets one before the first new line, and an
-// end-of-file byte 0x1A (with anything after it, which no reader ever sees) is
-// cut off, so the new lines are not hidden behind it.
+// whose last line lacks its line end gets CR LF before the first new line,
+// and a final end-of-file byte 0x1A (with the line ends after it) is cut off,
+// so the new lines are not hidden behind it.
 class LineWriter {
  public:
   LineWriter(std::string path, WriteMode mode);

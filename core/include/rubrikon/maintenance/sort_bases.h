@@ -14,8 +14,10 @@
 //
 // Every failure throws rubrikon::Error naming the file; the base being sorted
 // is then whole (it is only ever replaced by a rename), bases earlier in the
-// order stay sorted and later ones untouched. A failing plain sort leaves its
-// .bak and .new copies on disk.
+// order stay sorted and later ones untouched. A plain sort removes its .bak
+// and .new copies however it ends. A base that cannot be read whole (an
+// end-of-file byte inside it, UTF-8) fails the sort before anything is
+// written, so no line is ever dropped unreported.
 //
 // Nothing here is program-wide state, so the GUI may run these routines on a
 // worker thread.
