@@ -86,8 +86,8 @@ TEST(ContextBase, MissingFileIsEmpty) {
 // neighbour counts as seen there.
 TEST(ContextBase, RecordsAddUpAndHandLinesCount) {
   TempDir db;
-  db.write("ctxbasen.txt", {"мя мя 5", "мя мя` 1", "мя мя 3 before боже", "мя мя` 2 before боже",
-                            "МЯ МЯ` 2 BEFORE БОЖЕ", "тя тя` 4 after и"});
+  db.write("ctxbasen.txt", {"мя мя 50", "мя мя` 10", "мя мя 3 before боже", "мя мя` 20 before боже",
+                            "МЯ МЯ` 20 BEFORE БОЖЕ", "тя тя` 4 after и"});
   const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
   ASSERT_NE(m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), nullptr);
   EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), "мя`"_cp);
@@ -96,15 +96,20 @@ TEST(ContextBase, RecordsAddUpAndHandLinesCount) {
   ASSERT_NE(m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), nullptr);
   EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), "мя"_cp);
   EXPECT_EQ(m.choose("мя"_cp, "и"_cp, "."_cp, "мя`"_cp), nullptr);
-  EXPECT_EQ(m.find("тя"_cp)->count[0], 4);
+  EXPECT_EQ(m.count_of("мя"_cp, "мя`"_cp), 40);
+  EXPECT_EQ(m.count_of("тя"_cp, "тя`"_cp), 4);
 }
 
 // What is learnt from a text and written as lines reads back into the same
 // choices.
 TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
   // мѧ̀ before a word, мѧ́ before a stop; спаси always the same.
-  WorkingText t = make_text("спаси мя боже. спаси мя. спаси мя боже. спаси мя. ",
-                            "..A....G..A......A....A....A....G..A......A....A..");
+  std::string sentences, faces;
+  for (int i = 0; i < 10; ++i) {
+    sentences += "спаси мя боже. спаси мя. ";
+    faces += "..A....G..A......A....A..";
+  }
+  const WorkingText t = make_text(sentences, faces);
   ContextModel learnt;
   learnt.learn(occurrences(t));
   TempDir db;
@@ -114,6 +119,8 @@ TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
   EXPECT_EQ(std::count_if(utf8.begin(), utf8.end(), [](const auto& l) { return l.rfind("спаси", 0) == 0; }), 0)
       << "a word of one form needs no line";
   const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  // Learning the same text again, over what the base holds, adds nothing.
+  EXPECT_EQ(learnt.lines(1, 0, &m), std::vector<std::string>{});
   ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), nullptr);
   EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), "мя`"_cp);
   ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "."_cp, "мя`"_cp), nullptr);
@@ -127,8 +134,8 @@ TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
 class ContextStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    db.write("ctxbasen.txt", {"мя мя` 4", "мя мя' 4", "мя мя` 4 before боже", "мя мя' 4 before .",
-                              "от от' 3", "от t' 3", "от t' 3 before сна"});
+    db.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40", "мя мя` 40 before боже", "мя мя' 40 before .",
+                              "от от' 30", "от t' 30", "от t' 30 before сна"});
     db.write("prom.txt", {"Мя 7", "мя 22", "спаси 1"});
     db.write("prom2.txt", {"спаси 1", "мя 22"});
   }
