@@ -96,6 +96,19 @@ int convert(const Args& raw) {
             << "words listed in prom.txt: " << stats.accents.listed << "\n"
             << "words listed in prom2.txt: " << stats.iat.listed << "\n"
             << "words changed by context: " << stats.context.changed << "\n";
+  // What reading the text made of stress marks and invisible characters, when
+  // it had any.
+  const auto& read = text.read_counts();
+  if (read.stress_marks + read.yo > 0)
+    std::cout << "stress marks read: " << read.stress_marks << " marks, " << read.yo
+              << " \xD1\x91 (words accented by a mark alone: " << stats.accents.by_mark
+              << ", by the base form on the mark: " << stats.accents.base_form_by_mark << ")\n";
+  if (read.dropped() > 0)
+    std::cout << "characters dropped: " << read.stray_marks << " stress marks after no vowel, "
+              << read.soft_hyphens << " soft hyphens, " << read.zero_width_spaces
+              << " zero-width spaces, " << read.zero_width_non_joiners << " zero-width non-joiners, "
+              << read.zero_width_joiners << " zero-width joiners, " << read.byte_order_marks
+              << " byte-order marks\n";
   return 0;
 }
 
