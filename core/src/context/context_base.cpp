@@ -186,6 +186,7 @@ std::size_t ContextModel::form_index(WordForms& w, const std::string& form) {
     if (w.forms[i] == form) return i;
   w.forms.push_back(form);
   w.count.push_back(0);
+  w.own.push_back(0);
   for (auto& [_, v] : w.after) v.push_back(0);
   for (auto& [_, v] : w.before) v.push_back(0);
   return w.forms.size() - 1;
@@ -207,7 +208,10 @@ void ContextModel::add(const std::string& word, const std::string& form, std::in
   };
   if (!prev.empty()) bump(w.after, prev);
   if (!next.empty()) bump(w.before, next);
-  if (prev.empty() && next.empty()) w.count[i] += n;
+  if (prev.empty() && next.empty()) {
+    w.count[i] += n;
+    w.own[i] += n;
+  }
 }
 
 void ContextModel::finish() {
@@ -368,6 +372,29 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
           const std::int64_t n = beyond(i, kv->second[i], how, kv->first);
           if (n > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(n) + ' ' + how + ' ' + kv->first);
         }
+    };
+    side(w.after, "after");
+    side(w.before, "before");
+  }
+  return out;
+}
+
+std::vector<std::string> ContextModel::all_lines() const {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < words_.size(); ++k) {
+    const WordForms& w = words_[k];
+    const std::string& word = order_[k];
+    for (std::size_t i = 0; i < w.forms.size(); ++i)
+      if (w.own[i] > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(w.own[i]));
+    auto side = [&](const auto& map, const char* how) {
+      std::vector<const std::string*> names;
+      for (const auto& kv : map) names.push_back(&kv.first);
+      std::sort(names.begin(), names.end(), [](auto* a, auto* b) { return *a < *b; });
+      for (const std::string* nb : names) {
+        const auto& v = map.at(*nb);
+        for (std::size_t i = 0; i < v.size(); ++i)
+          if (v[i] > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(v[i]) + ' ' + how + ' ' + *nb);
+      }
     };
     side(w.after, "after");
     side(w.before, "before");

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/support/fixtures.h"
 #include "rubrikon/context/context_stage.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/maintenance/link_bases.h"
+#include "rubrikon/maintenance/sort_bases.h"
 
 using namespace rubrikon;
 using namespace rubrikon::context;
@@ -181,3 +185,49 @@ TEST_F(ContextStage, ABadLineFailsBeforeTheTextIsTouched) {
 }
 
 }  // namespace
+
+// --- Sort bases and Link bases ------------------------------------------------
+
+class ContextMaintenance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto name : maintenance::kSortOrder) db.write(std::string(name) + ".txt", {});
+  }
+  TempDir db, other;
+  Settings settings;
+};
+
+// Sorting merges the records: each once, its counts summed, case ignored;
+// a base without records is left out of the report.
+TEST_F(ContextMaintenance, SortMergesTheRecords) {
+  EXPECT_EQ(maintenance::sort_bases(db.path(), settings).find("ctxbasen"), std::string::npos);
+  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"});
+  const std::string report = maintenance::sort_bases(db.path(), settings);
+  EXPECT_NE(report.find(db.path() + "ctxbasen.txt 2 records deleted\r"), std::string::npos) << report;
+  EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
+}
+
+TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {
+  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 2 beside и"});
+  const std::string before = db.read_raw("ctxbasen.txt");
+  const Error e = test::error_from([&] { maintenance::sort_bases(db.path(), settings); });
+  EXPECT_EQ(e.path(), db.file("ctxbasen.txt"));
+  EXPECT_EQ(e.line(), 2);
+  EXPECT_EQ(db.read_raw("ctxbasen.txt"), before);
+}
+
+// Linking brings in the records the base lacks, making the base when the
+// directory has none, by either variant.
+TEST_F(ContextMaintenance, LinkAddsWhatTheBaseLacks) {
+  other.write("ctxbasen.txt", {"мя мя` 2", "мя мя 1 before ."});
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "plain");
+    std::remove(db.file("ctxbasen.txt").c_str());
+    settings.internal_cache = cached;
+    const std::string report = maintenance::link_bases(other.path(), db.path(), settings);
+    EXPECT_NE(report.find("ctxbasen.txt  linked 2 records"), std::string::npos) << report;
+    EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя 1 before ."}));
+    EXPECT_NE(maintenance::link_bases(other.path(), db.path(), settings).find("ctxbasen.txt  linked 0 records"),
+              std::string::npos);
+  }
+}

@@ -78,7 +78,8 @@ enum class Rule {
 
 struct WordForms {
   std::vector<std::string> forms;
-  std::vector<std::int64_t> count;
+  std::vector<std::int64_t> count;  // as the choice takes it (see ContextModel::finish)
+  std::vector<std::int64_t> own;    // the records of the form on its own
   // neighbour -> count per form (same order as `forms`)
   std::unordered_map<std::string, std::vector<std::int64_t>> after, before;
   std::int64_t total() const;
@@ -116,6 +117,10 @@ class ContextModel {
   // "before" `neighbour`.
   std::int64_t count_of(const std::string& word, const std::string& form, std::string_view side = {},
                         const std::string& neighbour = {}) const;
+
+  // Every record, one line each with its summed count, in order of the
+  // words' first appearance: what "Sort bases" leaves of the base.
+  std::vector<std::string> all_lines() const;
 
   std::size_t words() const { return words_.size(); }
   bool empty() const { return words_.empty(); }
