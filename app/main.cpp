@@ -1,18 +1,55 @@
 // rubrikon: the desktop program. Its database directory is the directory it
 // is started in when that holds bases, else the user's database (see
-// rubrikon/database_dir.h).
+// rubrikon/database_dir.h). A document named on the command line (as the
+// desktop menu passes one) is loaded at start as Load would load it.
 
 #include <QApplication>
+#include <QStringList>
+#include <optional>
+#include <utility>
 
 #include "dialogs.h"
 #include "main_window.h"
 #include "program.h"
+#include "translation.h"
+
+namespace {
+
+// The real dialogs, except that the first open-file dialog is answered with
+// the document of the command line.
+class CommandLineDialogs final : public rubrikon::app::Dialogs {
+ public:
+  std::optional<QString> document;
+
+  std::optional<QString> open_file(QWidget* parent, const QString& title) override {
+    if (document) return std::exchange(document, std::nullopt);
+    return real_.open_file(parent, title);
+  }
+  std::optional<QString> save_file(QWidget* parent) override { return real_.save_file(parent); }
+  rubrikon::app::Answer confirm(QWidget* parent, const QString& text) override { return real_.confirm(parent, text); }
+  void message(QWidget* parent, const QString& text) override { real_.message(parent, text); }
+  void error(QWidget* parent, const QString& text) override { real_.error(parent, text); }
+
+ private:
+  rubrikon::app::QtDialogs real_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(rubrikon::app::kApplicationTitle);
-  rubrikon::app::QtDialogs dialogs;
+  // Russian under a Russian locale or when the setting asks for it; the
+  // English texts as written otherwise.
+  rubrikon::app::install_translation(
+      app, rubrikon::app::chosen_language(QLocale::system(), rubrikon::app::language_setting()));
+  CommandLineDialogs dialogs;
   rubrikon::app::Program program(dialogs);
   program.main_window().show();
+  const QStringList args = QApplication::arguments();
+  if (args.size() > 1) {
+    dialogs.document = args.at(1);
+    program.main_window().Button1Click();
+  }
   return app.exec();
 }

@@ -208,6 +208,8 @@ void TForm1::build_controls() {
   status_panels_[0]->setFixedWidth(50);
   status_bar_->addWidget(status_panels_[0]);
   status_bar_->addWidget(status_panels_[1], 1);
+  // Panel 2: the words the context stage changed in the last run.
+  status_bar_->addWidget(status_panels_[2]);
 }
 
 void TForm1::connect_chain() {
@@ -348,6 +350,7 @@ void TForm1::Button1Click() {
   const bool was_saved = text_saved_;
   text_saved_ = false;
   const auto name = dialogs_.open_file(this, open_dialog_title_);
+  LoadReport report;
   // A cancelled dialog changes nothing: the text keeps its unsaved mark.
   if (!name) {
     text_saved_ = was_saved;
@@ -355,7 +358,7 @@ void TForm1::Button1Click() {
   }
   if (QFileInfo::exists(*name)) {
     try {
-      model_ = load_document(local_path(*name));
+      model_ = load_document(local_path(*name), PlainReading::Detect, &report);
     } catch (const std::exception& e) {
       // The editor keeps its text and the reset does not take place.
       show_error(e);
@@ -365,6 +368,10 @@ void TForm1::Button1Click() {
     document_name_ = QFileInfo(*name).fileName();
   }
   first_init();
+  // What the 8-bit encoding could not say is never dropped silently.
+  if (report.church_slavonic)
+    status_panels_[1]->setText(QStringLiteral("Read as Unicode Church Slavonic: ") +
+                               QString::fromStdString(unicode::describe(report.counts)));
 }
 
 bool TForm1::save_document() {

@@ -33,7 +33,7 @@ TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window
   setFont(window_font());
   // 415 x 184 is the outer size; the client area is what is left inside the frame.
   move(121, 164);
-  setFixedSize(407, 157);
+  setFixedSize(407, 205);
 
   group_box1_ = group(this, "GroupBox1", "Omikron/Omega placing", {0, 8, 129, 121});
   omikron_ = radio(group_box1_, "RadioButton1", "Omikron", {24, 32});
@@ -44,10 +44,15 @@ TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window
   group_box3_ = group(this, "GroupBox3", "Internal cache", {264, 8, 137, 121});
   cache_on_ = radio(group_box3_, "RadioButton5", "On", {16, 32});
   cache_off_ = radio(group_box3_, "RadioButton6", "Off", {16, 56});
+  // The context stage: words known in several forms take the form their
+  // neighbours call for.
+  group_box4_ = group(this, "GroupBox4", "Forms by context", {0, 128, 401, 41});
+  context_on_ = radio(group_box4_, "RadioButton7", "On", {24, 16});
+  context_off_ = radio(group_box4_, "RadioButton8", "Off", {152, 16});
 
   ok_ = new QPushButton(QStringLiteral("Ok"), this);
   ok_->setObjectName(QStringLiteral("Button1"));
-  ok_->setGeometry(0, 128, 401, 25);
+  ok_->setGeometry(0, 176, 401, 25);
   connect(ok_, &QPushButton::clicked, this, &TForm2::Button1Click);
 
   formcreate();
@@ -57,15 +62,18 @@ void TForm2::formcreate() {
   settings_.omikron_placing = true;
   settings_.iat_checking = true;
   settings_.internal_cache = true;
+  settings_.context_stage = true;
   omikron_->setChecked(true);
   check_->setChecked(true);
   cache_on_->setChecked(true);
+  context_on_->setChecked(true);
 }
 
 void TForm2::apply() {
   settings_.omikron_placing = omikron_->isChecked();
   settings_.iat_checking = !dont_check_->isChecked();
   settings_.internal_cache = cache_on_->isChecked();
+  settings_.context_stage = context_on_->isChecked();
 }
 
 void TForm2::Button1Click() {

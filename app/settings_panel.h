@@ -1,5 +1,5 @@
 #pragma once
-// The settings panel (TForm2): the three program-wide switches. It applies its
+// The settings panel (TForm2): the program-wide switches. It applies its
 // radio buttons whenever it closes, however it closes: by "Ok", by hiding, or
 // by losing the activation to another window.
 
@@ -33,12 +33,15 @@ class TForm2 : public QWidget {
   QGroupBox* group_box1_;
   QGroupBox* group_box2_;
   QGroupBox* group_box3_;
+  QGroupBox* group_box4_;
   QRadioButton* omikron_;      // RadioButton1
   QRadioButton* omega_;        // RadioButton2
   QRadioButton* check_;        // RadioButton3
   QRadioButton* dont_check_;   // RadioButton4
   QRadioButton* cache_on_;     // RadioButton5
   QRadioButton* cache_off_;    // RadioButton6
+  QRadioButton* context_on_;   // RadioButton7
+  QRadioButton* context_off_;  // RadioButton8
   QPushButton* ok_;            // Button1
 };
 

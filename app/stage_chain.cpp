@@ -81,14 +81,16 @@ void StageChain::start_run() {
   Q_EMIT startEnabled(false);
   flags_.set_all(true);
   launch(Stage::breathing);
-  Q_EMIT totalRange(0, 9);
+  Q_EMIT totalRange(0, 10);
   Q_EMIT totalPosition(0);
   Q_EMIT statusText(0, QStringLiteral("Working"));
+  Q_EMIT statusText(2, QString());
 }
 
 void StageChain::place_accents_and_iat() {
   set_pending(Stage::accents_auto, true);
   set_pending(Stage::iat_auto, true);
+  set_pending(Stage::context, true);
   set_pending(Stage::accents_manual, true);
   set_pending(Stage::iat_manual, true);
   launch(Stage::accents_auto);
@@ -135,6 +137,10 @@ void StageChain::worker_finished(std::uint64_t serial) {
   if (row.info().kind == StageKind::Automatic) {
     if (row.current_bar != CurrentBar::Untouched) Q_EMIT currentPosition(0);
     Q_EMIT textChanged();
+    if (row.stage == Stage::context) {
+      const int changed = static_cast<const AutomaticWorker*>(w)->stats().context.changed;
+      Q_EMIT statusText(2, QStringLiteral("Context: %1 words changed").arg(changed));
+    }
   }
   hand_over(row);
 }
@@ -174,7 +180,9 @@ void StageChain::end_of_manual_accents() {
   }
   if (restart_ == Stage::accents_auto) {
     restart_.reset();
+    // The accents placed anew undo the context stage's forms: it runs again.
     set_pending(Stage::accents_auto, true);
+    set_pending(Stage::context, true);
     set_pending(Stage::accents_manual, true);
     launch(Stage::accents_auto);
   }
@@ -189,6 +197,7 @@ void StageChain::end_of_run() {
   if (restart_ == Stage::iat_auto) {
     restart_.reset();
     set_pending(Stage::iat_auto, true);
+    set_pending(Stage::context, true);
     set_pending(Stage::iat_manual, true);
     launch(Stage::iat_auto);
   }

@@ -31,9 +31,11 @@ constexpr std::array<StageRow, kStageCount> kStages{{
      CurrentBar::FromZeroAtOne, LaunchOrder::ShowThenStart, HandOver::FirstPending, make<udaren>},
     {S::iat_auto, "Button32", 240, 17, "iat", 9, &F::pend_iat_auto, CurrentBar::FromZeroAtOne,
      LaunchOrder::StartThenShow, HandOver::FirstPending, make<iat>},
+    {S::context, "Button40", 376, 49, "kontekst", 10, &F::pend_context, CurrentBar::FromZeroAtOne,
+     LaunchOrder::ShowThenStart, HandOver::FirstPending, make<kontekst>},
     {S::accents_manual, "Button28", 328, 49, "udaren2", 8, &F::pend_accents_manual,
      CurrentBar::Untouched, LaunchOrder::ShowThenStart, HandOver::ManualAccentsEnd, make<udaren2>},
-    {S::iat_manual, "Button33", 256, 25, "iat2", 10, &F::pend_iat_manual, CurrentBar::Untouched,
+    {S::iat_manual, "Button33", 256, 25, "iat2", 11, &F::pend_iat_manual, CurrentBar::Untouched,
      LaunchOrder::StartThenShow, HandOver::RunEnd, make<iat2>},
 }};
 

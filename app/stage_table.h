@@ -40,6 +40,7 @@ struct PendingFlags {
   std::atomic<bool> pend_accents_auto{false};
   std::atomic<bool> pend_accents_manual{false};
   std::atomic<bool> pend_iat_auto{false};
+  std::atomic<bool> pend_context{false};
   std::atomic<bool> pend_iat_manual{false};
 
   std::atomic<bool>& operator[](Stage s);

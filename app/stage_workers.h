@@ -67,6 +67,13 @@ class AutomaticWorker : public StageWorker {
  protected:
   void work() final;
   virtual void pass(WorkingText& text, const PassContext& ctx) = 0;
+
+ public:
+  // After the thread has ended: the figures of the stage's pass.
+  const ConversionStats& stats() const { return stats_; }
+
+ protected:
+  ConversionStats stats_;
 };
 
 // The automatic workers differ only in the pass they run.
@@ -77,7 +84,7 @@ class PassWorker final : public AutomaticWorker {
 
  protected:
   void pass(WorkingText& text, const PassContext& ctx) override {
-    run_automatic_stage(S, text, ctx, *env_.title_list);
+    run_automatic_stage(S, text, ctx, *env_.title_list, &stats_);
   }
 };
 
@@ -89,6 +96,7 @@ using iiii = PassWorker<Stage::n_to_i>;
 using Spec_symbols = PassWorker<Stage::special>;
 using udaren = PassWorker<Stage::accents_auto>;
 using iat = PassWorker<Stage::iat_auto>;
+using kontekst = PassWorker<Stage::context>;
 
 // The manual accent stage: the words of "prom.txt", one at a time.
 class udaren2 final : public StageWorker {

@@ -1,4 +1,4 @@
-// convert: the eight automatic stages on a document, as "Start" runs them up
+// convert: the automatic stages on a document, as "Start" runs them up
 // to the manual stages, for batch work.
 
 #include <unistd.h>
@@ -54,7 +54,7 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-  const auto args = parse_args(raw, {"--omega"}, {"--base-dir", kInputOption});
+  const auto args = parse_args(raw, {"--omega", "--no-context"}, {"--base-dir", kInputOption});
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -74,6 +74,7 @@ int convert(const Args& raw) {
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
+  settings.context_stage = !args.has("--no-context");
   PassContext ctx;
   ctx.base_dir = base_dir;
   ctx.settings = &settings;
@@ -100,18 +101,34 @@ int convert(const Args& raw) {
             << "titles placed: " << stats.titles.titles << "\n"
             << "words accented: " << stats.accents.accented << "\n"
             << "iat letters placed: " << stats.iat.letters << "\n"
+
             << "words listed in prom.txt: " << stats.accents.listed << "\n"
-            << "words listed in prom2.txt: " << stats.iat.listed << "\n";
+            << "words listed in prom2.txt: " << stats.iat.listed << "\n"
+            << "words changed by context: " << stats.context.changed << "\n";
+  // What reading the text made of stress marks and invisible characters, when
+  // it had any.
+  const auto& read = text.read_counts();
+  if (read.stress_marks + read.yo > 0)
+    std::cout << "stress marks read: " << read.stress_marks << " marks, " << read.yo
+              << " \xD1\x91 (words accented by a mark alone: " << stats.accents.by_mark
+              << ", by the base form on the mark: " << stats.accents.base_form_by_mark << ")\n";
+  if (read.dropped() > 0)
+    std::cout << "characters dropped: " << read.stray_marks << " stress marks after no vowel, "
+              << read.soft_hyphens << " soft hyphens, " << read.zero_width_spaces
+              << " zero-width spaces, " << read.zero_width_non_joiners << " zero-width non-joiners, "
+              << read.zero_width_joiners << " zero-width joiners, " << read.byte_order_marks
+              << " byte-order marks\n";
   return 0;
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--input=HOW]",
-    "Run the eight automatic stages (breathing to automatic iat) on a document\n"
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--input=HOW]",
+    "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
-                "      --omega         word-initial o as omega instead of omikron\n") +
+                "      --omega         word-initial o as omega instead of omikron\n"
+                "      --no-context    leave out the context stage (forms chosen by the neighbours)\n") +
         kInputHelp,
     convert}};
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "rubrikon/context/context_stage.h"
 #include "rubrikon/passes/breathing.h"
 #include "rubrikon/passes/c_to_s.h"
 #include "rubrikon/passes/hard_sign.h"
@@ -17,21 +18,23 @@ using K = StageKind;
 constexpr std::nullopt_t none = std::nullopt;
 
 constexpr std::array<StageInfo, kStageCount> kStages{{
-    {S::breathing, 1, "breathing", "Placing Breathings", K::Automatic, {S::hard_sign, none}},
+    {S::breathing, 1, "breathing", "Placing Breathings", K::Automatic, {S::hard_sign, none, none}},
     {S::hard_sign, 2, "\xD0\xAA", "Placing \xD0\xAA at the end of words", K::Automatic,  // Ъ
-     {S::titles, none}},
-    {S::titles, 3, "Titles", "Processing Titles...", K::Automatic, {S::c_to_s, none}},
-    {S::c_to_s, 4, "C--->S", "", K::Automatic, {S::n_to_i, none}},
-    {S::n_to_i, 5, "N--->i", "Replacing i-symbol", K::Automatic, {S::special, none}},
+     {S::titles, none, none}},
+    {S::titles, 3, "Titles", "Processing Titles...", K::Automatic, {S::c_to_s, none, none}},
+    {S::c_to_s, 4, "C--->S", "", K::Automatic, {S::n_to_i, none, none}},
+    {S::n_to_i, 5, "N--->i", "Replacing i-symbol", K::Automatic, {S::special, none, none}},
     {S::special, 6, "Special symbols", "Processing special symbols", K::Automatic,
-     {S::accents_auto, none}},
+     {S::accents_auto, none, none}},
     {S::accents_auto, 7, "Accents", "Placing accents automatic", K::Automatic,
-     {S::iat_auto, S::accents_manual}},
+     {S::iat_auto, S::context, S::accents_manual}},
     {S::iat_auto, 8, "iat", "Placing iat automatic", K::Automatic,
-     {S::accents_manual, S::iat_manual}},
-    {S::accents_manual, 9, "Accents2", "Placing accents manual", K::ManualAccents,
-     {S::iat_manual, none}},
-    {S::iat_manual, 10, "iat2", "Placing iat manual", K::ManualIat, {none, none}},
+     {S::context, S::accents_manual, S::iat_manual}},
+    {S::context, 9, "Context", "Choosing forms by context", K::Automatic,
+     {S::accents_manual, S::iat_manual, none}},
+    {S::accents_manual, 10, "Accents2", "Placing accents manual", K::ManualAccents,
+     {S::iat_manual, none, none}},
+    {S::iat_manual, 11, "iat2", "Placing iat manual", K::ManualIat, {none, none, none}},
 }};
 
 constexpr std::size_t automatic_count() {
@@ -72,6 +75,7 @@ void run_automatic_stage(StageId id, WorkingText& text, const PassContext& ctx,
     case S::special: return special_symbols(text, ctx);
     case S::accents_auto: return auto_accents(text, ctx, stats ? &stats->accents : nullptr);
     case S::iat_auto: return auto_iat(text, ctx, stats ? &stats->iat : nullptr);
+    case S::context: return context_forms(text, ctx, stats ? &stats->context : nullptr);
     case S::accents_manual:
     case S::iat_manual: break;
   }

@@ -176,16 +176,18 @@ class ChainTest : public QObject, protected ProgramFixture {
 
     QList<int> totals;
     for (const auto& args : total) totals << args.at(0).toInt();
-    // 1 is overwritten by "Start" at once; the manual iat stage's 10 shows the 0..9 bar full.
-    QCOMPARE(totals, QList<int>({1, 0, 2, 3, 4, 5, 6, 7, 9, 8, 9, 0}));
-    QStringList panel0, panel1;
-    for (const auto& args : status) (args.at(0).toInt() == 0 ? panel0 : panel1) << args.at(1).toString();
+    // 1 is overwritten by "Start" at once; the manual iat stage's 11 shows the 0..10 bar full.
+    QCOMPARE(totals, QList<int>({1, 0, 2, 3, 4, 5, 6, 7, 9, 10, 8, 10, 0}));
+    QStringList panel0, panel1, panel2;
+    for (const auto& args : status)
+      (args.at(0).toInt() == 0 ? panel0 : args.at(0).toInt() == 1 ? panel1 : panel2) << args.at(1).toString();
     QCOMPARE(panel0, QStringList({"Working", "Ready"}));
+    QCOMPARE(panel2, QStringList({"", "Context: 0 words changed"}));
     QCOMPARE(panel1, QStringList({"Placing Breathings", QString::fromUtf8("Placing Ъ at the end of words"),
                                   "Processing Titles...", "Replacing i-symbol",
                                   "Processing special symbols", "Placing accents automatic",
-                                  "Placing iat automatic", "Placing accents manual",
-                                  "Placing iat manual", "Waiting Instructions"}));
+                                  "Placing iat automatic", "Choosing forms by context",
+                                  "Placing accents manual", "Placing iat manual", "Waiting Instructions"}));
     QCOMPARE(child<QProgressBar>("ProgressBar1")->value(), child<QProgressBar>("ProgressBar1")->minimum());
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Acute"));
@@ -218,9 +220,12 @@ class ChainTest : public QObject, protected ProgramFixture {
                                      "Processing special symbols",
                                      "Placing accents automatic",
                                      "Placing iat automatic",
+                                     "Choosing forms by context",
                                      "Placing accents manual"};
+    // The context stage runs again after the accents placed anew.
     QTRY_COMPARE(panel1_texts(status),
-                 before_restart + QStringList({"Placing accents automatic", "Placing accents manual"}));
+                 before_restart + QStringList({"Placing accents automatic", "Choosing forms by context",
+                                               "Placing accents manual"}));
     wait_word("мама");
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
@@ -230,8 +235,9 @@ class ChainTest : public QObject, protected ProgramFixture {
     click("Button34");  // "Miss this step": on to the manual iat stage, then the end
     QTRY_VERIFY(idle());
     QCOMPARE(panel1_texts(status),
-             before_restart + QStringList({"Placing accents automatic", "Placing accents manual",
-                                           "Placing iat manual", "Waiting Instructions"}));
+             before_restart + QStringList({"Placing accents automatic", "Choosing forms by context",
+                                           "Placing accents manual", "Placing iat manual",
+                                           "Waiting Instructions"}));
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
   }
 
@@ -294,11 +300,11 @@ class ChainTest : public QObject, protected ProgramFixture {
     // Every pass reports at every word or position (tens of thousands in all);
     // the bar hears of it a couple of hundred times per stage at most.
     QVERIFY2(progress.size() > 8, qPrintable(QString::number(progress.size())));
-    QVERIFY2(progress.size() <= 8 * 205, qPrintable(QString::number(progress.size())));
-    QCOMPARE(panel1_texts(status).size(), 10);
+    QVERIFY2(progress.size() <= 9 * 205, qPrintable(QString::number(progress.size())));
+    QCOMPARE(panel1_texts(status).size(), 11);
   }
 
-  void place_accents_and_iat_runs_the_four_stages_only() {
+  void place_accents_and_iat_runs_the_last_five_stages_only() {
     dir().write("udbasen.txt", {"мама 2 Acute"});
     open("мама вода.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
@@ -310,12 +316,13 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(child<QProgressBar>("ProgressBar2")->maximum(), 100);
     click("Button12");  // refused while the chain runs
     click("Button35");  // likewise
-    QCOMPARE(status.size(), 3);
+    QCOMPARE(status.size(), 5);
     click_position(2);
     QTRY_VERIFY(idle());
     QStringList texts;
     for (const auto& args : status) texts << args.at(1).toString();
     QCOMPARE(texts, QStringList({"Placing accents automatic", "Placing iat automatic",
+                                 "Choosing forms by context", "Context: 0 words changed",
                                  "Placing accents manual", "Placing iat manual",
                                  "Waiting Instructions", "Ready"}));
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"мама 2 Acute", "вода 2 Acute"}));

@@ -268,6 +268,32 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     if (!face2.isEmpty()) QCOMPARE(QString::fromStdString(model.face_at(2)), face2);
   }
 
+  void load_reads_unicode_church_slavonic_and_says_what_it_dropped_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("face1");   // the face of the first character
+    QTest::addColumn<QString>("status");  // status panel 1 after loading
+    QTest::newRow("nominal: Church Slavonic into the 8-bit encoding")
+        << QByteArray("\xd1\xbb\xd2\x86\xcc\x81 \xd0\xb3\xd0\xb4\xe2\xb7\xad\xd2\x87\xd1\x8c")  // ѻ҆́ гдⷭ҇ь
+        << "Irmologion BrthAcute"
+        << "Read as Unicode Church Slavonic: dropped 1 superscript letter under a titla (titla kept)";
+    QTest::newRow("nominal: Russian with a stress mark stays as it is")
+        << QByteArray("\xd0\xb0\xcc\x81 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Waiting Instructions";
+  }
+  void load_reads_unicode_church_slavonic_and_says_what_it_dropped() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, face1);
+    QFETCH(QString, status);
+    QFile f(dir().file("in.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    dialogs().open_answers.push_back(dir().file("in.txt"));
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(dialogs().errors.isEmpty());
+    QCOMPARE(QString::fromStdString(form().working_text().face_at(1)), face1);
+    QCOMPARE(form().status_text(1), status);
+  }
+
   void load_failure_keeps_the_text_and_skips_the_reset() {
     QFile f(dir().file("broken.rtf"));
     QVERIFY(f.open(QIODevice::WriteOnly));

@@ -36,6 +36,7 @@ words accented: 6
 iat letters placed: 1
 words listed in prom.txt: 3
 words listed in prom2.txt: 2
+words changed by context: 0
 SUMMARY
 
 # Every character of the result: position, byte, face. The line end stays CR LF.

@@ -11,6 +11,7 @@
 #include "rubrikon/accents/auto_accents.h"
 #include "rubrikon/accents/auto_iat.h"
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/context_stage.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/stages.h"
 #include "rubrikon/passes/titles.h"
@@ -22,6 +23,7 @@ struct ConversionStats {
   TitleStats titles;
   AccentStats accents;
   IatStats iat;
+  ContextStats context;
 };
 
 // Runs one automatic stage on `text`; `stats`, if given, gets its figures.

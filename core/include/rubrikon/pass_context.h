@@ -10,12 +10,15 @@
 
 namespace rubrikon {
 
-// The three program-wide switches. Readers take the value they find when they
+// The program-wide switches. Readers take the value they find when they
 // look, so a pass sees a change made on the settings panel while it runs.
 struct Settings {
   std::atomic<bool> omikron_placing{true};  // word-initial o: omikron (true) or omega
   std::atomic<bool> iat_checking{true};     // manual accents also record iat spellings
   std::atomic<bool> internal_cache{true};   // sort and link through the in-memory cache
+  std::atomic<bool> context_stage{true};    // the context stage chooses forms by the neighbours
+  // Stress marks typed in the text place the accent (false: they are only dropped).
+  std::atomic<bool> stress_marks{true};
 };
 
 struct PassContext {

@@ -22,10 +22,11 @@ enum class StageId {
   special,
   accents_auto,
   iat_auto,
+  context,
   accents_manual,
   iat_manual,
 };
-inline constexpr std::size_t kStageCount = 10;
+inline constexpr std::size_t kStageCount = 11;
 
 enum class StageKind { Automatic, ManualAccents, ManualIat };
 
@@ -37,7 +38,7 @@ struct StageInfo {
   StageKind kind;
   // What follows the stage when it ends: the first of these that belongs to
   // the run and has not yet run. Empty: the stage ends its run itself.
-  std::array<std::optional<StageId>, 2> next;
+  std::array<std::optional<StageId>, 3> next;
 };
 
 // Every stage, in chain order (indexed by StageId).

@@ -27,7 +27,7 @@ void small_database(const TempDir& db) {
 
 }  // namespace
 
-TEST(Conversion, RunsTheEightStagesInChainOrder) {
+TEST(Conversion, RunsTheAutomaticStagesInChainOrder) {
   TempDir db;
   small_database(db);
   bases::TitleList list;
@@ -42,7 +42,7 @@ TEST(Conversion, RunsTheEightStagesInChainOrder) {
   EXPECT_EQ(events, (std::vector<std::string>{"+breathing", "-breathing", "+\xD0\xAA", "-\xD0\xAA", "+Titles",
                                               "-Titles", "+C--->S", "-C--->S", "+N--->i", "-N--->i",
                                               "+Special symbols", "-Special symbols", "+Accents", "-Accents",
-                                              "+iat", "-iat"}));
+                                              "+iat", "-iat", "+Context", "-Context"}));
   // breathing, ъ, titla (оче, нбс, the numeral з), omega (якw), special
   // symbols (O, e, z), accents, iat (нбсэх).
   EXPECT_EQ(utf8_of(text), "Oче нашъ, иже eси на нбсэхъ zкw з ангелы.");
@@ -77,7 +77,7 @@ TEST(Conversion, StageTableHandsOverForwardThroughEveryStage) {
   std::vector<int> all;
   for (const StageInfo& s : table) all.push_back(s.number);
   EXPECT_EQ(visited, all);
-  EXPECT_EQ(table.back().next, (std::array<std::optional<StageId>, 2>{}));
+  EXPECT_EQ(table.back().next, (std::array<std::optional<StageId>, 3>{}));
   for (const StageInfo& s : automatic_stages()) EXPECT_EQ(s.kind, StageKind::Automatic) << s.caption;
   EXPECT_NE(table[automatic_stages().size()].kind, StageKind::Automatic);
 }

@@ -1,0 +1,128 @@
+#pragma once
+// The context base "ctxbasen.txt": which of a word's written forms its
+// neighbours call for.
+//
+// Many words are written in more than one form (мѧ̀ / мѧ, тебѣ̀ / тебе, a final
+// grave before another word and an acute before a stop). The other bases give
+// a word one form; this one keeps, for a word met in several forms, how often
+// each form was seen, and how often after a given previous word or before a
+// given next word.
+//
+// A line is one record, fields separated by single spaces, code page 1251:
+//
+//   WORD FORM COUNT                   FORM seen COUNT times
+//   WORD FORM COUNT after PREVIOUS    ... directly after PREVIOUS
+//   WORD FORM COUNT before NEXT       ... directly before NEXT
+//
+// WORD is the word in modern letters, as it is typed (мя). FORM is the word as
+// written: its letters in the page's codes (w for omega, z for ꙗ, э for iat,
+// ...), each letter followed by the mark its face gives it: ' acute, ` grave,
+// ^ circumflex, ) breathing, )' )` )^ breathing with an accent, ~ erok
+// ("мя`" is мѧ̀). A neighbour is a word in modern letters, a punctuation mark
+// (the first character other than a blank between the two words: , . : ; !
+// ...), or $ for the edge of a paragraph. Case is ignored everywhere; the
+// form's letters take the case of the word in the text.
+//
+// Records of the same word, form and neighbour add up, so a line added by
+// hand weighs like a learnt one, and learning again adds its counts.
+//
+// A word whose forms the base lists is decided as follows: each form scores
+// the product of its frequency and, on each side that has records, the
+// smoothed share of its occurrences seen beside that neighbour; the highest
+// score wins. Without any record of either neighbour the word keeps the
+// form the other bases gave it, unless that form is none of those listed,
+// when the commonest listed form is taken.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "rubrikon/working_text.h"
+
+namespace rubrikon::context {
+
+inline constexpr std::string_view kContextBase = "ctxbasen.txt";
+// The neighbour at the edge of a paragraph (or of the text).
+inline constexpr std::string_view kEdge = "$";
+
+// One word of a text as the context stage and context learning see it.
+struct Occurrence {
+  int start = 0, length = 0;  // in the text, from 1
+  std::string word;           // modern letters, lower case: the key
+  std::string form;           // the written form (see above); empty when not learnable
+  std::string prev, next;     // the neighbours
+  int paragraph = 0;          // counted from 0
+};
+
+// The words of `text`, in order. A word is a run of grabber word characters;
+// a word under a titla, a word with digits or one with a face outside the
+// Irmologion marks gets an empty form (it is still a neighbour).
+std::vector<Occurrence> occurrences(const WorkingText& text);
+
+// The form of the characters [start, start + length) of `text`; empty when
+// one of them is titled or carries a face this base cannot write.
+std::string form_of(const WorkingText& text, int start, int length);
+
+// How the forms are chosen: the shipped way and the simpler ones it was
+// measured against.
+enum class Rule {
+  Majority,     // always the commonest form
+  PlainVote,    // the form seen most often after PREV plus before NEXT, words only
+  Vote,         // the same, punctuation and paragraph edges counted as neighbours
+  NaiveBayes,   // frequency times smoothed neighbour shares (the shipped rule)
+};
+
+struct WordForms {
+  std::vector<std::string> forms;
+  std::vector<std::int64_t> count;
+  // neighbour -> count per form (same order as `forms`)
+  std::unordered_map<std::string, std::vector<std::int64_t>> after, before;
+  std::int64_t total() const;
+};
+
+class ContextModel {
+ public:
+  // Adds `n` to the count of `form` of `word` (after `prev`, or before
+  // `next`, or on its own when both are empty).
+  void add(const std::string& word, const std::string& form, std::int64_t n, std::string_view prev = {},
+           std::string_view next = {});
+  // Counts every learnable word of `words` with its two neighbours.
+  void learn(const std::vector<Occurrence>& words);
+  // After the last add(): a form seen only beside neighbours gets as its
+  // count the larger of its sums on either side.
+  void finish();
+
+  // The form for `word` between `prev` and `next`; `current` is the form the
+  // text has now. Returns nullptr when the base says nothing better than
+  // `current`.
+  const std::string* choose(const std::string& word, const std::string& prev, const std::string& next,
+                            const std::string& current, Rule rule = Rule::NaiveBayes) const;
+
+  // The records to store: words with two forms or more, each neighbour
+  // seen at least `min_neighbour` times with the word. In order of the words'
+  // first appearance.
+  std::vector<std::string> lines(std::int64_t min_neighbour = 1) const;
+
+  std::size_t words() const { return words_.size(); }
+  bool empty() const { return words_.empty(); }
+  const WordForms* find(const std::string& word) const;
+  // The add-k smoothing of the neighbour shares (for measuring).
+  void set_smoothing(double k) { smooth_ = k; }
+
+ private:
+  WordForms& entry(const std::string& word);
+  std::size_t form_index(WordForms& w, const std::string& form);
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<std::string> order_;
+  std::vector<WordForms> words_;
+  double smooth_ = 0.5;
+};
+
+// Reads the context base at `path`; a missing file is an empty base. A bad
+// line throws rubrikon::Error with the path and the line number.
+ContextModel read_context_base(const std::string& path);
+
+}  // namespace rubrikon::context

@@ -1,0 +1,386 @@
+#include "rubrikon/context/context_base.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/char_classes.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
+#include "rubrikon/grabber/grab_words.h"
+#include "rubrikon/learning/modern_letters.h"
+
+namespace rubrikon::context {
+
+namespace {
+
+struct Mark {
+  std::string_view upper_face;
+  std::string_view mark;
+};
+
+// The faces a form can write, and their marks. The plain face is the first.
+constexpr Mark kMarks[] = {
+    {"IRMOLOGION", ""},
+    {"IRMOLOGION BREATHING", ")"},
+    {"IRMOLOGION ACUTE", "'"},
+    {"IRMOLOGION GRAVE", "`"},
+    {"IRMOLOGION CIRCUMFLEX", "^"},
+    {"IRMOLOGION BRTHACUTE", ")'"},
+    {"IRMOLOGION BRTHGRAVE", ")`"},
+    {"IRMOLOGION BRTHCIRCUMFLEX", ")^"},
+    {"IRMOLOGION EROK", "~"},
+};
+
+bool is_mark_char(char c) { return c == '\'' || c == '`' || c == '^' || c == ')' || c == '~'; }
+
+bool is_blank(std::uint8_t b) { return b == ' ' || b == '\t' || b == 0xA0; }
+
+// The mark of a face: one of kMarks, "" for a face that marks nothing (a
+// plain font), nullopt for a titled face.
+std::optional<std::string_view> mark_of(const std::string& face) {
+  const std::string upper = cp1251::uc(face);
+  if (upper.find("TITLE") != std::string::npos) return std::nullopt;
+  for (const Mark& m : kMarks)
+    if (upper == m.upper_face) return m.mark;
+  return std::string_view{};
+}
+
+// mark_of per format of one text.
+class MarkMemo {
+ public:
+  explicit MarkMemo(const WorkingText& text) : text_(text) {}
+  // -1: titled; otherwise an index into kMarks.
+  int at(int pos) {
+    const FormatId f = text_.format_id_at(pos);
+    if (f >= memo_.size()) memo_.resize(f + 1, -2);
+    if (memo_[f] == -2) {
+      const auto m = mark_of(text_.face_at(pos));
+      memo_[f] = -1;
+      if (m) {
+        memo_[f] = 0;
+        for (std::size_t i = 0; i < std::size(kMarks); ++i)
+          if (kMarks[i].mark == *m) memo_[f] = static_cast<int>(i);
+      }
+    }
+    return memo_[f];
+  }
+
+ private:
+  const WorkingText& text_;
+  std::vector<int> memo_;
+};
+
+std::string key_of(std::string_view bytes) { return cp1251::lc(learning::modern_letters(cp1251::lc(bytes))); }
+
+std::string lower_word(const WorkingText& text, int start, int length) {
+  std::string s;
+  s.reserve(static_cast<std::size_t>(length));
+  for (int p = start; p < start + length; ++p) s.push_back(static_cast<char>(cp1251::lower(text.at(p))));
+  return s;
+}
+
+std::string form_with(const WorkingText& text, MarkMemo& marks, int start, int length) {
+  std::string form;
+  for (int p = start; p < start + length; ++p) {
+    const std::uint8_t b = text.at(p);
+    if (is_digit(b)) return {};
+    const int m = marks.at(p);
+    if (m < 0) return {};
+    form.push_back(static_cast<char>(cp1251::lower(b)));
+    form.append(kMarks[m].mark);
+  }
+  return form;
+}
+
+// The letters of a form without their marks; nullopt when a mark stands
+// where none can (first, or two accents on one letter).
+std::optional<std::string> letters_of(std::string_view form) {
+  std::string letters;
+  std::size_t i = 0;
+  while (i < form.size()) {
+    if (is_mark_char(form[i])) return std::nullopt;
+    letters.push_back(form[i++]);
+    std::size_t j = i;
+    while (j < form.size() && is_mark_char(form[j])) ++j;
+    const std::string_view mark = form.substr(i, j - i);
+    bool known = mark.empty();
+    for (const Mark& m : kMarks) known = known || m.mark == mark;
+    if (!known) return std::nullopt;
+    i = j;
+  }
+  return letters;
+}
+
+}  // namespace
+
+std::string form_of(const WorkingText& text, int start, int length) {
+  MarkMemo marks(text);
+  return form_with(text, marks, start, length);
+}
+
+std::vector<Occurrence> occurrences(const WorkingText& text) {
+  std::vector<Occurrence> out;
+  MarkMemo marks(text);
+  const int n = text.length();
+  // The gap since the last word gives two neighbours: the word before it
+  // sees the gap's first character other than a blank (a line end standing
+  // for the paragraph's edge), the word after it sees the edge when the gap
+  // holds a line end, and that first character otherwise. Both are empty
+  // while the gap holds blanks only. The text begins at an edge.
+  std::string first, after(kEdge);
+  int paragraph = 0;
+  int p = 1;
+  while (p <= n) {
+    const std::uint8_t b = text.at(p);
+    if (!grabber::is_word_char(b)) {
+      const bool line_end = b == '\r' || b == '\n';
+      if (first.empty() && (line_end || !is_blank(b)))
+        first = line_end ? std::string(kEdge) : std::string(1, static_cast<char>(b));
+      if (line_end) after = kEdge;
+      else if (after.empty() && !is_blank(b)) after = first;
+      // CR LF ends one paragraph.
+      if (b == '\r' || (b == '\n' && !(p > 1 && text.at(p - 1) == '\r'))) ++paragraph;
+      ++p;
+      continue;
+    }
+    int e = p;
+    while (e <= n && grabber::is_word_char(text.at(e))) ++e;
+    Occurrence o;
+    o.start = p;
+    o.length = e - p;
+    o.word = key_of(lower_word(text, p, e - p));
+    o.form = form_with(text, marks, p, e - p);
+    o.paragraph = paragraph;
+    o.prev = after.empty() ? out.back().word : after;  // blanks only: the word before
+    if (!out.empty()) out.back().next = first.empty() ? o.word : first;
+    out.push_back(std::move(o));
+    first.clear();
+    after.clear();
+    p = e;
+  }
+  if (!out.empty()) out.back().next = first.empty() ? std::string(kEdge) : first;
+  return out;
+}
+
+std::int64_t WordForms::total() const {
+  std::int64_t t = 0;
+  for (auto c : count) t += c;
+  return t;
+}
+
+WordForms& ContextModel::entry(const std::string& word) {
+  auto [it, fresh] = index_.try_emplace(word, words_.size());
+  if (fresh) {
+    words_.emplace_back();
+    order_.push_back(word);
+  }
+  return words_[it->second];
+}
+
+std::size_t ContextModel::form_index(WordForms& w, const std::string& form) {
+  for (std::size_t i = 0; i < w.forms.size(); ++i)
+    if (w.forms[i] == form) return i;
+  w.forms.push_back(form);
+  w.count.push_back(0);
+  for (auto& [_, v] : w.after) v.push_back(0);
+  for (auto& [_, v] : w.before) v.push_back(0);
+  return w.forms.size() - 1;
+}
+
+const WordForms* ContextModel::find(const std::string& word) const {
+  const auto it = index_.find(word);
+  return it == index_.end() ? nullptr : &words_[it->second];
+}
+
+void ContextModel::add(const std::string& word, const std::string& form, std::int64_t n, std::string_view prev,
+                       std::string_view next) {
+  WordForms& w = entry(word);
+  const std::size_t i = form_index(w, form);
+  auto bump = [&](auto& side, std::string_view nb) {
+    auto& v = side[std::string(nb)];
+    v.resize(w.forms.size(), 0);
+    v[i] += n;
+  };
+  if (!prev.empty()) bump(w.after, prev);
+  if (!next.empty()) bump(w.before, next);
+  if (prev.empty() && next.empty()) w.count[i] += n;
+}
+
+void ContextModel::finish() {
+  // A form known only from neighbour records (a line added by hand) counts
+  // as often as it was seen beside them.
+  for (WordForms& w : words_) {
+    for (const auto* side : {&w.after, &w.before}) {
+      std::vector<std::int64_t> sum(w.forms.size(), 0);
+      for (const auto& [_, v] : *side)
+        for (std::size_t i = 0; i < v.size(); ++i) sum[i] += v[i];
+      for (std::size_t i = 0; i < sum.size(); ++i) w.count[i] = std::max(w.count[i], sum[i]);
+    }
+  }
+}
+
+void ContextModel::learn(const std::vector<Occurrence>& words) {
+  for (const Occurrence& o : words) {
+    if (o.form.empty()) continue;
+    add(o.word, o.form, 1);
+    add(o.word, o.form, 1, o.prev, {});
+    add(o.word, o.form, 1, {}, o.next);
+  }
+}
+
+namespace {
+
+bool is_word_token(const std::string& t) {
+  return !t.empty() && grabber::is_word_char(static_cast<std::uint8_t>(t[0]));
+}
+
+std::size_t commonest(const WordForms& w) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < w.forms.size(); ++i)
+    if (w.count[i] > w.count[best]) best = i;
+  return best;
+}
+
+}  // namespace
+
+const std::string* ContextModel::choose(const std::string& word, const std::string& prev, const std::string& next,
+                                        const std::string& current, Rule rule) const {
+  const WordForms* w = find(word);
+  if (!w || w->forms.empty()) return nullptr;
+  if (rule == Rule::Majority) return &w->forms[commonest(*w)];
+  const auto* left = [&]() -> const std::vector<std::int64_t>* {
+    if (rule == Rule::PlainVote && !is_word_token(prev)) return nullptr;
+    const auto it = w->after.find(prev);
+    return it == w->after.end() ? nullptr : &it->second;
+  }();
+  const auto* right = [&]() -> const std::vector<std::int64_t>* {
+    if (rule == Rule::PlainVote && !is_word_token(next)) return nullptr;
+    const auto it = w->before.find(next);
+    return it == w->before.end() ? nullptr : &it->second;
+  }();
+  const std::size_t forms = w->forms.size();
+  auto at = [](const std::vector<std::int64_t>* v, std::size_t i) -> std::int64_t {
+    return v && i < v->size() ? (*v)[i] : 0;
+  };
+  if (!left && !right) {
+    if (rule != Rule::NaiveBayes) return &w->forms[commonest(*w)];
+    for (const auto& f : w->forms)
+      if (f == current) return nullptr;
+    return &w->forms[commonest(*w)];
+  }
+  std::size_t best = commonest(*w);
+  if (rule == Rule::PlainVote || rule == Rule::Vote) {
+    std::int64_t top = 0;
+    for (std::size_t i = 0; i < forms; ++i) {
+      const std::int64_t s = at(left, i) + at(right, i);
+      if (s > top) top = s, best = i;
+    }
+    return &w->forms[best];
+  }
+  // Frequency times the share of each form's occurrences seen beside the
+  // neighbour, each share drawn towards the neighbour's share of all the
+  // word's occurrences (by kSmooth occurrences), so that a form seen rarely
+  // is not judged by a handful of them.
+  const double kSmooth = smooth_;
+  double all = 0;
+  for (auto c : w->count) all += static_cast<double>(c);
+  auto share = [&](const std::vector<std::int64_t>* side) {
+    double sum = 0;
+    for (std::size_t i = 0; i < forms; ++i) sum += static_cast<double>(at(side, i));
+    return all > 0 ? sum / all : 0.0;
+  };
+  const double left_share = left ? share(left) : 0, right_share = right ? share(right) : 0;
+  double top = -1e300;
+  for (std::size_t i = 0; i < forms; ++i) {
+    const double c = static_cast<double>(w->count[i]);
+    if (c <= 0) continue;
+    double s = std::log(c);
+    if (left) s += std::log((static_cast<double>(at(left, i)) + kSmooth * left_share + 1e-9) / (c + kSmooth));
+    if (right) s += std::log((static_cast<double>(at(right, i)) + kSmooth * right_share + 1e-9) / (c + kSmooth));
+    if (s > top) top = s, best = i;
+  }
+  return &w->forms[best];
+}
+
+std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour) const {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < words_.size(); ++k) {
+    const WordForms& w = words_[k];
+    std::size_t seen = 0;
+    for (auto c : w.count) seen += c > 0;
+    if (seen < 2) continue;
+    const std::string& word = order_[k];
+    for (std::size_t i = 0; i < w.forms.size(); ++i)
+      if (w.count[i] > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(w.count[i]));
+    auto side = [&](const auto& map, const char* how) {
+      std::vector<const std::pair<const std::string, std::vector<std::int64_t>>*> rows;
+      for (const auto& kv : map) {
+        std::int64_t sum = 0;
+        for (auto c : kv.second) sum += c;
+        if (sum >= min_neighbour) rows.push_back(&kv);
+      }
+      std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
+      for (const auto* kv : rows)
+        for (std::size_t i = 0; i < kv->second.size(); ++i)
+          if (kv->second[i] > 0)
+            out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(kv->second[i]) + ' ' + how + ' ' +
+                          kv->first);
+    };
+    side(w.after, "after");
+    side(w.before, "before");
+  }
+  return out;
+}
+
+ContextModel read_context_base(const std::string& path) {
+  ContextModel model;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return model;
+  const bases::FileLines file = bases::read_lines(path);
+  int number = 0;
+  for (const std::string_view raw : file.lines) {
+    ++number;
+    if (raw.empty()) continue;
+    auto bad = [&](const char* why) {
+      return Error("Bad context record (" + std::string(why) + "): '" + std::string(raw) + "'", path, number);
+    };
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t sp = raw.find(' ', from);
+      fields.push_back(raw.substr(from, sp == std::string_view::npos ? std::string_view::npos : sp - from));
+      if (sp == std::string_view::npos) break;
+      from = sp + 1;
+    }
+    if (fields.size() != 3 && fields.size() != 5) throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR]");
+    for (const auto f : fields)
+      if (f.empty()) throw bad("an empty field");
+    const std::string word = cp1251::lc(fields[0]);
+    const std::string form = cp1251::lc(fields[1]);
+    const auto letters = letters_of(form);
+    if (!letters) throw bad("a mark where none can stand");
+    if (key_of(*letters) != word) throw bad("the form is not a form of the word");
+    const std::int32_t n = bases::to_int(fields[2], path, number);
+    if (n <= 0) throw bad("the count must be positive");
+    if (fields.size() == 3) {
+      model.add(word, form, n);
+      continue;
+    }
+    const std::string how = cp1251::lc(fields[3]);
+    const std::string neighbour = cp1251::lc(fields[4]);
+    if (how == "after")
+      model.add(word, form, n, neighbour, {});
+    else if (how == "before")
+      model.add(word, form, n, {}, neighbour);
+    else
+      throw bad("expected after or before");
+  }
+  model.finish();
+  return model;
+}
+
+}  // namespace rubrikon::context

@@ -1,0 +1,176 @@
+#include "rubrikon/context/context_base.h"
+
+#include <gtest/gtest.h>
+
+#include "core/support/fixtures.h"
+#include "rubrikon/context/context_stage.h"
+#include "rubrikon/cp1251.h"
+
+using namespace rubrikon;
+using namespace rubrikon::context;
+using rubrikon::cp1251::operator""_cp;
+using rubrikon::test::face_map;
+using rubrikon::test::make_text;
+using rubrikon::test::TempDir;
+using rubrikon::test::utf8_of;
+
+namespace {
+
+// The neighbours of every word: a blank joins two words, the first other
+// character stands between them, a line end is the paragraph's edge (for
+// the word after it, even behind a stop).
+TEST(ContextWords, NeighboursAreWordsPunctuationAndEdges) {
+  const WorkingText t = make_text("Спаси мя, Боже (мя)\r\nИ мя");
+  std::vector<std::string> seen;
+  for (const Occurrence& o : occurrences(t))
+    seen.push_back(cp1251::to_utf8(o.prev + "<" + o.word + ">" + o.next) + " " + std::to_string(o.paragraph));
+  EXPECT_EQ(seen, (std::vector<std::string>{"$<спаси>мя 0", "спаси<мя>, 0", ",<боже>( 0", "(<мя>) 0",
+                                            "$<и>мя 1", "и<мя>$ 1"}));
+}
+
+// The key is the modern-letter form, the form keeps letters and marks, a
+// titled word or one with digits has no form.
+TEST(ContextWords, KeysAndForms) {
+  const WorkingText t = make_text("zкw Оу 12 гдь", "A.G.cB...TT.");
+  const std::vector<Occurrence> o = occurrences(t);
+  ASSERT_EQ(o.size(), 4u);
+  EXPECT_EQ(cp1251::to_utf8(o[0].word), "яко");
+  EXPECT_EQ(cp1251::to_utf8(o[0].form), "z'кw`");
+  EXPECT_EQ(cp1251::to_utf8(o[1].word), "оу");
+  EXPECT_EQ(cp1251::to_utf8(o[1].form), "о)^у)");
+  EXPECT_EQ(o[2].form, "");
+  EXPECT_EQ(o[3].form, "");
+}
+
+struct BadLine {
+  const char* name;
+  const char* line;  // UTF-8
+  const char* says;  // part of the message
+};
+
+void PrintTo(const BadLine& b, std::ostream* os) { *os << b.name; }
+
+class ContextBaseBadLine : public ::testing::TestWithParam<BadLine> {};
+
+// Every bad line names the file and its line; the good line before it
+// does not hide it.
+TEST_P(ContextBaseBadLine, IsReportedWithFileAndLine) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"мя мя` 2", GetParam().line});
+  const Error e = test::error_from([&] { read_context_base(db.file("ctxbasen.txt")); });
+  EXPECT_EQ(e.path(), db.file("ctxbasen.txt"));
+  EXPECT_EQ(e.line(), 2);
+  EXPECT_NE(e.message().find(GetParam().says), std::string::npos) << e.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ContextBaseBadLine,
+    ::testing::Values(BadLine{"TooFewFields", "мя мя`", "expected WORD FORM COUNT"},
+                      BadLine{"FourFields", "мя мя` 2 after", "expected WORD FORM COUNT"},
+                      BadLine{"DoubleBlank", "мя  мя` 2 before", "an empty field"},
+                      BadLine{"CountNotANumber", "мя мя` два", "not a valid integer"},
+                      BadLine{"CountZero", "мя мя` 0", "positive"},
+                      BadLine{"UnknownSide", "мя мя` 2 beside и", "after or before"},
+                      BadLine{"MarkFirst", "мя `мя 2", "mark"},
+                      BadLine{"UnknownMark", "мя мя`' 2", "mark"},
+                      BadLine{"FormOfAnotherWord", "мя ме` 2", "not a form of the word"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContextBase, MissingFileIsEmpty) {
+  TempDir db;
+  EXPECT_TRUE(read_context_base(db.file("ctxbasen.txt")).empty());
+}
+
+// Lines of one word, form and neighbour add up, whatever their case, so a
+// line added by hand outweighs the learnt ones; a form known only beside a
+// neighbour counts as seen there.
+TEST(ContextBase, RecordsAddUpAndHandLinesCount) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"мя мя 5", "мя мя` 1", "мя мя 3 before боже", "мя мя` 2 before боже",
+                            "МЯ МЯ` 2 BEFORE БОЖЕ", "тя тя` 4 after и"});
+  const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  ASSERT_NE(m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), "мя`"_cp);
+  // No record of either neighbour: a form the base does not list gives way
+  // to the commonest, a listed one stays.
+  ASSERT_NE(m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), "мя"_cp);
+  EXPECT_EQ(m.choose("мя"_cp, "и"_cp, "."_cp, "мя`"_cp), nullptr);
+  EXPECT_EQ(m.find("тя"_cp)->count[0], 4);
+}
+
+// What is learnt from a text and written as lines reads back into the same
+// choices.
+TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
+  // мѧ̀ before a word, мѧ́ before a stop; спаси always the same.
+  WorkingText t = make_text("спаси мя боже. спаси мя. спаси мя боже. спаси мя. ",
+                            "..A....G..A......A....A....A....G..A......A....A..");
+  ContextModel learnt;
+  learnt.learn(occurrences(t));
+  TempDir db;
+  std::vector<std::string> utf8;
+  for (const auto& l : learnt.lines()) utf8.push_back(cp1251::to_utf8(l));
+  db.write("ctxbasen.txt", utf8);
+  EXPECT_EQ(std::count_if(utf8.begin(), utf8.end(), [](const auto& l) { return l.rfind("спаси", 0) == 0; }), 0)
+      << "a word of one form needs no line";
+  const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), "мя`"_cp);
+  ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "."_cp, "мя`"_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "."_cp, "мя`"_cp), "мя'"_cp);
+}
+
+// The stage on a converted text: each мя takes the form its next neighbour
+// calls for, letter case and other faces stay, a settled word leaves the
+// unplaced lists, a form of another length is never written, and the
+// setting turns the stage off.
+class ContextStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.write("ctxbasen.txt", {"мя мя` 4", "мя мя' 4", "мя мя` 4 before боже", "мя мя' 4 before .",
+                              "от от' 3", "от t' 3", "от t' 3 before сна"});
+    db.write("prom.txt", {"Мя 7", "мя 22", "спаси 1"});
+    db.write("prom2.txt", {"спаси 1", "мя 22"});
+  }
+  TempDir db;
+  Settings settings;
+};
+
+TEST_F(ContextStage, ChoosesByNeighboursAndSettlesTheWords) {
+  WorkingText t = make_text("спаси Мя боже, спаси мя. от сна", "....A..A");
+  PassContext c = test::context_for(db);
+  c.settings = &settings;
+  ContextStats stats;
+  context_forms(t, c, &stats);
+  EXPECT_EQ(utf8_of(t), "спаси Мя боже, спаси мя. от сна");  // ѿ is shorter: not written
+  EXPECT_EQ(face_map(t).substr(0, 9), "....A..G.");
+  EXPECT_EQ(face_map(t).substr(15, 9), ".......A.");
+  EXPECT_EQ(stats.changed, 2);
+  EXPECT_EQ(stats.decided, 2);
+  EXPECT_EQ(db.lines("prom.txt"), (std::vector<std::string>{"спаси 1"}));
+  EXPECT_EQ(db.lines("prom2.txt"), (std::vector<std::string>{"спаси 1"}));
+}
+
+TEST_F(ContextStage, TheSettingTurnsItOff) {
+  settings.context_stage = false;
+  WorkingText t = make_text("спаси мя боже", "....A..A");
+  const std::string faces = face_map(t);
+  PassContext c = test::context_for(db);
+  c.settings = &settings;
+  ContextStats stats;
+  context_forms(t, c, &stats);
+  EXPECT_EQ(face_map(t), faces);
+  EXPECT_EQ(stats.changed, 0);
+  EXPECT_EQ(db.lines("prom.txt").size(), 3u);
+}
+
+TEST_F(ContextStage, ABadLineFailsBeforeTheTextIsTouched) {
+  db.write("ctxbasen.txt", {"мя мя` 4", "мя мя` x"});
+  WorkingText t = make_text("спаси мя боже", "....A..A");
+  const std::string faces = face_map(t);
+  const Error e = test::error_from([&] { context_forms(t, test::context_for(db)); });
+  EXPECT_EQ(e.line(), 2);
+  EXPECT_EQ(face_map(t), faces);
+}
+
+}  // namespace
