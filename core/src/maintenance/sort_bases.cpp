@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "maintenance/base_rewrite.h"
 #include "maintenance/command_status.h"
 #include "maintenance/text_index.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/base_cache.h"
@@ -122,9 +125,18 @@ std::size_t sort_cached(const std::string& path) {
   return (n - 1) - (kept - 1);
 }
 
+std::size_t merge_context_base(const std::string& path) {
+  const std::size_t before = bases::read_lines(path).lines.size();
+  const std::vector<std::string> lines = context::read_context_base(path).all_lines();
+  std::string data;
+  for (const auto& l : lines) data += l + "\r\n";
+  replace_base(path, data);
+  return before > lines.size() ? before - lines.size() : 0;
+}
+
 template <std::size_t N>
 std::string sort_list(const std::string& base_dir, const std::array<std::string_view, N>& names,
-                      const Settings& settings, const StatusFn& status) {
+                      const Settings& settings, const StatusFn& status, bool with_context = false) {
   return run_with_status(status, kSortingStatus, [&] {
     const bases::WriteLock lock(base_dir, "sort");
     std::string report(kSortReportTitle);
@@ -135,6 +147,12 @@ std::string sort_list(const std::string& base_dir, const std::array<std::string_
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += sort_report_line(path, opt_base(path, CompareCase::IgnoreCase, variant));
     }
+    // The context base, when the directory has one: its records merged, each
+    // record once with the sum of its counts.
+    const std::string context = bases::base_path(base_dir, "ctxbasen");
+    std::error_code ec;
+    if (with_context && std::filesystem::exists(context + ".txt", ec))
+      report += sort_report_line(context, merge_context_base(context + ".txt"));
     return report;
   });
 }
@@ -167,7 +185,7 @@ std::string sort_report_line(const std::string& path, std::size_t deleted) {
 
 std::string sort_bases(const std::string& base_dir, const Settings& settings,
                        const StatusFn& status) {
-  return sort_list(base_dir, kSortOrder, settings, status);
+  return sort_list(base_dir, kSortOrder, settings, status, true);
 }
 
 std::string sort_grabbed_bases(const std::string& base_dir, const Settings& settings,

@@ -56,6 +56,9 @@ std::size_t opt_base(const std::string& path, CompareCase compare, Variant varia
 std::string sort_report_line(const std::string& path, std::size_t deleted);
 
 // "Sort bases": sorts the bases of kSortOrder in `base_dir` (ending in '/'),
+// then, when the directory has one, merges the records of the context base
+// "ctxbasen.txt" (each record once, its counts summed; a bad line fails
+// with the file and line and leaves the base whole),
 // each by the variant that settings.internal_cache gives when its turn
 // comes, and returns the report: kSortReportTitle and CR, then one line per
 // base. Reports kSortingStatus at the start and kReadyStatus at the end, on
