@@ -14,6 +14,7 @@
 #include "learning/word_forms.h"
 #include "learning/word_target.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
@@ -27,7 +28,13 @@ using namespace learning_detail;
 namespace {
 
 // Indexes into LearntLines, in the order of kLearntBases.
-enum LearntFile { kAccentFile, kIatFile, kFitaFile, kIgicsaFile, kOmegaFile, kZeloFile, kExceptionFile };
+enum LearntFile { kAccentFile, kIatFile, kFitaFile, kIgicsaFile, kOmegaFile, kZeloFile, kExceptionFile, kContextFile };
+
+// Context records kept: every neighbour that calls for another form than the
+// commonest, and the others seen this often (measured with bench_context on
+// held-out paragraphs of the learning corpus: 97.5 % of the known words right
+// with a base a quarter the size of keeping every neighbour).
+constexpr std::int64_t kContextConfirming = 5;
 
 // Enough for every word to try both ways and for the words an interaction
 // breaks to be given up; in practice three rounds settle a large document.
@@ -146,7 +153,8 @@ std::size_t Learnt::line_count() const {
   return n;
 }
 
-Learner::Learner() : count_(std::make_unique<FormCount>()) {}
+Learner::Learner()
+    : count_(std::make_unique<FormCount>()), context_(std::make_unique<context::ContextModel>()) {}
 Learner::~Learner() = default;
 Learner::Learner(Learner&&) noexcept = default;
 Learner& Learner::operator=(Learner&&) noexcept = default;
@@ -158,6 +166,8 @@ bool Learner::read(const WorkingText& document, const LearnControl& control, lon
     progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
   }
   count_->read(document, progress, control.stop_requested);
+  if (control.stop_requested && control.stop_requested()) return false;
+  context_->learn(context::occurrences(document));
   return !(control.stop_requested && control.stop_requested());
 }
 
@@ -179,6 +189,14 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
 
 Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) {
   Learnt result;
+  // The context records, from the same words.
+  std::vector<std::string> context_lines;
+  {
+    const context::ContextModel already =
+        context::read_context_base(bases::base_path(base_dir, context::kContextBase));
+    context_lines = context_->lines(1, kContextConfirming, &already);
+    context_ = std::make_unique<context::ContextModel>();
+  }
   result.summary.words_read = count_->counts().words;
   result.summary.titled = count_->counts().titled;
   result.summary.numerals = count_->counts().numerals;
@@ -322,6 +340,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   result.summary.given_up = result.summary.distinct - result.summary.learnt;
   for (const TitledWord& t : titled) result.summary.titled_learnt += t.learnt;
   result.bases = std::move(lines);
+  result.bases[kContextFile] = std::move(context_lines);
   return result;
 }
 
@@ -329,8 +348,12 @@ void write_learnt(const Learnt& learnt, const std::string& base_dir) {
   const bases::WriteLock lock(base_dir, "learn");
   for (const auto name : kLearntBases) {
     const std::string path = bases::base_path(base_dir, name);
+    if (name == context::kContextBase) continue;
     if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
   }
+  const std::string context_path = bases::base_path(base_dir, context::kContextBase);
+  if (!learnt.bases[kContextFile].empty() && !std::filesystem::exists(context_path))
+    bases::rewrite_lines(context_path, {});
   std::vector<bases::Appending> files;
   for (std::size_t b = 0; b < kLearntBases.size(); ++b)
     if (!learnt.bases[b].empty()) files.push_back({bases::base_path(base_dir, kLearntBases[b]), learnt.bases[b]});
