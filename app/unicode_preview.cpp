@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -16,6 +15,7 @@
 #include "dialogs.h"
 #include "error_text.h"
 #include "main_window.h"
+#include "preview_document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/unicode/church_slavonic.h"
 #include "rubrikon/unicode/html_export.h"
@@ -56,16 +56,18 @@ const Extension* extension_of(const QString& name) {
   return nullptr;
 }
 
-QFont preview_font() {
+}  // namespace
+
+QFont UnicodePreview::page_font() {
   QFont f;
-  f.setFamilies(UnicodePreview::font_families());
+  f.setFamilies(font_families());
   f.setPointSize(kPointSize);
   return f;
 }
 
-QTextCharFormat run_format(const CharFormat& f) {
+QTextCharFormat UnicodePreview::char_format(const CharFormat& f) {
   QTextCharFormat q;
-  q.setFontFamilies(UnicodePreview::font_families());
+  q.setFontFamilies(font_families());
   q.setFontPointSize(kPointSize);
   q.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
   q.setFontItalic(f.italic);
@@ -73,8 +75,6 @@ QTextCharFormat run_format(const CharFormat& f) {
   if (f.color) q.setForeground(QColor(f.color->r, f.color->g, f.color->b));
   return q;
 }
-
-}  // namespace
 
 QStringList UnicodePreview::font_families() {
   // Noto Serif draws every letter and mark the export writes, the narrow o of
@@ -89,7 +89,8 @@ UnicodePreview::UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent)
       form_(form),
       dialogs_(dialogs),
       view_(new QTextEdit(this)),
-      debounce_(new QTimer(this)) {
+      debounce_(new QTimer(this)),
+      shown_(char_format) {
   setObjectName(QStringLiteral("UnicodePreview"));
   setWindowTitle(kTitle);
   setFont(window_font());
@@ -101,7 +102,7 @@ UnicodePreview::UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent)
 
   view_->setObjectName(QStringLiteral("UnicodeView"));
   view_->setReadOnly(true);
-  view_->setFont(preview_font());
+  view_->setFont(page_font());
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(export_button);
@@ -167,33 +168,23 @@ void UnicodePreview::refresh() {
     return;
   }
   stale_ = false;
-  const WorkingText text = current_text();
-
-  // Built apart and handed over, as the editor is filled: laying out every
-  // insertion into a shown document would be many times slower.
-  auto* doc = new QTextDocument(view_);
-  doc->setDefaultFont(preview_font());
-  doc->setUndoRedoEnabled(false);
-  QTextCursor cursor(doc);
-  cursor.beginEditBlock();
-  bool first = true;
-  for (const unicode::Paragraph& p : unicode::paragraphs(text)) {
-    if (!first) cursor.insertBlock();
-    first = false;
-    for (const unicode::Run& r : p.runs)
-      cursor.insertText(QString::fromStdString(r.utf8), run_format(text.formats().get(r.format)));
+  WorkingText text = current_text();
+  if (shown_.has_text()) {
+    // Only the paragraphs that changed are drawn again.
+    shown_.update(*view_->document(), std::move(text));
+    return;
   }
-  cursor.endEditBlock();
 
-  // The reader keeps his place while the text changes under him.
-  const int scrolled = view_->verticalScrollBar()->value();
-  // Documents of earlier refreshes are ours to free; the view's first one is
-  // its own, and setDocument() deletes it.
-  QTextDocument* old = view_->document();
-  const bool ours = old->parent() == view_;
+  // The first time, built apart and handed over, as the editor is filled:
+  // laying out every insertion into a shown document would be many times
+  // slower.
+  auto* doc = new QTextDocument(view_);
+  doc->setDefaultFont(page_font());
+  doc->setUndoRedoEnabled(false);
+  shown_.draw_all(*doc, std::move(text));
+
+  // The view's first document is its own, and setDocument() deletes it.
   view_->setDocument(doc);
-  if (ours) old->deleteLater();
-  view_->verticalScrollBar()->setValue(scrolled);
 }
 
 QString UnicodePreview::shown_text() const { return view_->document()->toPlainText(); }

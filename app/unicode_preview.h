@@ -10,12 +10,16 @@
 // that model, it reads what the editor shows instead, which is filled after
 // every stage and follows the manual answers. Changes are taken in after a
 // short pause, so typing is not slowed down by a redraw per key, and at once
-// after each stage. A hidden window does no work.
+// after each stage; only the paragraphs that changed are drawn again
+// (preview_document.h). A hidden window does no work.
 
+#include <QFont>
 #include <QString>
+#include <QTextCharFormat>
 #include <QWidget>
 #include <string>
 
+#include "preview_document.h"
 #include "rubrikon/working_text.h"
 
 class QMenu;
@@ -51,6 +55,9 @@ class UnicodePreview : public QWidget {
 
   // The names, in order of preference, of the faces the preview draws in.
   static QStringList font_families();
+  // The page's font, and how a character of a format is drawn on it.
+  static QFont page_font();
+  static QTextCharFormat char_format(const CharFormat& f);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -63,6 +70,7 @@ class UnicodePreview : public QWidget {
   Dialogs& dialogs_;
   QTextEdit* view_;
   QTimer* debounce_;
+  PreviewDocument shown_;  // what view_ shows; redrawn where the text changed
   bool stale_ = true;
 };
 
