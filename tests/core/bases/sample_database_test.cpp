@@ -124,11 +124,15 @@ TEST_P(SampleDatabase, TitleEntriesLoadAndMarkACharacterOfTheirReplacement) {
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
     const auto& e = list.entries[i];
     EXPECT_TRUE(e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size())) << cp1251::to_utf8(e.word);
-    // A titla, or what a learnt whole-word line gives the one letter the
-    // passes cannot: an erok, or the breathing of a word it spells anew.
-    EXPECT_TRUE(e.face == "Irmologion SimplexTitled" || e.face == "Irmologion" || e.face == "Irmologion Erok" ||
-                e.face == "Irmologion Breathing")
-        << cp1251::to_utf8(e.word) << ": " << e.face;
+    // A titla; what a learnt whole-word line gives the one letter the
+    // passes cannot (an erok, the breathing of a word it spells anew); or
+    // the accent a hand-written line gives a titled word: one of the faces
+    // of the font family.
+    static const std::set<std::string> kFaces = {
+        "Irmologion",       "Irmologion SimplexTitled", "Irmologion Erok",       "Irmologion Breathing",
+        "Irmologion Acute", "Irmologion Grave",         "Irmologion Circumflex", "Irmologion BrthAcute",
+        "Irmologion BrthGrave", "Irmologion BrthCircumflex"};
+    EXPECT_TRUE(kFaces.count(e.face)) << cp1251::to_utf8(e.word) << ": " << e.face;
     ot = ot || (i >= list.main_count && cp1251::uc(e.word) == "\xCE\xD2");
   }
   EXPECT_TRUE(ot) << "no entry ОТ among the whole-word entries";
