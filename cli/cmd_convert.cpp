@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "command.h"
+#include "rubrikon/bases/base_check.h"
+#include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
@@ -62,6 +64,9 @@ int convert(const Args& raw) {
   // Absolute, so that every error names the full path of its file.
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
   if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
+  if (const auto name = bases::database_file_at(base_dir, out); !name.empty())
+    throw UsageError{"OUT is " + bases::base_path(base_dir, name) +
+                     ", a file of the database, which convert never overwrites"};
 
   WorkingText text = load_input(in, args);
   bases::TitleList title_list;
@@ -87,6 +92,10 @@ int convert(const Args& raw) {
   }
   progress.finish();
   save_rtf(out, text);
+  if (const std::size_t skipped = bases::skipped_line_count(base_dir); skipped > 0)
+    std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << base_dir
+              << " lists them\n";
 
   std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"
             << "titles placed: " << stats.titles.titles << "\n"
@@ -96,6 +105,19 @@ int convert(const Args& raw) {
             << "words listed in prom.txt: " << stats.accents.listed << "\n"
             << "words listed in prom2.txt: " << stats.iat.listed << "\n"
             << "words changed by context: " << stats.context.changed << "\n";
+  // What reading the text made of stress marks and invisible characters, when
+  // it had any.
+  const auto& read = text.read_counts();
+  if (read.stress_marks + read.yo > 0)
+    std::cout << "stress marks read: " << read.stress_marks << " marks, " << read.yo
+              << " \xD1\x91 (words accented by a mark alone: " << stats.accents.by_mark
+              << ", by the base form on the mark: " << stats.accents.base_form_by_mark << ")\n";
+  if (read.dropped() > 0)
+    std::cout << "characters dropped: " << read.stray_marks << " stress marks after no vowel, "
+              << read.soft_hyphens << " soft hyphens, " << read.zero_width_spaces
+              << " zero-width spaces, " << read.zero_width_non_joiners << " zero-width non-joiners, "
+              << read.zero_width_joiners << " zero-width joiners, " << read.byte_order_marks
+              << " byte-order marks\n";
   return 0;
 }
 

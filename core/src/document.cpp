@@ -1,6 +1,7 @@
 #include "rubrikon/document.h"
 
 #include "rubrikon/file_io.h"
+#include "rubrikon/typed_text.h"
 #include "rubrikon/xz.h"
 
 namespace rubrikon {
@@ -16,7 +17,11 @@ bool looks_like_rtf(std::string_view data) {
 WorkingText load_document(const std::string& path, PlainReading reading, LoadReport* report) {
   std::string data = read_file(path);
   if (looks_like_xz(data)) data = xz_decompress(data, path);
-  if (looks_like_rtf(data)) return read_rtf(data, path);
+  if (looks_like_rtf(data)) {
+    WorkingText text = read_rtf(data, path);
+    read_as_typed(text);
+    return text;
+  }
   return read_plain_text(data, reading, report);
 }
 

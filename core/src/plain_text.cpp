@@ -1,5 +1,6 @@
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
+#include "rubrikon/typed_text.h"
 #include "rubrikon/utf8.h"
 
 namespace rubrikon {
@@ -24,7 +25,7 @@ void append_lines(WorkingText& text, const Chars& chars, FormatId format) {
       text.append(U'\n', format);
       if (ch == U'\r' && i + 1 < n && chars[i + 1] == U'\n') ++i;
     } else {
-      text.append(ch, format);
+      append_typed(text, ch, format);
     }
   }
 }

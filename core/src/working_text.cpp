@@ -79,7 +79,14 @@ void WorkingText::set_typing_face(const std::string& face) {
   typing_format_ = formats_.with_face(typing_format_, face);
 }
 
+bool WorkingText::has_stress_marks() const {
+  for (int i = 0; i < length(); ++i)
+    if (cell(i).mark) return true;
+  return false;
+}
+
 void WorkingText::clear() {
+  read_counts_ = {};
   buf_.clear();
   gap_begin_ = gap_end_ = 0;
   sel_start_ = sel_len_ = 0;
@@ -111,14 +118,14 @@ void WorkingText::replace(int pos, int count, std::string_view bytes) {
 void WorkingText::append(char32_t ch, FormatId format) {
   move_gap(static_cast<std::size_t>(length()));
   ensure_gap(1);
-  buf_[gap_begin_++] = Cell{ch, format};
+  buf_[gap_begin_++] = Cell{ch, 0, format};
 }
 
 void WorkingText::append_bytes(std::string_view bytes, FormatId format) {
   move_gap(static_cast<std::size_t>(length()));
   ensure_gap(bytes.size());
   for (char c : bytes)
-    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(c)), format};
+    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(c)), 0, format};
 }
 
 void WorkingText::move_gap(std::size_t index0) {
@@ -147,11 +154,22 @@ void WorkingText::ensure_gap(std::size_t needed) {
 
 void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view bytes,
                          FormatId format) {
+  // Stress marks of the replaced cells that keep their place: all of them
+  // when as many characters come as go, else those whose character stays.
+  const std::size_t kept = std::min(count, bytes.size());
+  std::uint64_t marks = 0;  // a bit per kept cell; edits here are a word or less
+  for (std::size_t k = 0; k < kept && k < 64; ++k) {
+    const Cell& old = cell(static_cast<int>(index0 + k));
+    if (old.mark &&
+        (count == bytes.size() || old.ch == cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k]))))
+      marks |= std::uint64_t{1} << k;
+  }
   move_gap(index0);
   gap_end_ += count;  // the replaced cells fall into the gap
   ensure_gap(bytes.size());
-  for (char c : bytes)
-    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(c)), format};
+  for (std::size_t k = 0; k < bytes.size(); ++k)
+    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k])),
+                              k < 64 && (marks >> k & 1) ? 1u : 0u, format};
   const int n = length();
   if (sel_start_ > n) sel_start_ = n;
   if (sel_start_ + sel_len_ > n) sel_len_ = n - sel_start_;

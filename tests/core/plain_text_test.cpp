@@ -48,8 +48,8 @@ TEST(PlainText, ReadsUnicodeChurchSlavonicWhenTheTextIsIt) {
   const Case cases[] = {
       {"Church Slavonic is recognised", "ѻ҆те́цъ гдⷭ҇ь", PlainReading::Detect, "oтецъ гдь", "B.A....T.", true, 1},
       {"with a BOM too", "\xEF\xBB\xBFѡ҆", PlainReading::Detect, "w", "B", true, 0},
-      {"Russian with stress marks stays as it is", "О́тче на́ш", PlainReading::Detect,
-       "О\u0301тче на\u0301ш", "??????????", false, 0},
+      {"Russian with stress marks stays Russian, the marks flags on their vowels", "О́тче на́ш",
+       PlainReading::Detect, "Отче наш", "????????", false, 0},
       {"Church Slavonic read as it is when asked", "ѻ҆", PlainReading::Modern, "ѻ\u0486", "??", false, 0},
       {"Russian read as Church Slavonic when asked", "на́ш", PlainReading::ChurchSlavonic, "наш", ".A.", true, 0},
       {"a code-page text with і is never taken for it", "\xB3\xE4\xE5", PlainReading::Detect, "іде", "???",

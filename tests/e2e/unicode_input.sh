@@ -25,11 +25,13 @@ grep -qF "$work/cu.txt: read as Unicode Church Slavonic; dropped 1 superscript l
 [[ -z "$(cat "$work/err")" ]] || fail "--input=russian reported: $(cat "$work/err")"
 grep -q 'Irmologion' "$work/out" && fail "--input=russian gave Irmologion faces"
 
-# Russian with stress marks is never taken for Church Slavonic; forced, it is.
+# Russian with stress marks is never taken for Church Slavonic (the marks are
+# the accents' places and take no position of their own); forced, it is.
 printf 'О\xcc\x81тче на\xcc\x81ш\r\n' > "$work/ru.txt"
 "$cli" dump "$work/ru.txt" > "$work/out" 2> "$work/err" || fail "dump of Russian exited $?"
 [[ -z "$(cat "$work/err")" ]] || fail "Russian reported: $(cat "$work/err")"
-[[ $(wc -l < "$work/out") -eq 12 ]] || fail "Russian: the stress marks are not kept as they are: $(cat "$work/out")"
+[[ $(wc -l < "$work/out") -eq 10 ]] || fail "Russian: the stress marks take positions: $(cat "$work/out")"
+grep -q 'Irmologion' "$work/out" && fail "Russian with stress marks gave Irmologion faces"
 "$cli" dump --input=unicode-cu "$work/ru.txt" > "$work/out" 2> "$work/err" || fail "dump --input=unicode-cu exited $?"
 [[ $(grep -c $'\tIrmologion Acute$' "$work/out") -eq 2 ]] || fail "--input=unicode-cu: $(cat "$work/out")"
 grep -qF "read as Unicode Church Slavonic; nothing dropped" "$work/err" || fail "--input=unicode-cu: $(cat "$work/err")"

@@ -43,7 +43,8 @@ bool looks_like_rtf(std::string_view data);
 // --- files ------------------------------------------------------------------
 // A file that is not rich text is read as plain text; an xz-compressed file
 // is decompressed first. `reading` and `report` are those of plain text; rich
-// text is always in the 8-bit encoding. Errors name the file.
+// text is always in the 8-bit encoding, and is read as typed Russian outside
+// the Irmologion faces (typed_text.h: read_as_typed). Errors name the file.
 WorkingText load_document(const std::string& path, PlainReading reading = PlainReading::Detect,
                           LoadReport* report = nullptr);
 void save_rtf(const std::string& path, const WorkingText& text);

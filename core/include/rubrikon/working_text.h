@@ -83,9 +83,40 @@ class WorkingText {
 
   std::u32string unicode_text() const;
 
+  // --- stress marks typed in the source text --------------------------------
+  // A stress mark the reader found after a vowel is not a character: it is a
+  // flag on the vowel it followed. The flag travels with its character through
+  // every edit (an edit that writes as many characters as it replaces keeps
+  // the flags cell by cell, and so does an edit that leaves a character as it
+  // was), and goes with it when the character is deleted.
+  bool stress_mark_at(int pos) const { return cell(pos - 1).mark != 0; }
+  void set_stress_mark(int pos, bool on) { cell(pos - 1).mark = on ? 1 : 0; }
+  bool has_stress_marks() const;
+
+  // What reading the source dropped or turned into a stress mark.
+  struct ReadCounts {
+    int stress_marks = 0;   // U+0301 / U+0300 after a vowel, ѐ ѝ: flags on their vowel
+    int yo = 0;             // ё Ё read as е Е with a stress mark
+    int stray_marks = 0;    // U+0301 / U+0300 after a Cyrillic letter that is no vowel: dropped
+    int soft_hyphens = 0;   // U+00AD, dropped
+    int zero_width_spaces = 0;  // U+200B, dropped
+    int zero_width_non_joiners = 0;  // U+200C, dropped
+    int zero_width_joiners = 0;      // U+200D, dropped
+    int byte_order_marks = 0;   // U+FEFF inside the text, dropped
+    int dropped() const {
+      return stray_marks + soft_hyphens + zero_width_spaces + zero_width_non_joiners +
+             zero_width_joiners + byte_order_marks;
+    }
+    friend bool operator==(const ReadCounts&, const ReadCounts&) = default;
+  };
+  const ReadCounts& read_counts() const { return read_counts_; }
+  ReadCounts& read_counts() { return read_counts_; }
+
  private:
+  // 24 bits hold every code point, so the flag costs no memory.
   struct Cell {
-    char32_t ch;
+    char32_t ch : 24;
+    char32_t mark : 8;
     FormatId format;
   };
   static std::uint8_t cp1251_byte(char32_t ch);
@@ -109,6 +140,7 @@ class WorkingText {
   FormatTable formats_;
   FormatId typing_format_ = 0;
   int sel_start_ = 0, sel_len_ = 0;
+  ReadCounts read_counts_;
 };
 
 }  // namespace rubrikon

@@ -4,9 +4,43 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/typed_text.h"
 
 namespace rubrikon {
+
+namespace {
+
+bool is_space(std::uint8_t b) { return b == ' ' || b == 0xA0 || b == '\t'; }
+
+// The word that follows the one ending before `end`, when only its hard sign
+// and blanks stand between them; empty otherwise.
+std::string following_word(const WorkingText& text, int end) {
+  const int n = text.length();
+  int p = end;
+  while (p <= n && text.at(p) == 0xFA) ++p;  // ъ
+  const int blanks = p;
+  while (p <= n && is_space(text.at(p))) ++p;
+  std::string word;
+  if (p == blanks) return word;
+  while (p <= n && accents_detail::is_letter(text.at(p)))
+    word.push_back(static_cast<char>(cp1251::upper(text.at(p++))));
+  return word;
+}
+
+}  // namespace
+
+std::string_view typed_accent_type(bool ends_word, std::string_view next_word_upper) {
+  if (!ends_word) return "Acute";
+  // The words that lean on the one before them: же бо мя тя ти ми ны ли бы.
+  static constexpr std::string_view kLeaning[] = {
+      "\xC6\xC5", "\xC1\xCE", "\xCC\xDF", "\xD2\xDF", "\xD2\xC8",
+      "\xCC\xC8", "\xCD\xDB", "\xCB\xC8", "\xC1\xDB"};
+  for (std::string_view w : kLeaning)
+    if (next_word_upper == w) return "Acute";
+  return "Grave";
+}
 
 void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_out) {
   AccentStats stats;
@@ -15,12 +49,36 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
   // The list is written whole when the stage ends, so that a stage that
   // fails halfway leaves the list of the last run as it was.
   std::string prom;
+  const bool use_marks = !ctx.settings || ctx.settings->stress_marks;
   accents_detail::WordScan scan(text);
   while (scan.next()) {
     const std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
-    const bases::AccentHit hit = bases::in_base(ctx.base_dir, word);
+    const int mark = use_marks ? first_stress_mark(text, s, e) : 0;
+    bases::AccentHit hit;
+    if (mark) {
+      // The base's form with its accent on a marked letter wins over the first
+      // line; without one, the mark places the accent, of the type usage gives.
+      const auto forms = bases::accent_forms(ctx.base_dir, word);
+      const bases::AccentHit* chosen = nullptr;
+      for (const auto& f : forms)
+        if (f.position >= 1 && f.position <= e - s && text.stress_mark_at(s + f.position - 1) &&
+            f.type != "none" && !f.type.empty()) {
+          chosen = &f;
+          break;
+        }
+      if (chosen) {
+        hit = *chosen;
+        if (chosen != &forms.front()) ++stats.base_form_by_mark;
+      } else {
+        hit.position = mark - s + 1;
+        hit.type = std::string(typed_accent_type(mark == e - 1, following_word(text, e)));
+        ++stats.by_mark;
+      }
+    } else {
+      hit = bases::in_base(ctx.base_dir, word);
+    }
     // A position outside the word would accent a letter of some other word;
     // such a line settles nothing, like position 0.
     const bool placed = hit.position >= 1 && hit.position <= static_cast<int>(word.size());

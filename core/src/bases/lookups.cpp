@@ -1,9 +1,11 @@
 #include "rubrikon/bases/lookups.h"
 
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "bases/aho_corasick.h"
+#include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/cp1251.h"
@@ -64,6 +66,9 @@ struct KeyIndex {
   std::string keys;
   std::vector<Line> slots;  // a power of two
   std::size_t mask = 0;
+  // A key's further lines in file order, by the slot of its first line, for
+  // the look-ups that want every form of a word (homographs by stress).
+  std::unordered_map<std::size_t, std::vector<Line>> later;
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
 
@@ -79,11 +84,16 @@ struct KeyIndex {
   }
 };
 
+std::string_view file_name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
 // Every line's key is hashed first, in file order; the lines are then put in
 // the table in the order of their home slots, so that the table, far larger
 // than the caches, is written from one end to the other instead of at random.
 // Lines with one key share their home slot and keep their file order there,
-// so the first of them is the one placed.
+// so the first of them is the one placed and the others follow it in order.
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
@@ -93,6 +103,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   while (size < lines.size() * 2) size *= 2;
   ix.mask = size - 1;
   ix.keys.reserve(ix.data.size() / 2);
+  const std::string_view name = file_name_of(path);
 
   std::vector<KeyIndex::Line> candidates;
   candidates.reserve(lines.size());
@@ -100,6 +111,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [head, rest] = split_field(lines[i]);
     if (head.empty()) continue;
+    if (!wrong_line(name, lines[i]).empty()) continue;  // a later line of the word may answer
     upper_into(key, head);
     candidates.push_back(KeyIndex::Line{static_cast<std::int32_t>(i + 1), hash_of(key),
                                         static_cast<std::uint32_t>(ix.keys.size()),
@@ -140,7 +152,13 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
         break;
       }
     }
-    if (!seen) ix.slots[at] = c;
+    if (seen) {
+      const KeyIndex::Line& l = ix.slots[at];
+      ix.later[at].push_back(
+          KeyIndex::Line{c.number, c.hash, l.key_offset, l.key_length, c.rest_offset, c.rest_length});
+      continue;
+    }
+    ix.slots[at] = c;
   }
   return ix;
 }
@@ -179,10 +197,12 @@ FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   FragmentIndex ix;
   ix.path = path;
   const auto lines = split_lines(data, path);
+  const std::string_view name = file_name_of(path);
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [fragment, position] = split_field(lines[i]);
     if (fragment.empty()) continue;
+    if (!wrong_line(name, lines[i]).empty()) continue;
     const auto line_no = static_cast<std::int32_t>(i + 1);
     FragmentIndex::Pattern p{line_no, 0, false, {}};
     try {
@@ -216,16 +236,36 @@ const std::string& path_of(const std::string& base_dir, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
+  const auto [position, type] = split_field(ix.rest(line));
+  AccentHit hit;
+  hit.position = to_int(position, ix.path, line.number);
+  hit.type = std::string(type.substr(0, 10));
+  return hit;
+}
+
+}  // namespace
+
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
   const KeyIndex::Line* line = find_key(ix, word);
   if (!line) return {};
-  const auto [position, type] = split_field(ix->rest(*line));
-  AccentHit hit;
-  hit.position = to_int(position, path, line->number);
-  hit.type = std::string(type.substr(0, 10));
-  return hit;
+  return accent_hit(*ix, *line);
+}
+
+std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
+  const std::string& path = path_of(base_dir, kAccentBase);
+  const auto ix = key_cache().get(path);
+  const KeyIndex::Line* line = find_key(ix, word);
+  if (!line) return {};
+  std::vector<AccentHit> forms{accent_hit(*ix, *line)};
+  const auto slot = static_cast<std::size_t>(line - ix->slots.data());
+  if (const auto it = ix->later.find(slot); it != ix->later.end())
+    for (const auto& l : it->second) forms.push_back(accent_hit(*ix, l));
+  return forms;
 }
 
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {

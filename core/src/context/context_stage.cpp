@@ -7,6 +7,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/typed_text.h"
 
 namespace rubrikon {
 
@@ -90,6 +91,8 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       if (ctx.should_stop()) break;
       ctx.report(o.start + o.length);
       if (o.form.empty()) continue;
+      // The user's stress mark fixed this word's accent at the accent stage.
+      if (accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)) continue;
       const std::string* form = model.choose(o.word, o.prev, o.next, o.form);
       if (!form) continue;
       const std::vector<Letter> letters = letters_of(*form);

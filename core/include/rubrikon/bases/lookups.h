@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rubrikon::bases {
 
@@ -27,6 +28,9 @@ struct AccentHit {
   friend bool operator==(const AccentHit&, const AccentHit&) = default;
 };
 AccentHit in_base(const std::string& base_dir, std::string_view word);
+// Every line of the word in file order (empty: not in the base); the first
+// is in_base's answer. A malformed number on any of them throws as above.
+std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word);
 
 // Iat base "iatbasen.txt": `word` SP `position` (the rest of the line).
 // Returns the position (0: no further iat in this word form), or kNotInBase.

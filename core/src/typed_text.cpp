@@ -1,0 +1,111 @@
+#include "rubrikon/typed_text.h"
+
+#include <string_view>
+#include <vector>
+
+#include "rubrikon/pass_context.h"
+#include "rubrikon/unicode/church_slavonic.h"
+
+namespace rubrikon {
+namespace {
+
+constexpr char32_t kAcute = 0x0301, kGrave = 0x0300;
+
+bool is_cyrillic_vowel(char32_t ch) {
+  static constexpr std::u32string_view kVowels =
+      U"аеиоуыэюяіїєѣѵѡѧꙋАЕИОУЫЭЮЯІЇЄѢѴѠѦꙊ";
+  return kVowels.find(ch) != std::u32string_view::npos;
+}
+
+bool is_cyrillic(char32_t ch) { return ch >= 0x0400 && ch <= 0x04FF; }
+
+}  // namespace
+
+void append_typed(WorkingText& text, char32_t ch, FormatId format) {
+  auto& counts = text.read_counts();
+  switch (ch) {
+    case kAcute:
+    case kGrave: {
+      const int last = text.length();
+      const char32_t prev = last > 0 ? text.unicode_at(last) : 0;
+      if (is_cyrillic_vowel(prev)) {
+        text.set_stress_mark(last, true);
+        ++counts.stress_marks;
+      } else if (is_cyrillic(prev)) {
+        ++counts.stray_marks;
+      } else {
+        text.append(ch, format);  // not Russian: left as it was
+      }
+      return;
+    }
+    case U'ё':
+    case U'Ё':
+      text.append(ch == U'ё' ? U'е' : U'Е', format);
+      text.set_stress_mark(text.length(), true);
+      ++counts.yo;
+      return;
+    case U'ѐ':
+    case U'Ѐ':
+    case U'ѝ':
+    case U'Ѝ':
+      text.append(ch == U'ѐ' ? U'е' : ch == U'Ѐ' ? U'Е' : ch == U'ѝ' ? U'и' : U'И', format);
+      text.set_stress_mark(text.length(), true);
+      ++counts.stress_marks;
+      return;
+    case 0x00AD: ++counts.soft_hyphens; return;
+    case 0x200B: ++counts.zero_width_spaces; return;
+    case 0x200C: ++counts.zero_width_non_joiners; return;
+    case 0x200D: ++counts.zero_width_joiners; return;
+    case 0xFEFF: ++counts.byte_order_marks; return;
+    default: text.append(ch, format); return;
+  }
+}
+
+void read_as_typed(WorkingText& text) {
+  const int n = text.length();
+  std::vector<signed char> typed_face;  // by format id: -1 not yet known
+  auto typed = [&](FormatId id) {
+    if (id >= typed_face.size()) typed_face.resize(id + 1, -1);
+    if (typed_face[id] < 0) {
+      const std::string& face = text.formats().get(id).face;
+      typed_face[id] = !face.empty() && !unicode::is_irmologion_face(face);
+    }
+    return typed_face[id] == 1;
+  };
+  auto absorbed = [](char32_t ch) {
+    return ch == kAcute || ch == kGrave || ch == U'ё' || ch == U'Ё' || ch == U'ѐ' || ch == U'Ѐ' ||
+           ch == U'ѝ' || ch == U'Ѝ' || ch == 0x00AD || (ch >= 0x200B && ch <= 0x200D) || ch == 0xFEFF;
+  };
+  int first = 0;
+  for (int p = 1; p <= n && !first; ++p)
+    if (absorbed(text.unicode_at(p)) && typed(text.format_id_at(p))) first = p;
+  if (!first) return;
+
+  WorkingText out;
+  out.formats() = text.formats();
+  out.set_typing_format(text.typing_format());
+  out.read_counts() = text.read_counts();
+  for (int p = 1; p <= n; ++p) {
+    const FormatId f = text.format_id_at(p);
+    const int before = out.length();
+    if (p >= first && typed(f))
+      append_typed(out, text.unicode_at(p), f);
+    else
+      out.append(text.unicode_at(p), f);
+    if (text.stress_mark_at(p) && out.length() > before) out.set_stress_mark(out.length(), true);
+  }
+  text = std::move(out);
+}
+
+int first_stress_mark(const WorkingText& text, int start, int end) {
+  for (int p = start; p < end; ++p)
+    if (text.stress_mark_at(p)) return p;
+  return 0;
+}
+
+bool accent_fixed_by_mark(const WorkingText& text, int start, int end, const Settings* settings) {
+  if (settings && !settings->stress_marks) return false;
+  return first_stress_mark(text, start, end) != 0;
+}
+
+}  // namespace rubrikon
