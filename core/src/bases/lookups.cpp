@@ -98,7 +98,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
   ix.data = std::move(data);
-  const auto lines = split_lines(ix.data);
+  const auto lines = split_lines(ix.data, path);
   std::size_t size = 16;
   while (size < lines.size() * 2) size *= 2;
   ix.mask = size - 1;
