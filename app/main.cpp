@@ -11,6 +11,7 @@
 #include "dialogs.h"
 #include "main_window.h"
 #include "program.h"
+#include "translation.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ class CommandLineDialogs final : public rubrikon::app::Dialogs {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(rubrikon::app::kApplicationTitle);
+  // Russian under a Russian locale or when the setting asks for it; the
+  // English texts as written otherwise.
+  rubrikon::app::install_translation(
+      app, rubrikon::app::chosen_language(QLocale::system(), rubrikon::app::language_setting()));
   CommandLineDialogs dialogs;
   rubrikon::app::Program program(dialogs);
   program.main_window().show();
