@@ -10,6 +10,7 @@
 #include "core/support/fixtures.h"
 #include "rubrikon/accents/auto_accents.h"
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/context_stage.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
 #include "rubrikon/typed_text.h"
@@ -252,4 +253,23 @@ TEST(TypedAccents, MarksSurviveThePassesBeforeTheAccents) {
     }
   }
   EXPECT_EQ(accented, "Acute Grave Acute ") << out;
+}
+
+// The context stage leaves a word alone whose accent came from the user's
+// mark, unless the setting turned the marks off.
+TEST(TypedAccents, TheContextStageKeepsAMarkedWord) {
+  for (const bool marks : {true, false}) {
+    TempDir db;
+    db.write("ctxbasen.txt", {"мя мя` 4", "мя мя' 4", "мя мя` 4 before боже"});
+    WorkingText t = test::make_text("спаси мя боже", "....A..A");
+    t.set_stress_mark(8, true);
+    Settings settings;
+    settings.stress_marks = marks;
+    PassContext c = test::context_for(db);
+    c.settings = &settings;
+    ContextStats stats;
+    context_forms(t, c, &stats);
+    EXPECT_EQ(test::face_map(t).substr(0, 9), marks ? "....A..A." : "....A..G.") << marks;
+    EXPECT_EQ(stats.changed, marks ? 0 : 1) << marks;
+  }
 }
