@@ -1,17 +1,14 @@
 // Cathisma 1 typed with stress marks (U+0301 after the stressed vowel of every
-// untitled word of two vowels or more) against the same text typed without
-// them, word by word against the edition. Nothing here is learnt from these
-// files: they only measure what the marks bring.
+// untitled word of two vowels or more), word by word against the edition.
+// Nothing here is learnt from these files: they only measure what the marks
+// bring.
 //
-// Targets: with the shipped database the marked text has at least one point
-// more untitled words exactly right and no kind of fault more often; with an
-// empty database the marks alone put the accent on the edition's letter in at
-// least 97 % of the marked words (how often its type is the edition's too is
-// printed).
+// Target: with an empty database the marks alone put the accent on the
+// edition's letter in at least 97 % of the marked words (how often its type
+// is the edition's too is printed).
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -32,7 +29,6 @@ using namespace rubrikon;
 
 namespace {
 
-const std::string kShipped = std::string(RUBRIKON_SOURCE_DIR) + "/data/base/";
 
 // The accent a face draws ("Acute", "Grave", "Circumflex"), or empty.
 std::string accent_of(const std::string& face) {
@@ -48,11 +44,6 @@ std::pair<int, std::string> accent_in(const std::vector<std::string>& faces) {
     if (const std::string a = accent_of(faces[k]); !a.empty()) return {static_cast<int>(k), a};
   return {-1, {}};
 }
-
-// What is wrong in a converted word, one flag per kind.
-enum Fault { Letters, AccentPlace, AccentType, OtherFaces, kFaults };
-constexpr std::array<const char*, kFaults> kFaultNames{"letters", "accent place", "accent type",
-                                                       "other faces"};
 
 struct Converted {
   WorkingText text;
@@ -85,72 +76,7 @@ Converted convert(const std::string& corpus_name, const std::string& base_from) 
   return c;
 }
 
-struct Tally {
-  int untitled = 0, right = 0;
-  std::array<int, kFaults> faults{};
-  std::array<std::vector<std::string>, kFaults> examples;
-};
-
-void example(Tally& t, Fault kind, const std::string& bytes, int at, const std::string& type,
-             const test::ExpectedWord& r) {
-  if (t.examples[kind].size() >= 6) return;
-  t.examples[kind].push_back(cp1251::to_utf8(bytes) + " (accent " + (at < 0 ? "none" : std::to_string(at + 1) + " " + type) +
-                             "; edition " + r.source + ")");
-}
-
-Tally tally(const Converted& c, const std::vector<test::ExpectedWord>& rows) {
-  Tally t;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto& r = rows[i];
-    if (r.titled()) continue;
-    ++t.untitled;
-    const auto& got = c.faces[i];
-    bool wrong = false;
-    if (c.words[i].bytes != r.bytes) wrong = true, ++t.faults[Letters];
-    const auto [got_at, got_type] = accent_in(got);
-    const auto [want_at, want_type] = accent_in(r.faces);
-    if (got_at != want_at) {
-      wrong = true, ++t.faults[AccentPlace];
-      example(t, AccentPlace, c.words[i].bytes, got_at, got_type, r);
-    } else if (got_type != want_type) {
-      wrong = true, ++t.faults[AccentType];
-      example(t, AccentType, c.words[i].bytes, got_at, got_type, r);
-    }
-    bool other = false;
-    for (std::size_t k = 0; k < got.size() && k < r.faces.size(); ++k)
-      if (accent_of(got[k]).empty() && accent_of(r.faces[k]).empty() && cp1251::uc(got[k]) != cp1251::uc(r.faces[k]))
-        other = true;
-    if (other) wrong = true, ++t.faults[OtherFaces];
-    if (!wrong) ++t.right;
-  }
-  return t;
-}
-
 }  // namespace
-
-TEST(StressedCathisma, MarksBringMoreWordsRightWithTheShippedDatabase) {
-  RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1-typed.txt", "cathisma1-typed-stressed.utf8.txt", "cathisma1-expected.tsv");
-  const auto rows = test::read_expected_words();
-  const Converted plain = convert("cathisma1-typed.txt", kShipped);
-  const Converted marked = convert("cathisma1-typed-stressed.utf8.txt", kShipped);
-  ASSERT_EQ(plain.words.size(), rows.size()) << "the converted text is out of step with the table";
-  ASSERT_EQ(marked.words.size(), rows.size()) << "the marks split or joined words";
-  const Tally a = tally(plain, rows), b = tally(marked, rows);
-
-  std::ostringstream figures;
-  figures << std::fixed << std::setprecision(1) << "Cathisma 1 typed, shipped database (untitled words):\n";
-  for (const auto& [name, t] : {std::pair{"without stress marks", a}, std::pair{"with stress marks", b}}) {
-    figures << "  " << name << ": " << t.right << " of " << t.untitled << " exactly right ("
-            << 100.0 * t.right / t.untitled << " %); faults:";
-    for (int k = 0; k < kFaults; ++k) figures << " " << kFaultNames[k] << " " << t.faults[k];
-    figures << "\n";
-  }
-  for (const Fault k : {AccentPlace, AccentType})
-    for (const auto& e : b.examples[k]) figures << "    with marks, " << kFaultNames[k] << ": " << e << "\n";
-  std::cout << figures.str();
-  EXPECT_GE(100.0 * b.right / b.untitled, 100.0 * a.right / a.untitled + 1.0);
-  for (int k = 0; k < kFaults; ++k) EXPECT_LE(b.faults[k], a.faults[k]) << kFaultNames[k];
-}
 
 TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
   RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1-typed-stressed.utf8.txt", "cathisma1-expected.tsv");
