@@ -93,24 +93,35 @@ std::size_t sort_plain(const std::string& path, CompareCase compare) {
 }
 
 // The sorter: compacts the cache in place, keeping each line that is not
-// among the lines kept before it.
+// among the lines kept before it. The cache only answers the comparison: the
+// lines kept are written back as the base spells them, never re-cased, so a
+// face name or a capital in a base survives every sort.
 std::size_t sort_cached(const std::string& path) {
   const std::string txt = path + ".txt";
   BaseCache base_cache;
   base_cache.cache_load_base(txt);
+  const bases::FileLines original = bases::read_lines(txt);
   std::size_t n = base_cache.cache_count();
+  std::vector<std::string_view> as_written(original.lines.begin(), original.lines.end());
   if (n == 0) {
     base_cache.add_line({});
     n = 1;
   }
+  as_written.resize(n);  // an empty base comes back as one empty line
+  std::string data;
+  const auto keep = [&](std::size_t i) {
+    data.append(as_written[i]);
+    data.append("\r\n");
+  };
+  keep(0);
   std::size_t kept = 1;
   for (std::size_t i = 1; i < n; ++i) {
     if (base_cache.cache_in_base(base_cache.line(i), kept)) continue;
     base_cache.copy_line(i, kept);
+    keep(i);
     ++kept;
   }
-  base_cache.truncate(kept);
-  base_cache.cache_write(txt);
+  replace_base(txt, data);
   return (n - 1) - (kept - 1);
 }
 

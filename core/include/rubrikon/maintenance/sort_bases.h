@@ -7,8 +7,9 @@
 //   - Plain: the base is copied to NAME.bak, the kept lines are written to
 //     NAME.new, which is then copied over the base, and both copies are
 //     deleted. Every kept line keeps its own letter case.
-//   - Cached: the base is read into a BaseCache and written back once, wholly
-//     in lower case.
+//   - Cached: the base is read into a BaseCache, which answers the
+//     comparisons, and the kept lines are written back once, each as the
+//     base spells it.
 // A base without lines comes back as one empty line.
 //
 // Every failure throws rubrikon::Error naming the file; the base being sorted
