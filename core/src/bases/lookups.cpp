@@ -1,7 +1,7 @@
 #include "rubrikon/bases/lookups.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 #include "bases/aho_corasick.h"
@@ -68,7 +68,9 @@ struct KeyIndex {
   std::size_t mask = 0;
   // A key's further lines in file order, by the slot of its first line, for
   // the look-ups that want every form of a word (homographs by stress).
-  std::unordered_map<std::size_t, std::vector<Line>> later;
+  // Sorted by slot, file order kept within a slot: a flat table costs the
+  // index build next to nothing when a large base repeats many keys.
+  std::vector<std::pair<std::size_t, Line>> later;
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
 
@@ -154,12 +156,13 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     }
     if (seen) {
       const KeyIndex::Line& l = ix.slots[at];
-      ix.later[at].push_back(
-          KeyIndex::Line{c.number, c.hash, l.key_offset, l.key_length, c.rest_offset, c.rest_length});
+      ix.later.emplace_back(
+          at, KeyIndex::Line{c.number, c.hash, l.key_offset, l.key_length, c.rest_offset, c.rest_length});
       continue;
     }
     ix.slots[at] = c;
   }
+  std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return ix;
 }
 
@@ -263,8 +266,9 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
   if (!line) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, *line)};
   const auto slot = static_cast<std::size_t>(line - ix->slots.data());
-  if (const auto it = ix->later.find(slot); it != ix->later.end())
-    for (const auto& l : it->second) forms.push_back(accent_hit(*ix, l));
+  auto it = std::lower_bound(ix->later.begin(), ix->later.end(), slot,
+                             [](const auto& entry, std::size_t s) { return entry.first < s; });
+  for (; it != ix->later.end() && it->first == slot; ++it) forms.push_back(accent_hit(*ix, it->second));
   return forms;
 }
 
