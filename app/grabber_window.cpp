@@ -195,7 +195,12 @@ void TForm3::hideEvent(QHideEvent* event) {
   // other hide closes it, and the flag must never outlive the window.
   if (!event->spontaneous()) {
     grabber_busy_ = false;
-    if (waiter_) waiter_->release(host_.base_dir ? host_.base_dir() : grab_dir_);
+    // The waiter sorts only bases that this opening has added to: a base
+    // nothing was added to is left exactly as it is.
+    if (waiter_) {
+      if (added_) waiter_->release(host_.base_dir ? host_.base_dir() : grab_dir_);
+      else waiter_->cancel();
+    }
   }
   QWidget::hideEvent(event);
   Q_EMIT busyChanged();
@@ -222,6 +227,7 @@ void TForm3::open(std::string grab_dir, GrabberHost host) {
   if (grabber_busy_ || waiter_busy_) return;
   host_ = std::move(host);
   grab_dir_ = std::move(grab_dir);
+  added_ = false;
   show();
   raise();
   activateWindow();
@@ -336,7 +342,8 @@ void TForm3::Button2Click() {
   if (scanning()) return;
   set_status(Ui::tr(kWorking), Ui::tr("Adding data to the Accent base"));
   try {
-    grabber::addtobase(base_lines(memo1_), bases::base_path(grab_dir_, bases::kAccentBase));
+    if (grabber::addtobase(base_lines(memo1_), bases::base_path(grab_dir_, bases::kAccentBase)) > 0)
+      added_ = true;
   } catch (const std::exception& e) {
     // The status bar keeps telling what failed.
     if (host_.dialogs) host_.dialogs->error(this, error_text(e));
@@ -354,8 +361,10 @@ void TForm3::Button3Click() {
       // iat base also fails before a letter line is written.
       learning::write_learnt(pending_, grab_dir_);
       pending_ = learning::Learnt{};
+      added_ = true;
     }
-    grabber::addtobase(base_lines(memo2_), bases::base_path(grab_dir_, bases::kIatBase));
+    if (grabber::addtobase(base_lines(memo2_), bases::base_path(grab_dir_, bases::kIatBase)) > 0)
+      added_ = true;
   } catch (const std::exception& e) {
     if (host_.dialogs) host_.dialogs->error(this, error_text(e));
     return;

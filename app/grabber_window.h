@@ -101,6 +101,7 @@ class TForm3 : public QWidget {
   QString grab_file_;
   std::atomic<bool> grabber_busy_{false};
   bool waiter_busy_ = false;
+  bool added_ = false;  // an "Add to base" wrote lines since the window opened
   std::unique_ptr<GrabbingWorker> worker_;
   std::unique_ptr<Waiter> waiter_;
   // Every document grabbed so far, for learning by majority.

@@ -34,7 +34,8 @@ struct Variant {
   const char* name;
   Rule rule;
   std::int64_t min_neighbour;
-  double smooth;
+  std::int64_t min_confirming;
+  double smooth, margin;
 };
 
 }  // namespace
@@ -68,19 +69,29 @@ int main(int argc, char** argv) {
               now() - t0, test.size());
 
   const Variant variants[] = {
-      {"one form per word (commonest)", Rule::Majority, 1, 0.5},
-      {"plain vote, word neighbours", Rule::PlainVote, 1, 0.5},
-      {"vote, punctuation and edges too", Rule::Vote, 1, 0.5},
-      {"naive Bayes k=1", Rule::NaiveBayes, 1, 1},
-      {"naive Bayes k=3", Rule::NaiveBayes, 1, 3},
-      {"naive Bayes k=10", Rule::NaiveBayes, 1, 10},
-      {"naive Bayes k=30", Rule::NaiveBayes, 1, 30},
-      {"naive Bayes k=3, neighbours seen >= 2", Rule::NaiveBayes, 2, 3},
-      {"naive Bayes k=3, neighbours seen >= 3", Rule::NaiveBayes, 3, 3},
+      {"one form per word (commonest)", Rule::Majority, 1, 0, 10, 0},
+      {"plain vote, word neighbours", Rule::PlainVote, 1, 0, 10, 0},
+      {"vote, punctuation and edges too", Rule::Vote, 1, 0, 10, 0},
+      {"naive Bayes k=1", Rule::NaiveBayes, 1, 0, 1, 0},
+      {"naive Bayes k=3", Rule::NaiveBayes, 1, 0, 3, 0},
+      {"naive Bayes k=10", Rule::NaiveBayes, 1, 0, 10, 0},
+      {"naive Bayes k=30", Rule::NaiveBayes, 1, 0, 30, 0},
+      {"naive Bayes k=10, word neighbours only", Rule::NaiveBayesWords, 1, 0, 10, 0},
+      {"naive Bayes k=10, margin 0.5", Rule::NaiveBayes, 1, 0, 10, 0.5},
+      {"naive Bayes k=10, margin 1", Rule::NaiveBayes, 1, 0, 10, 1},
+      {"naive Bayes k=10, neighbours seen >= 2", Rule::NaiveBayes, 2, 0, 10, 0},
+      {"naive Bayes k=10, neighbours seen >= 3", Rule::NaiveBayes, 3, 0, 10, 0},
+      {"naive Bayes k=10, decisive neighbours", Rule::NaiveBayes, 1, 1000000000, 10, 0},
+      {"naive Bayes k=10, decisive or seen >= 3", Rule::NaiveBayes, 1, 3, 10, 0},
+      {"naive Bayes k=10, decisive or seen >= 5", Rule::NaiveBayes, 1, 5, 10, 0},
+      {"naive Bayes k=10, decisive or seen >= 10", Rule::NaiveBayes, 1, 10, 10, 0},
+      {"naive Bayes k=10, margin 0.5, decisive or >= 5", Rule::NaiveBayes, 1, 5, 10, 0.5},
   };
+
   for (const Variant& v : variants) {
     const double s0 = now();
-    const std::vector<std::string> lines = full.lines(v.min_neighbour);
+    full.set_smoothing(v.smooth);
+    const std::vector<std::string> lines = full.lines(v.min_neighbour, v.min_confirming);
     ContextModel shipped;
     std::size_t bytes = 0;
     for (const auto& line : lines) {
@@ -102,6 +113,7 @@ int main(int argc, char** argv) {
     }
     shipped.finish();
     shipped.set_smoothing(v.smooth);
+    shipped.set_margin(v.margin);
     long long words = 0, known = 0, right = 0, changed = 0, made_right = 0, made_wrong = 0;
     for (const Occurrence& o : test) {
       if (o.form.empty()) continue;  // titled, numerals
@@ -118,7 +130,7 @@ int main(int argc, char** argv) {
         made_wrong += *majority == o.form;
       }
     }
-    std::printf("%-42s right %6.2f %% of %lld untitled words (%6.2f %% of the %lld known); changed %lld: "
+    std::printf("%-40s right %6.2f %% of %lld untitled words (%6.2f %% of the %lld known); changed %lld: "
                 "%lld made right, %lld made wrong; base %zu lines, %.1f MB (%.2f s)\n",
                 v.name, 100.0 * right / words, words, 100.0 * right / known, known, changed, made_right, made_wrong,
                 lines.size(), bytes / 1e6, now() - s0);

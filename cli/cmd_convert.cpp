@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "command.h"
+#include "rubrikon/bases/base_check.h"
+#include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
@@ -62,6 +64,9 @@ int convert(const Args& raw) {
   // Absolute, so that every error names the full path of its file.
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
   if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
+  if (const auto name = bases::database_file_at(base_dir, out); !name.empty())
+    throw UsageError{"OUT is " + bases::base_path(base_dir, name) +
+                     ", a file of the database, which convert never overwrites"};
 
   WorkingText text = load_input(in, args);
   bases::TitleList title_list;
@@ -87,6 +92,10 @@ int convert(const Args& raw) {
   }
   progress.finish();
   save_rtf(out, text);
+  if (const std::size_t skipped = bases::skipped_line_count(base_dir); skipped > 0)
+    std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << base_dir
+              << " lists them\n";
 
   std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"
             << "titles placed: " << stats.titles.titles << "\n"

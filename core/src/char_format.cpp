@@ -1,6 +1,39 @@
 #include "rubrikon/char_format.h"
 
+#include <array>
+#include <string_view>
+
+#include "rubrikon/cp1251.h"
+
 namespace rubrikon {
+
+namespace {
+
+// The faces of the Irmologion family as the fonts name themselves. The
+// passes build face names from base lines, and a base edited or re-cased by
+// hand would otherwise give "Irmologion grave" beside "Irmologion Grave".
+constexpr std::array<std::string_view, 10> kCanonicalFaces = {
+    "Irmologion",           "Irmologion Breathing",    "Irmologion Acute",
+    "Irmologion Grave",     "Irmologion Circumflex",   "Irmologion BrthAcute",
+    "Irmologion BrthGrave", "Irmologion BrthCircumflex", "Irmologion SimplexTitled",
+    "Irmologion Erok",
+};
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (cp1251::upper(static_cast<std::uint8_t>(a[i])) != cp1251::upper(static_cast<std::uint8_t>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string_view canonical_face(std::string_view face) {
+  for (const std::string_view known : kCanonicalFaces)
+    if (equal_ignoring_case(face, known)) return known;
+  return face;
+}
 
 std::size_t FormatTable::Hash::operator()(const CharFormat& f) const {
   std::size_t h = std::hash<std::string>{}(f.face);

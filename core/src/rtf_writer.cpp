@@ -96,8 +96,11 @@ struct Tables {
     auto add = [&](FormatId id) {
       if (font_of[id] >= 0) return;
       const CharFormat& f = text.formats().get(id);
-      auto [it, inserted] = face_index.try_emplace(f.face, static_cast<int>(faces.size()));
-      if (inserted) faces.push_back(f.face);
+      // A face of the family in another letter case is written, and counted
+      // once, under the family's own spelling of it.
+      const std::string face(canonical_face(f.face));
+      auto [it, inserted] = face_index.try_emplace(face, static_cast<int>(faces.size()));
+      if (inserted) faces.push_back(face);
       font_of[id] = it->second;
       if (f.color) {
         int index = 0;
@@ -112,7 +115,8 @@ struct Tables {
     };
     text.for_each_run([&](int, int, FormatId id) { add(id); });
     // \deff0 must name a font even in an empty document.
-    if (faces.empty()) faces.push_back(text.formats().get(text.typing_format()).face);
+    if (faces.empty())
+      faces.push_back(std::string(canonical_face(text.formats().get(text.typing_format()).face)));
   }
 };
 

@@ -79,6 +79,11 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QTest::mouseClick(child<QPushButton>("Button41"), Qt::LeftButton);
     QVERIFY(grabber().isVisible());
   }
+  // The left "Add to base" with one record, so that the waiter has work.
+  void add_accent_record(const char* record) {
+    find_child<QPlainTextEdit>(grabber(), "Memo1")->setPlainText(QStringLiteral("\n") + QString::fromUtf8(record));
+    QTest::mouseClick(find_child<QPushButton>(grabber(), "Button2"), Qt::LeftButton);
+  }
   QString write_document(const WorkingText& text, const char* suffix = ".rtf") {
     const QString path = dir().file(QStringLiteral("doc%1%2").arg(++documents_).arg(suffix));
     if (QString::fromUtf8(suffix) == QLatin1String(".rtf"))
@@ -365,14 +370,13 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QVERIFY(grabber().waiter_busy());
     QCOMPARE(base_lines("udbasen.txt").size(), 4);
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
+    add_accent_record("свет 3");
 
     grabber().close();
     QTRY_VERIFY(!grabber().waiter_busy());
-    for (const char* name : {"udbasen.txt", "iatbasen.txt"}) {
-      QStringList lower;
-      for (const QString& l : base_lines(name)) lower << l.toLower();
-      QCOMPARE(lower, (QStringList{"вода 2 acute", "свет 3"}));
-    }
+    // Each kept line exactly as written.
+    for (const char* name : {"udbasen.txt", "iatbasen.txt"})
+      QCOMPARE(base_lines(name), (QStringList{"вода 2 acute", "свет 3"}));
     QCOMPARE(base_lines("sbasen.txt").size(), 4);  // only the two bases
     QCOMPARE(form().status_text(0), QStringLiteral("ready"));
     QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instruction"));
@@ -388,17 +392,40 @@ class GrabberTest : public QObject, protected ProgramFixture {
     other.write("iatbasen.txt", dups);
     form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(other.path());
     form().Edit1Exit();
+    add_accent_record("вода 2 acute");  // into grab_dir, the first directory
     grabber().close();
     QTRY_VERIFY(!grabber().waiter_busy());
     QCOMPARE(other.lines("udbasen.txt").size(), 1);
     QCOMPARE(other.lines("iatbasen.txt").size(), 1);
-    QCOMPARE(base_lines("udbasen.txt").size(), 2);
+    QCOMPARE(base_lines("udbasen.txt").size(), 3);
+    QVERIFY(dialogs().errors.isEmpty());
+  }
+
+  // Closing the window after adding nothing leaves every base byte for byte
+  // as it was, whatever its letter case or duplicates.
+  void closing_without_adding_writes_nothing() {
+    const std::vector<std::string> lines{"Вода 2 Acute", "вода 2 acute", "Irmologion SimplexTitled"};
+    for (const char* name : {"udbasen.txt", "iatbasen.txt"}) dir().write(name, lines);
+    QFile f(dir().file("udbasen.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const QDateTime stamp = QFileInfo(f).lastModified();
+    open_grabber();
+    grab(QStringLiteral("вода"), QStringLiteral(".A.."));  // records listed, not added
+    grabber().close();
+    QTRY_VERIFY(!grabber().waiter_busy());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QFileInfo(f).lastModified(), stamp);
+    QCOMPARE(base_lines("iatbasen.txt"), QStringList({"Вода 2 Acute", "вода 2 acute", "Irmologion SimplexTitled"}));
     QVERIFY(dialogs().errors.isEmpty());
   }
 
   void waiter_failure_is_shown_and_not_fatal() {
     QVERIFY(QFile::remove(dir().file("iatbasen.txt")));
     open_grabber();
+    add_accent_record("вода 2 acute");
     grabber().close();
     QTRY_VERIFY(!grabber().waiter_busy());
     QCOMPARE(dialogs().errors.size(), 1);
@@ -406,6 +433,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
     // The program goes on: the grabber opens again and its waiter sorts.
     dir().write("iatbasen.txt", {"свет 3", "свет 3"});
     open_grabber();
+    add_accent_record("вода 2 acute");
     grabber().close();
     QTRY_VERIFY(!grabber().waiter_busy());
     QCOMPARE(base_lines("iatbasen.txt"), QStringList{"свет 3"});

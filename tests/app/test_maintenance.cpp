@@ -80,8 +80,8 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QStringList>("iat");      // iatbasen afterwards
     QTest::newRow("nominal: plain, each kept line keeps its case")
         << false << QStringList{"Бог 2 Acute", "мир 1 Acute", "бог 3 acute"} << QStringList{"Лес 2"};
-    QTest::newRow("nominal: cached, the base comes back in lower case")
-        << true << QStringList{"бог 2 acute", "мир 1 acute", "бог 3 acute"} << QStringList{"лес 2"};
+    QTest::newRow("nominal: cached, each kept line keeps its case as well")
+        << true << QStringList{"Бог 2 Acute", "мир 1 Acute", "бог 3 acute"} << QStringList{"Лес 2"};
   }
   void sort_bases_reports_and_rewrites_the_bases() {
     QFETCH(bool, cache);

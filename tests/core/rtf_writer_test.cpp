@@ -69,6 +69,27 @@ TEST(RtfWriter, HeaderDeclaresCodePage1251AndOneFontPerFace) {
   EXPECT_EQ(body(rtf), "\\pard\\plain\\f0\\fs24 \\'e0\\'e1\\f1 \\'e2\\f0 \\'e3\\f2 \\'e4}");
 }
 
+// A face of the family in another letter case (from a re-cased base or a
+// document edited elsewhere) is saved under the family's own name, and once;
+// faces outside the family are kept as given.
+TEST(RtfWriter, FacesOfTheFamilyAreSavedUnderTheirCanonicalNames) {
+  const std::string rtf = write_rtf(make({{"а", face("Irmologion Grave")},
+                                          {"б", face("irmologion grave")},
+                                          {"в", face("IRMOLOGION SIMPLEXTITLED")},
+                                          {"г", face("irmologion brthacute")},
+                                          {"д", face("Times New Roman")},
+                                          {"е", face("times new roman")}}));
+  EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset204 Irmologion Grave;}"
+                     "{\\f1\\fnil\\fcharset204 Irmologion SimplexTitled;}"
+                     "{\\f2\\fnil\\fcharset204 Irmologion BrthAcute;}"
+                     "{\\f3\\fnil\\fcharset204 Times New Roman;}"
+                     "{\\f4\\fnil\\fcharset204 times new roman;}}"),
+            std::string::npos)
+      << rtf;
+  // The characters of both spellings share the one entry.
+  EXPECT_EQ(body(rtf), "\\pard\\plain\\f0\\fs24 \\'e0\\'e1\\f1 \\'e2\\f2 \\'e3\\f3 \\'e4\\f4 \\'e5}");
+}
+
 // How each kind of character is written, in a text of one format.
 TEST(RtfWriter, EncodesCharacters) {
   struct Case {

@@ -36,9 +36,9 @@ printf '' > "$db/iatbasen.txt"
 cmp -s "$work/out" <(printf '%s\n' "$want_none") || fail "grab --add printed: $(cat "$work/out")"
 grep -q "4 lines added to $db/udbasen.txt" "$work/err" || fail "--add report: $(cat "$work/err")"
 # Both bases sorted as closing the window does: with the internal cache (on
-# at start) duplicates go, case ignored, and the base comes back in lower case.
-want_accent=$'вода 4 grave\r\nпети 2 acute\r\nсвеча 1 none\r\nсвет 1 none\r\n'
-want_iat=$'пети 2\r\nсвеча 3\r\nсвет 3\r\n'
+# at start) duplicates go, case ignored, and each kept line stays as written.
+want_accent=$'Вода 4 grave\r\nпети 2 acute\r\nСвеча 1 none\r\nсвет 1 none\r\n'
+want_iat=$'пети 2\r\nСвеча 3\r\nсвет 3\r\n'
 cmp -s <(from_cp1251 < "$db/udbasen.txt") <(printf '%s' "$want_accent") ||
   fail "udbasen.txt after --add: $(from_cp1251 < "$db/udbasen.txt" | od -c | sed -n 1,10p)"
 cmp -s <(from_cp1251 < "$db/iatbasen.txt") <(printf '%s' "$want_iat") ||

@@ -25,16 +25,16 @@ for base in udbasen iatbasen fbasen vbasen wbasen sbasen titbasen titbase2 korba
   : > "$db/$base.txt"
 done
 
-counts=$'udbasen.txt: 4 lines\niatbasen.txt: 4 lines\nfbasen.txt: 0 lines\nvbasen.txt: 0 lines\nwbasen.txt: 1 lines\nsbasen.txt: 0 lines\ntitbase2.txt: 2 lines'
+counts=$'udbasen.txt: 4 lines\niatbasen.txt: 4 lines\nfbasen.txt: 0 lines\nvbasen.txt: 0 lines\nwbasen.txt: 1 lines\nsbasen.txt: 0 lines\ntitbase2.txt: 2 lines\nctxbasen.txt: 2 lines'
 "$cli" learn "$work/small.rtf" --base-dir "$db" --dry-run > "$work/out" 2> "$work/err" ||
   fail "learn --dry-run exited $?: $(cat "$work/err")"
-[[ "$(tail -n 7 "$work/out")" == "$counts" ]] || fail "learn --dry-run printed: $(cat "$work/out")"
+[[ "$(tail -n 8 "$work/out")" == "$counts" ]] || fail "learn --dry-run printed: $(cat "$work/out")"
 grep -q '^words read: 6 ' "$work/out" || fail "words read: $(cat "$work/out")"
 [[ -z "$(cat "$db"/*.txt)" ]] || fail "--dry-run wrote to the bases"
 
 "$cli" learn "$work/small.rtf" --base-dir "$db" > "$work/out" 2> "$work/err" || fail "learn exited $?: $(cat "$work/err")"
-[[ "$(tail -n 7 "$work/out")" == "$counts" ]] || fail "learn printed: $(cat "$work/out")"
-grep -q "11 lines added to the bases in $db/" "$work/err" || fail "learn report: $(cat "$work/err")"
+[[ "$(tail -n 8 "$work/out")" == "$counts" ]] || fail "learn printed: $(cat "$work/out")"
+grep -q "13 lines added to the bases in $db/" "$work/err" || fail "learn report: $(cat "$work/err")"
 expect_base() {  # NAME UTF-8-LINES...
   local name=$1 want=""
   shift
@@ -46,6 +46,9 @@ expect_base udbasen.txt 'всегw 5 Grave' 'вере 2 Acute' 't 1 none' 'на�
 expect_base iatbasen.txt 'всегw 0' 'вере 2' 'вэре 4' 'вэрэ 0'
 expect_base wbasen.txt 'всего 5'
 expect_base titbase2.txt 'отъ t 1 Irmologion' 'надъ над 3 Irmologion Erok'
+# The two forms of всего, made by learning: no neighbour of it is frequent
+# enough or calls for the rarer form.
+expect_base ctxbasen.txt "всего всегw\` 2" "всего всего' 1"
 
 # What was learnt converts the modern letters back into the document's words.
 printf 'вере всего от над.\r\n' | to_cp1251 > "$work/civil.txt"
@@ -64,7 +67,7 @@ want_dump=$(
 
 # Learning the same document again finds everything in the bases.
 "$cli" learn "$work/small.rtf" --base-dir "$db" > "$work/out" 2> "$work/err" || fail "learn again exited $?"
-[[ "$(tail -n 7 "$work/out" | grep -cv ': 0 lines$')" == 0 ]] || fail "learning again proposed: $(cat "$work/out")"
+[[ "$(tail -n 8 "$work/out" | grep -cv ': 0 lines$')" == 0 ]] || fail "learning again proposed: $(cat "$work/out")"
 
 # --- wrong calls and missing files ------------------------------------------------
 "$cli" learn 2> /dev/null

@@ -35,11 +35,8 @@ for variant in plain cached; do
   flag=$([[ $variant == cached ]] || echo --no-cache)
   "$cli" sort --base-dir "$work/cur" $flag > "$work/out" || fail "$variant sort exited $?"
   cmp -s "$work/out" <(report_for) || fail "$variant report: $(cat "$work/out")"
-  if [[ $variant == cached ]]; then
-    expect_file "$work/cur/fbasen.txt" 'head 1\r\ndup 2 acute\r\n'
-  else
-    expect_file "$work/cur/fbasen.txt" 'Head 1\r\nDup 2 Acute\r\n'
-  fi
+  # Both variants keep each kept line as written.
+  expect_file "$work/cur/fbasen.txt" 'Head 1\r\nDup 2 Acute\r\n'
   expect_file "$work/cur/korbasen.txt" 'ROOT\r\nroot\r\n'
   [[ $(ls -A "$work/cur" | wc -l) -eq 9 ]] || fail "$variant: files left: $(ls -A "$work/cur")"
 done
@@ -68,11 +65,7 @@ for variant in plain cached; do
   grep -qF "$want" "$work/err" || fail "$variant missing base: $(cat "$work/err")"
   [[ ! -s "$work/out" ]] || fail "$variant missing base printed a report"
   # Bases before the failing one are sorted.
-  if [[ $variant == plain ]]; then
-    expect_file "$work/cur/iatbasen.txt" 'Head 1\r\nDup 2 Acute\r\n'
-  else
-    expect_file "$work/cur/iatbasen.txt" 'head 1\r\ndup 2 acute\r\n'
-  fi
+  expect_file "$work/cur/iatbasen.txt" 'Head 1\r\nDup 2 Acute\r\n'
   [[ $(wc -l < "$work/cur/titbasen.txt") -eq 9 ]] || fail "$variant: a base after the failure was sorted"
 done
 

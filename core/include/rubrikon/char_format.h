@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct CharFormat {
 };
 
 using FormatId = std::uint32_t;
+
+// A face of the Irmologion family spelt in another letter case
+// ("irmologion grave") as the family spells it ("Irmologion Grave"); any
+// other face as given.
+std::string_view canonical_face(std::string_view face);
 
 // Interns formats so that a character stores a small id, and a face change on a
 // run of equal characters costs one look-up.

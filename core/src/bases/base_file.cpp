@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
@@ -97,6 +98,19 @@ std::vector<std::string_view> split_lines(std::string_view data, const std::stri
     if (data[end] == kCR && pos < data.size() && data[pos] == kLF) ++pos;
   }
   return lines;
+}
+
+std::string_view database_file_at(const std::string& base_dir, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(path, ec);
+  for (const auto name : kDatabaseFiles) {
+    const std::string file = base_path(base_dir, name);
+    std::error_code e1, e2;
+    if (fs::equivalent(path, file, e1)) return name;
+    if (!ec && fs::weakly_canonical(file, e2) == wanted && !e2) return name;
+  }
+  return {};
 }
 
 FieldSplit split_field(std::string_view line) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bases/aho_corasick.h"
+#include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/cp1251.h"
@@ -83,6 +84,11 @@ struct KeyIndex {
   }
 };
 
+std::string_view file_name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
@@ -93,10 +99,12 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   ix.slots.resize(size);
   ix.mask = size - 1;
   ix.keys.reserve(ix.data.size() / 2);
+  const std::string_view name = file_name_of(path);
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [head, rest] = split_field(lines[i]);
     if (head.empty()) continue;
+    if (!wrong_line(name, lines[i]).empty()) continue;  // a later line of the word may answer
     upper_into(key, head);
     const std::uint32_t h = hash_of(key);
     std::size_t at = h & ix.mask;
@@ -160,10 +168,12 @@ FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   FragmentIndex ix;
   ix.path = path;
   const auto lines = split_lines(data, path);
+  const std::string_view name = file_name_of(path);
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [fragment, position] = split_field(lines[i]);
     if (fragment.empty()) continue;
+    if (!wrong_line(name, lines[i]).empty()) continue;
     const auto line_no = static_cast<std::int32_t>(i + 1);
     FragmentIndex::Pattern p{line_no, 0, false, {}};
     try {

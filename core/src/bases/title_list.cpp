@@ -1,15 +1,17 @@
 #include "rubrikon/bases/title_list.h"
 
+#include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 
 namespace rubrikon::bases {
 
 namespace {
 
-void load_title_base(const std::string& path, std::vector<TitleEntry>& out) {
+void load_title_base(const std::string& path, std::string_view name, std::vector<TitleEntry>& out) {
   const FileLines file = read_lines(path);
   out.reserve(out.size() + file.lines.size());
   for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    if (!wrong_line(name, file.lines[i]).empty()) continue;  // see rubrikon/bases/base_check.h
     const auto word = split_field(file.lines[i]);
     const auto replacement = split_field(word.rest);
     const auto face_pos = split_field(replacement.rest);
@@ -31,10 +33,10 @@ void slova_init(const std::string& base_dir, TitleList& title_list) {
   read_lines(base_path(base_dir, kZeloBase));  // only to fail early; nothing is kept
 
   std::vector<TitleEntry> entries;
-  load_title_base(base_path(base_dir, kTitleBase), entries);
+  load_title_base(base_path(base_dir, kTitleBase), kTitleBase, entries);
   const std::size_t main_count = entries.size();
   title_list.main_count = main_count;
-  load_title_base(base_path(base_dir, kTitleBase2), entries);
+  load_title_base(base_path(base_dir, kTitleBase2), kTitleBase2, entries);
   title_list.entries = std::move(entries);
 }
 

@@ -186,6 +186,7 @@ std::size_t ContextModel::form_index(WordForms& w, const std::string& form) {
     if (w.forms[i] == form) return i;
   w.forms.push_back(form);
   w.count.push_back(0);
+  w.own.push_back(0);
   for (auto& [_, v] : w.after) v.push_back(0);
   for (auto& [_, v] : w.before) v.push_back(0);
   return w.forms.size() - 1;
@@ -207,7 +208,10 @@ void ContextModel::add(const std::string& word, const std::string& form, std::in
   };
   if (!prev.empty()) bump(w.after, prev);
   if (!next.empty()) bump(w.before, next);
-  if (prev.empty() && next.empty()) w.count[i] += n;
+  if (prev.empty() && next.empty()) {
+    w.count[i] += n;
+    w.own[i] += n;
+  }
 }
 
 void ContextModel::finish() {
@@ -253,12 +257,12 @@ const std::string* ContextModel::choose(const std::string& word, const std::stri
   if (!w || w->forms.empty()) return nullptr;
   if (rule == Rule::Majority) return &w->forms[commonest(*w)];
   const auto* left = [&]() -> const std::vector<std::int64_t>* {
-    if (rule == Rule::PlainVote && !is_word_token(prev)) return nullptr;
+    if ((rule == Rule::PlainVote || rule == Rule::NaiveBayesWords) && !is_word_token(prev)) return nullptr;
     const auto it = w->after.find(prev);
     return it == w->after.end() ? nullptr : &it->second;
   }();
   const auto* right = [&]() -> const std::vector<std::int64_t>* {
-    if (rule == Rule::PlainVote && !is_word_token(next)) return nullptr;
+    if ((rule == Rule::PlainVote || rule == Rule::NaiveBayesWords) && !is_word_token(next)) return nullptr;
     const auto it = w->before.find(next);
     return it == w->before.end() ? nullptr : &it->second;
   }();
@@ -267,7 +271,7 @@ const std::string* ContextModel::choose(const std::string& word, const std::stri
     return v && i < v->size() ? (*v)[i] : 0;
   };
   if (!left && !right) {
-    if (rule != Rule::NaiveBayes) return &w->forms[commonest(*w)];
+    if (rule == Rule::PlainVote || rule == Rule::Vote) return &w->forms[commonest(*w)];
     for (const auto& f : w->forms)
       if (f == current) return nullptr;
     return &w->forms[commonest(*w)];
@@ -294,7 +298,7 @@ const std::string* ContextModel::choose(const std::string& word, const std::stri
     return all > 0 ? sum / all : 0.0;
   };
   const double left_share = left ? share(left) : 0, right_share = right ? share(right) : 0;
-  double top = -1e300;
+  double top = -1e300, now = -1e300;
   for (std::size_t i = 0; i < forms; ++i) {
     const double c = static_cast<double>(w->count[i]);
     if (c <= 0) continue;
@@ -302,11 +306,27 @@ const std::string* ContextModel::choose(const std::string& word, const std::stri
     if (left) s += std::log((static_cast<double>(at(left, i)) + kSmooth * left_share + 1e-9) / (c + kSmooth));
     if (right) s += std::log((static_cast<double>(at(right, i)) + kSmooth * right_share + 1e-9) / (c + kSmooth));
     if (s > top) top = s, best = i;
+    if (w->forms[i] == current) now = s;
   }
+  if (now > -1e300 && top - now < margin_) return nullptr;
   return &w->forms[best];
 }
 
-std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour) const {
+std::int64_t ContextModel::count_of(const std::string& word, const std::string& form, std::string_view side,
+                                    const std::string& neighbour) const {
+  const WordForms* w = find(word);
+  if (!w) return 0;
+  std::size_t i = 0;
+  while (i < w->forms.size() && w->forms[i] != form) ++i;
+  if (i == w->forms.size()) return 0;
+  if (side.empty()) return w->count[i];
+  const auto& map = side == "after" ? w->after : w->before;
+  const auto it = map.find(neighbour);
+  return it == map.end() || i >= it->second.size() ? 0 : it->second[i];
+}
+
+std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::int64_t min_confirming,
+                                             const ContextModel* already) const {
   std::vector<std::string> out;
   for (std::size_t k = 0; k < words_.size(); ++k) {
     const WordForms& w = words_[k];
@@ -314,21 +334,67 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour) const {
     for (auto c : w.count) seen += c > 0;
     if (seen < 2) continue;
     const std::string& word = order_[k];
-    for (std::size_t i = 0; i < w.forms.size(); ++i)
-      if (w.count[i] > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(w.count[i]));
+    auto beyond = [&](std::size_t i, std::int64_t n, std::string_view how, const std::string& nb) {
+      return already ? n - already->count_of(word, w.forms[i], how, nb) : n;
+    };
+    for (std::size_t i = 0; i < w.forms.size(); ++i) {
+      const std::int64_t n = beyond(i, w.count[i], {}, {});
+      if (n > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(n));
+    }
     auto side = [&](const auto& map, const char* how) {
       std::vector<const std::pair<const std::string, std::vector<std::int64_t>>*> rows;
       for (const auto& kv : map) {
         std::int64_t sum = 0;
         for (auto c : kv.second) sum += c;
-        if (sum >= min_neighbour) rows.push_back(&kv);
+        if (sum < min_neighbour) continue;
+        if (sum < min_confirming) {
+          // This side alone: does it move the choice off the commonest form?
+          const std::size_t common = commonest(w);
+          double all = 0;
+          for (auto c : w.count) all += static_cast<double>(c);
+          const double share = all > 0 ? static_cast<double>(sum) / all : 0;
+          std::size_t best = common;
+          double top = -1e300;
+          for (std::size_t i = 0; i < w.forms.size(); ++i) {
+            const double c = static_cast<double>(w.count[i]);
+            if (c <= 0) continue;
+            const double v = i < kv.second.size() ? static_cast<double>(kv.second[i]) : 0;
+            const double sc = std::log(c) + std::log((v + smooth_ * share + 1e-9) / (c + smooth_));
+            if (sc > top) top = sc, best = i;
+          }
+          if (best == common) continue;
+        }
+        rows.push_back(&kv);
       }
       std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
       for (const auto* kv : rows)
-        for (std::size_t i = 0; i < kv->second.size(); ++i)
-          if (kv->second[i] > 0)
-            out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(kv->second[i]) + ' ' + how + ' ' +
-                          kv->first);
+        for (std::size_t i = 0; i < kv->second.size(); ++i) {
+          const std::int64_t n = beyond(i, kv->second[i], how, kv->first);
+          if (n > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(n) + ' ' + how + ' ' + kv->first);
+        }
+    };
+    side(w.after, "after");
+    side(w.before, "before");
+  }
+  return out;
+}
+
+std::vector<std::string> ContextModel::all_lines() const {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < words_.size(); ++k) {
+    const WordForms& w = words_[k];
+    const std::string& word = order_[k];
+    for (std::size_t i = 0; i < w.forms.size(); ++i)
+      if (w.own[i] > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(w.own[i]));
+    auto side = [&](const auto& map, const char* how) {
+      std::vector<const std::string*> names;
+      for (const auto& kv : map) names.push_back(&kv.first);
+      std::sort(names.begin(), names.end(), [](auto* a, auto* b) { return *a < *b; });
+      for (const std::string* nb : names) {
+        const auto& v = map.at(*nb);
+        for (std::size_t i = 0; i < v.size(); ++i)
+          if (v[i] > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(v[i]) + ' ' + how + ' ' + *nb);
+      }
     };
     side(w.after, "after");
     side(w.before, "before");

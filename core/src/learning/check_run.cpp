@@ -8,6 +8,7 @@
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
@@ -65,7 +66,12 @@ void CheckDatabase::write(const LearntLines& lines) {
     // look unchanged to the look-ups' indexes.
     bases::note_written(to);
   };
-  for (std::size_t b = 0; b < lines.size(); ++b) one(learning::kLearntBases[b], &lines[b]);
+  for (std::size_t b = 0; b < lines.size(); ++b) {
+    // The check is of the one form each word is learnt in: without a context
+    // base the context stage leaves every word as the other bases make it.
+    if (learning::kLearntBases[b] == context::kContextBase) continue;
+    one(learning::kLearntBases[b], &lines[b]);
+  }
   one(kTitleBase, nullptr);
 }
 

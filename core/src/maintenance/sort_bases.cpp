@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "maintenance/base_rewrite.h"
 #include "maintenance/command_status.h"
 #include "maintenance/text_index.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/base_cache.h"
@@ -90,30 +93,50 @@ std::size_t sort_plain(const std::string& path, CompareCase compare) {
 }
 
 // The sorter: compacts the cache in place, keeping each line that is not
-// among the lines kept before it.
+// among the lines kept before it. The cache only answers the comparison: the
+// lines kept are written back as the base spells them, never re-cased, so a
+// face name or a capital in a base survives every sort.
 std::size_t sort_cached(const std::string& path) {
   const std::string txt = path + ".txt";
   BaseCache base_cache;
   base_cache.cache_load_base(txt);
+  const bases::FileLines original = bases::read_lines(txt);
   std::size_t n = base_cache.cache_count();
+  std::vector<std::string_view> as_written(original.lines.begin(), original.lines.end());
   if (n == 0) {
     base_cache.add_line({});
     n = 1;
   }
+  as_written.resize(n);  // an empty base comes back as one empty line
+  std::string data;
+  const auto keep = [&](std::size_t i) {
+    data.append(as_written[i]);
+    data.append("\r\n");
+  };
+  keep(0);
   std::size_t kept = 1;
   for (std::size_t i = 1; i < n; ++i) {
     if (base_cache.cache_in_base(base_cache.line(i), kept)) continue;
     base_cache.copy_line(i, kept);
+    keep(i);
     ++kept;
   }
-  base_cache.truncate(kept);
-  base_cache.cache_write(txt);
+  replace_base(txt, data);
   return (n - 1) - (kept - 1);
+}
+
+std::size_t merge_context_base(const std::string& path) {
+  const std::size_t before = bases::read_lines(path).lines.size();
+  const std::vector<std::string> lines = context::read_context_base(path).all_lines();
+  std::string data;
+  for (const auto& l : lines) data += l + "\r\n";
+  replace_base(path, data);
+  return before > lines.size() ? before - lines.size() : 0;
 }
 
 template <std::size_t N>
 std::string sort_list(const std::string& base_dir, const std::array<std::string_view, N>& names,
-                      const Settings& settings, const StatusFn& status) {
+                      const Settings& settings, const StatusFn& status, bool with_context = false) {
   return run_with_status(status, kSortingStatus, [&] {
     const bases::WriteLock lock(base_dir, "sort");
     std::string report(kSortReportTitle);
@@ -124,6 +147,12 @@ std::string sort_list(const std::string& base_dir, const std::array<std::string_
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += sort_report_line(path, opt_base(path, CompareCase::IgnoreCase, variant));
     }
+    // The context base, when the directory has one: its records merged, each
+    // record once with the sum of its counts.
+    const std::string context = bases::base_path(base_dir, "ctxbasen");
+    std::error_code ec;
+    if (with_context && std::filesystem::exists(context + ".txt", ec))
+      report += sort_report_line(context, merge_context_base(context + ".txt"));
     return report;
   });
 }
@@ -156,7 +185,7 @@ std::string sort_report_line(const std::string& path, std::size_t deleted) {
 
 std::string sort_bases(const std::string& base_dir, const Settings& settings,
                        const StatusFn& status) {
-  return sort_list(base_dir, kSortOrder, settings, status);
+  return sort_list(base_dir, kSortOrder, settings, status, true);
 }
 
 std::string sort_grabbed_bases(const std::string& base_dir, const Settings& settings,

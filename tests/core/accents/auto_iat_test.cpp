@@ -24,7 +24,7 @@ TEST(AutoIat, PlacesChainsAndListsWordsWithE) {
       {"a chain places every iat", {"вечер 2", "вэчер 4", "вэчэр 0"}, "вечер.", "вэчэр.", ""},
       {"position 0 ends the chain unlisted", {"хлеб 0"}, "хлеб.", "хлеб.", ""},
       {"any case; a capital Е becomes the capital iat", {"вера 2"}, "ВЕРА Вера.", "ВЭРА Вэра.", ""},
-      {"a letter other than е becomes the capital iat", {"бог 1"}, "бог.", "Эог.", ""},
+      {"a line naming another letter than е is passed over", {"бог 1"}, "бог.", "бог.", ""},
       {"listed: two letters or more with е or Е", {}, "мед е бог МЕД мeд.", "мед е бог МЕД мeд.",
        "мед 1\r\nМЕД 11\r\n"},
       {"the word ending the text is converted but not listed", {"белый 2"}, "мед белый", "мед бэлый",

@@ -90,6 +90,9 @@ inline Outcome<Accent> in_base(const std::string& path, const std::string& word)
     auto [pos, type] = field(rest);
     const auto n = integer(pos);
     if (!n) return {std::nullopt, "'" + pos + "' is not a valid integer value", int(i + 1)};
+    // A type naming no face is a wrong line, passed over.
+    const std::string lower = cp1251::lc(type);
+    if (type != "none" && lower != "acute" && lower != "grave" && lower != "circumflex") continue;
     return {Accent{*n, type.substr(0, 10)}, "", 0};
   }
   return {Accent{0, ""}, "", 0};
@@ -102,6 +105,10 @@ inline Outcome<std::int32_t> in_iat_base(const std::string& path, const std::str
     if (key.empty() || cp1251::uc(key) != cp1251::uc(word)) continue;
     const auto n = integer(rest);
     if (!n) return {std::nullopt, "'" + rest + "' is not a valid integer value", int(i + 1)};
+    // A position on another letter than е (or an iat) is a wrong line.
+    if (*n >= 1 && *n <= static_cast<std::int32_t>(key.size()) &&
+        std::string("\xC5\x45\xDD").find(cp1251::uc(key)[static_cast<std::size_t>(*n - 1)]) == std::string::npos)
+      continue;
     return {*n, "", 0};
   }
   return {-1, "", 0};
@@ -111,10 +118,22 @@ inline Outcome<std::int32_t> in_iat_base(const std::string& path, const std::str
 // no letter of its fragment is passed over.
 inline Outcome<std::pair<std::int32_t, std::int32_t>> in_bukva_base(const std::string& path,
                                                                      const std::string& word) {
+  // The letters each base's position may name, upper-cased.
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string letters = name == "fbasen.txt"   ? "\xD4"
+                              : name == "vbasen.txt" ? "\xC2\xC8"
+                              : name == "wbasen.txt" ? "\xCE\x4F"
+                                                     : "\xC7";
   const auto lines = lines_of(path);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto [fragment, rest] = field(lines[i]);
     if (fragment.empty()) continue;
+    {
+      const auto n = integer(rest);
+      if (n && *n >= 1 && *n <= static_cast<std::int32_t>(fragment.size()) &&
+          letters.find(cp1251::uc(fragment)[static_cast<std::size_t>(*n - 1)]) == std::string::npos)
+        continue;  // a wrong line, passed over
+    }
     const auto at = cp1251::uc(word).find(cp1251::uc(fragment));
     if (at == std::string::npos) continue;
     const auto n = integer(rest);

@@ -39,12 +39,15 @@ TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
                               "слово 2 Acute",
                               "СЛОВО 1 Grave",          // same word again: never seen
                               "бог 2 grave",            // the type keeps its case
-                              "дух 2 CircumflexExtra",  // cut to 10 characters
+                              "дух 2 CircumflexExtra",  // names no face: passed over
                               "нет 0 Acute",            // position 0 is returned as it stands
                               "ныне 2 none",
                               "одна",                   // no space: never matches
                               " 2 Acute",               // empty word: never matches
-                              "сын 2 ",                 // empty type
+                              "сын 2 ",                 // empty type: passed over
+                              "сын 3 Acute",
+                              "дух 1 Grave",
+                              "ныне 1 None",            // only "none" itself says no accent
                           });
   const std::string dir = db.path();
   struct Case {
@@ -53,8 +56,8 @@ TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
   } cases[] = {
       {"слово", {2, "Acute"}}, {"СЛОВО", {2, "Acute"}}, {"Слово", {2, "Acute"}},
       {"слов", {0, ""}},       {"словоо", {0, ""}},    {"бог", {2, "grave"}},
-      {"дух", {2, "Circumflex"}}, {"нет", {0, "Acute"}}, {"ныне", {2, "none"}},
-      {"одна", {0, ""}},       {"", {0, ""}},          {"сын", {2, ""}},
+      {"дух", {1, "Grave"}},   {"нет", {0, "Acute"}},  {"ныне", {2, "none"}},
+      {"одна", {0, ""}},       {"", {0, ""}},          {"сын", {3, "Acute"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(in_base(dir, cp1251::from_utf8(c.word)), c.hit) << c.word;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/support/fixtures.h"
 #include "rubrikon/context/context_stage.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/maintenance/link_bases.h"
+#include "rubrikon/maintenance/sort_bases.h"
 
 using namespace rubrikon;
 using namespace rubrikon::context;
@@ -86,8 +90,8 @@ TEST(ContextBase, MissingFileIsEmpty) {
 // neighbour counts as seen there.
 TEST(ContextBase, RecordsAddUpAndHandLinesCount) {
   TempDir db;
-  db.write("ctxbasen.txt", {"мя мя 5", "мя мя` 1", "мя мя 3 before боже", "мя мя` 2 before боже",
-                            "МЯ МЯ` 2 BEFORE БОЖЕ", "тя тя` 4 after и"});
+  db.write("ctxbasen.txt", {"мя мя 50", "мя мя` 10", "мя мя 3 before боже", "мя мя` 20 before боже",
+                            "МЯ МЯ` 20 BEFORE БОЖЕ", "тя тя` 4 after и"});
   const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
   ASSERT_NE(m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), nullptr);
   EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), "мя`"_cp);
@@ -96,15 +100,20 @@ TEST(ContextBase, RecordsAddUpAndHandLinesCount) {
   ASSERT_NE(m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), nullptr);
   EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), "мя"_cp);
   EXPECT_EQ(m.choose("мя"_cp, "и"_cp, "."_cp, "мя`"_cp), nullptr);
-  EXPECT_EQ(m.find("тя"_cp)->count[0], 4);
+  EXPECT_EQ(m.count_of("мя"_cp, "мя`"_cp), 40);
+  EXPECT_EQ(m.count_of("тя"_cp, "тя`"_cp), 4);
 }
 
 // What is learnt from a text and written as lines reads back into the same
 // choices.
 TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
   // мѧ̀ before a word, мѧ́ before a stop; спаси always the same.
-  WorkingText t = make_text("спаси мя боже. спаси мя. спаси мя боже. спаси мя. ",
-                            "..A....G..A......A....A....A....G..A......A....A..");
+  std::string sentences, faces;
+  for (int i = 0; i < 10; ++i) {
+    sentences += "спаси мя боже. спаси мя. ";
+    faces += "..A....G..A......A....A..";
+  }
+  const WorkingText t = make_text(sentences, faces);
   ContextModel learnt;
   learnt.learn(occurrences(t));
   TempDir db;
@@ -114,6 +123,8 @@ TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
   EXPECT_EQ(std::count_if(utf8.begin(), utf8.end(), [](const auto& l) { return l.rfind("спаси", 0) == 0; }), 0)
       << "a word of one form needs no line";
   const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  // Learning the same text again, over what the base holds, adds nothing.
+  EXPECT_EQ(learnt.lines(1, 0, &m), std::vector<std::string>{});
   ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), nullptr);
   EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), "мя`"_cp);
   ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "."_cp, "мя`"_cp), nullptr);
@@ -127,8 +138,8 @@ TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
 class ContextStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    db.write("ctxbasen.txt", {"мя мя` 4", "мя мя' 4", "мя мя` 4 before боже", "мя мя' 4 before .",
-                              "от от' 3", "от t' 3", "от t' 3 before сна"});
+    db.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40", "мя мя` 40 before боже", "мя мя' 40 before .",
+                              "от от' 30", "от t' 30", "от t' 30 before сна"});
     db.write("prom.txt", {"Мя 7", "мя 22", "спаси 1"});
     db.write("prom2.txt", {"спаси 1", "мя 22"});
   }
@@ -174,3 +185,49 @@ TEST_F(ContextStage, ABadLineFailsBeforeTheTextIsTouched) {
 }
 
 }  // namespace
+
+// --- Sort bases and Link bases ------------------------------------------------
+
+class ContextMaintenance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto name : maintenance::kSortOrder) db.write(std::string(name) + ".txt", {});
+  }
+  TempDir db, other;
+  Settings settings;
+};
+
+// Sorting merges the records: each once, its counts summed, case ignored;
+// a base without records is left out of the report.
+TEST_F(ContextMaintenance, SortMergesTheRecords) {
+  EXPECT_EQ(maintenance::sort_bases(db.path(), settings).find("ctxbasen"), std::string::npos);
+  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"});
+  const std::string report = maintenance::sort_bases(db.path(), settings);
+  EXPECT_NE(report.find(db.path() + "ctxbasen.txt 2 records deleted\r"), std::string::npos) << report;
+  EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
+}
+
+TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {
+  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 2 beside и"});
+  const std::string before = db.read_raw("ctxbasen.txt");
+  const Error e = test::error_from([&] { maintenance::sort_bases(db.path(), settings); });
+  EXPECT_EQ(e.path(), db.file("ctxbasen.txt"));
+  EXPECT_EQ(e.line(), 2);
+  EXPECT_EQ(db.read_raw("ctxbasen.txt"), before);
+}
+
+// Linking brings in the records the base lacks, making the base when the
+// directory has none, by either variant.
+TEST_F(ContextMaintenance, LinkAddsWhatTheBaseLacks) {
+  other.write("ctxbasen.txt", {"мя мя` 2", "мя мя 1 before ."});
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "plain");
+    std::remove(db.file("ctxbasen.txt").c_str());
+    settings.internal_cache = cached;
+    const std::string report = maintenance::link_bases(other.path(), db.path(), settings);
+    EXPECT_NE(report.find("ctxbasen.txt  linked 2 records"), std::string::npos) << report;
+    EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя 1 before ."}));
+    EXPECT_NE(maintenance::link_bases(other.path(), db.path(), settings).find("ctxbasen.txt  linked 0 records"),
+              std::string::npos);
+  }
+}

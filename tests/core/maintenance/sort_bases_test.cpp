@@ -23,15 +23,15 @@ TEST(SortBase, KeepsTheFirstOfEqualLinesInPlace) {
     const char* name;
     std::string base;
     std::string plain;   // the base afterwards, plain variant
-    std::string cached;  // the base afterwards, cached variant
+    std::string cached;  // the base afterwards, cached variant: the same lines, as written
     std::size_t deleted;
   };
   const Row rows[] = {
-      {"case differing", "A1\r\na1\r\nB2\r\nA1\r\n", "A1\r\nB2\r\n", "a1\r\nb2\r\n", 2},
+      {"case differing", "A1\r\na1\r\nB2\r\nA1\r\n", "A1\r\nB2\r\n", "A1\r\nB2\r\n", 2},
       {"other position or type stays", "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp,
        "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp,
-       "бог 1 acute\r\nбог 2 acute\r\nбог 1 grave\r\n"_cp, 0},
-      {"one line", "Бог 1 Acute\r\n"_cp, "Бог 1 Acute\r\n"_cp, "бог 1 acute\r\n"_cp, 0},
+       "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp, 0},
+      {"one line", "Бог 1 Acute\r\n"_cp, "Бог 1 Acute\r\n"_cp, "Бог 1 Acute\r\n"_cp, 0},
       {"empty base becomes one empty line", "", "\r\n", "\r\n", 0},
       {"empty lines are lines too", "\r\nx\r\n\r\n", "\r\nx\r\n", "\r\nx\r\n", 1},
       {"last line without line end", "a\r\nb\r\nA", "a\r\nb\r\n", "a\r\nb\r\n", 1},
@@ -39,7 +39,9 @@ TEST(SortBase, KeepsTheFirstOfEqualLinesInPlace) {
       {"lone LF ends a line", "a\nb\r\nA\nB\r\nab\r\n", "a\r\nb\r\nab\r\n",
        "a\r\nb\r\nab\r\n", 2},
       {"final end-of-file byte", "a\r\nb\r\n\x1A\r\n", "a\r\nb\r\n", "a\r\nb\r\n", 0},
-      {"Cyrillic case pairs", "ЁЖ\r\nёж\r\nЯ\r\nя\r\n"_cp, "ЁЖ\r\nЯ\r\n"_cp, "ёж\r\nя\r\n"_cp, 2},
+      {"Cyrillic case pairs", "ЁЖ\r\nёж\r\nЯ\r\nя\r\n"_cp, "ЁЖ\r\nЯ\r\n"_cp, "ЁЖ\r\nЯ\r\n"_cp, 2},
+      {"face names keep their capitals", "бц 2 Irmologion SimplexTitled\r\nБЦ 2 IRMOLOGION SIMPLEXTITLED\r\n"_cp,
+       "бц 2 Irmologion SimplexTitled\r\n"_cp, "бц 2 Irmologion SimplexTitled\r\n"_cp, 1},
       {"trailing space makes another line", "a 1\r\na 1 \r\n", "a 1\r\na 1 \r\n", "a 1\r\na 1 \r\n", 0},
   };
   for (const Row& r : rows)
@@ -103,7 +105,7 @@ TEST(SortBases, ReportsEveryBaseInItsOrderWithFullPaths) {
     want += d.path() + "fbasen.txt 15 records deleted\r";
     EXPECT_EQ(report, want);
     EXPECT_EQ(shown, (std::vector<StatusText>{kSortingStatus, kReadyStatus}));
-    EXPECT_EQ(d.read_raw("fbasen.txt"), v.variant == Variant::Plain ? "head\r\nDup 1\r\n" : "head\r\ndup 1\r\n");
+    EXPECT_EQ(d.read_raw("fbasen.txt"), "head\r\nDup 1\r\n");  // as written, by both variants
     // The root and suffix bases are not sorted.
     EXPECT_EQ(d.read_raw("korbasen.txt"), "ТЕ\r\nте\r\n"_cp);
     EXPECT_EQ(d.read_raw("sufbasen.txt"), "ОСТ\r\nОСТ\r\n"_cp);
@@ -204,10 +206,8 @@ TEST(SortBasesDifferential, MatchesTheQuadraticAlgorithms) {
       fast.write_raw("udbasen.txt", base);
       slow.write_raw("udbasen.txt", base);
       const std::size_t got = opt_base(fast.path() + "udbasen", CompareCase::IgnoreCase, v.variant);
-      reference::LiteralCache cache;
-      const std::size_t want = v.variant == Variant::Plain
-                                   ? reference::plain_sort(slow.path() + "udbasen")
-                                   : reference::cached_sort(cache, slow.path() + "udbasen");
+      // Both variants keep the lines the plain algorithm keeps, as written.
+      const std::size_t want = reference::plain_sort(slow.path() + "udbasen");
       ASSERT_EQ(got, want);
       ASSERT_EQ(fast.read_raw("udbasen.txt"), slow.read_raw("udbasen.txt"));
       ASSERT_EQ(fast.names(), slow.names());

@@ -81,7 +81,7 @@ TEST(TitlesPass, ParallelLetters) {
       {"omega", {.w = {"яко 3"}}, "яко ЯКО", "", "якw ЯКW", ""},
       {"omega on a Latin o", {.w = {"o 1"}}, "бoг", "", "бwг", ""},
       {"zelo", {.s = {"зело 1"}}, "зело Зело", "", "sело Sело", ""},
-      {"a base naming another letter writes the capital", {.f = {"ма 2"}}, "мафа", "", "мFфа", ""},
+      {"a line naming another letter is passed over", {.f = {"ма 2", "фа 1"}}, "мафа", "", "маfа", ""},
       {"each step starts from the word as collected", {.f = {"ф 1"}, .v = {"фв 2"}}, "фв", "", "fv", ""},
       {"the replaced letter keeps its face", {.w = {"его 3"}}, "его", "B..", "егw", "B.."},
       {"a fragment line starting with a space matches nothing", {.f = {" 1"}}, "фа", "", "фа", ""},
@@ -115,8 +115,9 @@ TEST(TitlesPass, TitleStep) {
        "..T.....T.....T."},
       {"a hyphen separates words", {.title2 = {"бог бг 2 T"}}, "бог-бог", "", "бг-бг", ".T..T"},
       {"an empty title word matches nothing", {.title1 = {" x 1 T"}}, "бог", "", "бог", "..."},
-      {"a face position outside the replacement marks no character", {.title1 = {"бог бг 5 T"}},
-       "бог да", "", "бг да", "....."},
+      {"a face position outside the replacement: the line is passed over", {.title1 = {"бог бг 5 T"}},
+       "бог да", "", "бог да", "......"},
+      {"so is an empty replacement", {.title1 = {"бог  1 T"}}, "бог да", "", "бог да", "......"},
   });
 }
 

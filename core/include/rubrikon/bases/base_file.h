@@ -39,6 +39,17 @@ inline constexpr std::string_view kIatUnplaced = "prom2.txt";
 inline constexpr std::string_view kAccentAnswers = "base_add.txt";
 inline constexpr std::string_view kIatAnswers = "base_ad2.txt";
 
+// Every file of the database directory: the bases and the working files.
+inline constexpr std::string_view kDatabaseFiles[] = {
+    kAccentBase, kIatBase,    kFitaBase,       kIgicsaBase,     kOmegaBase,     kZeloBase,
+    kTitleBase,  kTitleBase2, kRootBase,       kSuffixBase,     kAccentUnplaced, kIatUnplaced,
+    kAccentAnswers, kIatAnswers};
+
+// The name of the database file that `path` is (the same file, through any
+// link or spelling of the path; or, for a path not there yet, the same
+// place), or empty when it is none of them.
+std::string_view database_file_at(const std::string& base_dir, const std::string& path);
+
 // `base_dir` ends in '/'; a file is addressed by plain concatenation.
 std::string base_path(std::string_view base_dir, std::string_view file_name);
 

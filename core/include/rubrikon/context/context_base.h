@@ -73,11 +73,13 @@ enum class Rule {
   PlainVote,    // the form seen most often after PREV plus before NEXT, words only
   Vote,         // the same, punctuation and paragraph edges counted as neighbours
   NaiveBayes,   // frequency times smoothed neighbour shares (the shipped rule)
+  NaiveBayesWords,  // the same, word neighbours only
 };
 
 struct WordForms {
   std::vector<std::string> forms;
-  std::vector<std::int64_t> count;
+  std::vector<std::int64_t> count;  // as the choice takes it (see ContextModel::finish)
+  std::vector<std::int64_t> own;    // the records of the form on its own
   // neighbour -> count per form (same order as `forms`)
   std::unordered_map<std::string, std::vector<std::int64_t>> after, before;
   std::int64_t total() const;
@@ -104,13 +106,30 @@ class ContextModel {
   // The records to store: words with two forms or more, each neighbour
   // seen at least `min_neighbour` times with the word. In order of the words'
   // first appearance.
-  std::vector<std::string> lines(std::int64_t min_neighbour = 1) const;
+  // A neighbour seen fewer than `min_confirming` times is kept only when on
+  // its own it would call for another form than the commonest. With
+  // `already` (the base as it is), each record gives only what its count
+  // exceeds the base's: learning the same documents again adds nothing, and
+  // learning more documents adds what they bring.
+  std::vector<std::string> lines(std::int64_t min_neighbour = 1, std::int64_t min_confirming = 0,
+                                 const ContextModel* already = nullptr) const;
+  // The count of one record: `side` "" (the form on its own), "after" or
+  // "before" `neighbour`.
+  std::int64_t count_of(const std::string& word, const std::string& form, std::string_view side = {},
+                        const std::string& neighbour = {}) const;
+
+  // Every record, one line each with its summed count, in order of the
+  // words' first appearance: what "Sort bases" leaves of the base.
+  std::vector<std::string> all_lines() const;
 
   std::size_t words() const { return words_.size(); }
   bool empty() const { return words_.empty(); }
   const WordForms* find(const std::string& word) const;
   // The add-k smoothing of the neighbour shares (for measuring).
   void set_smoothing(double k) { smooth_ = k; }
+  // How much more (natural log of the score) another form must score than
+  // the current one to replace it (for measuring).
+  void set_margin(double m) { margin_ = m; }
 
  private:
   WordForms& entry(const std::string& word);
@@ -118,7 +137,8 @@ class ContextModel {
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<std::string> order_;
   std::vector<WordForms> words_;
-  double smooth_ = 0.5;
+  double smooth_ = 10;
+  double margin_ = 0.5;
 };
 
 // Reads the context base at `path`; a missing file is an empty base. A bad

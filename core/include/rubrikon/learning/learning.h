@@ -25,6 +25,9 @@
 //                   a decimal i before a consonant, an erok, a capital Є, an
 //                   iat at the start of a word), a whole-word line whose
 //                   replacement the later passes turn into the word.
+//   "ctxbasen.txt"  for every word written in more than one form, how often
+//                   each form was seen and how often beside each neighbour
+//                   (rubrikon/context/context_base.h), for the context stage;
 // Then every learnt word is checked: the eight automatic stages are run on
 // its modern-letter form (in small letters, and with a capital, as the
 // documents write it) in a private copy of the database holding the lines
@@ -68,9 +71,9 @@ struct LearnControl {
 };
 
 // The bases that learning writes, in the order of Learnt::bases.
-inline constexpr std::array<std::string_view, 7> kLearntBases = {
-    "udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt",
-    "wbasen.txt",  "sbasen.txt",   "titbase2.txt"};
+inline constexpr std::array<std::string_view, 8> kLearntBases = {
+    "udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",
+    "wbasen.txt",  "sbasen.txt",   "titbase2.txt", "ctxbasen.txt"};
 
 struct LearnSummary {
   int words_read = 0;      // every word of the documents
@@ -101,8 +104,9 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
              const LearnControl& control = {});
 
 // Appends the lines of `learnt` to the bases in `base_dir`, each after its
-// last line. All seven bases must exist: they are checked before any is
-// touched ("File not found" with the path). The append is whole or nothing
+// last line. The first seven bases must exist: they are checked before any is
+// touched ("File not found" with the path); a missing context base, which
+// reads as empty, is created. The append is whole or nothing
 // across the bases (see bases::append_all), under the database's write
 // lock. The title list in memory does
 // not see "titbase2.txt" change until it is loaded again.

@@ -49,7 +49,9 @@ std::size_t link_base(const std::string& link_dir, const std::string& base_dir,
 std::string link_report_line(std::string_view name, std::size_t added);
 
 // "Link bases" once `link_dir` is known: links every base of kLinkOrder that
-// exists in `link_dir` (the others are passed over silently), each by the
+// exists in `link_dir` (the others are passed over silently), then the
+// context base "ctxbasen.txt" likewise (made empty first when the database
+// directory lacks it), each by the
 // variant that settings.internal_cache gives when its turn comes, and
 // returns the report: kLinkReportTitle and CR, then one line per base, or
 // kNothingLinked when no base was linked. Reports kLinkingStatus at the start

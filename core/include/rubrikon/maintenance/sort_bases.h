@@ -7,8 +7,9 @@
 //   - Plain: the base is copied to NAME.bak, the kept lines are written to
 //     NAME.new, which is then copied over the base, and both copies are
 //     deleted. Every kept line keeps its own letter case.
-//   - Cached: the base is read into a BaseCache and written back once, wholly
-//     in lower case.
+//   - Cached: the base is read into a BaseCache, which answers the
+//     comparisons, and the kept lines are written back once, each as the
+//     base spells it.
 // A base without lines comes back as one empty line.
 //
 // Every failure throws rubrikon::Error naming the file; the base being sorted
@@ -55,6 +56,9 @@ std::size_t opt_base(const std::string& path, CompareCase compare, Variant varia
 std::string sort_report_line(const std::string& path, std::size_t deleted);
 
 // "Sort bases": sorts the bases of kSortOrder in `base_dir` (ending in '/'),
+// then, when the directory has one, merges the records of the context base
+// "ctxbasen.txt" (each record once, its counts summed; a bad line fails
+// with the file and line and leaves the base whole),
 // each by the variant that settings.internal_cache gives when its turn
 // comes, and returns the report: kSortReportTitle and CR, then one line per
 // base. Reports kSortingStatus at the start and kReadyStatus at the end, on

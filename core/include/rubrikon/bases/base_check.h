@@ -1,0 +1,41 @@
+#pragma once
+// Lines of a base that can only give a wrong result: read as they stand they
+// would put an iat on a consonant, a fita on an o, an accent on a consonant
+// or in a face no font has, a title's face on another letter, or replace a
+// word by nothing. The look-ups and the title list skip such lines (a later
+// line for the same word may then answer), and `rubrikon-cli check` lists
+// them with file, line and why, so that they can be mended.
+//
+// A line whose number is not a number at all is not skipped: the look-up
+// that meets it fails with the file and line, as it always has; check lists
+// it too.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rubrikon::bases {
+
+// Why `line` of the base named `base_name` (kAccentBase, kIatBase, a letter
+// base or a title base) can only give a wrong result; empty when it can give
+// a right one. Bases of other names have no such lines.
+std::string wrong_line(std::string_view base_name, std::string_view line);
+
+struct BaseFinding {
+  std::string path;
+  int line = 0;  // 0: the file as a whole (it cannot be read)
+  std::string reason;     // code page 1251
+  bool skipped = false;   // a wrong line, which the look-ups pass over
+};
+
+// Every wrong line of every base in `base_dir` (ending in '/'), base by base
+// in file order, with the lines that cannot be read at all (a bad number)
+// and the files that cannot be read (missing, UTF-8, an end-of-file byte
+// inside).
+std::vector<BaseFinding> check_database(const std::string& base_dir);
+
+// The number of lines the look-ups and the title list skip in `base_dir`:
+// the wrong lines among the findings above.
+std::size_t skipped_line_count(const std::string& base_dir);
+
+}  // namespace rubrikon::bases
