@@ -487,6 +487,10 @@
         <source>Export Unicode: the file name must end in .txt or .html</source>
         <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt или .html</translation>
     </message>
+    <message>
+        <source>Stress marks in the text</source>
+        <translation>Знаки ударения в тексте</translation>
+    </message>
 </context>
 <context>
     <name>rubrikon::app::Ui::Ui</name>
