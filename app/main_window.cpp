@@ -376,7 +376,7 @@ void TForm1::Button1Click() {
   // Stress marks taken as accents and characters dropped inside words.
   if (const std::string typed = describe(model_.read_counts()); !typed.empty())
     status_panels_[1]->setText((report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ")
-                                                       : QStringLiteral("Typed text: ")) +
+                                                       : Ui::tr("Typed text: ")) +
                                QString::fromStdString(typed));
 }
 

@@ -491,6 +491,10 @@
         <source>Stress marks in the text</source>
         <translation>Знаки ударения в тексте</translation>
     </message>
+    <message>
+        <source>Typed text: </source>
+        <translation>Набранный текст: </translation>
+    </message>
 </context>
 <context>
     <name>rubrikon::app::Ui::Ui</name>
