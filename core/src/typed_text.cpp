@@ -61,16 +61,17 @@ void append_typed(WorkingText& text, char32_t ch, FormatId format) {
   }
 }
 
+bool is_irmologion(std::string_view face) { return unicode::is_irmologion_face(face); }
+
+bool typed_face(std::string_view face) { return !face.empty() && !is_irmologion(face); }
+
 void read_as_typed(WorkingText& text) {
   const int n = text.length();
-  std::vector<signed char> typed_face;  // by format id: -1 not yet known
+  std::vector<signed char> known;  // by format id: -1 not yet looked at
   auto typed = [&](FormatId id) {
-    if (id >= typed_face.size()) typed_face.resize(id + 1, -1);
-    if (typed_face[id] < 0) {
-      const std::string& face = text.formats().get(id).face;
-      typed_face[id] = !face.empty() && !unicode::is_irmologion_face(face);
-    }
-    return typed_face[id] == 1;
+    if (id >= known.size()) known.resize(id + 1, -1);
+    if (known[id] < 0) known[id] = typed_face(text.formats().get(id).face);
+    return known[id] == 1;
   };
   auto absorbed = [](char32_t ch) {
     return ch == kAcute || ch == kGrave || ch == U'ё' || ch == U'Ё' || ch == U'ѐ' || ch == U'Ѐ' ||
@@ -95,6 +96,25 @@ void read_as_typed(WorkingText& text) {
     if (text.stress_mark_at(p) && out.length() > before) out.set_stress_mark(out.length(), true);
   }
   text = std::move(out);
+}
+
+std::string describe(const WorkingText::ReadCounts& c) {
+  std::string read, dropped;
+  auto add = [](std::string& s, int n, const char* one, const char* many) {
+    if (n == 0) return;
+    if (!s.empty()) s += ", ";
+    s += std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  add(read, c.stress_marks, "stress mark", "stress marks");
+  add(read, c.yo, "\xD1\x91", "\xD1\x91");  // ё
+  add(dropped, c.stray_marks, "stress mark after no vowel", "stress marks after no vowel");
+  add(dropped, c.soft_hyphens, "soft hyphen", "soft hyphens");
+  add(dropped, c.zero_width_spaces, "zero-width space", "zero-width spaces");
+  add(dropped, c.zero_width_non_joiners, "zero-width non-joiner", "zero-width non-joiners");
+  add(dropped, c.zero_width_joiners, "zero-width joiner", "zero-width joiners");
+  add(dropped, c.byte_order_marks, "byte-order mark", "byte-order marks");
+  if (dropped.empty()) return read;
+  return read + (read.empty() ? "" : "; ") + "dropped: " + dropped;
 }
 
 int first_stress_mark(const WorkingText& text, int start, int end) {

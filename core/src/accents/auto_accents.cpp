@@ -4,6 +4,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/typed_text.h"
@@ -71,6 +72,10 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       if (chosen) {
         hit = *chosen;
         if (chosen != &forms.front()) ++stats.base_form_by_mark;
+        // On the word's last letter acute and grave are decided by what
+        // follows, not by the word: the base line holds only the word.
+        if (hit.position == e - s && (hit.type == "Acute" || hit.type == "Grave"))
+          hit.type = std::string(typed_accent_type(true, following_word(text, e)));
       } else {
         hit.position = mark - s + 1;
         hit.type = std::string(typed_accent_type(mark == e - 1, following_word(text, e)));
@@ -95,7 +100,12 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom);
+  {
+    // A working file of the database: written under its lock, through a
+    // temporary that the next writer removes should this one be killed.
+    const bases::WriteLock lock(ctx.base_dir, "automatic accents");
+    write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom, bases::kLockedTempPrefix);
+  }
   if (stats_out) *stats_out = stats;
 }
 
