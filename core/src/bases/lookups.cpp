@@ -44,7 +44,43 @@ std::uint32_t hash_of(std::string_view s) {
   return static_cast<std::uint32_t>(h);
 }
 
+// --- the letters the passes write -----------------------------------------------
+
+// Upper-cased word -> the same word with every letter that a pass writes read
+// as the modern letter it came from, letter for letter (so a position in one
+// is a position in the other): iat and є as е, fita as ф, omega and omikron
+// as о, оу as у, ꙗ as я, zelo as з, decimal i as и, and igicsa as в after а
+// or е, as и elsewhere. A converted word then finds the line of the word it
+// was typed as, and converting a converted text asks nothing new.
+void fold_into(std::string& out, std::string_view upper) {
+  out.resize(upper.size());
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    auto c = static_cast<std::uint8_t>(upper[i]);
+    switch (c) {
+      case 0xDD: case 'E': c = 0xC5; break;  // iat, є -> Е
+      case 'F': c = 0xD4; break;             // fita -> Ф
+      case 'W': case 'O': c = 0xCE; break;   // omega, omikron -> О
+      case 'U': c = 0xD3; break;             // оу -> У
+      case 'Z': c = 0xDF; break;             // ꙗ -> Я
+      case 'S': c = 0xC7; break;             // zelo -> З
+      case 'I': c = 0xC8; break;             // decimal i -> И
+      case 'V': {                            // igicsa -> В after А or Е, else И
+        const auto before = i > 0 ? static_cast<std::uint8_t>(out[i - 1]) : 0;
+        c = before == 0xC0 || before == 0xC5 ? 0xC2 : 0xC8;
+        break;
+      }
+      default: break;
+    }
+    out[i] = static_cast<char>(c);
+  }
+}
+
 // --- whole-word bases (accents, iat) ------------------------------------------
+
+struct TransparentHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // For every key, the first line that has it: the key's later lines can never
 // be reached by a look-up that stops at the first match.
@@ -69,6 +105,10 @@ struct KeyIndex {
   // A key's further lines in file order, by the slot of its first line, for
   // the look-ups that want every form of a word (homographs by stress).
   std::unordered_map<std::size_t, std::vector<Line>> later;
+  // By folded key (fold_into), the slot of the first line whose key folds to
+  // it: asked only when a word's own spelling is in no line, so every word
+  // the base spells as the text does is answered exactly as before.
+  std::unordered_map<std::string, std::size_t, TransparentHash, std::equal_to<>> folded;
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
 
@@ -100,7 +140,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   ix.mask = size - 1;
   ix.keys.reserve(ix.data.size() / 2);
   const std::string_view name = file_name_of(path);
-  std::string key;
+  std::string key, folded;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [head, rest] = split_field(lines[i]);
     if (head.empty()) continue;
@@ -130,6 +170,8 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
                                   static_cast<std::uint32_t>(rest.data() - ix.data.data()),
                                   static_cast<std::uint32_t>(rest.size())};
     ix.keys += key;
+    fold_into(folded, key);
+    ix.folded.try_emplace(folded, at);
   }
   return ix;
 }
@@ -139,11 +181,24 @@ IndexCache<KeyIndex>& key_cache() {
   return cache;
 }
 
+// How a whole-word look-up reads the word. The accent base is keyed by the
+// word as the accent stage sees it, before the iat stage; a converted text
+// has iats and the other written letters by then, so its look-up reads them
+// as the modern letters. The iat base keys every step of a word's chain in
+// its written form, and a step not in the base is exactly what the manual
+// stage must ask about: it is looked up as written.
+enum class Reading { WrittenAsModern, AsWritten };
+
 // Returns the first line holding `word`, or nullptr; `ix` keeps the index alive.
-const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word) {
-  thread_local std::string key;
+const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word,
+                               Reading reading) {
+  thread_local std::string key, folded;
   upper_into(key, word);
-  return ix->find(key);
+  if (const KeyIndex::Line* line = ix->find(key)) return line;
+  if (reading == Reading::AsWritten) return nullptr;
+  fold_into(folded, key);
+  const auto it = ix->folded.find(std::string_view(folded));
+  return it == ix->folded.end() ? nullptr : &ix->slots[it->second];
 }
 
 // --- fragment bases (fita, igicsa, omega, zelo) ----------------------------------
@@ -222,7 +277,7 @@ AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   return accent_hit(*ix, *line);
 }
@@ -230,7 +285,7 @@ AccentHit in_base(const std::string& base_dir, std::string_view word) {
 std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, *line)};
   const auto slot = static_cast<std::size_t>(line - ix->slots.data());
@@ -242,7 +297,7 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kIatBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::AsWritten);
   if (!line) return kNotInBase;
   return to_int(ix->rest(*line), path, line->number);
 }
