@@ -14,6 +14,11 @@ namespace {
 
 constexpr char32_t kCR = 0x0D, kLF = 0x0A;
 
+// A typed stress mark is no character: the editor keeps it as a property of
+// its vowel's format, invisible, so that it survives edits elsewhere and
+// comes back into the model when the editor's text is read.
+constexpr int kStressMarkProperty = QTextFormat::UserProperty + 18;
+
 void append_char(QString& out, char32_t ch) {
   if (ch > 0xFFFF) {
     const char32_t v = ch - 0x10000;
@@ -128,6 +133,11 @@ void EditorBridge::fill(const WorkingText& text) {
     if (!formats[id]) formats[id] = to_qt(text.formats().get(id));
     return *formats[id];
   };
+  auto marked_format = [&](FormatId id) {
+    QTextCharFormat f = qt_format(id);
+    f.setProperty(kStressMarkProperty, true);
+    return f;
+  };
 
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
@@ -136,6 +146,15 @@ void EditorBridge::fill(const WorkingText& text) {
   FormatId run_format = n > 0 ? text.format_id_at(1) : 0;
   for (int p = 1; p <= n; ++p) {
     const FormatId f = text.format_id_at(p);
+    if (text.stress_mark_at(p)) {
+      cursor.insertText(run, qt_format(run_format));
+      run.clear();
+      run_format = f;
+      QString one;
+      append_char(one, text.unicode_at(p));
+      cursor.insertText(one, marked_format(f));
+      continue;
+    }
     if (f != run_format) {
       cursor.insertText(run, qt_format(run_format));
       run.clear();
@@ -189,7 +208,7 @@ WorkingText EditorBridge::snapshot() const {
     if (!ids[i]) ids[i] = out.formats().intern(from_qt(q, fallback));
     return *ids[i];
   };
-  auto append_text = [&](const QString& s, FormatId id) {
+  auto append_text = [&](const QString& s, FormatId id, bool marked) {
     for (qsizetype i = 0; i < s.size(); ++i) {
       char32_t ch = s[i].unicode();
       if (QChar::isHighSurrogate(ch) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
@@ -201,6 +220,9 @@ WorkingText EditorBridge::snapshot() const {
         out.append(kLF, id);
       } else {
         out.append(ch, id);
+        // Only the fragment's first character: what is typed right after a
+        // marked vowel takes its format, property and all.
+        if (marked && i == 0) out.set_stress_mark(out.length(), true);
       }
     }
   };
@@ -216,7 +238,8 @@ WorkingText EditorBridge::snapshot() const {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
-      append_text(frag.text(), model_format(frag.charFormatIndex(), frag.charFormat()));
+      const QTextCharFormat f = frag.charFormat();
+      append_text(frag.text(), model_format(frag.charFormatIndex(), f), f.boolProperty(kStressMarkProperty));
     }
   }
   if (out.length() == 0)

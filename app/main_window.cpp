@@ -25,6 +25,7 @@
 #include "manual_panel.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
+#include "rubrikon/typed_text.h"
 #include "settings_panel.h"
 #include "unicode_preview.h"
 #include "window_font.h"
@@ -372,6 +373,11 @@ void TForm1::Button1Click() {
   if (report.church_slavonic)
     status_panels_[1]->setText(QStringLiteral("Read as Unicode Church Slavonic: ") +
                                QString::fromStdString(unicode::describe(report.counts)));
+  // Stress marks taken as accents and characters dropped inside words.
+  if (const std::string typed = describe(model_.read_counts()); !typed.empty())
+    status_panels_[1]->setText((report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ")
+                                                       : QStringLiteral("Typed text: ")) +
+                               QString::fromStdString(typed));
 }
 
 bool TForm1::save_document() {

@@ -33,7 +33,7 @@ TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window
   setFont(window_font());
   // 415 x 184 is the outer size; the client area is what is left inside the frame.
   move(121, 164);
-  setFixedSize(407, 205);
+  setFixedSize(407, 245);
 
   group_box1_ = group(this, "GroupBox1", "Omikron/Omega placing", {0, 8, 129, 121});
   omikron_ = radio(group_box1_, "RadioButton1", "Omikron", {24, 32});
@@ -49,10 +49,15 @@ TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window
   group_box4_ = group(this, "GroupBox4", "Forms by context", {0, 128, 401, 41});
   context_on_ = radio(group_box4_, "RadioButton7", "On", {24, 16});
   context_off_ = radio(group_box4_, "RadioButton8", "Off", {152, 16});
+  // Stress marks typed in the text: the accent goes on the marked letter
+  // (On), or the marks are only dropped (Off).
+  group_box5_ = group(this, "GroupBox5", "Stress marks in the text", {0, 168, 401, 41});
+  marks_on_ = radio(group_box5_, "RadioButton9", "On", {24, 16});
+  marks_off_ = radio(group_box5_, "RadioButton10", "Off", {152, 16});
 
   ok_ = new QPushButton(QStringLiteral("Ok"), this);
   ok_->setObjectName(QStringLiteral("Button1"));
-  ok_->setGeometry(0, 176, 401, 25);
+  ok_->setGeometry(0, 216, 401, 25);
   connect(ok_, &QPushButton::clicked, this, &TForm2::Button1Click);
 
   formcreate();
@@ -63,6 +68,8 @@ void TForm2::formcreate() {
   settings_.iat_checking = true;
   settings_.internal_cache = true;
   settings_.context_stage = true;
+  settings_.stress_marks = true;
+  marks_on_->setChecked(true);
   omikron_->setChecked(true);
   check_->setChecked(true);
   cache_on_->setChecked(true);
@@ -74,6 +81,7 @@ void TForm2::apply() {
   settings_.iat_checking = !dont_check_->isChecked();
   settings_.internal_cache = cache_on_->isChecked();
   settings_.context_stage = context_on_->isChecked();
+  settings_.stress_marks = marks_on_->isChecked();
 }
 
 void TForm2::Button1Click() {

@@ -34,6 +34,7 @@ class TForm2 : public QWidget {
   QGroupBox* group_box2_;
   QGroupBox* group_box3_;
   QGroupBox* group_box4_;
+  QGroupBox* group_box5_;
   QRadioButton* omikron_;      // RadioButton1
   QRadioButton* omega_;        // RadioButton2
   QRadioButton* check_;        // RadioButton3
@@ -42,6 +43,8 @@ class TForm2 : public QWidget {
   QRadioButton* cache_off_;    // RadioButton6
   QRadioButton* context_on_;   // RadioButton7
   QRadioButton* context_off_;  // RadioButton8
+  QRadioButton* marks_on_;     // RadioButton9
+  QRadioButton* marks_off_;    // RadioButton10
   QPushButton* ok_;            // Button1
 };
 

@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
       {"naive Bayes k=10, decisive or seen >= 5", Rule::NaiveBayes, 1, 5, 10, 0},
       {"naive Bayes k=10, decisive or seen >= 10", Rule::NaiveBayes, 1, 10, 10, 0},
       {"naive Bayes k=10, margin 0.5, decisive or >= 5", Rule::NaiveBayes, 1, 5, 10, 0.5},
+      {"naive Bayes k=10, margin 0.5, decisive or >= 10", Rule::NaiveBayes, 1, 10, 10, 0.5},
+      {"naive Bayes k=10, margin 0.5, decisive, seen >= 2", Rule::NaiveBayes, 2, 1000000000, 10, 0.5},
   };
 
   for (const Variant& v : variants) {

@@ -1,6 +1,7 @@
-// The eight automatic stages on a 1 MB text (about 150,000 words) with
-// full-size bases: an accent base of 200,000 lines, an iat base of 100,000,
-// four letter bases of 20,000 lines each and 5,000 title entries.
+// The automatic stages on a 1 MB text (about 150,000 words) with full-size
+// bases: an accent base of 200,000 lines, an iat base of 100,000, four letter
+// bases of 20,000 lines each, 5,000 title entries and a context base of
+// 128,000 lines.
 //
 // Prints the time of every stage (index builds included: the first look-up
 // of each base builds its index) and compares the look-ups with the literal
@@ -9,7 +10,7 @@
 // look-ups of each kind and scaled by how many look-ups of that kind the run
 // made.
 //
-// Targets on one core in a Release build: at most 0.3 s for all eight stages,
+// Targets on one core in a Release build: at most 0.3 s for all automatic stages,
 // and the three base-reading stages at least 4000 times faster than the
 // literal scan of their look-ups. Run it pinned to one core (taskset -c N) and
 // more than once on a loaded machine.
@@ -43,6 +44,10 @@ constexpr double kTargetSeconds = 0.3;
 constexpr double kTargetSpeedup = 4000.0;
 constexpr int kWords = 150000;
 constexpr int kAccentLines = 200000, kIatLines = 100000, kLetterLines = 20000, kTitleEntries = 5000;
+// The context base: about as many lines as learning the whole corpus gives
+// (128,000), two forms for each of the commonest words with seven neighbours
+// on either side.
+constexpr int kContextWords = 8000, kContextNeighbours = 7;
 constexpr int kSlice = 200;  // literal look-ups timed per kind
 
 double now() {
@@ -171,6 +176,22 @@ void make_bases(Data& d, const std::string& dir) {
     lines.push_back(w + " " + w.substr(0, 2) + " 2 " + face);
   }
   write_base(dir + "titbase2.txt", lines);
+
+  lines.clear();
+  for (int i = 0; i < kContextWords; ++i) {
+    const std::string& w = v[static_cast<std::size_t>(i)];
+    // Every word starts with a consonant and a vowel: the forms differ in the
+    // accent on that vowel.
+    const std::string forms[] = {w.substr(0, 2) + "'" + w.substr(2), w.substr(0, 2) + "`" + w.substr(2)};
+    lines.push_back(w + " " + forms[0] + " " + std::to_string(10 + d.pick(100)));
+    lines.push_back(w + " " + forms[1] + " " + std::to_string(10 + d.pick(100)));
+    for (int k = 0; k < kContextNeighbours; ++k) {
+      const std::string& nb = v[static_cast<std::size_t>(d.pick(kContextWords))];
+      lines.push_back(w + " " + forms[d.pick(2)] + " " + std::to_string(1 + d.pick(20)) + " after " + nb);
+      lines.push_back(w + " " + forms[d.pick(2)] + " " + std::to_string(1 + d.pick(20)) + " before " + nb);
+    }
+  }
+  write_base(dir + "ctxbasen.txt", lines);
 }
 
 // --- the literal way of reading a base ----------------------------------------
@@ -314,11 +335,13 @@ int main() {
     std::printf("  stage %d %-32.*s %8.3f s\n", s.number, static_cast<int>(name.size()), name.data(),
                 seconds[static_cast<std::size_t>(s.number - 1)]);
   }
-  std::printf("all eight stages: %.3f s (target at most %.1f s; wall clock with word counting %.3f s)\n", total,
+  std::printf("all automatic stages: %.3f s (target at most %.1f s; wall clock with word counting %.3f s)\n", total,
               kTargetSeconds, wall);
-  std::printf("placed: %d parallel letters, %d titles, %d accents, %d iat letters; listed %d + %d words\n",
+  std::printf("placed: %d parallel letters, %d titles, %d accents, %d iat letters; listed %d + %d words; "
+              "context base %d lines: %d words decided, %d changed\n",
               stats.titles.parallel_letters, stats.titles.titles, stats.accents.accented, stats.iat.letters,
-              stats.accents.listed, stats.iat.listed);
+              stats.accents.listed, stats.iat.listed, kContextWords * (2 + 2 * kContextNeighbours),
+              stats.context.decided, stats.context.changed);
 
   // Look-ups the run made, by kind: one accent look-up per word, one iat
   // look-up per word plus one per iat letter placed, and at least one

@@ -107,6 +107,9 @@ WorkingText load_input(const std::string& path, const ParsedArgs& args) {
   WorkingText text = load_document(path, input_reading(args), &report);
   if (report.church_slavonic)
     std::cerr << path << ": read as Unicode Church Slavonic; " << unicode::describe(report.counts) << "\n";
+  for (const auto& bad : report.bad_utf8)
+    std::cerr << path << ":" << bad.line << ": a byte sequence that is not UTF-8 (byte " << bad.byte
+              << "), kept as U+FFFD\n";
   return text;
 }
 

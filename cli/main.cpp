@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
   } catch (const Error& e) {
     std::cerr << "rubrikon-cli " << cmd->name << ": " << e.what() << "\n";
     return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "rubrikon-cli " << cmd->name << ": not enough memory\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "rubrikon-cli " << cmd->name << ": " << e.what() << "\n";
     return 1;

@@ -1,5 +1,8 @@
 #include "rubrikon/document.h"
 
+#include <new>
+
+#include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/typed_text.h"
 #include "rubrikon/xz.h"
@@ -14,7 +17,20 @@ bool looks_like_rtf(std::string_view data) {
   return data.substr(i).starts_with("{\\rtf");
 }
 
-WorkingText load_document(const std::string& path, PlainReading reading, LoadReport* report) {
+namespace {
+
+// What no text file holds: a NUL byte outside UTF-16, or the start of an RTF
+// header cut before it is whole ("{\rt").
+bool is_neither_text_nor_rtf(std::string_view data) {
+  if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF")) return false;
+  if (data.find('\0') != std::string_view::npos) return true;
+  std::size_t i = 0;
+  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
+  const std::string_view head = data.substr(i, 5);
+  return head.size() >= 2 && head.size() < 5 && std::string_view("{\\rtf").starts_with(head);
+}
+
+WorkingText load(const std::string& path, PlainReading reading, LoadReport* report) {
   std::string data = read_file(path);
   if (looks_like_xz(data)) data = xz_decompress(data, path);
   if (looks_like_rtf(data)) {
@@ -22,7 +38,18 @@ WorkingText load_document(const std::string& path, PlainReading reading, LoadRep
     read_as_typed(text);
     return text;
   }
+  if (is_neither_text_nor_rtf(data)) throw Error("not a text or RTF document", path);
   return read_plain_text(data, reading, report);
+}
+
+}  // namespace
+
+WorkingText load_document(const std::string& path, PlainReading reading, LoadReport* report) {
+  try {
+    return load(path, reading, report);
+  } catch (const std::bad_alloc&) {
+    throw Error("not enough memory", path);
+  }
 }
 
 void save_rtf(const std::string& path, const WorkingText& text) {

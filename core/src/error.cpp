@@ -38,6 +38,10 @@ std::string io_error_text(int e) {
     case EDQUOT:
     case EFBIG:  // the file-size limit: to the user, as good as a full disk
       return "Disk full";
+    case ENAMETOOLONG:
+      return "File name too long";
+    case ELOOP:
+      return "Too many levels of symbolic links";
     default:
       return "I/O error " + std::to_string(e);
   }

@@ -30,6 +30,28 @@ void append_lines(WorkingText& text, const Chars& chars, FormatId format) {
   }
 }
 
+// Valid UTF-8 but for a few bad sequences (one damaged byte, a character cut
+// at the end). Code page 1251 text is never that: nearly each of its letters
+// breaks UTF-8, and a good sequence in it is a rare accident.
+bool mostly_utf8(std::string_view data) {
+  const utf8::Survey s = utf8::survey(data);
+  return s.multibyte > 0 && s.bad.size() * 2 <= s.multibyte;
+}
+
+std::vector<LoadReport::BadSequence> bad_sequences(std::string_view data, std::size_t from) {
+  std::vector<LoadReport::BadSequence> out;
+  int line = 1;
+  std::size_t counted = 0;
+  for (const std::size_t offset : utf8::survey(data.substr(from)).bad) {
+    const std::size_t at = from + offset;
+    for (; counted < at; ++counted)
+      if (data[counted] == '\n' || (data[counted] == '\r' && (counted + 1 >= data.size() || data[counted + 1] != '\n')))
+        ++line;
+    out.push_back({line, at});
+  }
+  return out;
+}
+
 }  // namespace
 
 WorkingText read_plain_text(std::string_view data, PlainReading reading, LoadReport* report) {
@@ -41,15 +63,22 @@ WorkingText read_plain_text(std::string_view data, PlainReading reading, LoadRep
     if (reading == PlainReading::ChurchSlavonic ||
         (reading == PlainReading::Detect && unicode::looks_like_church_slavonic(chars))) {
       const unicode::ReadCounts counts = unicode::append_church_slavonic(text, chars, format);
-      if (report) *report = {true, counts};
+      if (report) {
+        report->church_slavonic = true;
+        report->counts = counts;
+      }
     } else {
       append_lines(text, chars, format);
     }
   };
-  if (data.starts_with(kBom)) {
-    append_unicode(utf8::decode(data.substr(kBom.size())));
-  } else if (has_non_ascii(data) && utf8::is_valid(data)) {
-    append_unicode(utf8::decode(data));
+  if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF")) {
+    append_unicode(utf8::decode_utf16(data.substr(2), data[0] == '\xFF'));
+  } else if (data.starts_with(kBom)) {
+    append_unicode(utf8::decode_replacing(data.substr(kBom.size())));
+    if (report) report->bad_utf8 = bad_sequences(data, kBom.size());
+  } else if (has_non_ascii(data) && (utf8::is_valid(data) || mostly_utf8(data))) {
+    append_unicode(utf8::decode_replacing(data));
+    if (report) report->bad_utf8 = bad_sequences(data, 0);
   } else {
     std::u32string chars;
     chars.reserve(data.size());

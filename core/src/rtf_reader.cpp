@@ -128,7 +128,7 @@ class Reader {
     }
     const GroupState& innermost = stack_.back();
     throw error_at(innermost.opened_at,
-                   "the document ends inside a group: " + std::to_string(stack_.size()) +
+                   "the document ends at " + where(n) + " inside a group: " + std::to_string(stack_.size()) +
                        (stack_.size() == 1 ? " group is" : " groups are") +
                        " not closed; the innermost opens at " + where(innermost.opened_at));
   }
@@ -222,8 +222,15 @@ class Reader {
     ++tables_version_;
   }
 
+  // A page this reader cannot map is only an error once a byte is to be
+  // read through it: a document that writes every letter as \uN reads well.
   void set_document_page(int page) {
-    if (rtf::code_page(page)) document_page_ = page;
+    if (rtf::code_page(page)) {
+      document_page_ = page;
+      unknown_page_ = 0;
+    } else {
+      unknown_page_ = page;
+    }
   }
   void set_default_font(int number) {
     default_font_ = number;
@@ -377,7 +384,14 @@ class Reader {
   // --- decoding and formats --------------------------------------------------
   char32_t decode(std::uint8_t byte) {
     if (byte < 0x80) return byte;
-    return (*current_page())[byte];
+    const rtf::CodePage* page = current_page();
+    const bool from_document =
+        destination() == Destination::FontTable ? !(font_open_ && font_page_) : page_from_document_;
+    if (from_document && unknown_page_ != 0)
+      throw error_at(pos_, "the document is in code page " + std::to_string(unknown_page_) + " (\\ansicpg" +
+                               std::to_string(unknown_page_) + "), which this program cannot read, at " +
+                               where(pos_) + "; save it as Unicode RTF or in code page 1251");
+    return (*page)[byte];
   }
 
   const rtf::CodePage* current_page() {
@@ -387,6 +401,7 @@ class Reader {
     if (font != page_font_ || tables_version_ != page_version_) {
       const Font* f = find_font(font);
       page_ = rtf::code_page(f && f->code_page ? f->code_page : document_page_);
+      page_from_document_ = !(f && f->code_page);
       page_font_ = font;
       page_version_ = tables_version_;
     }
@@ -466,6 +481,8 @@ class Reader {
   WorkingText text_;
 
   int document_page_ = 1252;  // \ansi without \ansicpg
+  int unknown_page_ = 0;      // an \ansicpg that names no page we have
+  bool page_from_document_ = true;  // page_ is the document's page, not a font's
   int default_font_ = 0;
   std::unordered_map<int, Font> fonts_;
   std::vector<std::optional<Rgb>> colors_;

@@ -97,6 +97,25 @@ void read_as_typed(WorkingText& text) {
   text = std::move(out);
 }
 
+std::string describe(const WorkingText::ReadCounts& c) {
+  std::string read, dropped;
+  auto add = [](std::string& s, int n, const char* one, const char* many) {
+    if (n == 0) return;
+    if (!s.empty()) s += ", ";
+    s += std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  add(read, c.stress_marks, "stress mark", "stress marks");
+  add(read, c.yo, "\xD1\x91", "\xD1\x91");  // ё
+  add(dropped, c.stray_marks, "stress mark after no vowel", "stress marks after no vowel");
+  add(dropped, c.soft_hyphens, "soft hyphen", "soft hyphens");
+  add(dropped, c.zero_width_spaces, "zero-width space", "zero-width spaces");
+  add(dropped, c.zero_width_non_joiners, "zero-width non-joiner", "zero-width non-joiners");
+  add(dropped, c.zero_width_joiners, "zero-width joiner", "zero-width joiners");
+  add(dropped, c.byte_order_marks, "byte-order mark", "byte-order marks");
+  if (dropped.empty()) return read;
+  return read + (read.empty() ? "" : "; ") + "dropped: " + dropped;
+}
+
 int first_stress_mark(const WorkingText& text, int start, int end) {
   for (int p = start; p < end; ++p)
     if (text.stress_mark_at(p)) return p;

@@ -74,6 +74,75 @@ std::u32string decode(std::string_view text, bool* ok) {
   return out;
 }
 
+namespace {
+
+// The end of the bad sequence at `i`: its lead byte and the continuation
+// bytes that follow it.
+std::size_t bad_end(std::string_view s, std::size_t i) {
+  std::size_t j = i + 1;
+  while (j < s.size() && j < i + 4 && (static_cast<std::uint8_t>(s[j]) & 0xC0) == 0x80) ++j;
+  return j;
+}
+
+}  // namespace
+
+Survey survey(std::string_view text) {
+  Survey out;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t ch;
+    const std::size_t n = decode_one(text, i, ch);
+    if (n == 0) {
+      out.bad.push_back(i);
+      i = bad_end(text, i);
+    } else {
+      if (n > 1) ++out.multibyte;
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::u32string decode_replacing(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t ch;
+    const std::size_t n = decode_one(text, i, ch);
+    if (n == 0) {
+      out.push_back(0xFFFD);
+      i = bad_end(text, i);
+    } else {
+      out.push_back(ch);
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::u32string decode_utf16(std::string_view text, bool little_endian) {
+  std::u32string out;
+  out.reserve(text.size() / 2);
+  auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<std::uint8_t>(text[i]), b = static_cast<std::uint8_t>(text[i + 1]);
+    return little_endian ? (b << 8 | a) : (a << 8 | b);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < text.size(); i += 2) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < text.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        out.push_back(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+  }
+  if (i < text.size()) out.push_back(0xFFFD);
+  return out;
+}
+
 bool is_valid(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     char32_t ch;

@@ -8,6 +8,7 @@
 
 #include "editor_bridge.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/document.h"
 #include "rubrikon/working_text.h"
 
 using namespace rubrikon;
@@ -150,6 +151,27 @@ class EditorBridgeTest : public QObject {
     bridge.replace_char(7, U'x', f);
     bridge.replace_char(40, U'x', f);
     QCOMPARE(editor.toPlainText(), QStringLiteral("ab\ncd"));
+  }
+
+  // A typed stress mark is no character of the editor's, and comes back into
+  // the model on its vowel after edits elsewhere; what is typed right after
+  // the marked vowel is not marked.
+  void stress_marks_survive_the_editor() {
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    bridge.fill(read_plain_text("бо\u0301г сло\u0301во"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("бог слово"));
+    QTextCursor c(editor.document());
+    c.insertText(QStringLiteral("и "));  // at the start
+    c.setPosition(4);                    // after the marked о of бог
+    c.insertText(QStringLiteral("о"));
+    QVERIFY(!bridge.in_sync());
+    const WorkingText t = bridge.read();
+    QCOMPARE(QString::fromStdU32String(t.unicode_text()), QStringLiteral("и боог слово"));
+    QList<int> marked;
+    for (int p = 1; p <= t.length(); ++p)
+      if (t.stress_mark_at(p)) marked << p;
+    QCOMPARE(marked, QList<int>({4, 10}));
   }
 
   void empty_text_gives_its_typing_face_to_new_text() {

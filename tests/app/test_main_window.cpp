@@ -276,8 +276,13 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         << QByteArray("\xd1\xbb\xd2\x86\xcc\x81 \xd0\xb3\xd0\xb4\xe2\xb7\xad\xd2\x87\xd1\x8c")  // ѻ҆́ гдⷭ҇ь
         << "Irmologion BrthAcute"
         << "Read as Unicode Church Slavonic: dropped 1 superscript letter under a titla (titla kept)";
-    QTest::newRow("nominal: Russian with a stress mark stays as it is")
-        << QByteArray("\xd0\xb0\xcc\x81 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Waiting Instructions";
+    QTest::newRow("nominal: Russian with a stress mark stays Russian, the mark counted")
+        << QByteArray("\xd0\xb0\xcc\x81 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Typed text: 1 stress mark";
+    QTest::newRow("nominal: Russian without marks or invisible characters")
+        << QByteArray("\xd0\xb0 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Waiting Instructions";
+    QTest::newRow("edge: characters dropped inside words are counted by kind")
+        << QByteArray("\xd0\xb0\xc2\xad\xd0\xb3\xe2\x80\x8b\xd0\xb4\xc2\xad\xd1\x91")  // а­г​д­ё
+        << "" << "Typed text: 1 \u0451; dropped: 2 soft hyphens, 1 zero-width space";
   }
   void load_reads_unicode_church_slavonic_and_says_what_it_dropped() {
     QFETCH(QByteArray, bytes);
@@ -438,11 +443,14 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<bool>("omikron");
     QTest::addColumn<bool>("iat_checking");
     QTest::addColumn<bool>("cache");
-    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true;
-    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true;
-    QTest::newRow("nominal: Don't check on hide") << "RadioButton4" << "hide" << true << false << true;
+    QTest::addColumn<bool>("marks");  // typed stress marks place the accent
+    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true;
+    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true << true;
+    QTest::newRow("nominal: Don't check on hide") << "RadioButton4" << "hide" << true << false << true << true;
+    QTest::newRow("nominal: stress marks off by Ok") << "RadioButton10" << "ok" << true << true << true << false;
     QTest::newRow("nominal: all changed, main window clicked")
-        << "RadioButton2 RadioButton4 RadioButton6" << "deactivate" << false << false << false;
+        << "RadioButton2 RadioButton4 RadioButton6 RadioButton10" << "deactivate" << false << false << false
+        << false;
   }
   void settings_apply_when_the_panel_closes() {
     QFETCH(QString, choose);
@@ -450,6 +458,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QFETCH(bool, omikron);
     QFETCH(bool, iat_checking);
     QFETCH(bool, cache);
+    QFETCH(bool, marks);
     TForm2& panel = program().settings_panel();
     QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
     QVERIFY(panel.isVisible());
@@ -473,6 +482,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(program().settings().omikron_placing.load(), omikron);
     QCOMPARE(program().settings().iat_checking.load(), iat_checking);
     QCOMPARE(program().settings().internal_cache.load(), cache);
+    QCOMPARE(program().settings().stress_marks.load(), marks);
   }
 };
 

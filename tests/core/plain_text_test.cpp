@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/support/fixtures.h"
 #include "rubrikon/document.h"
+#include "rubrikon/error.h"
 #include "rubrikon/utf8.h"
 
 using namespace rubrikon;
@@ -31,6 +34,63 @@ TEST(PlainText, ReadsUtf8OrCodePage1251AndEndsEveryLineWithCrLf) {
     for (char32_t ch : read_plain_text(c.bytes, PlainReading::Modern).unicode_text()) utf8::append(got, ch);
     EXPECT_EQ(got, c.text);
   }
+}
+
+// Text that is not what it seems at first sight: UTF-8 with a damaged byte
+// or a character cut at the end, UTF-16 with its byte-order mark. Each is
+// read as what it is, and every bad sequence is reported and kept visible.
+TEST(PlainText, MisleadingTextsAreReadAsWhatTheyAre) {
+  using Bad = LoadReport::BadSequence;
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::string text;  // UTF-8
+    std::vector<std::pair<int, std::size_t>> bad;  // line, byte
+  };
+  const Case cases[] = {
+      {"UTF-8 with one bad byte", "\xD0\x91\xD0\xBB\xD0\xB0\r\n\xD0\xB3\xFF\xD0\xBE", "Бла\r\nг\uFFFDо", {{2, 10}}},
+      {"UTF-8 cut inside its last character", "\xD0\x91\xD0\xBB\xD0", "Бл\uFFFD", {{1, 4}}},
+      {"a cut three-byte character is one bad sequence", "\xD0\x91\xD0\xBB\xE2\x80 x", "Бл\uFFFD x", {{1, 4}}},
+      {"UTF-8 with a BOM and a bad byte", "\xEF\xBB\xBF\xD0\x91\xD0\xBB\x80\xD0\xB0", "Бл\uFFFDа", {{1, 7}}},
+      {"UTF-16 little-endian", std::string("\xFF\xFE\x11\x04\x3B\x04\n\0a\0", 10), "Бл\r\na", {}},
+      {"UTF-16 big-endian with a pair", std::string("\xFE\xFF\x04\x11\xD8\x3D\xDE\x00", 8), "Б😀", {}},
+      {"UTF-16 with an odd last byte", std::string("\xFF\xFE\x11\x04\x3B", 5), "Б\uFFFD", {}},
+      {"code page 1251 stays code page 1251", "\xC1\xEB\xE0\xE3\xEE", "Благо", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LoadReport report;
+    std::string got;
+    for (char32_t ch : read_plain_text(c.bytes, PlainReading::Modern, &report).unicode_text()) utf8::append(got, ch);
+    EXPECT_EQ(got, c.text);
+    std::vector<std::pair<int, std::size_t>> bad;
+    for (const Bad& b : report.bad_utf8) bad.emplace_back(b.line, b.byte);
+    EXPECT_EQ(bad, c.bad);
+  }
+}
+
+// Files that are no text at all are refused by name, not read as a page of
+// mojibake; the system's words are given for a path that cannot be opened.
+TEST(PlainText, FilesThatAreNoTextAreRefused) {
+  test::TempDir dir;
+  const struct {
+    const char* label;
+    std::string bytes;
+  } files[] = {
+      {"a program", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20)},
+      {"an RTF cut inside its header", "{\\rt"},
+      {"an RTF cut after its brace and backslash", "{\\"},
+  };
+  for (const auto& f : files) {
+    dir.write_raw("doc", f.bytes);
+    const Error e = test::error_from([&] { load_document(dir.file("doc")); }, f.label);
+    EXPECT_EQ(e.what(), dir.file("doc") + ": not a text or RTF document") << f.label;
+  }
+  const std::string long_name = dir.path() + std::string(300, 'x');
+  EXPECT_EQ(test::error_from([&] { load_document(long_name); }).message(), "File name too long");
+  std::filesystem::create_symlink(dir.file("loop"), dir.file("loop"));
+  EXPECT_EQ(test::error_from([&] { load_document(dir.file("loop")); }).message(),
+            "Too many levels of symbolic links");
 }
 
 // Unicode Church Slavonic is told from other text and read into the 8-bit

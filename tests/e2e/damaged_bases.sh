@@ -115,6 +115,19 @@ grab_limited() { (trap '' XFSZ; ulimit -f 1; exec "$cli" grab "$work/doc.rtf" --
 run "grab --add, the second base cannot grow" 1 "iatbasen.txt: Disk full (nothing was added)" grab_limited
 [[ $(sums) == "$before" ]] || fail "grab --add: a base changed though nothing was added"
 
+# --- texts that are not what they seem --------------------------------------------
+fresh_db texts
+head -c 4096 "$cli" > "$work/program"
+run "a program as IN" 1 "$work/program: not a text or RTF document" \
+  "$cli" convert "$work/program" "$work/p.rtf" --base-dir "$db"
+printf '{\\rt' > "$work/cut.rtf"
+run "an RTF cut inside its header" 1 "$work/cut.rtf: not a text or RTF document" \
+  "$cli" convert "$work/cut.rtf" "$work/c.rtf" --base-dir "$db"
+printf 'вода\nвер\xFFа.\n' > "$work/bad.txt"
+run "UTF-8 with a bad byte" 0 "$work/bad.txt:2: a byte sequence that is not UTF-8 (byte 15), kept as U+FFFD" \
+  "$cli" convert "$work/bad.txt" "$work/b.rtf" --base-dir "$db"
+run "a name too long" 1 "File name too long" "$cli" convert "$work/$(printf 'x%.0s' {1..300})" "$work/l.rtf" --base-dir "$db"
+
 # --- a writer that finds the database locked -----------------------------------------
 require_tool flock
 fresh_db locked

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rubrikon/unicode/church_slavonic_reader.h"
 #include "rubrikon/working_text.h"
@@ -27,10 +28,19 @@ enum class PlainReading {
 struct LoadReport {
   bool church_slavonic = false;  // read as Unicode Church Slavonic
   unicode::ReadCounts counts;    // what that reading could not say
+  // UTF-8 text with a few bad sequences: where each one was (1-based line,
+  // 0-based byte offset in the file); each is a U+FFFD in the text.
+  struct BadSequence {
+    int line = 0;
+    std::size_t byte = 0;
+  };
+  std::vector<BadSequence> bad_utf8;
 };
 
-// Plain text: UTF-8 when the bytes say so (a BOM, or non-ASCII bytes that
-// decode as UTF-8), else code page 1251. CR LF, lone LF and lone CR all become
+// Plain text: UTF-16 after its byte-order mark; UTF-8 when the bytes say so
+// (a BOM, or non-ASCII bytes that decode as UTF-8, or do but for a few bad
+// sequences, each kept as U+FFFD and listed in the report), else code page
+// 1251. CR LF, lone LF and lone CR all become
 // CR LF in the model. Unicode Church Slavonic is recognised in a UTF-8 text
 // (never in a code-page one) unless `reading` says otherwise.
 WorkingText read_plain_text(std::string_view data, PlainReading reading = PlainReading::Detect,
@@ -42,7 +52,9 @@ bool looks_like_rtf(std::string_view data);
 
 // --- files ------------------------------------------------------------------
 // A file that is not rich text is read as plain text; an xz-compressed file
-// is decompressed first. `reading` and `report` are those of plain text; rich
+// is decompressed first. A file that is neither (a program, an image, an RTF
+// cut before its header is whole) is refused with "not a text or RTF
+// document"; running out of memory is "not enough memory", with the path. `reading` and `report` are those of plain text; rich
 // text is always in the 8-bit encoding, and is read as typed Russian outside
 // the Irmologion faces (typed_text.h: read_as_typed). Errors name the file.
 WorkingText load_document(const std::string& path, PlainReading reading = PlainReading::Detect,

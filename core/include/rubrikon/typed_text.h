@@ -14,6 +14,8 @@
 //   - everything else (the no-break space too) is appended as it is.
 // Each of them is counted in the text's read_counts().
 
+#include <string>
+
 #include "rubrikon/working_text.h"
 
 namespace rubrikon {
@@ -26,6 +28,11 @@ void append_typed(WorkingText& text, char32_t ch, FormatId format);
 // a character with no face is taken as it stands, so a document this program
 // saved reads back as it was written.
 void read_as_typed(WorkingText& text);
+
+// What reading made of stress marks and what it dropped, each kind that
+// occurred with its count ("3 stress marks, 1 ё; dropped: 2 soft hyphens");
+// empty when nothing of the kind was met.
+std::string describe(const WorkingText::ReadCounts& counts);
 
 // The first letter from `start` to `end` (positions from 1, end exclusive)
 // that carries a typed stress mark, or 0. A word that has one got its accent

@@ -71,6 +71,10 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       if (chosen) {
         hit = *chosen;
         if (chosen != &forms.front()) ++stats.base_form_by_mark;
+        // On the word's last letter acute and grave are decided by what
+        // follows, not by the word: the base line holds only the word.
+        if (hit.position == e - s && (hit.type == "Acute" || hit.type == "Grave"))
+          hit.type = std::string(typed_accent_type(true, following_word(text, e)));
       } else {
         hit.position = mark - s + 1;
         hit.type = std::string(typed_accent_type(mark == e - 1, following_word(text, e)));

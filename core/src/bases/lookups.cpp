@@ -1,7 +1,7 @@
 #include "rubrikon/bases/lookups.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 #include "bases/aho_corasick.h"
@@ -104,7 +104,9 @@ struct KeyIndex {
   std::size_t mask = 0;
   // A key's further lines in file order, by the slot of its first line, for
   // the look-ups that want every form of a word (homographs by stress).
-  std::unordered_map<std::size_t, std::vector<Line>> later;
+  // Sorted by slot, file order kept within a slot: a flat table costs the
+  // index build next to nothing when a large base repeats many keys.
+  std::vector<std::pair<std::size_t, Line>> later;
   // By folded key (fold_into), the slot of the first line whose key folds to
   // it: asked only when a word's own spelling is in no line, so every word
   // the base spells as the text does is answered exactly as before.
@@ -160,9 +162,9 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     }
     if (seen) {
       const KeyIndex::Line& l = ix.slots[at];
-      ix.later[at].push_back(KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, l.key_offset, l.key_length,
-                                            static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                                            static_cast<std::uint32_t>(rest.size())});
+      ix.later.emplace_back(at, KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, l.key_offset, l.key_length,
+                                               static_cast<std::uint32_t>(rest.data() - ix.data.data()),
+                                               static_cast<std::uint32_t>(rest.size())});
       continue;
     }
     ix.slots[at] = KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, static_cast<std::uint32_t>(ix.keys.size()),
@@ -173,6 +175,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     fold_into(folded, key);
     ix.folded.try_emplace(folded, at);
   }
+  std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return ix;
 }
 
@@ -289,8 +292,9 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
   if (!line) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, *line)};
   const auto slot = static_cast<std::size_t>(line - ix->slots.data());
-  if (const auto it = ix->later.find(slot); it != ix->later.end())
-    for (const auto& l : it->second) forms.push_back(accent_hit(*ix, l));
+  auto it = std::lower_bound(ix->later.begin(), ix->later.end(), slot,
+                             [](const auto& entry, std::size_t s) { return entry.first < s; });
+  for (; it != ix->later.end() && it->first == slot; ++it) forms.push_back(accent_hit(*ix, it->second));
   return forms;
 }
 

@@ -1,9 +1,11 @@
 #include "rubrikon/context/context_base.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 #include "rubrikon/bases/base_file.h"
@@ -74,13 +76,14 @@ class MarkMemo {
   std::vector<int> memo_;
 };
 
-std::string key_of(std::string_view bytes) { return cp1251::lc(learning::modern_letters(cp1251::lc(bytes))); }
+// The modern letters of lower-case bytes are lower case.
+std::string key_of_lower(std::string_view lower) { return learning::modern_letters(lower); }
 
-std::string lower_word(const WorkingText& text, int start, int length) {
-  std::string s;
-  s.reserve(static_cast<std::size_t>(length));
+std::string key_of(std::string_view bytes) { return key_of_lower(cp1251::lc(bytes)); }
+
+void lower_word(const WorkingText& text, int start, int length, std::string& s) {
+  s.clear();
   for (int p = start; p < start + length; ++p) s.push_back(static_cast<char>(cp1251::lower(text.at(p))));
-  return s;
 }
 
 std::string form_with(const WorkingText& text, MarkMemo& marks, int start, int length) {
@@ -122,10 +125,13 @@ std::string form_of(const WorkingText& text, int start, int length) {
   return form_with(text, marks, start, length);
 }
 
-std::vector<Occurrence> occurrences(const WorkingText& text) {
+std::vector<Occurrence> occurrences(const WorkingText& text,
+                                    const std::function<bool(const std::string& word)>& wanted) {
   std::vector<Occurrence> out;
   MarkMemo marks(text);
   const int n = text.length();
+  out.reserve(static_cast<std::size_t>(n / 6));
+  std::string lower;
   // The gap since the last word gives two neighbours: the word before it
   // sees the gap's first character other than a blank (a line end standing
   // for the paragraph's edge), the word after it sees the edge when the gap
@@ -152,8 +158,9 @@ std::vector<Occurrence> occurrences(const WorkingText& text) {
     Occurrence o;
     o.start = p;
     o.length = e - p;
-    o.word = key_of(lower_word(text, p, e - p));
-    o.form = form_with(text, marks, p, e - p);
+    lower_word(text, p, e - p, lower);
+    o.word = key_of_lower(lower);
+    if (!wanted || wanted(o.word)) o.form = form_with(text, marks, p, e - p);
     o.paragraph = paragraph;
     o.prev = after.empty() ? out.back().word : after;  // blanks only: the word before
     if (!out.empty()) out.back().next = first.empty() ? o.word : first;
@@ -172,19 +179,18 @@ std::int64_t WordForms::total() const {
   return t;
 }
 
-WordForms& ContextModel::entry(const std::string& word) {
-  auto [it, fresh] = index_.try_emplace(word, words_.size());
-  if (fresh) {
-    words_.emplace_back();
-    order_.push_back(word);
-  }
-  return words_[it->second];
+WordForms& ContextModel::entry(std::string_view word) {
+  if (const auto it = index_.find(word); it != index_.end()) return words_[it->second];
+  index_.emplace(std::string(word), words_.size());
+  words_.emplace_back();
+  order_.emplace_back(word);
+  return words_.back();
 }
 
-std::size_t ContextModel::form_index(WordForms& w, const std::string& form) {
+std::size_t ContextModel::form_index(WordForms& w, std::string_view form) {
   for (std::size_t i = 0; i < w.forms.size(); ++i)
     if (w.forms[i] == form) return i;
-  w.forms.push_back(form);
+  w.forms.emplace_back(form);
   w.count.push_back(0);
   w.own.push_back(0);
   for (auto& [_, v] : w.after) v.push_back(0);
@@ -192,18 +198,20 @@ std::size_t ContextModel::form_index(WordForms& w, const std::string& form) {
   return w.forms.size() - 1;
 }
 
-const WordForms* ContextModel::find(const std::string& word) const {
+const WordForms* ContextModel::find(std::string_view word) const {
   const auto it = index_.find(word);
   return it == index_.end() ? nullptr : &words_[it->second];
 }
 
-void ContextModel::add(const std::string& word, const std::string& form, std::int64_t n, std::string_view prev,
+void ContextModel::add(std::string_view word, std::string_view form, std::int64_t n, std::string_view prev,
                        std::string_view next) {
   WordForms& w = entry(word);
   const std::size_t i = form_index(w, form);
   auto bump = [&](auto& side, std::string_view nb) {
-    auto& v = side[std::string(nb)];
-    v.resize(w.forms.size(), 0);
+    auto it = side.find(nb);
+    if (it == side.end()) it = side.emplace(std::string(nb), std::vector<std::int64_t>{}).first;
+    auto& v = it->second;
+    if (v.size() < w.forms.size()) v.resize(w.forms.size(), 0);
     v[i] += n;
   };
   if (!prev.empty()) bump(w.after, prev);
@@ -217,9 +225,10 @@ void ContextModel::add(const std::string& word, const std::string& form, std::in
 void ContextModel::finish() {
   // A form known only from neighbour records (a line added by hand) counts
   // as often as it was seen beside them.
+  std::vector<std::int64_t> sum;
   for (WordForms& w : words_) {
     for (const auto* side : {&w.after, &w.before}) {
-      std::vector<std::int64_t> sum(w.forms.size(), 0);
+      sum.assign(w.forms.size(), 0);
       for (const auto& [_, v] : *side)
         for (std::size_t i = 0; i < v.size(); ++i) sum[i] += v[i];
       for (std::size_t i = 0; i < sum.size(); ++i) w.count[i] = std::max(w.count[i], sum[i]);
@@ -238,7 +247,7 @@ void ContextModel::learn(const std::vector<Occurrence>& words) {
 
 namespace {
 
-bool is_word_token(const std::string& t) {
+bool is_word_token(std::string_view t) {
   return !t.empty() && grabber::is_word_char(static_cast<std::uint8_t>(t[0]));
 }
 
@@ -251,8 +260,8 @@ std::size_t commonest(const WordForms& w) {
 
 }  // namespace
 
-const std::string* ContextModel::choose(const std::string& word, const std::string& prev, const std::string& next,
-                                        const std::string& current, Rule rule) const {
+const std::string* ContextModel::choose(std::string_view word, std::string_view prev, std::string_view next,
+                                        std::string_view current, Rule rule) const {
   const WordForms* w = find(word);
   if (!w || w->forms.empty()) return nullptr;
   if (rule == Rule::Majority) return &w->forms[commonest(*w)];
@@ -299,6 +308,7 @@ const std::string* ContextModel::choose(const std::string& word, const std::stri
   };
   const double left_share = left ? share(left) : 0, right_share = right ? share(right) : 0;
   double top = -1e300, now = -1e300;
+  std::size_t now_index = 0;
   for (std::size_t i = 0; i < forms; ++i) {
     const double c = static_cast<double>(w->count[i]);
     if (c <= 0) continue;
@@ -306,9 +316,10 @@ const std::string* ContextModel::choose(const std::string& word, const std::stri
     if (left) s += std::log((static_cast<double>(at(left, i)) + kSmooth * left_share + 1e-9) / (c + kSmooth));
     if (right) s += std::log((static_cast<double>(at(right, i)) + kSmooth * right_share + 1e-9) / (c + kSmooth));
     if (s > top) top = s, best = i;
-    if (w->forms[i] == current) now = s;
+    if (w->forms[i] == current) now = s, now_index = i;
   }
-  if (now > -1e300 && top - now < margin_) return nullptr;
+  // The current form stays unless another scores clearly higher.
+  if (now > -1e300 && top - now < margin_) return &w->forms[now_index];
   return &w->forms[best];
 }
 
@@ -408,44 +419,79 @@ ContextModel read_context_base(const std::string& path) {
   if (!std::filesystem::exists(path, ec)) return model;
   const bases::FileLines file = bases::read_lines(path);
   int number = 0;
+  std::string word, form, neighbour;
+  std::array<std::string_view, 6> fields;
   for (const std::string_view raw : file.lines) {
     ++number;
     if (raw.empty()) continue;
     auto bad = [&](const char* why) {
       return Error("Bad context record (" + std::string(why) + "): '" + std::string(raw) + "'", path, number);
     };
-    std::vector<std::string_view> fields;
-    std::size_t from = 0;
-    while (true) {
+    std::size_t count = 0, from = 0;
+    for (;;) {
       const std::size_t sp = raw.find(' ', from);
-      fields.push_back(raw.substr(from, sp == std::string_view::npos ? std::string_view::npos : sp - from));
+      if (count == fields.size()) throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR]");
+      fields[count++] = raw.substr(from, sp == std::string_view::npos ? std::string_view::npos : sp - from);
       if (sp == std::string_view::npos) break;
       from = sp + 1;
     }
-    if (fields.size() != 3 && fields.size() != 5) throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR]");
-    for (const auto f : fields)
-      if (f.empty()) throw bad("an empty field");
-    const std::string word = cp1251::lc(fields[0]);
-    const std::string form = cp1251::lc(fields[1]);
+    if (count != 3 && count != 5) throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR]");
+    for (std::size_t f = 0; f < count; ++f)
+      if (fields[f].empty()) throw bad("an empty field");
+    auto lower_into = [](std::string& out, std::string_view in) {
+      out.assign(in);
+      for (char& c : out) c = static_cast<char>(cp1251::lower(static_cast<std::uint8_t>(c)));
+    };
+    lower_into(word, fields[0]);
+    lower_into(form, fields[1]);
     const auto letters = letters_of(form);
     if (!letters) throw bad("a mark where none can stand");
     if (key_of(*letters) != word) throw bad("the form is not a form of the word");
     const std::int32_t n = bases::to_int(fields[2], path, number);
     if (n <= 0) throw bad("the count must be positive");
-    if (fields.size() == 3) {
+    if (count == 3) {
       model.add(word, form, n);
       continue;
     }
-    const std::string how = cp1251::lc(fields[3]);
-    const std::string neighbour = cp1251::lc(fields[4]);
-    if (how == "after")
+    lower_into(neighbour, fields[4]);
+    const std::string_view how = fields[3];
+    auto is = [&](std::string_view w) {
+      if (how.size() != w.size()) return false;
+      for (std::size_t i = 0; i < w.size(); ++i)
+        if (cp1251::lower(static_cast<std::uint8_t>(how[i])) != static_cast<std::uint8_t>(w[i])) return false;
+      return true;
+    };
+    if (is("after"))
       model.add(word, form, n, neighbour, {});
-    else if (how == "before")
+    else if (is("before"))
       model.add(word, form, n, {}, neighbour);
     else
       throw bad("expected after or before");
   }
   model.finish();
+  return model;
+}
+
+std::shared_ptr<const ContextModel> cached_context_base(const std::string& path) {
+  struct Entry {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::shared_ptr<const ContextModel> model;
+  };
+  static std::mutex mutex;
+  static Entry cache;
+  std::error_code ec;
+  const bool present = std::filesystem::exists(path, ec);
+  const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
+  const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (cache.model && cache.path == path && cache.size == size && cache.time == time) return cache.model;
+  }
+  auto model = std::make_shared<const ContextModel>(read_context_base(path));
+  const std::lock_guard<std::mutex> lock(mutex);
+  cache = Entry{path, size, time, model};
   return model;
 }
 

@@ -82,12 +82,14 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
     if (stats_out) *stats_out = stats;
     return;
   }
-  const context::ContextModel model =
-      context::read_context_base(bases::base_path(ctx.base_dir, context::kContextBase));
+  const std::shared_ptr<const context::ContextModel> base =
+      context::cached_context_base(bases::base_path(ctx.base_dir, context::kContextBase));
+  const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
   if (!model.empty()) {
-    const std::vector<context::Occurrence> words = context::occurrences(text);
-    for (const context::Occurrence& o : words) {
+      const std::vector<context::Occurrence> words =
+        context::occurrences(text, [&](const std::string& w) { return model.find(w) != nullptr; });
+      for (const context::Occurrence& o : words) {
       if (ctx.should_stop()) break;
       ctx.report(o.start + o.length);
       if (o.form.empty()) continue;
@@ -97,6 +99,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       if (!form) continue;
       const std::vector<Letter> letters = letters_of(*form);
       if (static_cast<int>(letters.size()) != o.length) continue;
+      const std::vector<Letter> current = letters_of(o.form);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
       if (*form == o.form) continue;
@@ -108,11 +111,9 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
         if (cp1251::lower(now) != now) want = cp1251::upper(want);
         if (want != now) text.replace(pos, 1, std::string(1, static_cast<char>(want)));
         const std::string& face = letters[static_cast<std::size_t>(k)].face;
-        if (cp1251::uc(text.face_at(pos)) != cp1251::uc(face)) {
-          // A plain letter in a face that marks nothing keeps its face.
-          if (face == "Irmologion" && context::form_of(text, pos, 1).size() == 1) continue;
-          text.set_face(pos, 1, face);
-        }
+        // The letter's mark as the form has it: a plain letter in a face
+        // that marks nothing keeps its face.
+        if (current[static_cast<std::size_t>(k)].face != face) text.set_face(pos, 1, face);
       }
     }
   }

@@ -28,9 +28,9 @@ enum LearntFile { kAccentFile, kIatFile, kFitaFile, kIgicsaFile, kOmegaFile, kZe
 
 // Context records kept: every neighbour that calls for another form than the
 // commonest, and the others seen this often (measured with bench_context on
-// held-out paragraphs of the learning corpus: 97.5 % of the known words right
-// with a base a quarter the size of keeping every neighbour).
-constexpr std::int64_t kContextConfirming = 5;
+// held-out paragraphs of the learning corpus: 97.50 % of the known words right
+// against 97.53 % keeping every neighbour, with a fifth of the lines).
+constexpr std::int64_t kContextConfirming = 10;
 
 // Enough for every word to try both ways and for the words an interaction
 // breaks to be given up; in practice three rounds settle a large document.

@@ -10,6 +10,7 @@
 #include "core/support/fixtures.h"
 #include "rubrikon/accents/auto_accents.h"
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/context_stage.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
 #include "rubrikon/typed_text.h"
@@ -183,6 +184,12 @@ TEST(TypedAccents, TheMarkedLetterTakesTheAccent) {
        "4=Irmologion Acute", "", 1, 0},
       {"a none line on the mark does not settle it", {"замок 4 none"}, "замо\u0301к.",
        "4=Irmologion Acute", "", 1, 0},
+      {"the base's grave on the last letter becomes acute before a word that leans on it",
+       {"спаси 5 Grave"}, "спаси\u0301 мя.", "5=Irmologion Acute", "мя 7\r\n", 0, 0},
+      {"and its acute grave before any other word", {"спаси 5 Acute"}, "спаси\u0301 нас.",
+       "5=Irmologion Grave", "нас 7\r\n", 0, 0},
+      {"a circumflex stays what the base says", {"моя 3 Circumflex"}, "моя\u0301 мя.",
+       "3=Irmologion Circumflex", "мя 5\r\n", 0, 0},
       {"ё accents its е", {}, "её.", "2=Irmologion Grave", "", 1, 0},
       {"an unmarked word as before", {"бог 2 Acute"}, "бог сло\u0301во.", "2=Irmologion Acute 7=Irmologion Acute",
        "", 1, 0},
@@ -246,4 +253,23 @@ TEST(TypedAccents, MarksSurviveThePassesBeforeTheAccents) {
     }
   }
   EXPECT_EQ(accented, "Acute Grave Acute ") << out;
+}
+
+// The context stage leaves a word alone whose accent came from the user's
+// mark, unless the setting turned the marks off.
+TEST(TypedAccents, TheContextStageKeepsAMarkedWord) {
+  for (const bool marks : {true, false}) {
+    TempDir db;
+    db.write("ctxbasen.txt", {"мя мя` 4", "мя мя' 4", "мя мя` 4 before боже"});
+    WorkingText t = test::make_text("спаси мя боже", "....A..A");
+    t.set_stress_mark(8, true);
+    Settings settings;
+    settings.stress_marks = marks;
+    PassContext c = test::context_for(db);
+    c.settings = &settings;
+    ContextStats stats;
+    context_forms(t, c, &stats);
+    EXPECT_EQ(test::face_map(t).substr(0, 9), marks ? "....A..A." : "....A..G.") << marks;
+    EXPECT_EQ(stats.changed, marks ? 0 : 1) << marks;
+  }
 }

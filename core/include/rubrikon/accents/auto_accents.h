@@ -16,8 +16,10 @@
 //
 // A word with a typed stress mark (typed_text.h) takes, unless the settings
 // turn the marks off, the first base line whose accent stands on a marked
-// letter; without such a line the first marked letter gets the accent of
-// typed_accent_type. Either way it is never listed.
+// letter (an acute or grave on the word's last letter taking the type of
+// typed_accent_type, which depends on what follows); without such a line the
+// first marked letter gets the accent of typed_accent_type. Either way it is
+// never listed.
 //
 // "prom.txt" is emptied before the first look-up, so a missing base leaves
 // it empty. Progress: reported at every word, with the position after it.

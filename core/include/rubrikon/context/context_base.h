@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,7 +61,9 @@ struct Occurrence {
 // The words of `text`, in order. A word is a run of grabber word characters;
 // a word under a titla, a word with digits or one with a face outside the
 // Irmologion marks gets an empty form (it is still a neighbour).
-std::vector<Occurrence> occurrences(const WorkingText& text);
+// With `wanted`, only the words it accepts (by their key) get their form.
+std::vector<Occurrence> occurrences(const WorkingText& text,
+                                    const std::function<bool(const std::string& word)>& wanted = {});
 
 // The form of the characters [start, start + length) of `text`; empty when
 // one of them is titled or carries a face this base cannot write.
@@ -76,12 +79,20 @@ enum class Rule {
   NaiveBayesWords,  // the same, word neighbours only
 };
 
+// Maps keyed by a string and looked up by a string_view without a copy.
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
 struct WordForms {
   std::vector<std::string> forms;
   std::vector<std::int64_t> count;  // as the choice takes it (see ContextModel::finish)
   std::vector<std::int64_t> own;    // the records of the form on its own
   // neighbour -> count per form (same order as `forms`)
-  std::unordered_map<std::string, std::vector<std::int64_t>> after, before;
+  StringMap<std::vector<std::int64_t>> after, before;
   std::int64_t total() const;
 };
 
@@ -89,7 +100,7 @@ class ContextModel {
  public:
   // Adds `n` to the count of `form` of `word` (after `prev`, or before
   // `next`, or on its own when both are empty).
-  void add(const std::string& word, const std::string& form, std::int64_t n, std::string_view prev = {},
+  void add(std::string_view word, std::string_view form, std::int64_t n, std::string_view prev = {},
            std::string_view next = {});
   // Counts every learnable word of `words` with its two neighbours.
   void learn(const std::vector<Occurrence>& words);
@@ -100,8 +111,8 @@ class ContextModel {
   // The form for `word` between `prev` and `next`; `current` is the form the
   // text has now. Returns nullptr when the base says nothing better than
   // `current`.
-  const std::string* choose(const std::string& word, const std::string& prev, const std::string& next,
-                            const std::string& current, Rule rule = Rule::NaiveBayes) const;
+  const std::string* choose(std::string_view word, std::string_view prev, std::string_view next,
+                            std::string_view current, Rule rule = Rule::NaiveBayes) const;
 
   // The records to store: words with two forms or more, each neighbour
   // seen at least `min_neighbour` times with the word. In order of the words'
@@ -124,7 +135,7 @@ class ContextModel {
 
   std::size_t words() const { return words_.size(); }
   bool empty() const { return words_.empty(); }
-  const WordForms* find(const std::string& word) const;
+  const WordForms* find(std::string_view word) const;
   // The add-k smoothing of the neighbour shares (for measuring).
   void set_smoothing(double k) { smooth_ = k; }
   // How much more (natural log of the score) another form must score than
@@ -132,9 +143,9 @@ class ContextModel {
   void set_margin(double m) { margin_ = m; }
 
  private:
-  WordForms& entry(const std::string& word);
-  std::size_t form_index(WordForms& w, const std::string& form);
-  std::unordered_map<std::string, std::size_t> index_;
+  WordForms& entry(std::string_view word);
+  std::size_t form_index(WordForms& w, std::string_view form);
+  StringMap<std::size_t> index_;
   std::vector<std::string> order_;
   std::vector<WordForms> words_;
   double smooth_ = 10;
@@ -144,5 +155,8 @@ class ContextModel {
 // Reads the context base at `path`; a missing file is an empty base. A bad
 // line throws rubrikon::Error with the path and the line number.
 ContextModel read_context_base(const std::string& path);
+// The same, kept in memory while the file keeps its size and time: the
+// stage reads a large base once per change, not once per run.
+std::shared_ptr<const ContextModel> cached_context_base(const std::string& path);
 
 }  // namespace rubrikon::context

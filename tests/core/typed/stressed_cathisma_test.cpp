@@ -1,0 +1,114 @@
+// Cathisma 1 typed with stress marks (U+0301 after the stressed vowel of every
+// untitled word of two vowels or more), word by word against the edition.
+// Nothing here is learnt from these files: they only measure what the marks
+// bring.
+//
+// Target: with an empty database the marks alone put the accent on the
+// edition's letter in at least 97 % of the marked words (how often its type
+// is the edition's too is printed).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/support/corpus.h"
+#include "core/support/fixtures.h"
+#include "rubrikon/bases/title_list.h"
+#include "rubrikon/char_classes.h"
+#include "rubrikon/conversion.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/document.h"
+#include "rubrikon/file_io.h"
+
+using namespace rubrikon;
+
+namespace {
+
+
+// The accent a face draws ("Acute", "Grave", "Circumflex"), or empty.
+std::string accent_of(const std::string& face) {
+  const std::string f = cp1251::uc(face);
+  for (const char* a : {"ACUTE", "GRAVE", "CIRCUMFLEX"})
+    if (f.find(a) != std::string::npos) return a;
+  return {};
+}
+
+// The first letter of a word that carries an accent (from 0), or -1, and its type.
+std::pair<int, std::string> accent_in(const std::vector<std::string>& faces) {
+  for (std::size_t k = 0; k < faces.size(); ++k)
+    if (const std::string a = accent_of(faces[k]); !a.empty()) return {static_cast<int>(k), a};
+  return {-1, {}};
+}
+
+struct Converted {
+  WorkingText text;
+  std::vector<test::TextWord> words;
+  std::vector<std::vector<std::string>> faces;  // per word, per letter
+};
+
+Converted convert(const std::string& corpus_name, const std::string& base_from) {
+  const test::TempDir db;
+  for (const char* name : {"udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt", "wbasen.txt", "sbasen.txt",
+                           "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"})
+    db.write_raw(name, "");
+  if (!base_from.empty())
+    for (const auto& entry : std::filesystem::directory_iterator(base_from))
+      if (entry.path().extension() == ".txt")
+        db.write_raw(entry.path().filename().string(), read_file(entry.path().string()));
+  Converted c{load_document(test::corpus_file(corpus_name)), {}, {}};
+  const Settings settings;
+  PassContext ctx = test::context_for(db);
+  ctx.settings = &settings;
+  bases::TitleList titles;
+  bases::slova_init(db.path(), titles);
+  convert_automatic(c.text, ctx, titles);
+  c.words = test::words_of(c.text);
+  for (const auto& w : c.words) {
+    std::vector<std::string> f;
+    for (std::size_t k = 0; k < w.bytes.size(); ++k) f.push_back(c.text.face_at(w.pos + static_cast<int>(k)));
+    c.faces.push_back(std::move(f));
+  }
+  return c;
+}
+
+}  // namespace
+
+TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
+  RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1-typed-stressed.utf8.txt", "cathisma1-expected.tsv");
+  const auto rows = test::read_expected_words();
+  const Converted c = convert("cathisma1-typed-stressed.utf8.txt", "");
+  ASSERT_EQ(c.words.size(), rows.size()) << "the marks split or joined words";
+  int marked = 0, place = 0, type = 0;
+  int final_marked = 0, final_type = 0;  // on the word's last vowel in the edition
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    bool has_mark = false;
+    for (std::size_t k = 0; k < c.words[i].bytes.size(); ++k)
+      has_mark = has_mark || c.text.stress_mark_at(c.words[i].pos + static_cast<int>(k));
+    if (!has_mark) continue;
+    ++marked;
+    const auto [got_at, got_type] = accent_in(c.faces[i]);
+    const auto [want_at, want_type] = accent_in(rows[i].faces);
+    if (got_at != want_at || got_at < 0) continue;
+    ++place;
+    if (got_type == want_type) ++type;
+    bool last = true;
+    for (std::size_t k = static_cast<std::size_t>(want_at) + 1; k < rows[i].bytes.size(); ++k)
+      if (is_vowel(static_cast<std::uint8_t>(rows[i].bytes[k])) && rows[i].bytes[k] != '\xE9') last = false;
+    if (last) {
+      ++final_marked;
+      if (got_type == want_type) ++final_type;
+    }
+  }
+  std::cout << std::fixed << std::setprecision(1) << "Cathisma 1 typed with stress marks, empty database:\n"
+            << "  marked words: " << marked << "; accent on the edition's letter: " << place << " ("
+            << 100.0 * place / marked << " %; target 97 %)\n"
+            << "  of those, the edition's type too: " << type << " (" << 100.0 * type / place << " %); on the last vowel: "
+            << final_type << " of " << final_marked << " (" << 100.0 * final_type / final_marked << " %)\n";
+  ASSERT_GT(marked, 0);
+  EXPECT_GE(place, 0.97 * marked);
+}
