@@ -25,14 +25,14 @@ fresh_db() {
 sums() { (cd "$db" && md5sum ./*.txt); }
 
 # run NAME WANT_CODE WANT_MESSAGE CMD...: the command exits WANT_CODE and its
-# stderr holds WANT_MESSAGE.
+# stderr holds WANT_MESSAGE (when one is given).
 run() {
   local name=$1 code=$2 message=$3
   shift 3
   "$@" > "$work/out" 2> "$work/err"
   local got=$?
   [[ $got -eq $code ]] || fail "$name: exit $got, expected $code: $(cat "$work/err")"
-  grep -qF -- "$message" "$work/err" || fail "$name: stderr lacks '$message': $(cat "$work/err")"
+  [[ -z "$message" ]] || grep -qF -- "$message" "$work/err" || fail "$name: stderr lacks '$message': $(cat "$work/err")"
 }
 
 # --- line ends --------------------------------------------------------------------
@@ -131,14 +131,14 @@ run "a name too long" 1 "File name too long" "$cli" convert "$work/$(printf 'x%.
 # --- a writer that finds the database locked -----------------------------------------
 require_tool flock
 fresh_db locked
-flock "$db/.rubrikon.lock" sh -c "touch '$work/held'; sleep 60" &
-holder=$!
-for ((i = 0; i < 1000; i++)); do [[ -e "$work/held" ]] && break; sleep 0.01; done
-[[ -e "$work/held" ]] || fail "the lock holder never started"
-RUBRIKON_LOCK_TIMEOUT=0.3 run "sort on a locked database" 1 \
-  ".rubrikon.lock: the database is being changed by another program; gave up waiting after 0.3 s" \
-  "$cli" sort --base-dir "$db"
+# This shell holds the lock itself (on descriptor 9, which the command does
+# not inherit), so it is held for as long as the command runs.
+exec 9> "$db/.rubrikon.lock"
+flock -n 9 || fail "could not take the lock for the test"
+sort_locked() { RUBRIKON_LOCK_TIMEOUT=0.3 "$cli" sort --base-dir "$db" 9>&-; }
+run "sort on a locked database" 1 \
+  ".rubrikon.lock: the database is being changed by another program; gave up waiting after 0.3 s" sort_locked
 grep -qF "waiting for $db: another program is changing the database" "$work/err" || fail "no word of waiting: $(cat "$work/err")"
-kill "$holder" 2> /dev/null
-wait "$holder" 2> /dev/null
+exec 9>&-
+run "sort once the lock is free" 0 "" "$cli" sort --base-dir "$db"
 finish

@@ -4,6 +4,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/typed_text.h"
@@ -99,7 +100,12 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom);
+  {
+    // A working file of the database: written under its lock, through a
+    // temporary that the next writer removes should this one be killed.
+    const bases::WriteLock lock(ctx.base_dir, "automatic accents");
+    write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom, bases::kLockedTempPrefix);
+  }
   if (stats_out) *stats_out = stats;
 }
 

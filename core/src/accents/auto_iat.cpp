@@ -4,6 +4,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/file_io.h"
 
 namespace rubrikon {
@@ -48,7 +49,12 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  write_file_atomically(bases::base_path(ctx.base_dir, bases::kIatUnplaced), prom2);
+  {
+    // A working file of the database: written under its lock, through a
+    // temporary that the next writer removes should this one be killed.
+    const bases::WriteLock lock(ctx.base_dir, "automatic iat");
+    write_file_atomically(bases::base_path(ctx.base_dir, bases::kIatUnplaced), prom2, bases::kLockedTempPrefix);
+  }
   if (stats_out) *stats_out = stats;
 }
 
