@@ -370,7 +370,43 @@ int main() {
               kSlice, literal);
   std::printf("indexed: %.3f s for the three base-reading stages whole: %.0f times faster (target %.0f)\n",
               lookup_stages, literal / lookup_stages, kTargetSpeedup);
-  const bool ok = total <= kTargetSeconds && literal / lookup_stages >= kTargetSpeedup;
+
+  // The same text typed with stress marks: a flag on the first vowel of every
+  // word of two vowels or more, so that most words take the marks' path
+  // (every accent line of the word, the type from what follows). Both runs
+  // find the indexes built; the difference is what the marks add to a run.
+  auto warm_run = [&](bool marks) {
+    WorkingText t;
+    t.append_bytes(bytes, t.formats().intern(plain));
+    int flagged = 0;
+    if (marks)
+      for (int p = 1, vowels = 0, first = 0; p <= t.length(); ++p) {
+        if (!is_letter(t.at(p))) {
+          vowels = first = 0;
+          continue;
+        }
+        if (!is_vowel(t.at(p))) continue;
+        if (++vowels == 1) first = p;
+        if (vowels == 2) t.set_stress_mark(first, true), ++flagged;
+      }
+    const double start = now();
+    convert_automatic(t, ctx, titles);
+    return std::pair{now() - start, flagged};
+  };
+  double plain_best = 1e9, marked_best = 1e9;
+  int flagged = 0;
+  for (int round = 0; round < 3; ++round) {
+    plain_best = std::min(plain_best, warm_run(false).first);
+    const auto [seconds_marked, n] = warm_run(true);
+    marked_best = std::min(marked_best, seconds_marked);
+    flagged = n;
+  }
+  const double with_marks = total + std::max(0.0, marked_best - plain_best);
+  std::printf("typed with stress marks (%d words flagged): %+.3f s against the unmarked text, both with the "
+              "indexes built (best of 3): all eight stages about %.3f s (target at most %.1f s)\n",
+              flagged, marked_best - plain_best, with_marks, kTargetSeconds);
+
+  const bool ok = total <= kTargetSeconds && with_marks <= kTargetSeconds && literal / lookup_stages >= kTargetSpeedup;
   std::printf("%s\n", ok ? "targets met" : "TARGETS MISSED");
 
   std::filesystem::remove_all(tmpl);

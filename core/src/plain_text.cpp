@@ -116,6 +116,9 @@ std::string write_plain_text(const WorkingText& text, TextEncoding encoding) {
     char32_t ch = text.unicode_at(p);
     if (encoding == TextEncoding::Utf8) {
       utf8::append(out, ch);
+      // A typed stress mark goes back as U+0301, unless its letter is in an
+      // Irmologion face (converted text, where the face draws the accent).
+      if (text.stress_mark_at(p) && !is_irmologion(text.face_at(p))) utf8::append(out, kStressMark);
     } else {
       // The page cannot hold what it lacks; the marker byte is the one honest choice
       // a single-byte file allows, and a UTF-8 save keeps everything.

@@ -13,6 +13,7 @@
 
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
+#include "rubrikon/typed_text.h"
 #include "rubrikon/utf8.h"
 
 namespace rubrikon {
@@ -184,6 +185,9 @@ std::string write_rtf(const WorkingText& text) {
   bool lf_done = false;  // the LF of a CR LF already written as \par
   text.for_each_run([&](int start, int count, FormatId id) {
     bool format_written = false;
+    // A typed stress mark outside the Irmologion faces is written as the
+    // mark a word processor writes, which reading takes back as the flag.
+    const bool typed = typed_face(text.formats().get(id).face);
     for (int p = start; p < start + count; ++p) {
       const char32_t ch = text.unicode_at(p);
       if (lf_done) {
@@ -209,6 +213,7 @@ std::string write_rtf(const WorkingText& text) {
           break;
         default:
           append_char(out, ch);
+          if (typed && text.stress_mark_at(p)) append_unicode_escape(out, kStressMark);
       }
     }
   });

@@ -61,16 +61,17 @@ void append_typed(WorkingText& text, char32_t ch, FormatId format) {
   }
 }
 
+bool is_irmologion(std::string_view face) { return unicode::is_irmologion_face(face); }
+
+bool typed_face(std::string_view face) { return !face.empty() && !is_irmologion(face); }
+
 void read_as_typed(WorkingText& text) {
   const int n = text.length();
-  std::vector<signed char> typed_face;  // by format id: -1 not yet known
+  std::vector<signed char> known;  // by format id: -1 not yet looked at
   auto typed = [&](FormatId id) {
-    if (id >= typed_face.size()) typed_face.resize(id + 1, -1);
-    if (typed_face[id] < 0) {
-      const std::string& face = text.formats().get(id).face;
-      typed_face[id] = !face.empty() && !unicode::is_irmologion_face(face);
-    }
-    return typed_face[id] == 1;
+    if (id >= known.size()) known.resize(id + 1, -1);
+    if (known[id] < 0) known[id] = typed_face(text.formats().get(id).face);
+    return known[id] == 1;
   };
   auto absorbed = [](char32_t ch) {
     return ch == kAcute || ch == kGrave || ch == U'ё' || ch == U'Ё' || ch == U'ѐ' || ch == U'Ѐ' ||

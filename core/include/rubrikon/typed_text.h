@@ -15,6 +15,7 @@
 // Each of them is counted in the text's read_counts().
 
 #include <string>
+#include <string_view>
 
 #include "rubrikon/working_text.h"
 
@@ -28,6 +29,13 @@ void append_typed(WorkingText& text, char32_t ch, FormatId format);
 // a character with no face is taken as it stands, so a document this program
 // saved reads back as it was written.
 void read_as_typed(WorkingText& text);
+
+// The mark the writers put after a flagged letter: U+0301.
+inline constexpr char32_t kStressMark = 0x0301;
+// Whether rich text in `face` is read as typed Russian (a named face outside
+// the Irmologion family), and whether a face belongs to that family.
+bool typed_face(std::string_view face);
+bool is_irmologion(std::string_view face);
 
 // What reading made of stress marks and what it dropped, each kind that
 // occurred with its count ("3 stress marks, 1 ё; dropped: 2 soft hyphens");

@@ -41,7 +41,14 @@ class WorkingText {
   void clear();
 
   // --- direct access for passes (positions from 1) ----------------------
-  std::uint8_t at(int pos) const { return cp1251_byte(cell(pos - 1).ch); }
+  std::uint8_t at(int pos) const {
+    // The passes read every character several times: ASCII and the Cyrillic
+    // alphabet (А..я, the page's 0xC0..0xFF) without a call.
+    const char32_t ch = cell(pos - 1).ch;
+    if (ch < 0x80) return static_cast<std::uint8_t>(ch);
+    if (ch - 0x410u < 0x40u) return static_cast<std::uint8_t>(ch - 0x350);
+    return cp1251_byte(ch);
+  }
   char32_t unicode_at(int pos) const { return cell(pos - 1).ch; }
   FormatId format_id_at(int pos) const { return cell(pos - 1).format; }
   const CharFormat& format_at(int pos) const { return formats_.get(format_id_at(pos)); }

@@ -91,6 +91,11 @@ std::string_view file_name_of(const std::string& path) {
   return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
+// Every line's key is hashed first, in file order; the lines are then put in
+// the table in the order of their home slots, so that the table, far larger
+// than the caches, is written from one end to the other instead of at random.
+// Lines with one key share their home slot and keep their file order there,
+// so the first of them is the one placed and the others follow it in order.
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
@@ -98,40 +103,64 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   const auto lines = split_lines(ix.data, path);
   std::size_t size = 16;
   while (size < lines.size() * 2) size *= 2;
-  ix.slots.resize(size);
   ix.mask = size - 1;
   ix.keys.reserve(ix.data.size() / 2);
   const std::string_view name = file_name_of(path);
+
+  std::vector<KeyIndex::Line> candidates;
+  candidates.reserve(lines.size());
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [head, rest] = split_field(lines[i]);
     if (head.empty()) continue;
     if (!wrong_line(name, lines[i]).empty()) continue;  // a later line of the word may answer
     upper_into(key, head);
-    const std::uint32_t h = hash_of(key);
-    std::size_t at = h & ix.mask;
+    candidates.push_back(KeyIndex::Line{static_cast<std::int32_t>(i + 1), hash_of(key),
+                                        static_cast<std::uint32_t>(ix.keys.size()),
+                                        static_cast<std::uint32_t>(key.size()),
+                                        static_cast<std::uint32_t>(rest.data() - ix.data.data()),
+                                        static_cast<std::uint32_t>(rest.size())});
+    ix.keys += key;
+  }
+
+  // A stable counting sort by home slot, in two passes of the slot's bits.
+  std::vector<std::uint32_t> order(candidates.size()), sorted(candidates.size());
+  for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  int bits = 0;
+  while ((std::size_t{1} << bits) < size) ++bits;
+  const int low = bits / 2;
+  for (const auto& [shift, width] : {std::pair{0, low}, std::pair{low, bits - low}}) {
+    std::vector<std::uint32_t> count((std::size_t{1} << width) + 1, 0);
+    const std::uint32_t digit_mask = (std::uint32_t{1} << width) - 1;
+    const auto digit = [&](std::uint32_t k) { return ((candidates[k].hash & ix.mask) >> shift) & digit_mask; };
+    for (std::uint32_t k : order) ++count[digit(k) + 1];
+    for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (std::uint32_t k : order) sorted[count[digit(k)]++] = k;
+    order.swap(sorted);
+  }
+
+  ix.slots.resize(size);
+  for (std::uint32_t k : order) {
+    const KeyIndex::Line& c = candidates[k];
+    const std::string_view ck = std::string_view(ix.keys).substr(c.key_offset, c.key_length);
+    std::size_t at = c.hash & ix.mask;
     bool seen = false;
     for (;; at = (at + 1) & ix.mask) {
       const KeyIndex::Line& l = ix.slots[at];
       if (l.number == 0) break;
-      if (l.hash == h && l.key_length == key.size() &&
-          std::string_view(ix.keys).substr(l.key_offset, l.key_length) == key) {
+      if (l.hash == c.hash && l.key_length == c.key_length &&
+          std::string_view(ix.keys).substr(l.key_offset, l.key_length) == ck) {
         seen = true;
         break;
       }
     }
     if (seen) {
       const KeyIndex::Line& l = ix.slots[at];
-      ix.later.emplace_back(at, KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, l.key_offset, l.key_length,
-                                               static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                                               static_cast<std::uint32_t>(rest.size())});
+      ix.later.emplace_back(
+          at, KeyIndex::Line{c.number, c.hash, l.key_offset, l.key_length, c.rest_offset, c.rest_length});
       continue;
     }
-    ix.slots[at] = KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, static_cast<std::uint32_t>(ix.keys.size()),
-                                  static_cast<std::uint32_t>(key.size()),
-                                  static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                                  static_cast<std::uint32_t>(rest.size())};
-    ix.keys += key;
+    ix.slots[at] = c;
   }
   std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return ix;

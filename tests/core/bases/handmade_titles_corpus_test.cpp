@@ -26,6 +26,7 @@
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/passes/hard_sign.h"
 #include "rubrikon/passes/titles.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/unicode/church_slavonic.h"
@@ -267,7 +268,7 @@ Share reproduce(const std::map<Form, long>& forms, Around around, std::vector<st
 }
 
 // How many untitled words of the corpus the lines would title: each typed in
-// modern letters and run through the titles pass.
+// modern letters and run through the hard-sign and titles passes.
 long untitled_titled(const std::map<std::string, long>& untitled, std::vector<std::string>& examples) {
   const test::TempDir db;
   make_database(db, Around::Nothing);
@@ -277,6 +278,7 @@ long untitled_titled(const std::map<std::string, long>& untitled, std::vector<st
   text.set_typing_face("Irmologion");
   std::vector<std::pair<std::string, long>> words(untitled.begin(), untitled.end());
   for (const auto& [w, n] : words) text.append_bytes(typed_letters(cp1251::lc(w)) + "\r\n", text.typing_format());
+  hard_sign(text, test::context_for(db));
   titles(text, test::context_for(db), list);
   long hit = 0;
   std::vector<std::pair<long, std::string>> hits;
@@ -327,5 +329,5 @@ TEST(HandmadeTitlesCorpus, ShareOfTheCorpusTitledWordsTheLinesReproduce) {
   for (const auto& w : untitled_examples) std::cout << "  " << w << "\n";
   // What the lines were checked to reach; a change that loses titled words
   // shows here.
-  EXPECT_GE(alone.percent(), 80.0);
+  EXPECT_GE(alone.percent(), 84.0);
 }

@@ -120,6 +120,25 @@ TEST(TypedText, RichTextWithUnicodeMarksAsWordWritesThem) {
   EXPECT_EQ(t.read_counts(), (WorkingText::ReadCounts{.stress_marks = 1, .yo = 1, .zero_width_spaces = 1}));
 }
 
+// Saved before conversion, a marked text keeps its marks: as U+0301 (\u769 in
+// rich text) after the letter, which reading takes back as the flag. In an
+// Irmologion face the face draws the accent and nothing is added.
+TEST(TypedText, SavingKeepsTheMarksForTheNextReading) {
+  for (const char* face : {"Times New Roman", "Irmologion"}) {
+    WorkingText t = read_plain_text("Го\u0301споди, воззва\u0301х", PlainReading::Modern);
+    t.set_face(1, t.length(), face);
+    const bool typed = std::string(face) != "Irmologion";
+    const std::string plain = write_plain_text(t, TextEncoding::Utf8);
+    EXPECT_EQ(plain, typed ? "Го\u0301споди, воззва\u0301х" : "Господи, воззвах") << face;
+    const std::string rtf = write_rtf(t);
+    EXPECT_EQ(rtf.find("\\u769?") != std::string::npos, typed) << face;
+    WorkingText back = read_rtf(rtf, "saved.rtf");
+    read_as_typed(back);
+    EXPECT_EQ(unicode_utf8(back), "Господи, воззвах") << face;
+    EXPECT_EQ(marked(back), typed ? "2 15" : "") << face;
+  }
+}
+
 // The flag belongs to its character: edits before it move it, an edit of the
 // same length keeps it, an edit that rewrites the letters drops it.
 TEST(TypedText, MarksTravelWithTheirLetters) {
