@@ -62,6 +62,11 @@ class WorkingText {
   FormatTable& formats() { return formats_; }
   const FormatTable& formats() const { return formats_; }
   void append(char32_t ch, FormatId format);
+  // Room for `chars` characters in all, so that a reader that knows how long
+  // the text will be fills it without growing it step by step.
+  void reserve(std::size_t chars);
+  // The bytes the text's characters take (8 per character and the gap).
+  std::size_t memory_bytes() const { return buf_.capacity() * sizeof(Cell); }
   void append_bytes(std::string_view bytes, FormatId format);
   // The format given to text typed into an empty editor ("System" after reroll).
   FormatId typing_format() const { return typing_format_; }
@@ -130,7 +135,8 @@ class WorkingText {
     return buf_[i < gap_begin_ ? i : i + gap_size()];
   }
   void move_gap(std::size_t index0);
-  void ensure_gap(std::size_t needed);
+  enum class Growth { Amortized, Exact };
+  void ensure_gap(std::size_t needed, Growth growth = Growth::Amortized);
   // Replaces [index0, index0 + count) by cells of `bytes` in `format`.
   void splice(std::size_t index0, std::size_t count, std::string_view bytes, FormatId format);
   FormatId format_for_insert(std::size_t index0) const;
