@@ -44,7 +44,43 @@ std::uint32_t hash_of(std::string_view s) {
   return static_cast<std::uint32_t>(h);
 }
 
+// --- the letters the passes write -----------------------------------------------
+
+// Upper-cased word -> the same word with every letter that a pass writes read
+// as the modern letter it came from, letter for letter (so a position in one
+// is a position in the other): iat and є as е, fita as ф, omega and omikron
+// as о, оу as у, ꙗ as я, zelo as з, decimal i as и, and igicsa as в after а
+// or е, as и elsewhere. A converted word then finds the line of the word it
+// was typed as, and converting a converted text asks nothing new.
+void fold_into(std::string& out, std::string_view upper) {
+  out.resize(upper.size());
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    auto c = static_cast<std::uint8_t>(upper[i]);
+    switch (c) {
+      case 0xDD: case 'E': c = 0xC5; break;  // iat, є -> Е
+      case 'F': c = 0xD4; break;             // fita -> Ф
+      case 'W': case 'O': c = 0xCE; break;   // omega, omikron -> О
+      case 'U': c = 0xD3; break;             // оу -> У
+      case 'Z': c = 0xDF; break;             // ꙗ -> Я
+      case 'S': c = 0xC7; break;             // zelo -> З
+      case 'I': c = 0xC8; break;             // decimal i -> И
+      case 'V': {                            // igicsa -> В after А or Е, else И
+        const auto before = i > 0 ? static_cast<std::uint8_t>(out[i - 1]) : 0;
+        c = before == 0xC0 || before == 0xC5 ? 0xC2 : 0xC8;
+        break;
+      }
+      default: break;
+    }
+    out[i] = static_cast<char>(c);
+  }
+}
+
 // --- whole-word bases (accents, iat) ------------------------------------------
+
+struct TransparentHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // For every key, the first line that has it: the key's later lines can never
 // be reached by a look-up that stops at the first match.
@@ -71,6 +107,10 @@ struct KeyIndex {
   // Sorted by slot, file order kept within a slot: a flat table costs the
   // index build next to nothing when a large base repeats many keys.
   std::vector<std::pair<std::size_t, Line>> later;
+  // By folded key (fold_into), the slot of the first line whose key folds to
+  // it: asked only when a word's own spelling is in no line, so every word
+  // the base spells as the text does is answered exactly as before.
+  std::unordered_map<std::string, std::size_t, TransparentHash, std::equal_to<>> folded;
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
 
@@ -163,6 +203,15 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     ix.slots[at] = c;
   }
   std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Of the keys that fold alike, the one whose first line comes first in the file.
+  std::string folded;
+  for (std::size_t at = 0; at < ix.slots.size(); ++at) {
+    const KeyIndex::Line& l = ix.slots[at];
+    if (l.number == 0) continue;
+    fold_into(folded, std::string_view(ix.keys).substr(l.key_offset, l.key_length));
+    const auto [it, inserted] = ix.folded.try_emplace(folded, at);
+    if (!inserted && l.number < ix.slots[it->second].number) it->second = at;
+  }
   return ix;
 }
 
@@ -171,11 +220,24 @@ IndexCache<KeyIndex>& key_cache() {
   return cache;
 }
 
+// How a whole-word look-up reads the word. The accent base is keyed by the
+// word as the accent stage sees it, before the iat stage; a converted text
+// has iats and the other written letters by then, so its look-up reads them
+// as the modern letters. The iat base keys every step of a word's chain in
+// its written form, and a step not in the base is exactly what the manual
+// stage must ask about: it is looked up as written.
+enum class Reading { WrittenAsModern, AsWritten };
+
 // Returns the first line holding `word`, or nullptr; `ix` keeps the index alive.
-const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word) {
-  thread_local std::string key;
+const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word,
+                               Reading reading) {
+  thread_local std::string key, folded;
   upper_into(key, word);
-  return ix->find(key);
+  if (const KeyIndex::Line* line = ix->find(key)) return line;
+  if (reading == Reading::AsWritten) return nullptr;
+  fold_into(folded, key);
+  const auto it = ix->folded.find(std::string_view(folded));
+  return it == ix->folded.end() ? nullptr : &ix->slots[it->second];
 }
 
 // --- fragment bases (fita, igicsa, omega, zelo) ----------------------------------
@@ -254,7 +316,7 @@ AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   return accent_hit(*ix, *line);
 }
@@ -262,7 +324,7 @@ AccentHit in_base(const std::string& base_dir, std::string_view word) {
 std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, *line)};
   const auto slot = static_cast<std::size_t>(line - ix->slots.data());
@@ -275,7 +337,7 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kIatBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::AsWritten);
   if (!line) return kNotInBase;
   return to_int(ix->rest(*line), path, line->number);
 }
