@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "rubrikon/bases/base_file.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
@@ -28,7 +29,7 @@ QString shown_dir(const std::string& base_dir) {
 std::optional<QString> missing_bases(const std::string& base_dir, RunScope scope) {
   const QString dir = shown_dir(base_dir);
   if (!QFileInfo(dir).isDir())
-    return QStringLiteral("The database directory %1 does not exist.").arg(dir);
+    return Ui::tr("The database directory %1 does not exist.").arg(dir);
   QStringList missing;
   const auto check = [&](std::string_view name) {
     const QString file = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -40,9 +41,9 @@ std::optional<QString> missing_bases(const std::string& base_dir, RunScope scope
   else
     for (const auto name : kAccentsAndIat) check(name);
   if (missing.isEmpty()) return std::nullopt;
-  return QStringLiteral("The database directory %1 lacks %2: %3.")
-      .arg(dir, missing.size() == 1 ? QStringLiteral("a base the conversion needs")
-                                    : QStringLiteral("bases the conversion needs"),
+  return Ui::tr("The database directory %1 lacks %2: %3.")
+      .arg(dir, missing.size() == 1 ? Ui::tr("a base the conversion needs")
+                                    : Ui::tr("bases the conversion needs"),
            missing.join(QStringLiteral(", ")));
 }
 

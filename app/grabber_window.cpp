@@ -20,15 +20,16 @@
 #include "rubrikon/document.h"
 #include "rubrikon/grabber/add_to_base.h"
 #include "window_font.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
 namespace {
 
-const QString kReady = QStringLiteral("ready");
-const QString kWorking = QStringLiteral("working");
-const QString kWaiting = QStringLiteral("Waiting instructions");
-const QString kLearntTitle = QStringLiteral("LEARNT BY MAJORITY:");
+const char* const kReady = QT_TRANSLATE_NOOP("rubrikon", "ready");
+const char* const kWorking = QT_TRANSLATE_NOOP("rubrikon", "working");
+const char* const kWaiting = QT_TRANSLATE_NOOP("rubrikon", "Waiting instructions");
+const char* const kLearntTitle = QT_TRANSLATE_NOOP("rubrikon", "LEARNT BY MAJORITY:");
 
 std::string local_path(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
@@ -64,7 +65,7 @@ void append_lines(QPlainTextEdit* memo, const QStringList& lines) {
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, QPoint at) {
-  auto* l = new QLabel(QString::fromUtf8(caption), parent);
+  auto* l = new QLabel(Ui::tr(caption), parent);
   l->setObjectName(QString::fromUtf8(name));
   l->move(at);
   l->adjustSize();
@@ -72,7 +73,7 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, QPoint at)
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  auto* b = new QPushButton(Ui::tr(caption), parent);
   b->setObjectName(QString::fromUtf8(name));
   b->setGeometry(place);
   return b;
@@ -92,7 +93,7 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, QRect place) {
 TForm3::TForm3(QWidget* parent)
     : QWidget(parent, Qt::Window), rich_edit1_(new QTextEdit(this)), bridge_(rich_edit1_) {
   setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("TARVELN BASE GRABBER"));
+  setWindowTitle(Ui::tr("TARVELN BASE GRABBER"));
   setFont(window_font());
   // 463 x 468 is the outer size; the controls are placed in the client area.
   move(202, 53);
@@ -108,7 +109,7 @@ TForm3::~TForm3() {
 }
 
 void TForm3::build_controls() {
-  label(this, "Label3", "Grabbed text:", {24, 8});
+  label(this, "Label3", QT_TRANSLATE_NOOP("rubrikon", "Grabbed text:"), {24, 8});
   rich_edit1_->setObjectName(QStringLiteral("RichEdit1"));
   rich_edit1_->setGeometry(16, 24, 361, 129);
   rich_edit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -123,20 +124,20 @@ void TForm3::build_controls() {
                p.color(QPalette::Active, QPalette::HighlightedText));
     rich_edit1_->setPalette(p);
   }
-  button1_ = button(this, "button1", "Grab from..", {376, 24, 73, 281});
+  button1_ = button(this, "button1", QT_TRANSLATE_NOOP("rubrikon", "Grab from.."), {376, 24, 73, 281});
   connect(button1_, &QPushButton::clicked, this, &TForm3::button1Click);
 
-  label(this, "Label1", "Grabbed records:", {144, 160});
-  label(this, "Label4", "To accent base", {32, 176});
-  label(this, "Label5", "To iat base", {232, 176});
+  label(this, "Label1", QT_TRANSLATE_NOOP("rubrikon", "Grabbed records:"), {144, 160});
+  label(this, "Label4", QT_TRANSLATE_NOOP("rubrikon", "To accent base"), {32, 176});
+  label(this, "Label5", QT_TRANSLATE_NOOP("rubrikon", "To iat base"), {232, 176});
   memo1_ = memo(this, "Memo1", {16, 192, 177, 113});
   memo2_ = memo(this, "Memo2", {208, 192, 169, 113});
-  button2_ = button(this, "Button2", "Add to base", {16, 304, 177, 25});
-  button3_ = button(this, "Button3", "Add to base", {208, 304, 169, 25});
+  button2_ = button(this, "Button2", QT_TRANSLATE_NOOP("rubrikon", "Add to base"), {16, 304, 177, 25});
+  button3_ = button(this, "Button3", QT_TRANSLATE_NOOP("rubrikon", "Add to base"), {208, 304, 169, 25});
   connect(button2_, &QPushButton::clicked, this, &TForm3::Button2Click);
   connect(button3_, &QPushButton::clicked, this, &TForm3::Button3Click);
 
-  label(this, "Label2", "Grab progress", {16, 352});
+  label(this, "Label2", QT_TRANSLATE_NOOP("rubrikon", "Grab progress"), {16, 352});
   progress_bar1_ = new QProgressBar(this);
   progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_bar1_->setGeometry(88, 352, 241, 16);
@@ -147,11 +148,11 @@ void TForm3::build_controls() {
   // Wide enough for the counter of a long document ("1234567/1234567").
   label6_->resize(113, label6_->height());
 
-  check_box1_ = new QCheckBox(QStringLiteral("'none' type of accents grabbing"), this);
+  check_box1_ = new QCheckBox(Ui::tr("'none' type of accents grabbing"), this);
   check_box1_->setObjectName(QStringLiteral("CheckBox1"));
   check_box1_->setGeometry(88, 384, 241, 17);
   // Right of CheckBox1, below the counter: the one free place of its height.
-  learn_box_ = new QCheckBox(QStringLiteral("Learn by majority"), this);
+  learn_box_ = new QCheckBox(Ui::tr("Learn by majority"), this);
   learn_box_->setObjectName(QStringLiteral("CheckBox2"));
   learn_box_->setGeometry(336, 384, 113, 17);
 
@@ -278,7 +279,7 @@ void TForm3::button1Click() {
   const auto none =
       check_box1_->isChecked() ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip;
 
-  set_status(kWorking, QStringLiteral("Grabbing bases"));
+  set_status(Ui::tr(kWorking), Ui::tr("Grabbing bases"));
   progress_bar1_->setMinimum(1);
   if (text->length() > 0) progress_bar1_->setMaximum(text->length());
   progress_bar1_->setValue(1);
@@ -286,7 +287,7 @@ void TForm3::button1Click() {
   worker_ = std::make_unique<GrabbingWorker>(text, none, std::move(learn));
   connect(worker_.get(), &GrabbingWorker::progress, this, &TForm3::show_progress);
   connect(worker_.get(), &GrabbingWorker::learning, this,
-          [this] { status_panels_[1]->setText(QStringLiteral("Learning by majority")); });
+          [this] { status_panels_[1]->setText(Ui::tr("Learning by majority")); });
   connect(worker_.get(), &QThread::finished, this, &TForm3::grab_finished);
   worker_->start(QThread::NormalPriority);
 }
@@ -308,7 +309,7 @@ void TForm3::grab_finished() {
   }
   label6_->clear();
   progress_bar1_->setValue(1);
-  set_status(kReady, kWaiting);
+  set_status(Ui::tr(kReady), Ui::tr(kWaiting));
   const std::optional<QString> failure = w.failure();
   worker_.reset();
   if (failure) host_.dialogs->error(this, *failure);
@@ -325,10 +326,10 @@ void TForm3::show_learnt(const learning::Learnt& learnt) {
   pending_.bases[0].clear();
   pending_.bases[1].clear();
 
-  QString text = kLearntTitle + QLatin1Char('\r');
+  QString text = Ui::tr(kLearntTitle) + QLatin1Char('\r');
   for (std::size_t b = 0; b < learning::kLearntBases.size(); ++b) {
     const std::string path = grab_dir_ + std::string(learning::kLearntBases[b]);
-    text += QString::fromStdString(path) + QStringLiteral(" %1 lines to add\r").arg(learnt.bases[b].size());
+    text += QString::fromStdString(path) + Ui::tr(" %1 lines to add\r").arg(learnt.bases[b].size());
   }
   host_.dialogs->message(this, text);
 }
@@ -339,7 +340,7 @@ void TForm3::Button2Click() {
   // While a grab is at work the lists are about to change, and learning
   // reads the bases.
   if (scanning()) return;
-  set_status(kWorking, QStringLiteral("Adding data to the Accent base"));
+  set_status(Ui::tr(kWorking), Ui::tr("Adding data to the Accent base"));
   try {
     if (grabber::addtobase(base_lines(memo1_), bases::base_path(grab_dir_, bases::kAccentBase)) > 0)
       added_ = true;
@@ -348,12 +349,12 @@ void TForm3::Button2Click() {
     if (host_.dialogs) host_.dialogs->error(this, error_text(e));
     return;
   }
-  set_status(kReady, kWaiting);
+  set_status(Ui::tr(kReady), Ui::tr(kWaiting));
 }
 
 void TForm3::Button3Click() {
   if (scanning()) return;
-  set_status(kWorking, QStringLiteral("Adding data to the Iat base"));
+  set_status(Ui::tr(kWorking), Ui::tr("Adding data to the Iat base"));
   try {
     if (pending_.line_count() > 0) {
       // Checks that all seven bases exist before it writes any, so a missing
@@ -368,7 +369,7 @@ void TForm3::Button3Click() {
     if (host_.dialogs) host_.dialogs->error(this, error_text(e));
     return;
   }
-  set_status(kReady, kWaiting);
+  set_status(Ui::tr(kReady), Ui::tr(kWaiting));
 }
 
 }  // namespace rubrikon::app

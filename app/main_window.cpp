@@ -28,19 +28,20 @@
 #include "rubrikon/typed_text.h"
 #include "settings_panel.h"
 #include "unicode_preview.h"
+#include "ui_text.h"
 #include "window_font.h"
 
 namespace rubrikon::app {
 
 namespace {
 
-const QString kExitQuestion = QStringLiteral("Do you want to exit without saving?");
-const QString kLoadQuestion =
-    QStringLiteral("The text is not saved. Do you want to load another without saving it?");
-const QString kRerollQuestion =
-    QStringLiteral("The text is not saved. Do you want to clear it without saving?");
-const QString kStopQuestion =
-    QStringLiteral("A conversion is running. Do you want to stop it and exit?");
+const char* const kExitQuestion = QT_TRANSLATE_NOOP("rubrikon", "Do you want to exit without saving?");
+const char* const kLoadQuestion =
+    QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to load another without saving it?");
+const char* const kRerollQuestion =
+    QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to clear it without saving?");
+const char* const kStopQuestion =
+    QT_TRANSLATE_NOOP("rubrikon", "A conversion is running. Do you want to stop it and exit?");
 
 std::string local_path(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
@@ -60,7 +61,7 @@ TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
       editor_(new QTextEdit(this)),
       bridge_(editor_) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("TARVELN Rubrikon V3.98prerelease"));
+  setWindowTitle(Ui::tr("TARVELN Rubrikon V3.98prerelease"));
   setFont(window_font());
   // 638 x 450 is the outer size; the controls are placed in the client area.
   move(99, 5);
@@ -113,7 +114,7 @@ void TForm1::build_controls() {
       });
   });
 
-  auto* label10 = new QLabel(QStringLiteral("Database dir"), this);
+  auto* label10 = new QLabel(Ui::tr("Database dir"), this);
   label10->setObjectName(QStringLiteral("Label10"));
   label10->move(8, 256);
   label10->adjustSize();
@@ -129,24 +130,24 @@ void TForm1::build_controls() {
     void (TForm1::*handler)();
   };
   const ButtonRow buttons[] = {
-      {"Button12", "Start", {168, 248, 81, 89}, &TForm1::Button12Click},
-      {"Button2", "Save", {248, 248, 49, 49}, nullptr},
-      {"Button1", "Load", {248, 296, 49, 41}, &TForm1::Button1Click},
-      {"Button9", "Exit", {296, 248, 81, 89}, &TForm1::Button9Click},
-      {"Button36", "Link bases", {0, 304, 57, 17}, &TForm1::Button36Click},
-      {"Button38", "Sort bases", {56, 304, 57, 17}, &TForm1::Button38Click},
-      {"Button39", "Settings", {112, 304, 57, 17}, &TForm1::Button39Click},
-      {"Button8", "reroll", {0, 320, 33, 17}, &TForm1::Button8Click},
-      {"Button6", "Show font", {32, 320, 81, 17}, nullptr},
-      {"Button37", "Help", {104, 320, 65, 17}, &TForm1::Button37Click},
-      {"Button40", "Korni", {312, 344, 65, 17}, &TForm1::Button40Click},
-      {"Button41", "GRABBER", {312, 360, 65, 17}, &TForm1::Button41Click},
+      {"Button12", QT_TRANSLATE_NOOP("rubrikon", "Start"), {168, 248, 81, 89}, &TForm1::Button12Click},
+      {"Button2", QT_TRANSLATE_NOOP("rubrikon", "Save"), {248, 248, 49, 49}, nullptr},
+      {"Button1", QT_TRANSLATE_NOOP("rubrikon", "Load"), {248, 296, 49, 41}, &TForm1::Button1Click},
+      {"Button9", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 81, 89}, &TForm1::Button9Click},
+      {"Button36", QT_TRANSLATE_NOOP("rubrikon", "Link bases"), {0, 304, 57, 17}, &TForm1::Button36Click},
+      {"Button38", QT_TRANSLATE_NOOP("rubrikon", "Sort bases"), {56, 304, 57, 17}, &TForm1::Button38Click},
+      {"Button39", QT_TRANSLATE_NOOP("rubrikon", "Settings"), {112, 304, 57, 17}, &TForm1::Button39Click},
+      {"Button8", QT_TRANSLATE_NOOP("rubrikon", "reroll"), {0, 320, 33, 17}, &TForm1::Button8Click},
+      {"Button6", QT_TRANSLATE_NOOP("rubrikon", "Show font"), {32, 320, 81, 17}, nullptr},
+      {"Button37", QT_TRANSLATE_NOOP("rubrikon", "Help"), {104, 320, 65, 17}, &TForm1::Button37Click},
+      {"Button40", QT_TRANSLATE_NOOP("rubrikon", "Korni"), {312, 344, 65, 17}, &TForm1::Button40Click},
+      {"Button41", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 65, 17}, &TForm1::Button41Click},
       // Not one of the original controls: placed in the free space between
       // "Database dir" and "Start".
-      {"Button42", "Unicode preview", {80, 250, 87, 19}, &TForm1::Button42Click},
+      {"Button42", QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"), {80, 250, 87, 19}, &TForm1::Button42Click},
   };
   for (const ButtonRow& row : buttons) {
-    auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
+    auto* b = new QPushButton(Ui::tr(row.caption), this);
     b->setObjectName(QString::fromUtf8(row.name));
     b->setGeometry(row.place);
     if (row.handler) connect(b, &QPushButton::clicked, this, row.handler);
@@ -161,8 +162,7 @@ void TForm1::build_controls() {
   // only the code calls.
   for (const StageRow& row : stage_table()) {
     const std::string_view caption = row.info().caption;
-    auto* b = new QPushButton(
-        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this);
+    auto* b = new QPushButton(Ui::core(caption), this);
     b->setObjectName(QString::fromUtf8(row.button));
     b->setGeometry(row.button_geometry());
     b->setEnabled(false);
@@ -171,14 +171,14 @@ void TForm1::build_controls() {
     stage_buttons_[static_cast<std::size_t>(s)] = b;
   }
 
-  auto* label2 = new QLabel(QStringLiteral("Current"), this);
+  auto* label2 = new QLabel(Ui::tr("Current"), this);
   label2->setObjectName(QStringLiteral("Label2"));
   label2->move(8, 344);
   label2->adjustSize();
   current_ = new QProgressBar(this);
   current_->setObjectName(QStringLiteral("ProgressBar1"));
   current_->setGeometry(64, 344, 233, 16);
-  auto* label3 = new QLabel(QStringLiteral("Total"), this);
+  auto* label3 = new QLabel(Ui::tr("Total"), this);
   label3->setObjectName(QStringLiteral("Label3"));
   label3->move(8, 360);
   label3->adjustSize();
@@ -288,8 +288,8 @@ void TForm1::first_init() {
   chain_.flags().set_all(false);
   for (QPushButton* b : stage_buttons_) b->setEnabled(false);
   show_font_->setEnabled(false);
-  status_panels_[1]->setText(QStringLiteral("Waiting Instructions"));
-  status_panels_[0]->setText(QStringLiteral("Ready"));
+  status_panels_[1]->setText(Ui::tr("Waiting Instructions"));
+  status_panels_[0]->setText(Ui::tr("Ready"));
   link_dir_.clear();
   chain_.set_base_dir(base_dir_);
   try {
@@ -347,7 +347,7 @@ bool TForm1::may_discard(const QString& question) {
 
 void TForm1::Button1Click() {
   if (busy()) return;
-  if (!may_discard(kLoadQuestion)) return;
+  if (!may_discard(Ui::tr(kLoadQuestion))) return;
   const bool was_saved = text_saved_;
   text_saved_ = false;
   const auto name = dialogs_.open_file(this, open_dialog_title_);
@@ -371,12 +371,12 @@ void TForm1::Button1Click() {
   first_init();
   // What the 8-bit encoding could not say is never dropped silently.
   if (report.church_slavonic)
-    status_panels_[1]->setText(QStringLiteral("Read as Unicode Church Slavonic: ") +
+    status_panels_[1]->setText(Ui::tr("Read as Unicode Church Slavonic: ") +
                                QString::fromStdString(unicode::describe(report.counts)));
   // Stress marks taken as accents and characters dropped inside words.
   if (const std::string typed = describe(model_.read_counts()); !typed.empty())
     status_panels_[1]->setText((report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ")
-                                                       : QStringLiteral("Typed text: ")) +
+                                                       : Ui::tr("Typed text: ")) +
                                QString::fromStdString(typed));
 }
 
@@ -402,7 +402,7 @@ bool TForm1::Button2Click() {
 
 void TForm1::Button8Click() {
   if (busy()) return;
-  if (!may_discard(kRerollQuestion)) return;
+  if (!may_discard(Ui::tr(kRerollQuestion))) return;
   editor_->clear();
   QTextCharFormat typing = editor_->currentCharFormat();
   typing.setFontFamilies({QStringLiteral("System")});
@@ -416,7 +416,7 @@ void TForm1::Button9Click() {
   if (busy()) return;
   // A Save that is cancelled or fails keeps the program open: the question
   // was asked because the text would be lost.
-  if (!text_saved_ && dialogs_.confirm(this, kExitQuestion) == Answer::No && !save_document())
+  if (!text_saved_ && dialogs_.confirm(this, Ui::tr(kExitQuestion)) == Answer::No && !save_document())
     return;
   exit_confirmed_ = true;
   close();
@@ -433,13 +433,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Closed by the window frame: the same care as Exit, and a running chain
     // is stopped only when the user agrees.
     if (chain_.running()) {
-      if (dialogs_.confirm(this, kStopQuestion) == Answer::No) {
+      if (dialogs_.confirm(this, Ui::tr(kStopQuestion)) == Answer::No) {
         event->ignore();
         return;
       }
       chain_.stop();
     }
-    if (!text_saved_ && dialogs_.confirm(this, kExitQuestion) == Answer::No && !save_document()) {
+    if (!text_saved_ && dialogs_.confirm(this, Ui::tr(kExitQuestion)) == Answer::No && !save_document()) {
       event->ignore();
       return;
     }

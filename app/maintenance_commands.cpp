@@ -13,18 +13,33 @@
 #include "rubrikon/maintenance/korni.h"
 #include "rubrikon/maintenance/link_bases.h"
 #include "rubrikon/maintenance/sort_bases.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
 namespace {
 
-QString from_view(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+// The core's status texts and dialog title, translated.
+QString from_view(std::string_view s) { return Ui::core(s); }
+
+// The fixed words of the reports the core composes, in the order they are
+// replaced (a longer one before a shorter one it holds).
+const char* const kReportWords[] = {
+    QT_TRANSLATE_NOOP("rubrikon", "UPDATING BASES COPMLETE:"), QT_TRANSLATE_NOOP("rubrikon", "LINK STATISTICS: "),
+    QT_TRANSLATE_NOOP("rubrikon", "Nothing linked"),           QT_TRANSLATE_NOOP("rubrikon", " records deleted\r"),
+    QT_TRANSLATE_NOOP("rubrikon", "  linked "),                QT_TRANSLATE_NOOP("rubrikon", " records\r"),
+};
 
 // The reports hold paths, which are in the file system's encoding (UTF-8), and
-// otherwise plain ASCII.
-QString report_text(const std::string& report) { return QFile::decodeName(QByteArray::fromStdString(report)); }
+// otherwise the fixed words above.
+QString report_text(const std::string& report) {
+  QString text = QFile::decodeName(QByteArray::fromStdString(report));
+  for (const char* w : kReportWords) {
+    const QString translated = Ui::tr(w);
+    if (translated != QLatin1String(w)) text.replace(QLatin1String(w), translated);
+  }
+  return text;
+}
 
 // A progress bar shows a position outside its range at the nearer end, as the
 // stages' bars do; Qt would ignore it instead.
@@ -52,7 +67,7 @@ void MaintenanceWorker::run() {
   } catch (const std::exception& e) {
     failure = error_text(e);
   } catch (...) {
-    failure = QStringLiteral("Unknown error");
+    failure = Ui::tr("Unknown error");
   }
   std::lock_guard lock(result_mutex_);
   report_ = std::move(report);

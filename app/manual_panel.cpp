@@ -12,6 +12,7 @@
 #include "answer_channel.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
@@ -38,14 +39,14 @@ QLabel* sample(QWidget* parent, const char* name, const char* face, QRect r) {
 }
 
 QRadioButton* radio(QWidget* parent, const char* name, const char* caption, QRect r) {
-  auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+  auto* b = new QRadioButton(Ui::tr(caption), parent);
   b->setObjectName(QString::fromUtf8(name));
   b->setGeometry(r);
   return b;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect r) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  auto* b = new QPushButton(Ui::tr(caption), parent);
   b->setObjectName(QString::fromUtf8(name));
   b->setGeometry(r);
   return b;
@@ -79,19 +80,19 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
   window_colour_ = (parent ? parent : this)->palette().color(QPalette::Window);
   set_window_colour(this, window_colour_);
 
-  label4_ = label(this, "Label4", QStringLiteral("Set accent position"), {8, 8, 105, 13});
+  label4_ = label(this, "Label4", Ui::tr("Set accent position"), {8, 8, 105, 13});
   label4_->setWordWrap(true);
   label4_->hide();
-  label(this, "Label5", QStringLiteral("Accent type:"), {8, 40, 0, 0});
+  label(this, "Label5", Ui::tr("Accent type:"), {8, 40, 0, 0});
   sample(this, "Label6", "Irmologion Acute", {80, 48, 23, 27});
   sample(this, "Label7", "Irmologion Grave", {80, 72, 23, 27});
   sample(this, "Label8", "Irmologion Circumflex", {80, 96, 23, 27});
   sample(this, "Label9", "Irmologion", {80, 120, 23, 28});
 
-  acute_ = radio(this, "RadioButton1", "Acute", {8, 56, 57, 17});
-  grave_ = radio(this, "RadioButton2", "Grave", {8, 80, 57, 17});
-  circumflex_ = radio(this, "RadioButton3", "Circumflex", {8, 104, 73, 17});
-  none_ = radio(this, "RadioButton4", "None", {8, 128, 57, 17});
+  acute_ = radio(this, "RadioButton1", QT_TRANSLATE_NOOP("rubrikon", "Acute"), {8, 56, 57, 17});
+  grave_ = radio(this, "RadioButton2", QT_TRANSLATE_NOOP("rubrikon", "Grave"), {8, 80, 57, 17});
+  circumflex_ = radio(this, "RadioButton3", QT_TRANSLATE_NOOP("rubrikon", "Circumflex"), {8, 104, 73, 17});
+  none_ = radio(this, "RadioButton4", QT_TRANSLATE_NOOP("rubrikon", "None"), {8, 128, 57, 17});
   none_->installEventFilter(this);
   connect(none_, &QRadioButton::toggled, this, [this](bool on) {
     // A click selects "None" on the mouse's release, after the answer its
@@ -108,18 +109,18 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
     positions_[static_cast<std::size_t>(k - 1)] = b;
   }
 
-  add_to_base_ = new QCheckBox(QStringLiteral("Add to database "), this);
+  add_to_base_ = new QCheckBox(Ui::tr("Add to database "), this);
   add_to_base_->setObjectName(QStringLiteral("CheckBox1"));
   add_to_base_->setGeometry(128, 40, 113, 17);
   connect(add_to_base_, &QCheckBox::toggled, this, &ManualPanel::CheckBox1Click);
 
-  next_ = button(this, "Button30", "Next>>", {104, 64, 129, 25});
+  next_ = button(this, "Button30", QT_TRANSLATE_NOOP("rubrikon", "Next>>"), {104, 64, 129, 25});
   connect(next_, &QPushButton::clicked, this, &ManualPanel::Button30Click);
-  miss_step_ = button(this, "Button34", "Miss this step", {104, 88, 129, 25});
+  miss_step_ = button(this, "Button34", QT_TRANSLATE_NOOP("rubrikon", "Miss this step"), {104, 88, 129, 25});
   connect(miss_step_, &QPushButton::clicked, this, &ManualPanel::Button34Click);
-  new_base_ = button(this, "Button31", "Place with new base", {104, 112, 129, 25});
+  new_base_ = button(this, "Button31", QT_TRANSLATE_NOOP("rubrikon", "Place with new base"), {104, 112, 129, 25});
   connect(new_base_, &QPushButton::clicked, this, &ManualPanel::placeWithNewBase);
-  accents_and_iat_ = button(this, "Button35", "Place accents and iat", {120, 0, 121, 17});
+  accents_and_iat_ = button(this, "Button35", QT_TRANSLATE_NOOP("rubrikon", "Place accents and iat"), {120, 0, 121, 17});
   connect(accents_and_iat_, &QPushButton::clicked, this, &ManualPanel::placeAccentsAndIat);
 }
 

@@ -6,20 +6,21 @@
 #include <QRadioButton>
 
 #include "window_font.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
 namespace {
 
 QGroupBox* group(QWidget* parent, const char* name, const char* caption, QRect r) {
-  auto* g = new QGroupBox(QString::fromUtf8(caption), parent);
+  auto* g = new QGroupBox(Ui::tr(caption), parent);
   g->setObjectName(QString::fromUtf8(name));
   g->setGeometry(r);
   return g;
 }
 
 QRadioButton* radio(QGroupBox* parent, const char* name, const char* caption, QPoint at) {
-  auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+  auto* b = new QRadioButton(Ui::tr(caption), parent);
   b->setObjectName(QString::fromUtf8(name));
   b->setGeometry(at.x(), at.y(), 113, 17);
   return b;
@@ -29,33 +30,33 @@ QRadioButton* radio(QGroupBox* parent, const char* name, const char* caption, QP
 
 TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window), settings_(settings) {
   setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(QStringLiteral("Settings panel"));
+  setWindowTitle(Ui::tr("Settings panel"));
   setFont(window_font());
   // 415 x 184 is the outer size; the client area is what is left inside the frame.
   move(121, 164);
   setFixedSize(407, 245);
 
-  group_box1_ = group(this, "GroupBox1", "Omikron/Omega placing", {0, 8, 129, 121});
-  omikron_ = radio(group_box1_, "RadioButton1", "Omikron", {24, 32});
-  omega_ = radio(group_box1_, "RadioButton2", "Omega", {24, 56});
-  group_box2_ = group(this, "GroupBox2", "iat checking", {128, 8, 137, 121});
-  check_ = radio(group_box2_, "RadioButton3", "Check", {16, 32});
-  dont_check_ = radio(group_box2_, "RadioButton4", "Don't check", {16, 56});
-  group_box3_ = group(this, "GroupBox3", "Internal cache", {264, 8, 137, 121});
-  cache_on_ = radio(group_box3_, "RadioButton5", "On", {16, 32});
-  cache_off_ = radio(group_box3_, "RadioButton6", "Off", {16, 56});
+  group_box1_ = group(this, "GroupBox1", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
+  omikron_ = radio(group_box1_, "RadioButton1", QT_TRANSLATE_NOOP("rubrikon", "Omikron"), {24, 32});
+  omega_ = radio(group_box1_, "RadioButton2", QT_TRANSLATE_NOOP("rubrikon", "Omega"), {24, 56});
+  group_box2_ = group(this, "GroupBox2", QT_TRANSLATE_NOOP("rubrikon", "iat checking"), {128, 8, 137, 121});
+  check_ = radio(group_box2_, "RadioButton3", QT_TRANSLATE_NOOP("rubrikon", "Check"), {16, 32});
+  dont_check_ = radio(group_box2_, "RadioButton4", QT_TRANSLATE_NOOP("rubrikon", "Don't check"), {16, 56});
+  group_box3_ = group(this, "GroupBox3", QT_TRANSLATE_NOOP("rubrikon", "Internal cache"), {264, 8, 137, 121});
+  cache_on_ = radio(group_box3_, "RadioButton5", QT_TRANSLATE_NOOP("rubrikon", "On"), {16, 32});
+  cache_off_ = radio(group_box3_, "RadioButton6", QT_TRANSLATE_NOOP("rubrikon", "Off"), {16, 56});
   // The context stage: words known in several forms take the form their
   // neighbours call for.
-  group_box4_ = group(this, "GroupBox4", "Forms by context", {0, 128, 401, 41});
-  context_on_ = radio(group_box4_, "RadioButton7", "On", {24, 16});
-  context_off_ = radio(group_box4_, "RadioButton8", "Off", {152, 16});
+  group_box4_ = group(this, "GroupBox4", QT_TRANSLATE_NOOP("rubrikon", "Forms by context"), {0, 128, 401, 41});
+  context_on_ = radio(group_box4_, "RadioButton7", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
+  context_off_ = radio(group_box4_, "RadioButton8", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
   // Stress marks typed in the text: the accent goes on the marked letter
   // (On), or the marks are only dropped (Off).
-  group_box5_ = group(this, "GroupBox5", "Stress marks in the text", {0, 168, 401, 41});
-  marks_on_ = radio(group_box5_, "RadioButton9", "On", {24, 16});
-  marks_off_ = radio(group_box5_, "RadioButton10", "Off", {152, 16});
+  group_box5_ = group(this, "GroupBox5", QT_TRANSLATE_NOOP("rubrikon", "Stress marks in the text"), {0, 168, 401, 41});
+  marks_on_ = radio(group_box5_, "RadioButton9", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
+  marks_off_ = radio(group_box5_, "RadioButton10", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
 
-  ok_ = new QPushButton(QStringLiteral("Ok"), this);
+  ok_ = new QPushButton(Ui::tr("Ok"), this);
   ok_->setObjectName(QStringLiteral("Button1"));
   ok_->setGeometry(0, 216, 401, 25);
   connect(ok_, &QPushButton::clicked, this, &TForm2::Button1Click);

@@ -2,6 +2,7 @@
 
 #include "answer_channel.h"
 #include "stage_workers.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
@@ -38,7 +39,7 @@ void StageChain::launch(Stage s) {
     Q_EMIT totalPosition(row.total);
     const std::string_view status = row.info().status;
     if (!status.empty())
-      Q_EMIT statusText(1, QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())));
+      Q_EMIT statusText(1, Ui::core(status));
   };
   if (row.order == LaunchOrder::ShowThenStart) show();
 
@@ -83,7 +84,7 @@ void StageChain::start_run() {
   launch(Stage::breathing);
   Q_EMIT totalRange(0, 10);
   Q_EMIT totalPosition(0);
-  Q_EMIT statusText(0, QStringLiteral("Working"));
+  Q_EMIT statusText(0, Ui::tr("Working"));
   Q_EMIT statusText(2, QString());
 }
 
@@ -139,7 +140,7 @@ void StageChain::worker_finished(std::uint64_t serial) {
     Q_EMIT textChanged();
     if (row.stage == Stage::context) {
       const int changed = static_cast<const AutomaticWorker*>(w)->stats().context.changed;
-      Q_EMIT statusText(2, QStringLiteral("Context: %1 words changed").arg(changed));
+      Q_EMIT statusText(2, Ui::tr("Context: %1 words changed").arg(changed));
     }
   }
   hand_over(row);
@@ -205,8 +206,8 @@ void StageChain::end_of_run() {
 
 void StageChain::gotovo() {
   Q_EMIT totalPosition(0);
-  Q_EMIT statusText(1, QStringLiteral("Waiting Instructions"));
-  Q_EMIT statusText(0, QStringLiteral("Ready"));
+  Q_EMIT statusText(1, Ui::tr("Waiting Instructions"));
+  Q_EMIT statusText(0, Ui::tr("Ready"));
   Q_EMIT label4Hidden();
   Q_EMIT startEnabled(true);
   flags_.set_all(false);

@@ -10,6 +10,7 @@
 #include "rubrikon/manual/manual_accents.h"
 #include "rubrikon/manual/manual_iat.h"
 #include "stage_chain.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
@@ -41,7 +42,7 @@ void StageWorker::run() {
   } catch (const std::exception& e) {
     failure_ = error_text(e);
   } catch (...) {
-    failure_ = QStringLiteral("Unknown error");
+    failure_ = Ui::tr("Unknown error");
   }
   terminated_ = true;
 }
@@ -122,7 +123,7 @@ void udaren2::work() {
   // The channel is reset before "Miss this step" is enabled, so that a press
   // of the freshly enabled button is never wiped out.
   env_.channel->begin_stage(StageMode::Accents);
-  Q_EMIT chain->label4Shown(QStringLiteral("Set accent position"));
+  Q_EMIT chain->label4Shown(Ui::tr("Set accent position"));
   Q_EMIT chain->missStepEnabled(true);
 
   manual::ManualAccents stage(env_.context.base_dir);
@@ -147,7 +148,7 @@ void iat2::work() {
   channel.begin_stage(StageMode::Iat);
   Q_EMIT chain->missStepEnabled(true);
   Q_EMIT chain->accentTypesEnabled(false);
-  Q_EMIT chain->label4Shown(QStringLiteral("Set iat position"));
+  Q_EMIT chain->label4Shown(Ui::tr("Set iat position"));
   Q_EMIT chain->label4Highlighted(true);
 
   manual::ManualIat stage(env_.context.base_dir);

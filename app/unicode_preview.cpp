@@ -20,15 +20,16 @@
 #include "rubrikon/unicode/church_slavonic.h"
 #include "rubrikon/unicode/html_export.h"
 #include "window_font.h"
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Unicode preview");
-const QString kExportCaption = QStringLiteral("Export Unicode\u2026");
-const QString kBadExtension =
-    QStringLiteral("Export Unicode: the file name must end in .txt or .html");
+const char* const kTitle = QT_TRANSLATE_NOOP("rubrikon", "Unicode preview");
+const char* const kExportCaption = QT_TRANSLATE_NOOP("rubrikon", "Export Unicode\u2026");
+const char* const kBadExtension =
+    QT_TRANSLATE_NOOP("rubrikon", "Export Unicode: the file name must end in .txt or .html");
 
 // The page's own size: the web page of the export sets its text at 20 px.
 constexpr int kPointSize = 15;
@@ -92,11 +93,11 @@ UnicodePreview::UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent)
       debounce_(new QTimer(this)),
       shown_(char_format) {
   setObjectName(QStringLiteral("UnicodePreview"));
-  setWindowTitle(kTitle);
+  setWindowTitle(Ui::tr(kTitle));
   setFont(window_font());
   resize(640, 480);
 
-  auto* export_button = new QPushButton(kExportCaption, this);
+  auto* export_button = new QPushButton(Ui::tr(kExportCaption), this);
   export_button->setObjectName(QStringLiteral("ExportUnicode"));
   connect(export_button, &QPushButton::clicked, this, &UnicodePreview::export_unicode);
 
@@ -136,8 +137,8 @@ void UnicodePreview::install_editor_menu(QTextEdit& editor) {
 
 void UnicodePreview::add_actions(QMenu& menu) {
   menu.addSeparator();
-  connect(menu.addAction(kTitle), &QAction::triggered, this, &UnicodePreview::open);
-  connect(menu.addAction(kExportCaption), &QAction::triggered, this, &UnicodePreview::export_unicode);
+  connect(menu.addAction(Ui::tr(kTitle)), &QAction::triggered, this, &UnicodePreview::open);
+  connect(menu.addAction(Ui::tr(kExportCaption)), &QAction::triggered, this, &UnicodePreview::export_unicode);
 }
 
 void UnicodePreview::open() {
@@ -194,7 +195,7 @@ void UnicodePreview::export_unicode() {
   if (!name || name->isEmpty()) return;
   const Extension* ext = extension_of(*name);
   if (!ext) {
-    dialogs_.error(this, kBadExtension);
+    dialogs_.error(this, Ui::tr(kBadExtension));
     return;
   }
   const WorkingText text = current_text();

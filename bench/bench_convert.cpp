@@ -323,8 +323,11 @@ int main() {
     }
   });
   const double wall = now() - t0;
-  double total = 0;
-  for (double s : seconds) total += s;
+  // The eight stages of the target are the chain's first eight; the context
+  // stage that follows them is timed and shown on its own line.
+  double total = 0, context_seconds = 0;
+  for (const auto& s : automatic_stages())
+    (s.id == StageId::context ? context_seconds : total) += seconds[static_cast<std::size_t>(s.number - 1)];
 
   std::printf("text: %d bytes, %zu words; accent base %d lines, iat base %d, letter bases %d each, "
               "%zu title entries\n",
@@ -335,8 +338,9 @@ int main() {
     std::printf("  stage %d %-32.*s %8.3f s\n", s.number, static_cast<int>(name.size()), name.data(),
                 seconds[static_cast<std::size_t>(s.number - 1)]);
   }
-  std::printf("all automatic stages: %.3f s (target at most %.1f s; wall clock with word counting %.3f s)\n", total,
-              kTargetSeconds, wall);
+  std::printf("all eight stages: %.3f s (target at most %.1f s); with the context stage %.3f s "
+              "(wall clock with word counting %.3f s)\n",
+              total, kTargetSeconds, total + context_seconds, wall);
   std::printf("placed: %d parallel letters, %d titles, %d accents, %d iat letters; listed %d + %d words; "
               "context base %d lines: %d words decided, %d changed\n",
               stats.titles.parallel_letters, stats.titles.titles, stats.accents.accented, stats.iat.letters,

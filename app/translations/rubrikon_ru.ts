@@ -1,4 +1,514 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
+<context>
+    <name>rubrikon</name>
+    <message>
+        <source>The database directory %1 does not exist.</source>
+        <translation>Папки баз %1 не существует.</translation>
+    </message>
+    <message>
+        <source>The database directory %1 lacks %2: %3.</source>
+        <translation>В папке баз %1 нет %2: %3.</translation>
+    </message>
+    <message>
+        <source>a base the conversion needs</source>
+        <translation>базы, нужной для преобразования</translation>
+    </message>
+    <message>
+        <source>bases the conversion needs</source>
+        <translation>баз, нужных для преобразования</translation>
+    </message>
+    <message>
+        <source>breathing</source>
+        <translation>придых.</translation>
+    </message>
+    <message>
+        <source>Placing Breathings</source>
+        <translation>Расстановка придыханий</translation>
+    </message>
+    <message>
+        <source>Ъ</source>
+        <translation>Ъ</translation>
+    </message>
+    <message>
+        <source>Placing Ъ at the end of words</source>
+        <translation>Расстановка Ъ на концах слов</translation>
+    </message>
+    <message>
+        <source>Titles</source>
+        <translation>Титла</translation>
+    </message>
+    <message>
+        <source>Processing Titles...</source>
+        <translation>Расстановка титл...</translation>
+    </message>
+    <message>
+        <source>C---&gt;S</source>
+        <translation>C---&gt;S</translation>
+    </message>
+    <message>
+        <source>N---&gt;i</source>
+        <translation>И---&gt;i</translation>
+    </message>
+    <message>
+        <source>Replacing i-symbol</source>
+        <translation>Замена на i десятеричное</translation>
+    </message>
+    <message>
+        <source>Special symbols</source>
+        <translation>Особые знаки</translation>
+    </message>
+    <message>
+        <source>Processing special symbols</source>
+        <translation>Обработка особых знаков</translation>
+    </message>
+    <message>
+        <source>Accents</source>
+        <translation>Ударения</translation>
+    </message>
+    <message>
+        <source>Placing accents automatic</source>
+        <translation>Ударения автоматически</translation>
+    </message>
+    <message>
+        <source>iat</source>
+        <translation>ять</translation>
+    </message>
+    <message>
+        <source>Placing iat automatic</source>
+        <translation>Ять автоматически</translation>
+    </message>
+    <message>
+        <source>Context</source>
+        <translation>Контекст</translation>
+    </message>
+    <message>
+        <source>Choosing forms by context</source>
+        <translation>Выбор форм по контексту</translation>
+    </message>
+    <message>
+        <source>Accents2</source>
+        <translation>Ударения2</translation>
+    </message>
+    <message>
+        <source>Placing accents manual</source>
+        <translation>Ударения вручную</translation>
+    </message>
+    <message>
+        <source>iat2</source>
+        <translation>ять2</translation>
+    </message>
+    <message>
+        <source>Placing iat manual</source>
+        <translation>Ять вручную</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>работа</translation>
+    </message>
+    <message>
+        <source>sorting bases</source>
+        <translation>сортировка баз</translation>
+    </message>
+    <message>
+        <source>Linking bases</source>
+        <translation>Связывание баз</translation>
+    </message>
+    <message>
+        <source>ready</source>
+        <translation>готово</translation>
+    </message>
+    <message>
+        <source>Waiting Instruction</source>
+        <translation>Ожидание указаний</translation>
+    </message>
+    <message>
+        <source>Select location of bases to link</source>
+        <translation>Выберите папку баз для связывания</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Файл не найден</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>Нет доступа к файлу</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>Диск переполнен</translation>
+    </message>
+    <message>
+        <source>I/O error </source>
+        <translation>Ошибка ввода-вывода </translation>
+    </message>
+    <message>
+        <source>Cannot open file </source>
+        <translation>Не удаётся открыть файл </translation>
+    </message>
+    <message>
+        <source>Cannot create file </source>
+        <translation>Не удаётся создать файл </translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>File: </source>
+        <translation><byte value="xd"/>Файл: </translation>
+    </message>
+    <message>
+        <source>, line %1</source>
+        <translation>, строка %1</translation>
+    </message>
+    <message>
+        <source>Waiting instructions</source>
+        <translation>Ожидание указаний</translation>
+    </message>
+    <message>
+        <source>LEARNT BY MAJORITY:</source>
+        <translation>ВЫУЧЕНО ПО БОЛЬШИНСТВУ:</translation>
+    </message>
+    <message>
+        <source>TARVELN BASE GRABBER</source>
+        <translation>TARVELN — СБОРЩИК БАЗ</translation>
+    </message>
+    <message>
+        <source>Grabbed text:</source>
+        <translation>Собранный текст:</translation>
+    </message>
+    <message>
+        <source>Grab from..</source>
+        <translation>Собрать из..</translation>
+    </message>
+    <message>
+        <source>Grabbed records:</source>
+        <translation>Собранные записи:</translation>
+    </message>
+    <message>
+        <source>To accent base</source>
+        <translation>В базу ударений</translation>
+    </message>
+    <message>
+        <source>To iat base</source>
+        <translation>В базу ятей</translation>
+    </message>
+    <message>
+        <source>Add to base</source>
+        <translation>Добавить в базу</translation>
+    </message>
+    <message>
+        <source>Grab progress</source>
+        <translation>Ход сбора</translation>
+    </message>
+    <message>
+        <source>&apos;none&apos; type of accents grabbing</source>
+        <translation>Собирать и слова без ударения (&apos;none&apos;)</translation>
+    </message>
+    <message>
+        <source>Learn by majority</source>
+        <translation>Учить по большинству</translation>
+    </message>
+    <message>
+        <source>Learning by majority</source>
+        <translation>Обучение по большинству</translation>
+    </message>
+    <message>
+        <source> %1 lines to add<byte value="xd"/></source>
+        <translation> строк к добавлению: %1<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Placing Ъ</source>
+        <translation>Расстановка Ъ</translation>
+    </message>
+    <message>
+        <source>Parallel placing: FITA , IGICSA , OMEGA , ZELO , TITLA</source>
+        <translation>Параллельная расстановка: ФИТА , ИЖИЦА , ОМЕГА , ЗЕЛО , ТИТЛА</translation>
+    </message>
+    <message>
+        <source>N&lt;--&gt;I Replacing</source>
+        <translation>Замена И&lt;--&gt;I</translation>
+    </message>
+    <message>
+        <source>Other special simbols writing</source>
+        <translation>Прочие особые знаки</translation>
+    </message>
+    <message>
+        <source>Placing accents auto</source>
+        <translation>Ударения автоматически</translation>
+    </message>
+    <message>
+        <source>Placing iat auto</source>
+        <translation>Ять автоматически</translation>
+    </message>
+    <message>
+        <source>CONVERTER FEATURES:</source>
+        <translation>ВОЗМОЖНОСТИ ПРЕОБРАЗОВАТЕЛЯ:</translation>
+    </message>
+    <message>
+        <source>NOTE: Ъ is not presented in bases</source>
+        <translation>ЗАМЕЧАНИЕ: Ъ в базах не представлен</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Версия </translation>
+    </message>
+    <message>
+        <source>Do you want to exit without saving?</source>
+        <translation>Выйти без сохранения?</translation>
+    </message>
+    <message>
+        <source>The text is not saved. Do you want to load another without saving it?</source>
+        <translation>Текст не сохранён. Открыть другой, не сохранив этот?</translation>
+    </message>
+    <message>
+        <source>The text is not saved. Do you want to clear it without saving?</source>
+        <translation>Текст не сохранён. Очистить его без сохранения?</translation>
+    </message>
+    <message>
+        <source>A conversion is running. Do you want to stop it and exit?</source>
+        <translation>Идёт преобразование. Остановить его и выйти?</translation>
+    </message>
+    <message>
+        <source>TARVELN Rubrikon V3.98prerelease</source>
+        <translation>TARVELN Рубрикон V3.98prerelease</translation>
+    </message>
+    <message>
+        <source>Database dir</source>
+        <translation>Папка баз</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Пуск</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохр.</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Откр.</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Link bases</source>
+        <translation>Связать</translation>
+    </message>
+    <message>
+        <source>Sort bases</source>
+        <translation>Сортир.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настр.</translation>
+    </message>
+    <message>
+        <source>reroll</source>
+        <translation>сброс</translation>
+    </message>
+    <message>
+        <source>Show font</source>
+        <translation>Шрифт</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Korni</source>
+        <translation>Корни</translation>
+    </message>
+    <message>
+        <source>GRABBER</source>
+        <translation>СБОРЩИК</translation>
+    </message>
+    <message>
+        <source>Unicode preview</source>
+        <translation>Юникод</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Текущий</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Всего</translation>
+    </message>
+    <message>
+        <source>Waiting Instructions</source>
+        <translation>Ожидание указаний</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Read as Unicode Church Slavonic: </source>
+        <translation>Прочитано как церковнославянский Юникод: </translation>
+    </message>
+    <message>
+        <source>UPDATING BASES COPMLETE:</source>
+        <translation>ОБНОВЛЕНИЕ БАЗ ЗАВЕРШЕНО:</translation>
+    </message>
+    <message>
+        <source>LINK STATISTICS: </source>
+        <translation>СВЯЗЫВАНИЕ: </translation>
+    </message>
+    <message>
+        <source>Nothing linked</source>
+        <translation>Ничего не добавлено</translation>
+    </message>
+    <message>
+        <source> records deleted<byte value="xd"/></source>
+        <translation> записей удалено<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>  linked </source>
+        <translation>  добавлено </translation>
+    </message>
+    <message>
+        <source> records<byte value="xd"/></source>
+        <translation> записей<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>Set accent position</source>
+        <translation>Укажите ударение</translation>
+    </message>
+    <message>
+        <source>Accent type:</source>
+        <translation>Вид ударения:</translation>
+    </message>
+    <message>
+        <source>Acute</source>
+        <translation>Острое</translation>
+    </message>
+    <message>
+        <source>Grave</source>
+        <translation>Тяжёлое</translation>
+    </message>
+    <message>
+        <source>Circumflex</source>
+        <translation>Облечённое</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Add to database </source>
+        <translation>Добавить в базу </translation>
+    </message>
+    <message>
+        <source>Next&gt;&gt;</source>
+        <translation>Далее&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Miss this step</source>
+        <translation>Пропустить шаг</translation>
+    </message>
+    <message>
+        <source>Place with new base</source>
+        <translation>По новой базе</translation>
+    </message>
+    <message>
+        <source>Place accents and iat</source>
+        <translation>Ударения и ять</translation>
+    </message>
+    <message>
+        <source>Settings panel</source>
+        <translation>Панель настроек</translation>
+    </message>
+    <message>
+        <source>Omikron/Omega placing</source>
+        <translation>Омикрон/омега</translation>
+    </message>
+    <message>
+        <source>Omikron</source>
+        <translation>Омикрон</translation>
+    </message>
+    <message>
+        <source>Omega</source>
+        <translation>Омега</translation>
+    </message>
+    <message>
+        <source>iat checking</source>
+        <translation>Проверка ятя</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Проверять</translation>
+    </message>
+    <message>
+        <source>Don&apos;t check</source>
+        <translation>Не проверять</translation>
+    </message>
+    <message>
+        <source>Internal cache</source>
+        <translation>Внутренний кэш</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Вкл.</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выкл.</translation>
+    </message>
+    <message>
+        <source>Forms by context</source>
+        <translation>Формы по контексту</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>Работа</translation>
+    </message>
+    <message>
+        <source>Context: %1 words changed</source>
+        <translation>Контекст: изменено слов: %1</translation>
+    </message>
+    <message>
+        <source>Set iat position</source>
+        <translation>Укажите ять</translation>
+    </message>
+    <message>
+        <source>Export Unicode…</source>
+        <translation>Экспорт в Юникод…</translation>
+    </message>
+    <message>
+        <source>Export Unicode: the file name must end in .txt or .html</source>
+        <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt или .html</translation>
+    </message>
+    <message>
+        <source>Stress marks in the text</source>
+        <translation>Знаки ударения в тексте</translation>
+    </message>
+    <message>
+        <source>Typed text: </source>
+        <translation>Набранный текст: </translation>
+    </message>
+</context>
+<context>
+    <name>rubrikon::app::Ui::Ui</name>
+    <message>
+        <source>Grabbing bases</source>
+        <translation>Сбор баз</translation>
+    </message>
+    <message>
+        <source>Adding data to the Accent base</source>
+        <translation>Добавление в базу ударений</translation>
+    </message>
+    <message>
+        <source>Adding data to the Iat base</source>
+        <translation>Добавление в базу ятей</translation>
+    </message>
+</context>
 </TS>

@@ -18,6 +18,13 @@ bool has_non_ascii(std::string_view data) {
 template <class Chars>
 void append_lines(WorkingText& text, const Chars& chars, FormatId format) {
   const std::size_t n = chars.size();
+  // Room for every character at once, a lone line end counting two.
+  std::size_t lone_ends = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if ((chars[i] == U'\r' && (i + 1 >= n || chars[i + 1] != U'\n')) ||
+        (chars[i] == U'\n' && (i == 0 || chars[i - 1] != U'\r')))
+      ++lone_ends;
+  text.reserve(static_cast<std::size_t>(text.length()) + n + lone_ends);
   for (std::size_t i = 0; i < n; ++i) {
     const char32_t ch = chars[i];
     if (ch == U'\r' || ch == U'\n') {
@@ -30,12 +37,20 @@ void append_lines(WorkingText& text, const Chars& chars, FormatId format) {
   }
 }
 
+// The characters of code-page bytes, decoded as they are read: a copy of the
+// text as 32-bit characters would cost four bytes a character more.
+struct PageChars {
+  std::string_view bytes;
+  std::size_t size() const { return bytes.size(); }
+  char32_t operator[](std::size_t i) const { return cp1251::to_unicode(static_cast<unsigned char>(bytes[i])); }
+};
+
 // Valid UTF-8 but for a few bad sequences (one damaged byte, a character cut
 // at the end). Code page 1251 text is never that: nearly each of its letters
 // breaks UTF-8, and a good sequence in it is a rare accident.
 bool mostly_utf8(std::string_view data) {
-  const utf8::Survey s = utf8::survey(data);
-  return s.multibyte > 0 && s.bad.size() * 2 <= s.multibyte;
+  const utf8::Survey s = utf8::survey(data, utf8::BadOffsets::Count);
+  return s.multibyte > 0 && s.bad_count * 2 <= s.multibyte;
 }
 
 std::vector<LoadReport::BadSequence> bad_sequences(std::string_view data, std::size_t from) {
@@ -80,14 +95,15 @@ WorkingText read_plain_text(std::string_view data, PlainReading reading, LoadRep
     append_unicode(utf8::decode_replacing(data));
     if (report) report->bad_utf8 = bad_sequences(data, 0);
   } else {
-    std::u32string chars;
-    chars.reserve(data.size());
-    for (char c : data) chars.push_back(cp1251::to_unicode(static_cast<unsigned char>(c)));
     // A code-page text is never taken for Unicode Church Slavonic unless asked.
-    if (reading == PlainReading::ChurchSlavonic)
+    if (reading == PlainReading::ChurchSlavonic) {
+      std::u32string chars;
+      chars.reserve(data.size());
+      for (char c : data) chars.push_back(cp1251::to_unicode(static_cast<unsigned char>(c)));
       append_unicode(chars);
-    else
-      append_lines(text, chars, format);
+    } else {
+      append_lines(text, PageChars{data}, format);
+    }
   }
   return text;
 }

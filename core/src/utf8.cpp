@@ -86,13 +86,14 @@ std::size_t bad_end(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-Survey survey(std::string_view text) {
+Survey survey(std::string_view text, BadOffsets offsets) {
   Survey out;
   for (std::size_t i = 0; i < text.size();) {
     char32_t ch;
     const std::size_t n = decode_one(text, i, ch);
     if (n == 0) {
-      out.bad.push_back(i);
+      ++out.bad_count;
+      if (offsets == BadOffsets::List) out.bad.push_back(i);
       i = bad_end(text, i);
     } else {
       if (n > 1) ++out.multibyte;

@@ -142,10 +142,20 @@ void WorkingText::move_gap(std::size_t index0) {
   }
 }
 
-void WorkingText::ensure_gap(std::size_t needed) {
+void WorkingText::reserve(std::size_t chars) {
+  const std::size_t n = static_cast<std::size_t>(length());
+  if (chars > n) ensure_gap(chars - n, Growth::Exact);
+}
+
+// The buffer grows by an eighth: a text of 100 MB characters would take
+// twice its 800 MB for a gap of one insertion if it doubled. An eighth keeps
+// the cost of growing linear in the characters added all the same.
+void WorkingText::ensure_gap(std::size_t needed, Growth growth) {
   if (gap_size() >= needed) return;
   const std::size_t tail = buf_.size() - gap_end_;
-  const std::size_t new_size = std::max(buf_.size() * 2, buf_.size() - gap_size() + needed + 64);
+  const std::size_t least = buf_.size() - gap_size() + needed;
+  const std::size_t new_size = growth == Growth::Exact ? least : std::max(buf_.size() + buf_.size() / 8, least + 64);
+  buf_.reserve(new_size);  // std::vector would double on its own
   buf_.resize(new_size);
   const std::size_t new_gap_end = new_size - tail;
   if (tail) std::memmove(&buf_[new_gap_end], &buf_[gap_end_], tail * sizeof(Cell));

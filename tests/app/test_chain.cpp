@@ -193,6 +193,23 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Acute"));
   }
 
+  // The context stage in a run: the base makes мама before a stop grave
+  // where the accent base has it acute; the status bar counts the change,
+  // and with the setting off the word keeps its accent.
+  void context_stage_changes_a_form_and_counts_it() {
+    dir().write("udbasen.txt", {"мама 2 Acute"});
+    dir().write("ctxbasen.txt", {"мама ма'ма 50", "мама ма`ма 50", "мама ма`ма 40 before ."});
+    for (const bool on : {true, false}) {
+      open("мама.");
+      program().settings().context_stage = on;
+      click("Button12");
+      QTRY_VERIFY(idle());
+      QCOMPARE(editor_face(2), on ? QStringLiteral("Irmologion Grave") : QStringLiteral("Irmologion Acute"));
+      QCOMPARE(form().status_text(2), on ? QStringLiteral("Context: 1 words changed")
+                                         : QStringLiteral("Context: 0 words changed"));
+    }
+  }
+
   void start_refuses_an_empty_text() {
     open("");
     QSignalSpy status(&form().chain(), &StageChain::statusText);

@@ -444,13 +444,18 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<bool>("iat_checking");
     QTest::addColumn<bool>("cache");
     QTest::addColumn<bool>("marks");  // typed stress marks place the accent
-    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true;
-    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true << true;
-    QTest::newRow("nominal: Don't check on hide") << "RadioButton4" << "hide" << true << false << true << true;
-    QTest::newRow("nominal: stress marks off by Ok") << "RadioButton10" << "ok" << true << true << true << false;
+    QTest::addColumn<bool>("context");  // the context stage chooses forms
+    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true << true;
+    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true << true << true;
+    QTest::newRow("nominal: Don't check on hide") << "RadioButton4" << "hide" << true << false << true << true
+                                                  << true;
+    QTest::newRow("nominal: stress marks off by Ok") << "RadioButton10" << "ok" << true << true << true << false
+                                                     << true;
+    QTest::newRow("nominal: forms by context off on hide") << "RadioButton8" << "hide" << true << true << true
+                                                           << true << false;
     QTest::newRow("nominal: all changed, main window clicked")
-        << "RadioButton2 RadioButton4 RadioButton6 RadioButton10" << "deactivate" << false << false << false
-        << false;
+        << "RadioButton2 RadioButton4 RadioButton6 RadioButton10 RadioButton8" << "deactivate" << false << false
+        << false << false << false;
   }
   void settings_apply_when_the_panel_closes() {
     QFETCH(QString, choose);
@@ -459,6 +464,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QFETCH(bool, iat_checking);
     QFETCH(bool, cache);
     QFETCH(bool, marks);
+    QFETCH(bool, context);
     TForm2& panel = program().settings_panel();
     QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
     QVERIFY(panel.isVisible());
@@ -483,6 +489,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(program().settings().iat_checking.load(), iat_checking);
     QCOMPARE(program().settings().internal_cache.load(), cache);
     QCOMPARE(program().settings().stress_marks.load(), marks);
+    QCOMPARE(program().settings().context_stage.load(), context);
   }
 };
 

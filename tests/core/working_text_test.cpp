@@ -133,3 +133,15 @@ TEST(WorkingText, RunsGroupEqualFormats) {
   t.for_each_run([&](int pos, int n, FormatId) { runs.emplace_back(pos, n); });
   EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{1, 2}, {3, 3}}));
 }
+
+TEST(WorkingText, PageBytesOfEveryCharacterAreTheCodePages) {
+  // at() reads the common characters without the code page's table; every
+  // character must still read as the table says, the edges of the Cyrillic
+  // block and characters the page lacks included.
+  WorkingText t;
+  const FormatId f = t.formats().intern(CharFormat{});
+  for (char32_t ch = 0; ch < 0x2200; ++ch) t.append(ch, f);
+  for (const char32_t ch : std::u32string(U"\U0001F600\uFFFD\u040F\u0450")) t.append(ch, f);
+  for (int p = 1; p <= t.length(); ++p)
+    ASSERT_EQ(t.at(p), cp1251::byte_for(t.unicode_at(p))) << "U+" << std::hex << static_cast<std::uint32_t>(t.unicode_at(p));
+}

@@ -16,12 +16,15 @@ bool is_valid(std::string_view text);
 // Text that is UTF-8 but for a few bad sequences (a byte damaged, a character
 // cut): `multibyte` counts the good sequences of two bytes or more, `bad` the
 // byte offsets of the bad ones, where a bad lead byte and the continuation
-// bytes after it make one sequence.
+// bytes after it make one sequence; `bad_count` counts them, and `bad` lists
+// them only when asked (a page-1251 text has millions).
 struct Survey {
   std::size_t multibyte = 0;
+  std::size_t bad_count = 0;
   std::vector<std::size_t> bad;
 };
-Survey survey(std::string_view text);
+enum class BadOffsets { Count, List };
+Survey survey(std::string_view text, BadOffsets offsets = BadOffsets::List);
 // Decodes with one U+FFFD for each bad sequence of survey().
 std::u32string decode_replacing(std::string_view text);
 

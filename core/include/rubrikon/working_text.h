@@ -41,7 +41,14 @@ class WorkingText {
   void clear();
 
   // --- direct access for passes (positions from 1) ----------------------
-  std::uint8_t at(int pos) const { return cp1251_byte(cell(pos - 1).ch); }
+  std::uint8_t at(int pos) const {
+    // The passes read every character several times: ASCII and the Cyrillic
+    // alphabet (А..я, the page's 0xC0..0xFF) without a call.
+    const char32_t ch = cell(pos - 1).ch;
+    if (ch < 0x80) return static_cast<std::uint8_t>(ch);
+    if (ch - 0x410u < 0x40u) return static_cast<std::uint8_t>(ch - 0x350);
+    return cp1251_byte(ch);
+  }
   char32_t unicode_at(int pos) const { return cell(pos - 1).ch; }
   FormatId format_id_at(int pos) const { return cell(pos - 1).format; }
   const CharFormat& format_at(int pos) const { return formats_.get(format_id_at(pos)); }
@@ -55,6 +62,11 @@ class WorkingText {
   FormatTable& formats() { return formats_; }
   const FormatTable& formats() const { return formats_; }
   void append(char32_t ch, FormatId format);
+  // Room for `chars` characters in all, so that a reader that knows how long
+  // the text will be fills it without growing it step by step.
+  void reserve(std::size_t chars);
+  // The bytes the text's characters take (8 per character and the gap).
+  std::size_t memory_bytes() const { return buf_.capacity() * sizeof(Cell); }
   void append_bytes(std::string_view bytes, FormatId format);
   // The format given to text typed into an empty editor ("System" after reroll).
   FormatId typing_format() const { return typing_format_; }
@@ -123,7 +135,8 @@ class WorkingText {
     return buf_[i < gap_begin_ ? i : i + gap_size()];
   }
   void move_gap(std::size_t index0);
-  void ensure_gap(std::size_t needed);
+  enum class Growth { Amortized, Exact };
+  void ensure_gap(std::size_t needed, Growth growth = Growth::Amortized);
   // Replaces [index0, index0 + count) by cells of `bytes` in `format`.
   void splice(std::size_t index0, std::size_t count, std::string_view bytes, FormatId format);
   FormatId format_for_insert(std::size_t index0) const;

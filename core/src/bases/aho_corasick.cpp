@@ -37,12 +37,14 @@ void AhoCorasick::finish() {
   // depth, in sorted order, the ones that share a prefix stand together, so a
   // node's children are made one after another and in symbol order.
   nodes_.assign(1, Node{});
+  out_.assign(1, Out{});
   sym_.assign(1, 0);
+  std::vector<std::int32_t> counts(1, 0);  // children per node while building
   std::vector<std::int32_t> active;  // pattern ids longer than the depth, sorted
   std::vector<std::int32_t> at;      // per pattern id: its node at the depth
   at.assign(lengths_.size(), 0);
   for (std::int32_t id : sorted) {
-    if (lengths_[static_cast<std::size_t>(id)] == 0) nodes_[0].own = id;
+    if (lengths_[static_cast<std::size_t>(id)] == 0) out_[0].own = id;
     else active.push_back(id);
   }
   for (std::size_t depth = 0; !active.empty(); ++depth) {
@@ -54,16 +56,17 @@ void AhoCorasick::finish() {
       const std::int32_t parent = at[static_cast<std::size_t>(id)];
       if (parent != last_parent || sym != last_sym) {
         last_node = static_cast<std::int32_t>(nodes_.size());
-        Node& p = nodes_[static_cast<std::size_t>(parent)];
-        if (p.child_count++ == 0) p.first_child = last_node;
+        if (counts[static_cast<std::size_t>(parent)]++ == 0) nodes_[static_cast<std::size_t>(parent)].first_child = last_node;
         nodes_.push_back(Node{});
+        out_.push_back(Out{});
+        counts.push_back(0);
         sym_.push_back(sym);
         last_parent = parent;
         last_sym = sym;
       }
       at[static_cast<std::size_t>(id)] = last_node;
       if (static_cast<std::size_t>(lengths_[static_cast<std::size_t>(id)]) == depth + 1)
-        nodes_[static_cast<std::size_t>(last_node)].own = id;
+        out_[static_cast<std::size_t>(last_node)].own = id;
       else
         longer.push_back(id);
     }
@@ -75,27 +78,29 @@ void AhoCorasick::finish() {
   dense_.clear();
   for (std::size_t n = 0; n < nodes_.size(); ++n) {
     Node& nd = nodes_[n];
-    if (n != 0 && nd.child_count < kDenseChildren) continue;
-    nd.dense = static_cast<std::int32_t>(dense_.size() / 256);
+    const std::int32_t count = counts[n];
+    nd.shape = count;
+    if (n != 0 && count < kDenseChildren) continue;
+    const auto table = static_cast<std::int32_t>(dense_.size() / 256);
+    nd.shape = -1 - table;
     dense_.resize(dense_.size() + 256, -1);
-    for (std::int32_t k = 0; k < nd.child_count; ++k)
-      dense_[static_cast<std::size_t>(nd.dense) * 256 + sym_[static_cast<std::size_t>(nd.first_child + k)]] =
+    for (std::int32_t k = 0; k < count; ++k)
+      dense_[static_cast<std::size_t>(table) * 256 + sym_[static_cast<std::size_t>(nd.first_child + k)]] =
           nd.first_child + k;
   }
 
   // Links in node order, which is breadth first: every fail target is
   // shallower, so already done.
-  nodes_[0].best = nodes_[0].own;
+  nodes_[0].best = out_[0].own;
   for (std::size_t u = 0; u < nodes_.size(); ++u) {
     const Node parent = nodes_[u];
-    for (std::int32_t k = 0; k < parent.child_count; ++k) {
+    for (std::int32_t k = 0; k < counts[u]; ++k) {
       const auto c = static_cast<std::size_t>(parent.first_child + k);
       const std::int32_t f = u == 0 ? 0 : step(parent.fail, sym_[c]);
-      const Node& fn = nodes_[static_cast<std::size_t>(f)];
-      Node& cn = nodes_[c];
-      cn.fail = f;
-      cn.dict = fn.own != kNone ? f : fn.dict;
-      cn.best = std::min(cn.own, fn.best);
+      const auto fs = static_cast<std::size_t>(f);
+      nodes_[c].fail = f;
+      out_[c].dict = out_[fs].own != kNone ? f : out_[fs].dict;
+      nodes_[c].best = std::min(out_[c].own, nodes_[fs].best);
     }
   }
 }

@@ -53,29 +53,32 @@ class AhoCorasick {
     std::int32_t node = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       node = step(node, static_cast<std::uint8_t>(text[i]));
-      const Node& nd = nodes_[static_cast<std::size_t>(node)];
-      for (std::int32_t n = nd.own != kNone ? node : nd.dict; n > 0; n = nodes_[static_cast<std::size_t>(n)].dict) {
-        const std::int32_t id = nodes_[static_cast<std::size_t>(n)].own;
+      const Out& o = out_[static_cast<std::size_t>(node)];
+      for (std::int32_t n = o.own != kNone ? node : o.dict; n > 0; n = out_[static_cast<std::size_t>(n)].dict) {
+        const std::int32_t id = out_[static_cast<std::size_t>(n)].own;
         f(id, static_cast<std::int32_t>(i + 1) - lengths_[static_cast<std::size_t>(id)]);
       }
     }
   }
 
  private:
+  // What a step reads, in 16 bytes.
   struct Node {
-    std::int32_t first_child = 0;  // children are nodes first_child .. first_child + child_count - 1
-    std::int32_t child_count = 0;
+    std::int32_t first_child = 0;  // children are nodes first_child .. first_child + count - 1
     std::int32_t fail = 0;
-    std::int32_t best = kNone;   // smallest id ending here, through fail links
-    std::int32_t own = kNone;    // the pattern ending exactly here
-    std::int32_t dict = 0;       // nearest node on the fail chain with a pattern; 0: none
-    std::int32_t dense = -1;     // index of its full table in dense_, or -1
+    std::int32_t best = kNone;  // smallest id ending here, through fail links
+    std::int32_t shape = 0;     // >= 0: the number of children; < 0: -1 - the index of its full table
+  };
+  // What reporting every match reads.
+  struct Out {
+    std::int32_t own = kNone;  // the pattern ending exactly here
+    std::int32_t dict = 0;     // nearest node on the fail chain with a pattern; 0: none
   };
 
   std::int32_t child(const Node& n, std::uint8_t sym) const {
-    if (n.dense >= 0) return dense_[static_cast<std::size_t>(n.dense) * 256 + sym];
+    if (n.shape < 0) return dense_[static_cast<std::size_t>(-1 - n.shape) * 256 + sym];
     const std::uint8_t* s = sym_.data() + n.first_child;
-    for (std::int32_t k = 0; k < n.child_count; ++k) {
+    for (std::int32_t k = 0; k < n.shape; ++k) {
       if (s[k] == sym) return n.first_child + k;
       if (s[k] > sym) break;
     }
@@ -98,6 +101,7 @@ class AhoCorasick {
 
   std::vector<std::int32_t> lengths_;  // per pattern
   std::vector<Node> nodes_;            // after finish(); node 0 is the root
+  std::vector<Out> out_;               // per node
   std::vector<std::uint8_t> sym_;      // per node: the symbol on the edge into it
   std::vector<std::int32_t> dense_;    // full tables, 256 entries each; -1: no child
 };

@@ -44,7 +44,43 @@ std::uint32_t hash_of(std::string_view s) {
   return static_cast<std::uint32_t>(h);
 }
 
+// --- the letters the passes write -----------------------------------------------
+
+// Upper-cased word -> the same word with every letter that a pass writes read
+// as the modern letter it came from, letter for letter (so a position in one
+// is a position in the other): iat and є as е, fita as ф, omega and omikron
+// as о, оу as у, ꙗ as я, zelo as з, decimal i as и, and igicsa as в after а
+// or е, as и elsewhere. A converted word then finds the line of the word it
+// was typed as, and converting a converted text asks nothing new.
+void fold_into(std::string& out, std::string_view upper) {
+  out.resize(upper.size());
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    auto c = static_cast<std::uint8_t>(upper[i]);
+    switch (c) {
+      case 0xDD: case 'E': c = 0xC5; break;  // iat, є -> Е
+      case 'F': c = 0xD4; break;             // fita -> Ф
+      case 'W': case 'O': c = 0xCE; break;   // omega, omikron -> О
+      case 'U': c = 0xD3; break;             // оу -> У
+      case 'Z': c = 0xDF; break;             // ꙗ -> Я
+      case 'S': c = 0xC7; break;             // zelo -> З
+      case 'I': c = 0xC8; break;             // decimal i -> И
+      case 'V': {                            // igicsa -> В after А or Е, else И
+        const auto before = i > 0 ? static_cast<std::uint8_t>(out[i - 1]) : 0;
+        c = before == 0xC0 || before == 0xC5 ? 0xC2 : 0xC8;
+        break;
+      }
+      default: break;
+    }
+    out[i] = static_cast<char>(c);
+  }
+}
+
 // --- whole-word bases (accents, iat) ------------------------------------------
+
+struct TransparentHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // For every key, the first line that has it: the key's later lines can never
 // be reached by a look-up that stops at the first match.
@@ -71,6 +107,10 @@ struct KeyIndex {
   // Sorted by slot, file order kept within a slot: a flat table costs the
   // index build next to nothing when a large base repeats many keys.
   std::vector<std::pair<std::size_t, Line>> later;
+  // By folded key (fold_into), the slot of the first line whose key folds to
+  // it: asked only when a word's own spelling is in no line, so every word
+  // the base spells as the text does is answered exactly as before.
+  std::unordered_map<std::string, std::size_t, TransparentHash, std::equal_to<>> folded;
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
 
@@ -91,6 +131,11 @@ std::string_view file_name_of(const std::string& path) {
   return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
+// Every line's key is hashed first, in file order; the lines are then put in
+// the table in the order of their home slots, so that the table, far larger
+// than the caches, is written from one end to the other instead of at random.
+// Lines with one key share their home slot and keep their file order there,
+// so the first of them is the one placed and the others follow it in order.
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
@@ -98,42 +143,75 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   const auto lines = split_lines(ix.data, path);
   std::size_t size = 16;
   while (size < lines.size() * 2) size *= 2;
-  ix.slots.resize(size);
   ix.mask = size - 1;
   ix.keys.reserve(ix.data.size() / 2);
   const std::string_view name = file_name_of(path);
+
+  std::vector<KeyIndex::Line> candidates;
+  candidates.reserve(lines.size());
   std::string key;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [head, rest] = split_field(lines[i]);
     if (head.empty()) continue;
     if (!wrong_line(name, lines[i]).empty()) continue;  // a later line of the word may answer
     upper_into(key, head);
-    const std::uint32_t h = hash_of(key);
-    std::size_t at = h & ix.mask;
+    candidates.push_back(KeyIndex::Line{static_cast<std::int32_t>(i + 1), hash_of(key),
+                                        static_cast<std::uint32_t>(ix.keys.size()),
+                                        static_cast<std::uint32_t>(key.size()),
+                                        static_cast<std::uint32_t>(rest.data() - ix.data.data()),
+                                        static_cast<std::uint32_t>(rest.size())});
+    ix.keys += key;
+  }
+
+  // A stable counting sort by home slot, in two passes of the slot's bits.
+  std::vector<std::uint32_t> order(candidates.size()), sorted(candidates.size());
+  for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  int bits = 0;
+  while ((std::size_t{1} << bits) < size) ++bits;
+  const int low = bits / 2;
+  for (const auto& [shift, width] : {std::pair{0, low}, std::pair{low, bits - low}}) {
+    std::vector<std::uint32_t> count((std::size_t{1} << width) + 1, 0);
+    const std::uint32_t digit_mask = (std::uint32_t{1} << width) - 1;
+    const auto digit = [&](std::uint32_t k) { return ((candidates[k].hash & ix.mask) >> shift) & digit_mask; };
+    for (std::uint32_t k : order) ++count[digit(k) + 1];
+    for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (std::uint32_t k : order) sorted[count[digit(k)]++] = k;
+    order.swap(sorted);
+  }
+
+  ix.slots.resize(size);
+  for (std::uint32_t k : order) {
+    const KeyIndex::Line& c = candidates[k];
+    const std::string_view ck = std::string_view(ix.keys).substr(c.key_offset, c.key_length);
+    std::size_t at = c.hash & ix.mask;
     bool seen = false;
     for (;; at = (at + 1) & ix.mask) {
       const KeyIndex::Line& l = ix.slots[at];
       if (l.number == 0) break;
-      if (l.hash == h && l.key_length == key.size() &&
-          std::string_view(ix.keys).substr(l.key_offset, l.key_length) == key) {
+      if (l.hash == c.hash && l.key_length == c.key_length &&
+          std::string_view(ix.keys).substr(l.key_offset, l.key_length) == ck) {
         seen = true;
         break;
       }
     }
     if (seen) {
       const KeyIndex::Line& l = ix.slots[at];
-      ix.later.emplace_back(at, KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, l.key_offset, l.key_length,
-                                               static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                                               static_cast<std::uint32_t>(rest.size())});
+      ix.later.emplace_back(
+          at, KeyIndex::Line{c.number, c.hash, l.key_offset, l.key_length, c.rest_offset, c.rest_length});
       continue;
     }
-    ix.slots[at] = KeyIndex::Line{static_cast<std::int32_t>(i + 1), h, static_cast<std::uint32_t>(ix.keys.size()),
-                                  static_cast<std::uint32_t>(key.size()),
-                                  static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                                  static_cast<std::uint32_t>(rest.size())};
-    ix.keys += key;
+    ix.slots[at] = c;
   }
   std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Of the keys that fold alike, the one whose first line comes first in the file.
+  std::string folded;
+  for (std::size_t at = 0; at < ix.slots.size(); ++at) {
+    const KeyIndex::Line& l = ix.slots[at];
+    if (l.number == 0) continue;
+    fold_into(folded, std::string_view(ix.keys).substr(l.key_offset, l.key_length));
+    const auto [it, inserted] = ix.folded.try_emplace(folded, at);
+    if (!inserted && l.number < ix.slots[it->second].number) it->second = at;
+  }
   return ix;
 }
 
@@ -142,11 +220,24 @@ IndexCache<KeyIndex>& key_cache() {
   return cache;
 }
 
+// How a whole-word look-up reads the word. The accent base is keyed by the
+// word as the accent stage sees it, before the iat stage; a converted text
+// has iats and the other written letters by then, so its look-up reads them
+// as the modern letters. The iat base keys every step of a word's chain in
+// its written form, and a step not in the base is exactly what the manual
+// stage must ask about: it is looked up as written.
+enum class Reading { WrittenAsModern, AsWritten };
+
 // Returns the first line holding `word`, or nullptr; `ix` keeps the index alive.
-const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word) {
-  thread_local std::string key;
+const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word,
+                               Reading reading) {
+  thread_local std::string key, folded;
   upper_into(key, word);
-  return ix->find(key);
+  if (const KeyIndex::Line* line = ix->find(key)) return line;
+  if (reading == Reading::AsWritten) return nullptr;
+  fold_into(folded, key);
+  const auto it = ix->folded.find(std::string_view(folded));
+  return it == ix->folded.end() ? nullptr : &ix->slots[it->second];
 }
 
 // --- fragment bases (fita, igicsa, omega, zelo) ----------------------------------
@@ -225,7 +316,7 @@ AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   return accent_hit(*ix, *line);
 }
@@ -233,7 +324,7 @@ AccentHit in_base(const std::string& base_dir, std::string_view word) {
 std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kAccentBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, *line)};
   const auto slot = static_cast<std::size_t>(line - ix->slots.data());
@@ -246,7 +337,7 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
   const std::string& path = path_of(base_dir, kIatBase);
   const auto ix = key_cache().get(path);
-  const KeyIndex::Line* line = find_key(ix, word);
+  const KeyIndex::Line* line = find_key(ix, word, Reading::AsWritten);
   if (!line) return kNotInBase;
   return to_int(ix->rest(*line), path, line->number);
 }

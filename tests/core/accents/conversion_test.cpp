@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "core/support/corpus.h"
 #include "core/support/fixtures.h"
+#include "rubrikon/document.h"
 
 using namespace rubrikon;
 using rubrikon::test::make_text;
@@ -80,4 +85,61 @@ TEST(Conversion, StageTableHandsOverForwardThroughEveryStage) {
   EXPECT_EQ(table.back().next, (std::array<std::optional<StageId>, 3>{}));
   for (const StageInfo& s : automatic_stages()) EXPECT_EQ(s.kind, StageKind::Automatic) << s.caption;
   EXPECT_NE(table[automatic_stages().size()].kind, StageKind::Automatic);
+}
+
+namespace {
+
+// Characters and faces of a text, for comparing two conversions whole.
+std::string text_and_faces(const WorkingText& t) {
+  std::string out = t.text();
+  for (int p = 1; p <= t.length(); ++p) out += "|" + t.face_at(p);
+  return out;
+}
+
+struct Converted {
+  std::string text_and_faces, accent_list, iat_list;
+};
+
+Converted convert_in(const TempDir& db, WorkingText& text) {
+  bases::TitleList list;
+  bases::slova_init(db.path(), list);
+  convert_automatic(text, test::context_for(db), list);
+  return {text_and_faces(text), db.read_raw("prom.txt"), db.read_raw("prom2.txt")};
+}
+
+}  // namespace
+
+// The passes write iats and the parallel letters; a look-up reads them as the
+// modern letters they came from, so converting a converted text changes
+// nothing and lists no word that the first conversion settled (нбсэх, with
+// its iat, is still the нбсех of the accent base).
+TEST(Conversion, ConvertingConvertedTextChangesNothing) {
+  TempDir db;
+  small_database(db);
+  WorkingText text = make_text("Отче наш, иже еси на небесех яко 7 ангелы.");
+  const Converted once = convert_in(db, text);
+  EXPECT_EQ(once.accent_list, "\xE0\xED\xE3\xE5\xEB\xFB 35\r\n");  // ангелы only
+  const Converted twice = convert_in(db, text);
+  EXPECT_EQ(twice.text_and_faces, once.text_and_faces);
+  EXPECT_EQ(twice.accent_list, once.accent_list);
+  EXPECT_EQ(twice.iat_list, once.iat_list);
+}
+
+// The same on the learning corpus with the shipped database: the second
+// conversion gives the same characters, faces and lists of unplaced words.
+TEST(Conversion, ConvertingTheConvertedPsalterAndGospelsChangesNothing) {
+  RUBRIKON_SKIP_WITHOUT_CORPUS("psalter-gospels.rtf");
+  TempDir db;
+  const std::filesystem::path shipped = std::filesystem::path(RUBRIKON_SOURCE_DIR) / "data" / "base";
+  for (const auto& entry : std::filesystem::directory_iterator(shipped))
+    std::filesystem::copy_file(entry.path(), db.file(entry.path().filename().string()));
+  WorkingText text = load_document(test::corpus_file("psalter-gospels.rtf"));
+  const Converted once = convert_in(db, text);
+  ASSERT_GT(once.accent_list.size(), 0u);
+  const Converted twice = convert_in(db, text);
+  EXPECT_TRUE(twice.text_and_faces == once.text_and_faces) << "the second conversion changed the text";
+  EXPECT_EQ(std::count(twice.accent_list.begin(), twice.accent_list.end(), '\n'),
+            std::count(once.accent_list.begin(), once.accent_list.end(), '\n'));
+  EXPECT_TRUE(twice.accent_list == once.accent_list);
+  EXPECT_TRUE(twice.iat_list == once.iat_list);
 }

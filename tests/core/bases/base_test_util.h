@@ -82,18 +82,38 @@ struct Accent {
   friend bool operator==(const Accent&, const Accent&) = default;
 };
 
+// The word read with the letters the passes write as modern letters, spelt
+// out letter by letter from the upper-cased word (Latin codes in capitals).
+inline std::string modern_reading(const std::string& upper) {
+  static const std::string written = "\xDD" "EFWOUZSI", modern = "\xC5\xC5\xD4\xCE\xCE\xD3\xDF\xC7\xC8";
+  std::string out;
+  for (char c : upper) {
+    const auto at = written.find(c);
+    if (c == 'V') out += (!out.empty() && (out.back() == '\xC0' || out.back() == '\xC5')) ? '\xC2' : '\xC8';
+    else out += at == std::string::npos ? c : modern[at];
+  }
+  return out;
+}
+
+// The first usable line spelt as the word; failing that, the first whose
+// modern reading is the word's.
 inline Outcome<Accent> in_base(const std::string& path, const std::string& word) {
   const auto lines = lines_of(path);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    auto [key, rest] = field(lines[i]);
-    if (key.empty() || cp1251::uc(key) != cp1251::uc(word)) continue;
-    auto [pos, type] = field(rest);
-    const auto n = integer(pos);
-    if (!n) return {std::nullopt, "'" + pos + "' is not a valid integer value", int(i + 1)};
-    // A type naming no face is a wrong line, passed over.
-    const std::string lower = cp1251::lc(type);
-    if (type != "none" && lower != "acute" && lower != "grave" && lower != "circumflex") continue;
-    return {Accent{*n, type.substr(0, 10)}, "", 0};
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto spelt = [&](const std::string& w) {
+      return pass == 0 ? cp1251::uc(w) : modern_reading(cp1251::uc(w));
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      auto [key, rest] = field(lines[i]);
+      if (key.empty() || spelt(key) != spelt(word)) continue;
+      auto [pos, type] = field(rest);
+      const auto n = integer(pos);
+      if (!n) return {std::nullopt, "'" + pos + "' is not a valid integer value", int(i + 1)};
+      // A type naming no face is a wrong line, passed over.
+      const std::string lower = cp1251::lc(type);
+      if (type != "none" && lower != "acute" && lower != "grave" && lower != "circumflex") continue;
+      return {Accent{*n, type.substr(0, 10)}, "", 0};
+    }
   }
   return {Accent{0, ""}, "", 0};
 }

@@ -63,6 +63,45 @@ TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
     EXPECT_EQ(in_base(dir, cp1251::from_utf8(c.word)), c.hit) << c.word;
 }
 
+// A word spelt with the letters the passes write (iat, є, fita, omega,
+// omikron, оу, ꙗ, zelo, decimal i, igicsa) finds the line of the word as
+// it was typed, letter for letter, when no line spells it as it stands; a
+// line that does spell it wins. The iat base is read as written: a step of
+// an iat chain that is not in it is the manual stage's question.
+TEST(AccentLookup, WrittenLettersReadAsTheModernOnes) {
+  TempDir db;
+  db.write("udbasen.txt", {
+                              "тебе 2 Acute",
+                              "федор 2 Grave",
+                              "звезда 5 Acute",
+                              "сие 2 Acute",
+                              "евангелие 3 Acute",
+                              "мир 2 Acute",
+                              "мIр 2 Circumflex",  // the written spelling has its own line
+                              "ко 2 none",
+                          });
+  db.write("iatbasen.txt", {"тебе 4"});
+  struct Case {
+    const char* label;
+    std::string word;  // page bytes
+    AccentHit hit;
+  } cases[] = {
+      {"iat (written as the page's э)", "тебэ"_cp, {2, "Acute"}},
+      {"fita", "fедор"_cp, {2, "Grave"}},
+      {"zelo and iat", "sвэзда"_cp, {5, "Acute"}},
+      {"decimal i", "сiе"_cp, {2, "Acute"}},
+      {"igicsa after е reads as в", "еvангелие"_cp, {3, "Acute"}},
+      {"igicsa elsewhere reads as и", "мvр"_cp, {2, "Acute"}},
+      {"an exact line wins", "мiр"_cp, {2, "Circumflex"}},
+      {"omega and omikron", "кw"_cp, {2, "none"}},
+      {"capitals", "ТЕБЭ"_cp, {2, "Acute"}},
+      {"another length is another word", "тебэх"_cp, {0, ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(in_base(db.path(), c.word), c.hit) << c.label;
+  EXPECT_EQ(in_iat_base(db.path(), "тебе"_cp), 4);
+  EXPECT_EQ(in_iat_base(db.path(), "тебэ"_cp), kNotInBase);
+}
+
 TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
   TempDir db;
   db.write("udbasen.txt", {
