@@ -91,7 +91,8 @@ const Registration learn_cmd{{
     "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--input=HOW]",
     "Learn by majority from hand-accented documents: for every word, the form most of\n"
     "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
-    "      checked by converting the word. Prints how many lines each base would\n"
+    "      checked by converting the word, and the context records of the words\n"
+    "      written in several forms (ctxbasen.txt). Prints how many lines each base would\n"
     "      receive, then appends them.",
     "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
     "      --dry-run       print the counts only; write nothing\n"
