@@ -95,7 +95,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       if (o.form.empty()) continue;
       // The user's stress mark fixed this word's accent at the accent stage.
       if (accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)) continue;
-      const std::string* form = model.choose(o.word, o.prev, o.next, o.form);
+      const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length);
       if (!form) continue;
       letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;
