@@ -31,6 +31,24 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent) {
   return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::open_document(QWidget* parent, const QString& title,
+                                                const QString& folder) {
+  const QString name = QFileDialog::getOpenFileName(parent, title, folder, kDocumentFilters);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<QString> QtDialogs::save_document(QWidget* parent, const QString& folder,
+                                                const QString& name) {
+  QFileDialog dialog(parent, QString(), folder, QStringLiteral("Rich text (*.rtf)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("rtf"));
+  if (!name.isEmpty()) dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
 Answer QtDialogs::confirm(QWidget* parent, const QString& text) {
   const auto b = QMessageBox::question(parent, kApplicationTitle, display_lines(text),
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);

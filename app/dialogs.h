@@ -21,6 +21,20 @@ class Dialogs {
   virtual std::optional<QString> open_file(QWidget* parent, const QString& title) = 0;
   // The save-file dialog; nullopt when the user cancels.
   virtual std::optional<QString> save_file(QWidget* parent) = 0;
+  // The dialogs of the document itself (Load, Save): they open in `folder`
+  // and offer the document kinds by their filters; Save suggests `name`.
+  // By default they are the plain dialogs above.
+  virtual std::optional<QString> open_document(QWidget* parent, const QString& title,
+                                               const QString& folder) {
+    (void)folder;
+    return open_file(parent, title);
+  }
+  virtual std::optional<QString> save_document(QWidget* parent, const QString& folder,
+                                               const QString& name) {
+    (void)folder;
+    (void)name;
+    return save_file(parent);
+  }
   // The confirmation box with the buttons Yes and No.
   virtual Answer confirm(QWidget* parent, const QString& text) = 0;
   // The plain message box with an OK button. Lines of `text` are separated by
@@ -35,10 +49,18 @@ class QtDialogs final : public Dialogs {
  public:
   std::optional<QString> open_file(QWidget* parent, const QString& title) override;
   std::optional<QString> save_file(QWidget* parent) override;
+  std::optional<QString> open_document(QWidget* parent, const QString& title,
+                                       const QString& folder) override;
+  std::optional<QString> save_document(QWidget* parent, const QString& folder,
+                                       const QString& name) override;
   Answer confirm(QWidget* parent, const QString& text) override;
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;
 };
+
+// The filters of the document dialogs, the first one chosen.
+inline const QString kDocumentFilters = QStringLiteral(
+    "Rich text (*.rtf);;Text (*.txt);;Unicode Church Slavonic (*.txt *.utf8.txt);;All files (*)");
 
 // The title of the program in the task bar and of its message boxes.
 inline const QString kApplicationTitle = QStringLiteral("TARVELN Rubrikon  V3.98prerelease");

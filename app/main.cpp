@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "dialogs.h"
+#include "rubrikon/bases/write_lock.h"
 #include "main_window.h"
 #include "program.h"
 #include "translation.h"
@@ -26,6 +27,15 @@ class CommandLineDialogs final : public rubrikon::app::Dialogs {
     return real_.open_file(parent, title);
   }
   std::optional<QString> save_file(QWidget* parent) override { return real_.save_file(parent); }
+  std::optional<QString> open_document(QWidget* parent, const QString& title,
+                                       const QString& folder) override {
+    if (document) return std::exchange(document, std::nullopt);
+    return real_.open_document(parent, title, folder);
+  }
+  std::optional<QString> save_document(QWidget* parent, const QString& folder,
+                                       const QString& name) override {
+    return real_.save_document(parent, folder, name);
+  }
   rubrikon::app::Answer confirm(QWidget* parent, const QString& text) override { return real_.confirm(parent, text); }
   void message(QWidget* parent, const QString& text) override { real_.message(parent, text); }
   void error(QWidget* parent, const QString& text) override { real_.error(parent, text); }
@@ -43,6 +53,13 @@ int main(int argc, char** argv) {
   // English texts as written otherwise.
   rubrikon::app::install_translation(
       app, rubrikon::app::chosen_language(QLocale::system(), rubrikon::app::language_setting()));
+  // Another program writing to the database (a script with rubrikon-cli)
+  // makes a writer here wait; the wait is said on stderr and given up after
+  // half a minute with the lock's error, which the windows show.
+  rubrikon::bases::LockWaiting waiting;
+  waiting.timeout = std::chrono::seconds(30);
+  waiting.notice = [](const std::string& notice) { qWarning("rubrikon: %s", notice.c_str()); };
+  rubrikon::bases::set_lock_waiting(std::move(waiting));
   CommandLineDialogs dialogs;
   rubrikon::app::Program program(dialogs);
   program.main_window().show();

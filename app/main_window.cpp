@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -61,12 +62,14 @@ TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
       editor_(new QTextEdit(this)),
       bridge_(editor_) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(Ui::tr("TARVELN Rubrikon V3.98prerelease"));
-  setFont(window_font());
-  // 638 x 450 is the outer size; the controls are placed in the client area.
+  update_title();
+  // The system's font size; the layout as given, grown by as much as the
+  // font is larger, is the smallest size, and the window may grow from it.
+  setFont(system_sized_window_font());
+  scale_ = layout_scale();
   move(99, 5);
-  setFixedSize(630, 423);
   build_controls();
+  remember_layout();
   connect_chain();
   connect_maintenance();
   preview_ = std::make_unique<UnicodePreview>(*this, dialogs_);
@@ -79,6 +82,46 @@ TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
   chain_.stop();
+}
+
+// --- the layout -------------------------------------------------------------
+
+void TForm1::remember_layout() {
+  // The places every control was given, the panel's controls included, in
+  // the 630 x 423 client area that the layout was drawn for.
+  for (QObject* o : children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) given_.push_back({w, w->geometry()});
+  for (QObject* o : panel_->children())
+    if (auto* w = qobject_cast<QWidget*>(o)) given_.push_back({w, w->geometry()});
+  const QSize smallest = scaled_rect(QRect(0, 0, kGivenWidth, kGivenHeight), scale_).size();
+  setMinimumSize(smallest);
+  resize(smallest);
+  apply_layout();
+}
+
+void TForm1::apply_layout() {
+  // The editor takes all the room the window grows by; everything below it
+  // keeps its place relative to the bottom edge, the status bar its width
+  // relative to the window's.
+  const QSize smallest = minimumSize();
+  const int dx = std::max(0, width() - smallest.width());
+  const int dy = std::max(0, height() - smallest.height());
+  for (const auto& [w, given] : given_) {
+    QRect r = scaled_rect(given, scale_);
+    if (w->parentWidget() == this) {
+      if (w == editor_) r.setSize(r.size() + QSize(dx, dy));
+      else {
+        r.translate(0, dy);
+        if (w == status_bar_) r.setWidth(r.width() + dx);
+      }
+    }
+    w->setGeometry(r);
+  }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  apply_layout();
 }
 
 void TForm1::set_windows(TForm2* settings_panel, TForm3* grabber) {
@@ -280,6 +323,7 @@ void TForm1::FormCreate() {
 void TForm1::first_init() {
   channel_.first_init();
   text_saved_ = true;
+  update_title();
   key_preview_ = true;
   chain_.thread_priority = QThread::NormalPriority;
   chain_.set_text_len(working_text().length());
@@ -350,7 +394,7 @@ void TForm1::Button1Click() {
   if (!may_discard(Ui::tr(kLoadQuestion))) return;
   const bool was_saved = text_saved_;
   text_saved_ = false;
-  const auto name = dialogs_.open_file(this, open_dialog_title_);
+  const auto name = dialogs_.open_document(this, open_dialog_title_, document_folder());
   LoadReport report;
   // A cancelled dialog changes nothing: the text keeps its unsaved mark.
   if (!name) {
@@ -367,6 +411,7 @@ void TForm1::Button1Click() {
     }
     bridge_.fill(model_);
     document_name_ = QFileInfo(*name).fileName();
+    document_folder_ = QFileInfo(*name).absolutePath();
   }
   first_init();
   // What the 8-bit encoding could not say is never dropped silently.
@@ -380,9 +425,33 @@ void TForm1::Button1Click() {
                                QString::fromStdString(typed));
 }
 
+QString TForm1::document_folder() const {
+  // The folder of the document last loaded or saved; before any, the
+  // user's home rather than the database directory the program runs in.
+  return document_folder_.isEmpty() ? QDir::homePath() : document_folder_;
+}
+
+void TForm1::update_title() {
+  const QString name = document_name_.isEmpty() ? Ui::tr("Untitled") : document_name_;
+  setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, Ui::tr("TARVELN Rubrikon V3.98prerelease")));
+  setWindowModified(!text_saved_);
+}
+
 bool TForm1::save_document() {
-  const auto name = dialogs_.save_file(this);
+  const QString suggested =
+      document_name_.isEmpty() ? QString() : QFileInfo(document_name_).completeBaseName() + QStringLiteral(".rtf");
+  auto name = dialogs_.save_document(this, document_folder(), suggested);
   if (!name || name->isEmpty()) return false;
+  // The document is rich text: a name without an extension gets .rtf, and a
+  // file named as plain text is never filled with rich text.
+  const QFileInfo chosen(*name);
+  if (chosen.suffix().isEmpty()) *name += QStringLiteral(".rtf");
+  else if (chosen.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+    dialogs_.error(this, Ui::tr("%1 names a text file; the document is saved as rich text. "
+                                "Choose a name ending in .rtf.")
+                             .arg(QDir::toNativeSeparators(*name)));
+    return false;
+  }
   sync_model();
   try {
     save_rtf(local_path(*name), model_);
@@ -392,6 +461,8 @@ bool TForm1::save_document() {
   }
   text_saved_ = true;
   document_name_ = QFileInfo(*name).fileName();
+  document_folder_ = QFileInfo(*name).absolutePath();
+  update_title();
   return true;
 }
 
@@ -515,7 +586,10 @@ void TForm1::Edit1Exit() {
   chain_.set_base_dir(base_dir_);
 }
 
-void TForm1::RichEdit1Change() { text_saved_ = false; }
+void TForm1::RichEdit1Change() {
+  text_saved_ = false;
+  setWindowModified(true);
+}
 
 // --- keys ---------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "answer_channel.h"
 #include "editor_bridge.h"
@@ -89,6 +91,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -96,11 +99,16 @@ class TForm1 : public QWidget {
   bool FormKeyDown(int key);
   void RichEdit1Change();
   void build_controls();
+  void remember_layout();
+  void apply_layout();
   void connect_chain();
   void connect_maintenance();
   void sync_model();
   void show_error(const std::exception& e);
   bool save_document();
+  QString document_folder() const;
+  // The title names the document and marks unsaved text.
+  void update_title();
   // True when the text may go: it is saved, the user lets it go, or saves it now.
   bool may_discard(const QString& question);
 
@@ -134,9 +142,18 @@ class TForm1 : public QWidget {
   std::array<QLabel*, 3> status_panels_{};
   ManualPanel* panel_;
   QString document_name_;
+  QString document_folder_;
   std::unique_ptr<MaintenanceCommands> maintenance_;
   std::unique_ptr<UnicodePreview> preview_;
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name
+  // The client area the controls were placed in, and each control's place there.
+  static constexpr int kGivenWidth = 630, kGivenHeight = 423;
+  double scale_ = 1.0;
+  std::vector<std::pair<QWidget*, QRect>> given_;
+
+ public:
+  // How much larger than as given the layout is drawn (the system's font).
+  double layout_scale() const { return scale_; }
 };
 
 }  // namespace rubrikon::app

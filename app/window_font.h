@@ -2,6 +2,7 @@
 // The font that every window of the program gives its controls.
 
 #include <QFont>
+#include <QRect>
 
 namespace rubrikon::app {
 
@@ -9,5 +10,13 @@ namespace rubrikon::app {
 // the narrow Liberation face keeps the captions inside the small fixed-size
 // buttons they were laid out for.
 QFont window_font();
+
+// The window's font at the size the system's own font has (never smaller
+// than window_font()), and how much larger than window_font() its lines are:
+// the factor by which the window's layout grows so that every caption fits.
+QFont system_sized_window_font();
+double layout_scale();
+// `r` grown by `scale` about the origin, rounded to whole pixels.
+QRect scaled_rect(const QRect& r, double scale);
 
 }  // namespace rubrikon::app

@@ -4,6 +4,14 @@
 <context>
     <name>rubrikon</name>
     <message>
+        <source>Untitled</source>
+        <translation>Без имени</translation>
+    </message>
+    <message>
+        <source>%1 names a text file; the document is saved as rich text. Choose a name ending in .rtf.</source>
+        <translation>%1 — имя текстового файла, а документ сохраняется в формате RTF. Выберите имя, оканчивающееся на .rtf.</translation>
+    </message>
+    <message>
         <source>The database directory %1 does not exist.</source>
         <translation>Папки баз %1 не существует.</translation>
     </message>

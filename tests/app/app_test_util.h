@@ -62,6 +62,20 @@ class ScriptedDialogs final : public Dialogs {
     ++save_calls;
     return take_name(save_answers);
   }
+  // The folders the document dialogs opened in, and the names Save suggested.
+  QStringList document_folders;
+  QStringList suggested_names;
+  std::optional<QString> open_document(QWidget* parent, const QString& title,
+                                       const QString& folder) override {
+    document_folders << folder;
+    return open_file(parent, title);
+  }
+  std::optional<QString> save_document(QWidget* parent, const QString& folder,
+                                       const QString& name) override {
+    document_folders << folder;
+    suggested_names << name;
+    return save_file(parent);
+  }
   Answer confirm(QWidget*, const QString& text) override {
     confirms << text;
     if (confirm_answers.empty()) return Answer::No;

@@ -20,6 +20,7 @@
 #include "program.h"
 #include "rubrikon/document.h"
 #include "settings_panel.h"
+#include "window_font.h"
 
 using namespace rubrikon;
 using namespace rubrikon::app;
@@ -94,23 +95,52 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     auto* b = form().findChild<QPushButton*>(name);
     QVERIFY(b);
     QCOMPARE(b->text(), caption);
-    QCOMPARE(b->geometry(), place);
+    // The places as given, grown by the system font's factor.
+    QCOMPARE(b->geometry(), scaled_rect(place, form().layout_scale()));
     QCOMPARE(b->isEnabled(), enabled);
   }
 
   void windows_are_created_with_their_titles() {
-    QCOMPARE(form().windowTitle(), QStringLiteral("TARVELN Rubrikon V3.98prerelease"));
+    // The document's name and the unsaved mark ([*], shown as * while unsaved).
+    QCOMPARE(form().windowTitle(), QStringLiteral("Untitled[*] - TARVELN Rubrikon V3.98prerelease"));
+    QVERIFY(!form().isWindowModified());
     QCOMPARE(program().settings_panel().windowTitle(), QStringLiteral("Settings panel"));
     QCOMPARE(program().grabber().windowTitle(), QStringLiteral("TARVELN BASE GRABBER"));
     QVERIFY(!program().settings_panel().isVisible());
     QVERIFY(!program().grabber().isVisible());
     QCOMPARE(kApplicationTitle, QStringLiteral("TARVELN Rubrikon  V3.98prerelease"));
-    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), QRect(0, 0, 625, 249));
-    QCOMPARE(child<QWidget>("Panel1")->geometry(), QRect(376, 248, 249, 153));
-    QCOMPARE(child<QWidget>("StatusBar1")->geometry(), QRect(0, 402, 628, 19));
-    QCOMPARE(child<QProgressBar>("ProgressBar1")->geometry(), QRect(64, 344, 233, 16));
-    QCOMPARE(child<QProgressBar>("ProgressBar2")->geometry(), QRect(64, 360, 233, 16));
-    QCOMPARE(child<QLineEdit>("Edit1")->geometry(), QRect(8, 272, 121, 21));
+    const double k = form().layout_scale();
+    QCOMPARE(form().minimumSize(), scaled_rect(QRect(0, 0, 630, 423), k).size());
+    QCOMPARE(form().size(), form().minimumSize());
+    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), scaled_rect(QRect(0, 0, 625, 249), k));
+    QCOMPARE(child<QWidget>("Panel1")->geometry(), scaled_rect(QRect(376, 248, 249, 153), k));
+    QCOMPARE(child<QWidget>("StatusBar1")->geometry(), scaled_rect(QRect(0, 402, 628, 19), k));
+    QCOMPARE(child<QProgressBar>("ProgressBar1")->geometry(), scaled_rect(QRect(64, 344, 233, 16), k));
+    QCOMPARE(child<QProgressBar>("ProgressBar2")->geometry(), scaled_rect(QRect(64, 360, 233, 16), k));
+    QCOMPARE(child<QLineEdit>("Edit1")->geometry(), scaled_rect(QRect(8, 272, 121, 21), k));
+  }
+
+  // The window grows from its smallest size: the editor takes the room, the
+  // controls below it keep their distance from the bottom edge, and the
+  // status bar spans the width. It never shrinks below the layout as given.
+  void window_grows_and_the_editor_takes_the_room() {
+    const QSize smallest = form().minimumSize();
+    const QRect editor = child<QTextEdit>("RichEdit1")->geometry();
+    const QRect panel = child<QWidget>("Panel1")->geometry();
+    const QRect start = child<QPushButton>("Button12")->geometry();
+    const QRect position = child<QPushButton>("Button14")->geometry();
+    const QSize grown = smallest + QSize(300, 200);
+    form().resize(grown);
+    QTRY_COMPARE(form().size(), grown);
+    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), editor.adjusted(0, 0, 300, 200));
+    QCOMPARE(child<QWidget>("Panel1")->geometry(), panel.translated(0, 200));
+    QCOMPARE(child<QPushButton>("Button12")->geometry(), start.translated(0, 200));
+    QCOMPARE(child<QPushButton>("Button14")->geometry(), position);  // inside the panel
+    const QRect bar = scaled_rect(QRect(0, 402, 628, 19), form().layout_scale());
+    QCOMPARE(child<QWidget>("StatusBar1")->geometry(), bar.translated(0, 200).adjusted(0, 0, 300, 0));
+    form().resize(100, 100);
+    QTRY_COMPARE(form().size(), smallest);
+    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), editor);
   }
 
   void start_up_resets_everything() {
@@ -323,16 +353,52 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(QDir(dir().path()).entryList({"*.rtf"}, QDir::Files).size(), 0);
   }
 
+  // Save opens in the folder of the document, suggests its name as .rtf,
+  // adds .rtf to a name without an extension and never writes rich text
+  // into a file named .txt; the title follows the name and the unsaved mark.
+  void save_writes_rich_text_under_the_name_given_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");  // empty: refused
+    QTest::newRow("nominal: .rtf as given") << "out.rtf" << "out.rtf";
+    QTest::newRow("nominal: no extension gets .rtf") << "out" << "out.rtf";
+    QTest::newRow("nominal: another extension is kept") << "out.doc" << "out.doc";
+    QTest::newRow("robustness: .txt is refused") << "out.txt" << "";
+    QTest::newRow("robustness: .TXT is refused") << "out.TXT" << "";
+  }
   void save_writes_rich_text_under_the_name_given() {
-    dialogs().open_answers.push_back(dir().file("in.txt"));
-    dir().write("in.txt", {"\u0431\u043e\u0433", "\u0438"});
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+    QVERIFY(QDir(dir().path()).mkdir(QStringLiteral("docs")));
+    const QString docs = dir().file(QStringLiteral("docs"));
+    dir().write("docs/in.txt", {"\u0431\u043e\u0433", "\u0438"});
+    dialogs().open_answers.push_back(docs + QStringLiteral("/in.txt"));
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(dialogs().document_folders, QStringList{QDir::homePath()});  // not the database folder
+    QCOMPARE(form().windowTitle(), QStringLiteral("in.txt[*] - TARVELN Rubrikon V3.98prerelease"));
     type_text(QStringLiteral("x"));
-    dialogs().save_answers.push_back(dir().file("out"));
+    QVERIFY(form().isWindowModified());
+    dialogs().save_answers.push_back(docs + QLatin1Char('/') + given);
     QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(dialogs().document_folders.value(1), docs);
+    QCOMPARE(dialogs().suggested_names, QStringList{QStringLiteral("in.rtf")});
+    if (written.isEmpty()) {
+      QCOMPARE(dialogs().errors.size(), 1);
+      QVERIFY2(dialogs().errors[0].contains(given), qPrintable(dialogs().errors[0]));
+      QVERIFY(!form().text_saved());
+      QVERIFY(form().isWindowModified());
+      QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("in.txt")});
+      return;
+    }
+    QVERIFY(dialogs().errors.isEmpty());
     QVERIFY(form().text_saved());
-    const WorkingText back = load_document(dir().file("out").toStdString());
+    QVERIFY(!form().isWindowModified());
+    QCOMPARE(form().windowTitle(), written + QStringLiteral("[*] - TARVELN Rubrikon V3.98prerelease"));
+    const WorkingText back = load_document((docs + QLatin1Char('/') + written).toStdString());
     QCOMPARE(QString::fromStdString(cp1251::to_utf8(back.text())), QString::fromUtf8("xбог\r\nи\r\n"));
+    // The next Load opens where the document was saved.
+    dialogs().open_answers.push_back(std::nullopt);
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(dialogs().document_folders.value(2), docs);
   }
 
   void save_failure_is_reported_and_keeps_unsaved() {

@@ -67,7 +67,7 @@ class TranslationTest : public QObject, protected ProgramFixture {
     // For the eye: how the Russian captions sit in the fixed-size controls.
     QDir().mkpath(QStringLiteral(RUBRIKON_SCREENSHOT_DIR));
     QVERIFY(form().grab().save(QStringLiteral(RUBRIKON_SCREENSHOT_DIR "/main_window_ru.png")));
-    QCOMPARE(form().windowTitle(), QString::fromUtf8("TARVELN Рубрикон V3.98prerelease"));
+    QCOMPARE(form().windowTitle(), QString::fromUtf8("Без имени[*] - TARVELN Рубрикон V3.98prerelease"));
     QCOMPARE(child<QPushButton>("Button12")->text(), QString::fromUtf8("Пуск"));
     QCOMPARE(child<QPushButton>("Button9")->text(), QString::fromUtf8("Выход"));
     QCOMPARE(child<QPushButton>("Button37")->text(), QString::fromUtf8("Справка"));

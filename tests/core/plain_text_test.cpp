@@ -108,6 +108,7 @@ TEST(PlainText, ReadsUnicodeChurchSlavonicWhenTheTextIsIt) {
   const Case cases[] = {
       {"Church Slavonic is recognised", "ѻ҆те́цъ гдⷭ҇ь", PlainReading::Detect, "oтецъ гдь", "B.A....T.", true, 1},
       {"with a BOM too", "\xEF\xBB\xBFѡ҆", PlainReading::Detect, "w", "B", true, 0},
+      {"in UTF-16 too", std::string("\xFF\xFE\x61\x04\x86\x04", 6), PlainReading::Detect, "w", "B", true, 0},
       {"Russian with stress marks stays Russian, the marks flags on their vowels", "О́тче на́ш",
        PlainReading::Detect, "Отче наш", "????????", false, 0},
       {"Church Slavonic read as it is when asked", "ѻ҆", PlainReading::Modern, "ѻ\u0486", "??", false, 0},

@@ -15,7 +15,7 @@ namespace {
 
 struct Letter {
   std::uint8_t byte;
-  std::string face;
+  std::string_view face;  // one of face_for's names
 };
 
 std::string_view face_for(std::string_view mark) {
@@ -33,17 +33,16 @@ std::string_view face_for(std::string_view mark) {
 bool is_mark_char(char c) { return c == '\'' || c == '`' || c == '^' || c == ')' || c == '~'; }
 
 // The letters of a form (read and checked by the base reader) with their faces.
-std::vector<Letter> letters_of(std::string_view form) {
-  std::vector<Letter> out;
+void letters_of(std::string_view form, std::vector<Letter>& out) {
+  out.clear();
   std::size_t i = 0;
   while (i < form.size()) {
     const auto b = static_cast<std::uint8_t>(form[i++]);
     std::size_t j = i;
     while (j < form.size() && is_mark_char(form[j])) ++j;
-    out.push_back({b, std::string(face_for(form.substr(i, j - i)))});
+    out.push_back({b, face_for(form.substr(i, j - i))});
     i = j;
   }
-  return out;
 }
 
 // Keeps the lines of a working list ("word start") whose start lies in no
@@ -89,7 +88,8 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
   if (!model.empty()) {
       const std::vector<context::Occurrence> words =
         context::occurrences(text, [&](const std::string& w) { return model.find(w) != nullptr; });
-      for (const context::Occurrence& o : words) {
+      std::vector<Letter> letters, current;
+    for (const context::Occurrence& o : words) {
       if (ctx.should_stop()) break;
       ctx.report(o.start + o.length);
       if (o.form.empty()) continue;
@@ -97,9 +97,9 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       if (accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)) continue;
       const std::string* form = model.choose(o.word, o.prev, o.next, o.form);
       if (!form) continue;
-      const std::vector<Letter> letters = letters_of(*form);
+      letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;
-      const std::vector<Letter> current = letters_of(o.form);
+      letters_of(o.form, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
       if (*form == o.form) continue;
@@ -110,10 +110,10 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
         std::uint8_t want = letters[static_cast<std::size_t>(k)].byte;
         if (cp1251::lower(now) != now) want = cp1251::upper(want);
         if (want != now) text.replace(pos, 1, std::string(1, static_cast<char>(want)));
-        const std::string& face = letters[static_cast<std::size_t>(k)].face;
+        const std::string_view face = letters[static_cast<std::size_t>(k)].face;
         // The letter's mark as the form has it: a plain letter in a face
         // that marks nothing keeps its face.
-        if (current[static_cast<std::size_t>(k)].face != face) text.set_face(pos, 1, face);
+        if (current[static_cast<std::size_t>(k)].face != face) text.set_face(pos, 1, std::string(face));
       }
     }
   }

@@ -93,7 +93,12 @@ TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
     ++marked;
     const auto [got_at, got_type] = accent_in(c.faces[i]);
     const auto [want_at, want_type] = accent_in(rows[i].faces);
-    if (got_at != want_at || got_at < 0) continue;
+    if (got_at < 0 || want_at < 0) continue;
+    // Without the bases some words keep two letters where the edition has
+    // one (пс for ѱ, от for ѿ), always at the start: such a word's letters
+    // are then counted from its end.
+    const int got_len = static_cast<int>(c.words[i].bytes.size()), want_len = static_cast<int>(rows[i].bytes.size());
+    if (got_len == want_len ? got_at != want_at : got_len - got_at != want_len - want_at) continue;
     ++place;
     if (got_type == want_type) ++type;
     bool last = true;
