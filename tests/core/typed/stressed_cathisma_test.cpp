@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -34,6 +35,16 @@ namespace {
 
 const std::string kShipped = std::string(RUBRIKON_SOURCE_DIR) + "/data/base/";
 
+
+// The figures are also written beside the test binary, where scripts/test
+// shows them (ctest prints a passing test's output only with -V).
+void write_figures(const std::string& name, const std::string& figures) {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto path = (ec ? std::filesystem::current_path() : exe.parent_path()) / name;
+  std::ofstream(path) << figures;
+  std::cout << figures << "(written to " << path.string() << ")\n";
+}
 
 // The accent a face draws ("Acute", "Grave", "Circumflex"), or empty.
 std::string accent_of(const std::string& face) {
@@ -123,7 +134,7 @@ TEST(StressedCathisma, MarksBringMoreWordsRightWithTheShippedDatabase) {
     out << "\n";
   }
   for (const auto& e : marked.accent_examples) out << "    accent still wrong with marks: " << e << "\n";
-  std::cout << out.str();
+  write_figures("stress-marks-shipped-targets.txt", out.str());
   EXPECT_GE(100.0 * marked.right / marked.untitled, 100.0 * plain.right / plain.untitled + 1.0);
   for (int k = 0; k < test::kFaultKinds; ++k) EXPECT_LE(marked.kinds[k], plain.kinds[k]) << test::kFaultNames[k];
 }
@@ -159,11 +170,13 @@ TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
       if (got_type == want_type) ++final_type;
     }
   }
-  std::cout << std::fixed << std::setprecision(1) << "Cathisma 1 typed with stress marks, empty database:\n"
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << "Cathisma 1 typed with stress marks, empty database:\n"
             << "  marked words: " << marked << "; accent on the edition's letter: " << place << " ("
             << 100.0 * place / marked << " %; target 97 %)\n"
             << "  of those, the edition's type too: " << type << " (" << 100.0 * type / place << " %); on the last vowel: "
             << final_type << " of " << final_marked << " (" << 100.0 * final_type / final_marked << " %)\n";
+  write_figures("stress-marks-empty-targets.txt", out.str());
   ASSERT_GT(marked, 0);
   EXPECT_GE(place, 0.97 * marked);
 }
