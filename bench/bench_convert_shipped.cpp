@@ -1,11 +1,11 @@
-// The eight automatic stages on 1 MB of typed text with the shipped
+// The automatic stages on 1 MB of typed text with the shipped
 // database (data/base, learnt from the whole learning corpus): the time a
 // user waits for a large document. The text is Church Slavonic of the
 // learning corpus (the Gospels first, then the other books in name order) as
 // a person types it in modern letters, cut at 1 MB; words under a titla keep
 // their written letters, so the title lines meet them as abbreviations.
 //
-// Target on one core: under 2 s for all eight stages, the bases' index builds
+// Target on one core: under 2 s for all the stages, the bases' index builds
 // included (the first look-up of each base builds its index); the loading of
 // the title list is printed apart.
 
@@ -126,7 +126,7 @@ int main() {
               text.length());
   for (const auto& s : automatic_stages())
     std::printf("  %-22s %.3f s\n", std::string(s.caption).c_str(), seconds[static_cast<std::size_t>(s.number - 1)]);
-  std::printf("all eight stages: %.3f s\n", total);
+  std::printf("all %zu automatic stages: %.3f s\n", automatic_stages().size(), total);
   std::filesystem::remove_all(tmpl);
   const bool met = total < kTargetSeconds;
   std::printf("target: under %.1f s: %s\n", kTargetSeconds, met ? "met" : "MISSED");
