@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bases/aho_corasick.h"
+#include "passes/face_match.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/char_classes.h"
@@ -198,6 +199,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
   TitleStats stats;
   TitleMatcher matcher(title_list);
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
+  passes_detail::FaceContains is_titled{"TITLED"};
   std::string word;
   int search = 1;
   for (;;) {
@@ -209,6 +211,17 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     word.clear();
     while (word_end <= text.length() && is_word_char(text.at(word_end)))
       word.push_back(static_cast<char>(text.at(word_end++)));
+
+    // A word under a titla was written by this pass before (a converted text
+    // converted again): its letters are the abbreviation's, which the letter
+    // fragments and the title lines, keyed on spelt-out words, must not touch.
+    bool titled = false;
+    for (int p = start; p < word_end && !titled; ++p) titled = is_titled(text, p);
+    if (titled) {
+      if (ctx.should_stop() || word_end >= text.length()) break;
+      search = word_end;
+      continue;
+    }
 
     for (const auto& step : kLetterSteps) letter_step(text, ctx, step, start, word, stats);
 
