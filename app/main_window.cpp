@@ -81,6 +81,10 @@ TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
 
 TForm1::~TForm1() {
   qApp->removeEventFilter(this);
+  // The chain's last signals must not reach this window while it goes: the
+  // program has already destroyed the grabber and the settings panel, which
+  // refresh_commands() would ask.
+  chain_.disconnect(this);
   chain_.stop();
 }
 

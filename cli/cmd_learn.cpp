@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <vector>
 
 #include "command.h"
@@ -25,6 +24,12 @@ class LearnProgress {
   ~LearnProgress() {
     if (on_ && shown_) std::fprintf(stderr, "\r\033[K");
   }
+  // Reading document `number` of `count`.
+  void document(int number, int count) {
+    number_ = number;
+    count_ = count;
+    percent_ = -1;
+  }
   void operator()(learning::LearnPhase phase, int round, long long done, long long total) {
     if (!on_) return;
     const int percent = total > 0 ? static_cast<int>(100 * done / total) : 100;
@@ -33,7 +38,7 @@ class LearnProgress {
     round_ = round;
     percent_ = percent;
     if (phase == learning::LearnPhase::Reading)
-      std::fprintf(stderr, "\r\033[Kreading %3d%%", percent);
+      std::fprintf(stderr, "\r\033[Kreading %d of %d %3d%%", number_, count_, percent);
     else
       std::fprintf(stderr, "\r\033[Kchecking, round %d %3d%%", round, percent);
     std::fflush(stderr);
@@ -45,6 +50,7 @@ class LearnProgress {
   bool shown_ = false;
   learning::LearnPhase phase_ = learning::LearnPhase::Reading;
   int round_ = -1, percent_ = -1;
+  int number_ = 1, count_ = 1;
 };
 
 int learn(const Args& raw) {
@@ -54,22 +60,24 @@ int learn(const Args& raw) {
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
   if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
 
-  std::vector<std::unique_ptr<WorkingText>> documents;
-  std::vector<const WorkingText*> pointers;
-  for (const auto& path : args.positional) {
-    documents.push_back(std::make_unique<WorkingText>(load_input(path, args)));
-    pointers.push_back(documents.back().get());
-  }
-
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
   learning::LearnControl control;
   control.settings = &settings;
   learning::Learnt learnt;
   {
+    // One document in memory at a time: a corpus of many books is read
+    // book by book into the word counts.
     LearnProgress progress;
     control.progress = std::ref(progress);
-    learnt = learning::learn(pointers, base_dir, control);
+    learning::Learner learner;
+    const int n = static_cast<int>(args.positional.size());
+    for (int i = 0; i < n; ++i) {
+      progress.document(i + 1, n);
+      const WorkingText document = load_input(args.positional[static_cast<std::size_t>(i)], args);
+      learner.read(document, control);
+    }
+    learnt = learner.learn(base_dir, control);
   }
 
   const auto& s = learnt.summary;
@@ -78,7 +86,9 @@ int learn(const Args& raw) {
             << "distinct words: " << s.distinct << "\n"
             << "learnt: " << s.learnt << " (" << s.by_letters << " by letters, " << s.by_exception
             << " by exception; " << s.settled << " needing no new line)\n"
-            << "given up: " << s.given_up << "\n";
+            << "given up: " << s.given_up << "\n"
+            << "titled written forms: " << s.titled_distinct << ", given accent and iat lines: " << s.titled_learnt
+            << "\n";
   for (std::size_t b = 0; b < learnt.bases.size(); ++b)
     std::cout << learning::kLearntBases[b] << ": " << learnt.bases[b].size() << " lines\n";
   if (args.has("--dry-run")) return 0;

@@ -1,4 +1,4 @@
-// The bundled sample document converted with the bundled sample database, as
+// The bundled sample document converted with the tests' small database, as
 // a user does it: Load, Start, the manual stages, Save. The automatic part of
 // the run must give exactly what the core's batch conversion gives.
 
@@ -25,10 +25,10 @@ namespace {
 
 const QString kSource = QStringLiteral(RUBRIKON_SOURCE_DIR);
 
-// A copy of the sample database in a folder of its own.
+// A copy of the tests' small database (tests/data/base) in a folder of its own.
 std::unique_ptr<QTemporaryDir> sample_base() {
   auto dir = std::make_unique<QTemporaryDir>();
-  const QDir from(kSource + QStringLiteral("/data/base"));
+  const QDir from(kSource + QStringLiteral("/tests/data/base"));
   for (const QString& name : from.entryList({"*.txt"}, QDir::Files))
     QFile::copy(from.filePath(name), dir->filePath(name));
   return dir;
@@ -71,7 +71,7 @@ class SampleRunTest : public QObject {
 
   void load_sample() {
     const QString sample = kSource + QStringLiteral("/data/sample/sample.txt");
-    if (!QFile::exists(sample) || !QFile::exists(kSource + QStringLiteral("/data/base/udbasen.txt")))
+    if (!QFile::exists(sample) || !QFile::exists(kSource + QStringLiteral("/tests/data/base/udbasen.txt")))
       QSKIP("the sample document or database is missing");
     dialogs_->open_answers.push_back(sample);
     click("Button1");

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The bundled sample document through rubrikon-cli convert with the bundled
-# sample database: every stage leaves its mark, the words the database does
+# The bundled sample document through rubrikon-cli convert with the tests'
+# small database (tests/data/base): every stage leaves its mark, the words the database does
 # not know are listed, and the bundled files themselves stay as they are.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 require_cli
 src=${RUBRIKON_SOURCE_DIR:?RUBRIKON_SOURCE_DIR is not set}
 make_work
 
-sums() { (cd "$src/data" && sha256sum base/* sample/*); }
+sums() { (cd "$src" && sha256sum tests/data/base/* data/sample/*); }
 before=$(sums)
-cp -r "$src/data/base" "$work/db"
+cp -r "$src/tests/data/base" "$work/db"
 
 "$cli" convert "$src/data/sample/sample.txt" "$work/out.rtf" --base-dir "$work/db" > "$work/summary" ||
   fail "convert exited $?"
@@ -40,12 +40,15 @@ has "word-initial ya" 2 7A
 has "word-initial u" 2 55
 has "iat" 2 FD
 
-# The words the sample database leaves for the manual stages.
-cmp -s "$work/db/prom.txt" <(printf 'Здесь 1143\r\nначальным 1156\r\nмлтвам 1167\r\n' | to_cp1251) ||
+# The words the tests' database leaves for the manual stages (it is learnt
+# from the Horologion alone, which lacks them).
+prom='начальные 7\r\nраза 580\r\nнашим 808\r\nЕvаггелiе 1000\r\nМатfея 1012\r\nзачалw 1020\r\nИрода 1037\r\n#ефи 1056\r\nсотворенiя 1063\r\nВиfлееме 1102\r\nраз 1133\r\nЗдесь 1142\r\nначальным 1155\r\nмлтвам 1166\r\n'
+prom2='начальные 7\r\nЕvаггелiе 1000\r\nМатfея 1012\r\n#ефи 1056\r\nсотворенiя 1063\r\nВиfлееме 1102\r\nЗдесь 1142\r\n'
+cmp -s "$work/db/prom.txt" <(printf "$prom" | to_cp1251) ||
   fail "prom.txt: $(from_cp1251 < "$work/db/prom.txt")"
-cmp -s "$work/db/prom2.txt" <(printf 'Здесь 1143\r\n' | to_cp1251) ||
+cmp -s "$work/db/prom2.txt" <(printf "$prom2" | to_cp1251) ||
   fail "prom2.txt: $(from_cp1251 < "$work/db/prom2.txt")"
-grep -qx "words listed in prom.txt: 3" "$work/summary" || fail "summary: $(cat "$work/summary")"
+grep -qx "words listed in prom.txt: 14" "$work/summary" || fail "summary: $(cat "$work/summary")"
 
 # With --omega the omikrons become omegas and no other character changes
 # (faces may: the accent base knows those words with their omikron).

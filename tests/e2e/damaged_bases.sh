@@ -60,7 +60,7 @@ run "UTF-8 base" 1 "udbasen.txt: not code page 1251 (it is UTF-8; convert it wit
 # --- an OUT that is a file of the database ----------------------------------------
 fresh_db out
 before=$(sums)
-for name in udbasen.txt prom.txt titbase2.txt; do
+for name in udbasen.txt prom.txt titbase2.txt ctxbasen.txt; do
   run "OUT = $name" 2 "OUT is $db/$name, a file of the database, which convert never overwrites" \
     "$cli" convert "$work/in.txt" "$db/$name" --base-dir "$db"
 done

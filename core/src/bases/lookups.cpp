@@ -77,11 +77,6 @@ void fold_into(std::string& out, std::string_view upper) {
 
 // --- whole-word bases (accents, iat) ------------------------------------------
 
-struct TransparentHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // For every key, the first line that has it: the key's later lines can never
 // be reached by a look-up that stops at the first match.
 //
@@ -110,7 +105,34 @@ struct KeyIndex {
   // By folded key (fold_into), the slot of the first line whose key folds to
   // it: asked only when a word's own spelling is in no line, so every word
   // the base spells as the text does is answered exactly as before.
-  std::unordered_map<std::string, std::size_t, TransparentHash, std::equal_to<>> folded;
+  // Only keys that folding changes (those spelt with a written letter) are in
+  // it: a key that folding leaves as it is folds to itself, so the main table
+  // answers for it. An open-addressing table again, of the folded key's hash
+  // and the slot of the first such line (folding keeps the length, so a key
+  // is folded again to compare): every word the base does not spell as the
+  // text does is asked here, and a node-based map of every key cost more than
+  // the rest of the accent stage.
+  struct Folded {
+    std::uint32_t hash = 0;
+    std::uint32_t slot = kNoSlot;
+  };
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
+  std::vector<Folded> folded;
+  std::size_t folded_mask = 0;
+
+  const Line* find_folded(std::string_view folded_key) const {
+    thread_local std::string other;
+    const std::uint32_t h = hash_of(folded_key);
+    for (std::size_t i = h & folded_mask;; i = (i + 1) & folded_mask) {
+      const Folded& f = folded[i];
+      if (f.slot == kNoSlot) return nullptr;
+      if (f.hash != h) continue;
+      const Line& l = slots[f.slot];
+      if (l.key_length != folded_key.size()) continue;
+      fold_into(other, std::string_view(keys).substr(l.key_offset, l.key_length));
+      if (other == folded_key) return &l;
+    }
+  }
 
   std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
 
@@ -203,14 +225,39 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     ix.slots[at] = c;
   }
   std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Of the keys that fold alike, the one whose first line comes first in the file.
-  std::string folded;
+  // Of the keys that folding changes and that fold alike, the one whose first
+  // line comes first in the file.
+  std::string folded, other;
+  std::vector<std::uint32_t> changed;
   for (std::size_t at = 0; at < ix.slots.size(); ++at) {
     const KeyIndex::Line& l = ix.slots[at];
     if (l.number == 0) continue;
+    const std::string_view k = std::string_view(ix.keys).substr(l.key_offset, l.key_length);
+    fold_into(folded, k);
+    if (folded != k) changed.push_back(static_cast<std::uint32_t>(at));
+  }
+  std::size_t folded_size = 16;
+  while (folded_size < changed.size() * 2) folded_size *= 2;
+  ix.folded.assign(folded_size, KeyIndex::Folded{});
+  ix.folded_mask = folded_size - 1;
+  for (const std::uint32_t at : changed) {
+    const KeyIndex::Line& l = ix.slots[at];
     fold_into(folded, std::string_view(ix.keys).substr(l.key_offset, l.key_length));
-    const auto [it, inserted] = ix.folded.try_emplace(folded, at);
-    if (!inserted && l.number < ix.slots[it->second].number) it->second = at;
+    const std::uint32_t h = hash_of(folded);
+    for (std::size_t i = h & ix.folded_mask;; i = (i + 1) & ix.folded_mask) {
+      KeyIndex::Folded& f = ix.folded[i];
+      if (f.slot == KeyIndex::kNoSlot) {
+        f = KeyIndex::Folded{h, at};
+        break;
+      }
+      if (f.hash != h) continue;
+      const KeyIndex::Line& o = ix.slots[f.slot];
+      if (o.key_length != l.key_length) continue;
+      fold_into(other, std::string_view(ix.keys).substr(o.key_offset, o.key_length));
+      if (other != folded) continue;
+      if (l.number < o.number) f.slot = at;
+      break;
+    }
   }
   return ix;
 }
@@ -236,8 +283,13 @@ const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::s
   if (const KeyIndex::Line* line = ix->find(key)) return line;
   if (reading == Reading::AsWritten) return nullptr;
   fold_into(folded, key);
-  const auto it = ix->folded.find(std::string_view(folded));
-  return it == ix->folded.end() ? nullptr : &ix->slots[it->second];
+  // The first line of all the keys that fold as the word does: the folded
+  // spelling itself, and those spelt with written letters.
+  const KeyIndex::Line* as_modern = folded != key ? ix->find(folded) : nullptr;
+  const KeyIndex::Line* as_written = ix->find_folded(folded);
+  if (!as_modern) return as_written;
+  if (!as_written) return as_modern;
+  return as_written->number < as_modern->number ? as_written : as_modern;
 }
 
 // --- fragment bases (fita, igicsa, omega, zelo) ----------------------------------

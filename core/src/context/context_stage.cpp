@@ -73,6 +73,11 @@ void drop_settled(const std::string& path, const std::vector<std::pair<int, int>
   if (dropped) bases::rewrite_lines(path, kept);
 }
 
+bool accented(const Letter& l) {
+  return l.face.find("Acute") != std::string_view::npos || l.face.find("Grave") != std::string_view::npos ||
+         l.face.find("Circumflex") != std::string_view::npos;
+}
+
 }  // namespace
 
 void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stats_out) {
@@ -86,19 +91,30 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
   if (!model.empty()) {
-      const std::vector<context::Occurrence> words =
+    const std::vector<context::Occurrence> words =
         context::occurrences(text, [&](const std::string& w) { return model.find(w) != nullptr; });
-      std::vector<Letter> letters, current;
+    std::vector<Letter> letters, current;
     for (const context::Occurrence& o : words) {
       if (ctx.should_stop()) break;
       ctx.report(o.start + o.length);
       if (o.form.empty()) continue;
-      // The user's stress mark fixed this word's accent at the accent stage.
-      if (accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)) continue;
-      const std::string* form = model.choose(o.word, o.prev, o.next, o.form);
+      const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length);
       if (!form) continue;
       letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;
+      // The user's stress mark fixed where this word's accent stands: only a
+      // form with its accent on the marked letter may change the word. On a
+      // letter that ends the word, acute or grave follow what comes next (the
+      // accent stage placed them so), only a circumflex comes from the form.
+      const int marked = accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)
+                             ? first_stress_mark(text, o.start, o.start + o.length)
+                             : 0;
+      if (marked && !accented(letters[static_cast<std::size_t>(marked - o.start)])) continue;
+      const int keep = marked == o.start + o.length - 1 &&
+                               letters[static_cast<std::size_t>(marked - o.start)].face.find("Circumflex") ==
+                                   std::string_view::npos
+                           ? marked
+                           : 0;
       letters_of(o.form, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
@@ -113,7 +129,8 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
         const std::string_view face = letters[static_cast<std::size_t>(k)].face;
         // The letter's mark as the form has it: a plain letter in a face
         // that marks nothing keeps its face.
-        if (current[static_cast<std::size_t>(k)].face != face) text.set_face(pos, 1, std::string(face));
+        if (current[static_cast<std::size_t>(k)].face != face && pos != keep)
+          text.set_face(pos, 1, std::string(face));
       }
     }
   }

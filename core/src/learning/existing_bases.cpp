@@ -41,11 +41,10 @@ void read_existing(const std::string& base_dir, ExistingBases& out) {
     out.letter_paths[b] = bases::base_path(base_dir, kNames[b]);
     out.letters[b] = read_file(out.letter_paths[b]);
   }
-  bases::TitleList titles;
-  bases::slova_init(base_dir, titles);
+  bases::slova_init(base_dir, out.titles);
   out.exception_words.clear();
-  for (std::size_t i = titles.main_count; i < titles.entries.size(); ++i)
-    out.exception_words.insert(cp1251::uc(titles.entries[i].word));
+  for (std::size_t i = out.titles.main_count; i < out.titles.entries.size(); ++i)
+    out.exception_words.insert(cp1251::uc(out.titles.entries[i].word));
 }
 
 }  // namespace rubrikon::learning_detail

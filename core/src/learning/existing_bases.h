@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "rubrikon/bases/title_list.h"
+
 
 namespace rubrikon::learning_detail {
 
@@ -44,6 +46,7 @@ struct ExistingBases {
   std::array<std::string, kLetterBases> letters;  // whole files, read by bases::split_lines
   std::array<std::string, kLetterBases> letter_paths;
   std::unordered_set<std::string> exception_words;  // "titbase2.txt", upper-cased
+  bases::TitleList titles;                           // both title bases, as the titles pass loads them
 };
 
 // Reads every base the conversion reads, and the title list as the titles

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <numeric>
+#include <unordered_map>
 
 #include "learning/check_run.h"
 #include "learning/existing_bases.h"
@@ -16,6 +18,8 @@
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
+#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/passes/titles.h"
 
 namespace rubrikon::learning {
 
@@ -56,6 +60,16 @@ struct Word {
   bool can(Way w) const { return w == Way::Letters ? target.by_letters.has_value() : target.exception.has_value(); }
 };
 
+// A word written under a titla: the accent and iat lines its written
+// letters need, proposed after every untitled word's, so that an untitled
+// word keeps a key both need. They cannot be checked by converting (what is
+// typed for the word is not known); the untitled words' check runs with them.
+struct TitledWord {
+  std::vector<StageWord> stage_words;
+  int occurrences = 0;
+  bool learnt = false;  // its lines could be proposed in the last build
+};
+
 std::string capitalised(std::string s) {
   if (!s.empty()) s[0] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(s[0])));
   return s;
@@ -69,7 +83,7 @@ std::string title_line(const bases::TitleEntry& e) {
 // proposed (a base line says otherwise, another word holds the key) is not
 // built and keeps no line.
 LearntLines build(std::vector<Word>& words, const std::vector<std::size_t>& priority,
-                  const ExistingBases& existing, const LetterModel& letters) {
+                  std::vector<TitledWord>& titled, const ExistingBases& existing, const LetterModel& letters) {
   auto letter_words = [&](std::vector<std::size_t>& which) {
     std::vector<LetterWord> lw;
     which.clear();
@@ -107,6 +121,7 @@ LearntLines build(std::vector<Word>& words, const std::vector<std::size_t>& prio
       ++w.lines;
     }
   }
+  for (TitledWord& t : titled) t.learnt = stage.add(t.stage_words) >= 0;
   out[kAccentFile] = stage.accent_lines();
   out[kIatFile] = stage.iat_lines();
 
@@ -138,47 +153,62 @@ std::size_t Learnt::line_count() const {
   return n;
 }
 
+Learner::Learner()
+    : count_(std::make_unique<FormCount>()), context_(std::make_unique<context::ContextModel>()) {}
+Learner::~Learner() = default;
+Learner::Learner(Learner&&) noexcept = default;
+Learner& Learner::operator=(Learner&&) noexcept = default;
+
+bool Learner::read(const WorkingText& document, const LearnControl& control, long long before, long long total) {
+  std::function<void(int)> progress;
+  if (control.progress) {
+    if (total <= 0) total = before + document.length();
+    progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
+  }
+  count_->read(document, progress, control.stop_requested);
+  if (control.stop_requested && control.stop_requested()) return false;
+  context_->learn(context::occurrences(document));
+  return !(control.stop_requested && control.stop_requested());
+}
+
 Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
              const LearnControl& control) {
-  Learnt result;
-  auto stopped = [&] { return control.stop_requested && control.stop_requested(); };
-
-  // --- reading --------------------------------------------------------------
   long long total = 0, before = 0;
   for (const WorkingText* d : documents) total += d->length();
-  FormCount count;
-  std::vector<std::string> context_lines;
+  Learner learner;
   for (const WorkingText* d : documents) {
-    std::function<void(int)> progress;
-    if (control.progress)
-      progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
-    count.read(*d, progress, control.stop_requested);
-    if (stopped()) {
-      result.stopped = true;
-      return result;
+    if (!learner.read(*d, control, before, total)) {
+      Learnt stopped;
+      stopped.stopped = true;
+      return stopped;
     }
     before += d->length();
   }
+  return learner.learn(base_dir, control);
+}
+
+Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) {
+  Learnt result;
   // The context records, from the same words.
+  std::vector<std::string> context_lines;
   {
-    context::ContextModel model;
-    for (const WorkingText* d : documents) {
-      model.learn(context::occurrences(*d));
-      if (stopped()) {
-        result.stopped = true;
-        return result;
-      }
-    }
     const context::ContextModel already =
         context::read_context_base(bases::base_path(base_dir, context::kContextBase));
-    context_lines = model.lines(1, kContextConfirming, &already);
+    context_lines = context_->lines(1, kContextConfirming, &already);
+    context_ = std::make_unique<context::ContextModel>();
   }
-  result.summary.words_read = count.counts().words;
-  result.summary.titled = count.counts().titled;
-  result.summary.numerals = count.counts().numerals;
+  result.summary.words_read = count_->counts().words;
+  result.summary.titled = count_->counts().titled;
+  result.summary.numerals = count_->counts().numerals;
+  std::vector<WordGroup> groups = count_->majorities();
+  std::vector<WordGroup> titled_groups = count_->titled_majorities();
+  // Every form read is let go before the checks, which need only the
+  // majorities; the learner starts afresh.
+  count_ = std::make_unique<FormCount>();
 
   std::vector<Word> words;
-  for (auto& g : count.majorities()) {
+  words.reserve(groups.size());
+  for (auto& g : groups) {
     Word w;
     w.target = word_target(g.form);
     for (const auto& f : g.form.faces) w.upper_faces.push_back(cp1251::uc(f));
@@ -193,9 +223,44 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
     return words[a].group.occurrences > words[b].group.occurrences;
   });
 
+  std::vector<TitledWord> titled;
+  for (const WordGroup& g : titled_groups) {
+    auto sw = titled_stage_words(g.form);
+    if (!sw.empty()) titled.push_back({std::move(sw), g.occurrences});
+  }
+  result.summary.titled_distinct = static_cast<int>(titled.size());
+  std::stable_sort(titled.begin(), titled.end(),
+                   [](const TitledWord& a, const TitledWord& b) { return a.occurrences > b.occurrences; });
+
   ExistingBases existing;
   read_existing(base_dir, existing);
   const LetterModel letters(existing);
+
+  // A whole-word title line appended after the list meets a word as the
+  // list's own lines leave it: where they abbreviate it, the line must be
+  // written for the abbreviation. It then spells the word out wherever it is
+  // typed, so it is proposed only for a word the documents spell out more
+  // often than they write its abbreviation under a titla.
+  {
+    // By modern letters: the list's lines write an и where the page has a
+    // decimal i, an о for an omega, and so on.
+    std::unordered_map<std::string, int> titled_occurrences;
+    for (const WordGroup& g : titled_groups) titled_occurrences[cp1251::uc(modern_letters(g.form.bytes))] += g.occurrences;
+    TitleCopy title_copy(existing.titles);
+    for (Word& w : words) {
+      if (!w.target.exception) continue;
+      std::string copy = title_copy(w.target.collected);
+      // Not abbreviated, or the list's lines (learnt ones among them)
+      // already spell it as it is written.
+      if (copy == w.target.collected || cp1251::lc(copy) == w.group.form.bytes) continue;
+      const auto it = titled_occurrences.find(cp1251::uc(modern_letters(cp1251::lc(copy))));
+      if (it != titled_occurrences.end() && it->second >= w.group.occurrences) {
+        w.target.exception.reset();
+        continue;
+      }
+      w.target.exception->word = cp1251::lc(copy);
+    }
+  }
   // A word that "titbase2.txt" already spells is tried that way first: its
   // line is there, and spelling it by letters would only add lines that the
   // title line overwrites.
@@ -211,7 +276,7 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
   // --- checking -------------------------------------------------------------
   LearntLines lines;
   for (int round = 1;; ++round) {
-    lines = build(words, priority, existing, letters);
+    lines = build(words, priority, titled, existing, letters);
     check.write(lines);
 
     struct Case {
@@ -261,7 +326,7 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
     }
     if (!changed) break;
     if (last) {
-      lines = build(words, priority, existing, letters);
+      lines = build(words, priority, titled, existing, letters);
       break;
     }
   }
@@ -273,6 +338,7 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
     if (w.lines == 0) ++result.summary.settled;
   }
   result.summary.given_up = result.summary.distinct - result.summary.learnt;
+  for (const TitledWord& t : titled) result.summary.titled_learnt += t.learnt;
   result.bases = std::move(lines);
   result.bases[kContextFile] = std::move(context_lines);
   return result;

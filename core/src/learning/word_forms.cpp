@@ -69,10 +69,13 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
     }
     ++counts_.words;
     if (progress) progress(p - 1);
-    if (titled || numeral) {
+    if (numeral) {
       ++(titled ? counts_.titled : counts_.numerals);
     } else {
-      Tally& t = words_[cp1251::uc(learning::modern_letters(bytes))];
+      if (titled) ++counts_.titled;
+      // An untitled word by what is typed for it; a titled one by the
+      // letters it is written with, which are what the title lines leave.
+      Tally& t = titled ? titled_[cp1251::uc(bytes)] : words_[cp1251::uc(learning::modern_letters(bytes))];
       if (t.occurrences++ == 0) t.first = order_;
       const auto first = static_cast<std::uint8_t>(bytes[0]);
       (cp1251::lower(first) == first ? t.seen_small : t.seen_capital) = true;
@@ -89,10 +92,13 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
   }
 }
 
-std::vector<WordGroup> FormCount::majorities() const {
+std::vector<WordGroup> FormCount::majorities() const { return majorities_of(words_); }
+std::vector<WordGroup> FormCount::titled_majorities() const { return majorities_of(titled_); }
+
+std::vector<WordGroup> FormCount::majorities_of(const std::unordered_map<std::string, Tally>& words) {
   std::vector<std::pair<std::uint32_t, WordGroup>> ordered;
-  ordered.reserve(words_.size());
-  for (const auto& [word, t] : words_) {
+  ordered.reserve(words.size());
+  for (const auto& [word, t] : words) {
     const FormTally* best = nullptr;
     for (const auto& [k, ft] : t.forms)
       if (!best || ft.count > best->count || (ft.count == best->count && ft.first < best->first))

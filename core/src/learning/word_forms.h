@@ -10,9 +10,13 @@
 // an е each make another form. Voting letter by letter could mix two forms
 // into one that nobody wrote (всегѡ̀ and всего́ would give всегѡ́).
 //
-// Occurrences under a titla (a face containing "Title") and words with
-// digits (numerals) are counted but take no part: the title list, which
-// learning does not write, decides them.
+// Words with digits (numerals) are counted but take no part: the numeral
+// step writes them. Occurrences under a titla (a face containing "Title")
+// are counted apart: what the conversion is given for them is spelt out,
+// which the documents do not say, and the title list, which learning does
+// not write, decides their letters; but the letters they are written with
+// are what the title lines leave for the accent and iat stages, so their
+// majority forms, grouped by those letters, say what the stages must do.
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +35,7 @@ struct Form {
 };
 
 struct WordGroup {
-  std::string key;   // uc of the modern-letter form
+  std::string key;   // uc of the modern-letter form (titled: of the written letters)
   Form form;         // the majority form, bytes in lower case
   int occurrences = 0;  // untitled occurrences, all forms
   int votes = 0;        // occurrences in the majority form
@@ -40,7 +44,7 @@ struct WordGroup {
 
 struct ReadCounts {
   int words = 0;    // every word read
-  int titled = 0;   // of them under a titla
+  int titled = 0;   // of them under a titla (letter numerals included)
   int numerals = 0; // of them with digits (and no titla)
 };
 
@@ -54,6 +58,8 @@ class FormCount {
   // One group per word, its majority form decided; a tie goes to the form
   // met first. Groups come in order of their first occurrence.
   std::vector<WordGroup> majorities() const;
+  // The same for the occurrences under a titla, letter numerals among them.
+  std::vector<WordGroup> titled_majorities() const;
 
   const ReadCounts& counts() const { return counts_; }
 
@@ -70,8 +76,10 @@ class FormCount {
     std::unordered_map<std::string, FormTally> forms;  // by form key
   };
   std::uint8_t face_class(const std::string& face);
+  static std::vector<WordGroup> majorities_of(const std::unordered_map<std::string, Tally>& words);
 
   std::unordered_map<std::string, Tally> words_;
+  std::unordered_map<std::string, Tally> titled_;  // by uc of the written letters
   std::unordered_map<std::string, std::uint8_t> face_classes_;  // uc face -> class
   std::uint32_t order_ = 0;
   ReadCounts counts_;

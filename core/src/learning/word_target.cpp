@@ -156,4 +156,32 @@ WordTarget word_target(const Form& form) {
   return t;
 }
 
+std::vector<StageWord> titled_stage_words(const Form& form) {
+  const int n = static_cast<int>(form.bytes.size());
+  int accent = -1;
+  std::string_view type;
+  std::vector<int> iats;
+  std::string with_e = form.bytes;
+  for (int i = 0; i < n; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    const std::string& face = form.faces[ui];
+    const grabber::FaceAccent a = grabber::face_accent(face);
+    if (a != grabber::FaceAccent::None) {
+      accent = i;
+      type = type_name(a);
+    }
+    if (form.bytes[ui] == kSmallIat || form.bytes[ui] == kCapitalIat) {
+      iats.push_back(i);
+      with_e[ui] = form.bytes[ui] == kSmallIat ? kSmallE : kCapitalE;
+    }
+  }
+  std::vector<StageWord> out = stage_words(with_e, accent, type, iats);
+  if (!iats.empty()) {
+    // A title line may write the iat itself: the accent stage then meets
+    // the word with it, and its chain ends at once.
+    for (StageWord& w : stage_words(form.bytes, accent, type, {})) out.push_back(std::move(w));
+  }
+  return out;
+}
+
 }  // namespace rubrikon::learning_detail

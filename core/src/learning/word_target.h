@@ -55,6 +55,13 @@ struct WordTarget {
 
 WordTarget word_target(const Form& form);
 
+// The stage words of a word written under a titla: the letters it is
+// written with are what the title lines leave, so the accent and iat stages
+// must place its accent and iats on them, whether the title line writes its
+// iats as е (the iat stage turns them) or itself. (A face draws one mark,
+// so the accent never stands on the titled letter.)
+std::vector<StageWord> titled_stage_words(const Form& form);
+
 // The faces the passes before the accent stage must leave: an accent face
 // becomes "Irmologion", a breathing-and-accent face "Irmologion Breathing".
 std::string face_before_accents(const std::string& face);

@@ -170,6 +170,29 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
 
 }  // namespace
 
+struct TitleCopy::Impl {
+  const bases::TitleList& list;
+  TitleMatcher matcher;
+};
+
+TitleCopy::TitleCopy(const bases::TitleList& list) : impl_(std::make_unique<Impl>(Impl{list, TitleMatcher(list)})) {}
+TitleCopy::~TitleCopy() = default;
+
+std::string TitleCopy::operator()(std::string copy) {
+  // As title_step changes its copy.
+  std::string upper;
+  std::size_t from = 0;
+  while (!copy.empty()) {
+    upper_into(upper, copy);
+    const auto m = impl_->matcher.next(upper, from);
+    if (!m) break;
+    const bases::TitleEntry& e = impl_->list.entries[m->entry];
+    from = m->entry + 1;
+    copy.replace(static_cast<std::size_t>(m->pos - 1), e.word.size(), e.replacement);
+  }
+  return copy;
+}
+
 void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
             TitleStats* stats_out) {
   TitleStats stats;

@@ -149,6 +149,28 @@ TEST(IatLookup, ChainsZerosAndMalformedPositions) {
   }
 }
 
+// Of the lines whose words read alike once written letters are read as the
+// modern ones, the first in the file answers, whichever spelling it has.
+TEST(AccentLookup, AmongWordsThatReadAlikeTheFirstLineWins) {
+  // No line spells the word looked up as it stands.
+  const struct {
+    const char* label;
+    std::vector<std::string> lines;
+    const char* word;
+    AccentHit hit;
+  } cases[] = {
+      {"written spelling first", {"мIр 3 Grave", "мир 2 Acute"}, "мvр", {3, "Grave"}},
+      {"modern spelling first", {"мир 2 Acute", "мIр 3 Grave"}, "мvр", {2, "Acute"}},
+      {"two written spellings, omega first", {"кw 1 Grave", "кo 2 Acute"}, "ко", {1, "Grave"}},
+      {"two written spellings, omikron first", {"кo 2 Acute", "кw 1 Grave"}, "ко", {2, "Acute"}},
+  };
+  for (const auto& c : cases) {
+    TempDir db;
+    db.write("udbasen.txt", c.lines);
+    EXPECT_EQ(in_base(db.path(), cp1251::from_utf8(c.word)), c.hit) << c.label;
+  }
+}
+
 TEST(LetterLookup, FirstMatchingLineInFileOrderAnywhereInTheWord) {
   TempDir db;
   db.write("fbasen.txt", {

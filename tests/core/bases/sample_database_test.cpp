@@ -1,5 +1,6 @@
-// The bundled sample database (data/base) is data that users start from, so
-// every line of it must be one that the stages can use as it is meant.
+// The shipped database (data/base) is data that users start from, and the
+// tests' small database (tests/data/base) is made the same way, so every
+// line of both must be one that the stages can use as it is meant.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,18 @@ using namespace rubrikon::bases;
 
 namespace {
 
-const std::string kDir = std::string(RUBRIKON_SOURCE_DIR) + "/data/base/";
+struct Database {
+  const char* name;
+  const char* dir;  // under the source tree
+};
+void PrintTo(const Database& d, std::ostream* os) { *os << d.name; }
+
+const Database kDatabases[] = {{"shipped", "/data/base/"}, {"tests", "/tests/data/base/"}};
+
+class SampleDatabase : public ::testing::TestWithParam<Database> {
+ protected:
+  const std::string kDir = std::string(RUBRIKON_SOURCE_DIR) + GetParam().dir;
+};
 
 std::string where(const std::string& file, std::size_t i, std::string_view line) {
   return file + ":" + std::to_string(i + 1) + ": " + cp1251::to_utf8(line);
@@ -24,7 +36,7 @@ std::string where(const std::string& file, std::size_t i, std::string_view line)
 
 }  // namespace
 
-TEST(SampleDatabase, EveryFileIsWrittenAsTheSystemWritesIt) {
+TEST_P(SampleDatabase, EveryFileIsWrittenAsTheSystemWritesIt) {
   for (std::string_view name : {kAccentBase, kIatBase, kFitaBase, kIgicsaBase, kOmegaBase, kZeloBase,
                                 kTitleBase, kTitleBase2, kRootBase, kSuffixBase}) {
     const FileLines f = read_lines(kDir + std::string(name));
@@ -40,7 +52,7 @@ TEST(SampleDatabase, EveryFileIsWrittenAsTheSystemWritesIt) {
   }
 }
 
-TEST(SampleDatabase, AccentLinesNameALetterOfTheirWordAndARealType) {
+TEST_P(SampleDatabase, AccentLinesNameALetterOfTheirWordAndARealType) {
   const std::string path = kDir + std::string(kAccentBase);
   const FileLines f = read_lines(path);
   std::set<std::string> keys;
@@ -55,7 +67,7 @@ TEST(SampleDatabase, AccentLinesNameALetterOfTheirWordAndARealType) {
   }
 }
 
-TEST(SampleDatabase, IatChainsNameAnEAndEndInZero) {
+TEST_P(SampleDatabase, IatChainsNameAnEAndEndInZero) {
   const std::string path = kDir + std::string(kIatBase);
   const FileLines f = read_lines(path);
   std::map<std::string, int> line_of;  // upper-cased word -> position
@@ -82,7 +94,7 @@ TEST(SampleDatabase, IatChainsNameAnEAndEndInZero) {
   }
 }
 
-TEST(SampleDatabase, LetterLinesNameTheLetterTheirBaseReplaces) {
+TEST_P(SampleDatabase, LetterLinesNameTheLetterTheirBaseReplaces) {
   const std::pair<std::string_view, std::string> bases[] = {
       {kFitaBase, "\xF4"},       // ф
       {kIgicsaBase, "\xE2\xE8"},  // в и
@@ -103,7 +115,7 @@ TEST(SampleDatabase, LetterLinesNameTheLetterTheirBaseReplaces) {
   }
 }
 
-TEST(SampleDatabase, TitleEntriesLoadAndMarkACharacterOfTheirReplacement) {
+TEST_P(SampleDatabase, TitleEntriesLoadAndMarkACharacterOfTheirReplacement) {
   TitleList list;
   ASSERT_NO_THROW(slova_init(kDir, list));
   EXPECT_GT(list.main_count, 0u);
@@ -112,8 +124,19 @@ TEST(SampleDatabase, TitleEntriesLoadAndMarkACharacterOfTheirReplacement) {
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
     const auto& e = list.entries[i];
     EXPECT_TRUE(e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size())) << cp1251::to_utf8(e.word);
-    EXPECT_TRUE(e.face == "Irmologion SimplexTitled" || e.face == "Irmologion") << cp1251::to_utf8(e.word);
+    // A titla; what a learnt whole-word line gives the one letter the
+    // passes cannot (an erok, the breathing of a word it spells anew); or
+    // the accent a hand-written line gives a titled word: one of the faces
+    // of the font family.
+    static const std::set<std::string> kFaces = {
+        "Irmologion",       "Irmologion SimplexTitled", "Irmologion Erok",       "Irmologion Breathing",
+        "Irmologion Acute", "Irmologion Grave",         "Irmologion Circumflex", "Irmologion BrthAcute",
+        "Irmologion BrthGrave", "Irmologion BrthCircumflex"};
+    EXPECT_TRUE(kFaces.count(e.face)) << cp1251::to_utf8(e.word) << ": " << e.face;
     ot = ot || (i >= list.main_count && cp1251::uc(e.word) == "\xCE\xD2");
   }
   EXPECT_TRUE(ot) << "no entry ОТ among the whole-word entries";
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, SampleDatabase, ::testing::ValuesIn(kDatabases),
+                         [](const ::testing::TestParamInfo<Database>& info) { return std::string(info.param.name); });

@@ -28,6 +28,7 @@
 
 #include "core/support/corpus.h"
 #include "core/support/fixtures.h"
+#include "core/support/word_faults.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
@@ -38,6 +39,8 @@
 #include "rubrikon/learning/modern_letters.h"
 
 using namespace rubrikon;
+using test::FaultKind;
+using test::kFaultKinds;
 
 namespace {
 
@@ -46,64 +49,6 @@ constexpr double kSeenRightTarget = 0.94;  // of those whose modern form the doc
 
 const char* const kAllBases[] = {"udbasen.txt",  "iatbasen.txt", "fbasen.txt",  "vbasen.txt", "wbasen.txt",
                                  "sbasen.txt",   "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"};
-
-// --- what is wrong in a word ----------------------------------------------------
-
-enum Kind { kAccent, kIat, kParallel, kBreathing, kHardSign, kInitial, kOther, kKinds };
-const char* const kKindNames[kKinds] = {"accent",       "iat",           "parallel letter", "breathing",
-                                        "hard sign or erok", "initial forms", "other"};
-
-struct FaceParts {
-  grabber::FaceAccent accent;
-  bool breathing, erok;
-  std::string rest;  // a face of neither kind
-};
-FaceParts parts_of(const std::string& face) {
-  const std::string upper = cp1251::uc(face);
-  const grabber::FaceAccent a = grabber::face_accent(face);
-  FaceParts p{grabber::plain_accent(a), grabber::joins_breathing(a) || upper == "IRMOLOGION BREATHING",
-              upper == "IRMOLOGION EROK", {}};
-  if (a == grabber::FaceAccent::None && !p.breathing && !p.erok && upper != "IRMOLOGION") p.rest = upper;
-  return p;
-}
-
-bool one_of(std::uint8_t b, std::string_view set) { return set.find(static_cast<char>(b)) != std::string_view::npos; }
-
-// The kinds of fault that make `got` differ from `want`; empty when equal.
-std::set<Kind> faults(const std::string& got, const std::vector<std::string>& got_faces, const std::string& want,
-                      const std::vector<std::string>& want_faces) {
-  std::set<Kind> k;
-  std::string g = got, w = want;
-  std::vector<std::string> gf = got_faces, wf = want_faces;
-  if (g.size() != w.size()) {
-    // A final ъ too many or too few.
-    auto& longer = g.size() > w.size() ? g : w;
-    auto& longer_faces = g.size() > w.size() ? gf : wf;
-    const std::string& shorter = g.size() > w.size() ? w : g;
-    if (longer.size() == shorter.size() + 1 && longer.back() == '\xFA') {
-      longer.pop_back();
-      longer_faces.pop_back();
-      k.insert(kHardSign);
-    } else {
-      return {kOther};
-    }
-  }
-  for (std::size_t i = 0; i < g.size(); ++i) {
-    const auto a = static_cast<std::uint8_t>(g[i]), b = static_cast<std::uint8_t>(w[i]);
-    if (a != b) {
-      if (i == 0 && (one_of(a, "oOeEuUzZ") || one_of(b, "oOeEuUzZ"))) k.insert(kInitial);
-      else if (one_of(a, "fFvVwWsS") || one_of(b, "fFvVwWsS")) k.insert(kParallel);
-      else if (one_of(a, "\xFD\xDD") || one_of(b, "\xFD\xDD")) k.insert(kIat);
-      else k.insert(kOther);
-    }
-    const FaceParts x = parts_of(gf[i]), y = parts_of(wf[i]);
-    if (x.accent != y.accent) k.insert(kAccent);
-    if (x.breathing != y.breathing) k.insert(kBreathing);
-    if (x.erok != y.erok) k.insert(kHardSign);
-    if (x.rest != y.rest) k.insert(kOther);
-  }
-  return k;
-}
 
 // --- the round trip ------------------------------------------------------------
 
@@ -154,8 +99,8 @@ TEST(LearningRoundTrip, CathismaConvertedWithWhatThePsalterTaughtByMajority) {
   const std::set<std::string> seen_forms = modern_forms(doc);
 
   int untitled = 0, right = 0, seen = 0, seen_right = 0;
-  int kinds[kKinds][2] = {};  // [kind][seen]
-  std::map<Kind, std::vector<std::string>> examples;
+  int kinds[kFaultKinds][2] = {};  // [kind][seen]
+  std::map<FaultKind, std::vector<std::string>> examples;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& r = rows[i];
     if (r.titled()) continue;
@@ -165,13 +110,13 @@ TEST(LearningRoundTrip, CathismaConvertedWithWhatThePsalterTaughtByMajority) {
     std::vector<std::string> got_faces;
     for (std::size_t k = 0; k < words[i].bytes.size(); ++k)
       got_faces.push_back(text.face_at(words[i].pos + static_cast<int>(k)));
-    const std::set<Kind> f = faults(words[i].bytes, got_faces, r.bytes, r.faces);
+    const std::set<FaultKind> f = test::word_faults(words[i].bytes, got_faces, r.bytes, r.faces);
     if (f.empty()) {
       ++right;
       seen_right += is_seen;
       continue;
     }
-    for (const Kind k : f) {
+    for (const FaultKind k : f) {
       ++kinds[k][is_seen];
       auto& ex = examples[k];
       if (ex.size() < 4 && is_seen) ex.push_back(r.source + " (came out " + cp1251::to_utf8(words[i].bytes) + ")");
@@ -193,9 +138,9 @@ TEST(LearningRoundTrip, CathismaConvertedWithWhatThePsalterTaughtByMajority) {
   figures << "wrong words: " << seen - seen_right << " whose modern form the document has / "
           << (untitled - seen) - (right - seen_right) << " whose form it has not; by what is wrong in them\n"
           << "(a word may show several), has / has not:\n";
-  for (int k = 0; k < kKinds; ++k) {
-    figures << "  " << kKindNames[k] << ": " << kinds[k][1] << " / " << kinds[k][0];
-    for (const auto& e : examples[static_cast<Kind>(k)]) figures << "; " << e;
+  for (int k = 0; k < kFaultKinds; ++k) {
+    figures << "  " << test::kFaultNames[k] << ": " << kinds[k][1] << " / " << kinds[k][0];
+    for (const auto& e : examples[static_cast<FaultKind>(k)]) figures << "; " << e;
     figures << "\n";
   }
   std::cout << figures.str();

@@ -215,6 +215,85 @@ TEST(Learning, TakesTheMajorityOverAllDocuments) {
   EXPECT_EQ(utf8_lines(learnt.bases[0]), std::vector<std::string>{"слово 5 Acute"});
 }
 
+// A corpus is read one book at a time: the learner that reads the books
+// one after another, each let go before the next, learns what learning them
+// together does, majorities across books included.
+TEST(Learning, ReadingBookByBookLearnsWhatAllTogetherDo) {
+  const test::TempDir db;
+  make_database(db, {});
+  const std::vector<DocWord> books[] = {
+      {{"слово", "..A.."}, {"вэра", ".A.."}, {"бгъ", ".T."}},
+      {{"слово", "....A", 2}, {"вэра", ".A.."}, {"Вэра", ".A.."}},
+      {{"мwй", ".A."}, {"12", ".."}},
+  };
+  std::vector<WorkingText> docs;
+  for (const auto& b : books) docs.push_back(document(b));
+  const Learnt together = learn({&docs[0], &docs[1], &docs[2]}, db.path());
+
+  Learner learner;
+  for (const auto& b : books) {
+    const WorkingText doc = document(b);
+    ASSERT_TRUE(learner.read(doc));
+  }
+  const Learnt one_by_one = learner.learn(db.path());
+  EXPECT_EQ(one_by_one.bases, together.bases);
+  EXPECT_EQ(one_by_one.summary.words_read, together.summary.words_read);
+  EXPECT_EQ(one_by_one.summary.learnt, together.summary.learnt);
+  EXPECT_EQ(utf8_lines(one_by_one.bases[0]).front(), "слово 5 Acute");
+  // The learner starts afresh after learning.
+  EXPECT_EQ(learner.learn(db.path()).summary.words_read, 0);
+}
+
+// A titled word is typed spelt out, and the title lines decide its letters;
+// its accent and iats are placed on the letters they leave, which are the
+// letters the documents write it with. An untitled word that needs the same
+// key keeps it.
+TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt", {"небес нбс 2 Irmologion SimplexTitled"}},
+                     {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled"}}});
+  const WorkingText doc = document({{"бгородиченъ", ".T....A....", 2},
+                                    {"бгородиченъ", ".T......A.."},
+                                    {"нбсэхъ", ".T.A.."},
+                                    {"мы", "T."},
+                                    {"мы", ".A"}});
+  const Learnt learnt = learn({&doc}, db.path());
+  EXPECT_EQ(learnt.summary.titled, 5);
+  EXPECT_EQ(learnt.summary.titled_distinct, 3);  // бгородиченъ, нбсэхъ, мы
+  EXPECT_EQ(learnt.summary.titled_learnt, 2);    // мы is the untitled word's
+  EXPECT_EQ(utf8_lines(learnt.bases[0]),
+            (std::vector<std::string>{"мы 2 Acute", "бгородичен 7 Acute", "нбсех 4 Acute", "нбсэх 4 Acute"}));
+  EXPECT_EQ(utf8_lines(learnt.bases[1]), (std::vector<std::string>{"бгородичен 0", "нбсех 4", "нбсэх 0"}));
+
+  write_learnt(learnt, db.path());
+  const Converted out = convert(db, "Богородичен небесех");
+  EXPECT_EQ(out.text, "Бгородиченъ нбсэхъ");
+  EXPECT_EQ(out.faces, ".T....A......T.A..");
+}
+
+// Where the title lines abbreviate a word that the documents spell out, a
+// whole-word line appended after them meets the abbreviation and spells the
+// word out again; but only where the documents spell it out more often than
+// they write the abbreviation.
+TEST(Learning, SpellsOutWhatTheTitleLinesAbbreviateWhereTheDocumentsMostlyDo) {
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt", {"молитв млтв 2 Irmologion SimplexTitled"}},
+                     {"titbase2.txt", {"сына сна 2 Irmologion SimplexTitled"}}});
+  const WorkingText doc = document({{"молитву", "...A...", 2},
+                                    {"млтву", ".T..."},
+                                    {"сына", ".A.."},
+                                    {"сна", ".T.", 2}});
+  const Learnt learnt = learn({&doc}, db.path());
+  EXPECT_EQ(utf8_lines(learnt.bases[6]), std::vector<std::string>{"млтву молитву 1 Irmologion"});
+  EXPECT_EQ(learnt.summary.learnt, 1);
+  EXPECT_EQ(learnt.summary.given_up, 1);  // сына
+
+  write_learnt(learnt, db.path());
+  const Converted out = convert(db, "Молитву сына");
+  EXPECT_EQ(out.text, "Молитву сна");
+  EXPECT_EQ(out.faces, "...A.....T.");
+}
+
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,16 @@ char32_t modern(char32_t c) {
     case U'ꙋ': return U'у';
     default: return c;
   }
+}
+
+// The figures are also written beside the test binary, where scripts/test
+// shows them (ctest prints a passing test's output only with -V).
+void write_figures(const std::string& name, const std::string& figures) {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto path = (ec ? std::filesystem::current_path() : exe.parent_path()) / name;
+  std::ofstream(path) << figures;
+  std::cout << figures << "(written to " << path.string() << ")\n";
 }
 
 struct Letter {
@@ -133,7 +145,8 @@ TEST(FinalAccentCorpus, WhatFollowsDecidesTheLastLettersAccent) {
   Tally last;
   for (const Tally* t : {&before_word, &before_leaning, &before_other}) last.total += t->total, last.right += t->right;
 
-  std::cout << std::fixed << std::setprecision(1) << "Accent types of the learning corpus (" << books.size()
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << "Accent types of the learning corpus (" << books.size()
             << " books) as typed_accent_type gives them:\n"
             << "  on the word's last vowel: " << last.right << " of " << last.total << " (" << last.percent()
             << " %); without the " << circumflex_last << " circumflexes, which the grammar decides: "
@@ -144,6 +157,7 @@ TEST(FinalAccentCorpus, WhatFollowsDecidesTheLastLettersAccent) {
             << "    a consonant follows in the word, acute: " << before_other.percent() << " % of "
             << before_other.total << "\n"
             << "  on another vowel, acute: " << inside.percent() << " % of " << inside.total << "\n";
+  write_figures("final-accent-targets.txt", out.str());
   EXPECT_GE(last.percent(), 94.0);
   EXPECT_GE(last_without_circumflex.percent(), 99.0);
   EXPECT_GE(inside.percent(), 96.0);

@@ -3,13 +3,16 @@
 // Nothing here is learnt from these files: they only measure what the marks
 // bring.
 //
-// Target: with an empty database the marks alone put the accent on the
-// edition's letter in at least 97 % of the marked words (how often its type
-// is the edition's too is printed).
+// Targets: with the shipped database the marked text has at least one point
+// more untitled words exactly right than the unmarked one and no kind of
+// fault in more words; with an empty database the marks alone put the accent
+// on the edition's letter in at least 97 % of the marked words (how often its
+// type is the edition's too is printed).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -18,6 +21,7 @@
 
 #include "core/support/corpus.h"
 #include "core/support/fixtures.h"
+#include "core/support/word_faults.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/conversion.h"
@@ -29,6 +33,18 @@ using namespace rubrikon;
 
 namespace {
 
+const std::string kShipped = std::string(RUBRIKON_SOURCE_DIR) + "/data/base/";
+
+
+// The figures are also written beside the test binary, where scripts/test
+// shows them (ctest prints a passing test's output only with -V).
+void write_figures(const std::string& name, const std::string& figures) {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto path = (ec ? std::filesystem::current_path() : exe.parent_path()) / name;
+  std::ofstream(path) << figures;
+  std::cout << figures << "(written to " << path.string() << ")\n";
+}
 
 // The accent a face draws ("Acute", "Grave", "Circumflex"), or empty.
 std::string accent_of(const std::string& face) {
@@ -78,6 +94,51 @@ Converted convert(const std::string& corpus_name, const std::string& base_from) 
 
 }  // namespace
 
+// With the shipped database: the marked text against the same text typed
+// without marks, every word's faults counted by kind as the shipped-database
+// targets count them.
+TEST(StressedCathisma, MarksBringMoreWordsRightWithTheShippedDatabase) {
+  RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1-typed.txt", "cathisma1-typed-stressed.utf8.txt", "cathisma1-expected.tsv");
+  const auto rows = test::read_expected_words();
+  struct Figures {
+    const char* name = "";
+    int untitled = 0, right = 0;
+    int kinds[test::kFaultKinds] = {};
+    std::vector<std::string> accent_examples;
+  };
+  Figures plain, marked;
+  plain.name = "without stress marks";
+  marked.name = "with stress marks";
+  for (auto [figures, file] : {std::pair{&plain, "cathisma1-typed.txt"},
+                               std::pair{&marked, "cathisma1-typed-stressed.utf8.txt"}}) {
+    const Converted c = convert(file, kShipped);
+    ASSERT_EQ(c.words.size(), rows.size()) << file << ": the converted text is out of step with the table";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto& r = rows[i];
+      const auto faults = test::word_faults(c.words[i].bytes, c.faces[i], r.bytes, r.faces, r.titled());
+      for (const test::FaultKind k : faults) ++figures->kinds[k];
+      const bool numeral = r.flags.find("numeral") != std::string::npos;
+      if (r.titled() || numeral) continue;
+      ++figures->untitled;
+      if (faults.empty()) ++figures->right;
+      if (faults.contains(test::kAccent) && figures->accent_examples.size() < 6)
+        figures->accent_examples.push_back(cp1251::to_utf8(c.words[i].bytes) + " (edition " + r.source + ")");
+    }
+  }
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << "Cathisma 1 typed, shipped database:\n";
+  for (const Figures* f : {&plain, &marked}) {
+    out << "  " << f->name << ": untitled words exactly right " << f->right << " of " << f->untitled << " ("
+        << 100.0 * f->right / f->untitled << " %); words with a fault, by kind:";
+    for (int k = 0; k < test::kFaultKinds; ++k) out << " " << test::kFaultNames[k] << " " << f->kinds[k] << ";";
+    out << "\n";
+  }
+  for (const auto& e : marked.accent_examples) out << "    accent still wrong with marks: " << e << "\n";
+  write_figures("stress-marks-shipped-targets.txt", out.str());
+  EXPECT_GE(100.0 * marked.right / marked.untitled, 100.0 * plain.right / plain.untitled + 1.0);
+  for (int k = 0; k < test::kFaultKinds; ++k) EXPECT_LE(marked.kinds[k], plain.kinds[k]) << test::kFaultNames[k];
+}
+
 TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
   RUBRIKON_SKIP_WITHOUT_CORPUS("cathisma1-typed-stressed.utf8.txt", "cathisma1-expected.tsv");
   const auto rows = test::read_expected_words();
@@ -93,7 +154,12 @@ TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
     ++marked;
     const auto [got_at, got_type] = accent_in(c.faces[i]);
     const auto [want_at, want_type] = accent_in(rows[i].faces);
-    if (got_at != want_at || got_at < 0) continue;
+    if (got_at < 0 || want_at < 0) continue;
+    // Without the bases some words keep two letters where the edition has
+    // one (пс for ѱ, от for ѿ), always at the start: such a word's letters
+    // are then counted from its end.
+    const int got_len = static_cast<int>(c.words[i].bytes.size()), want_len = static_cast<int>(rows[i].bytes.size());
+    if (got_len == want_len ? got_at != want_at : got_len - got_at != want_len - want_at) continue;
     ++place;
     if (got_type == want_type) ++type;
     bool last = true;
@@ -104,11 +170,13 @@ TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
       if (got_type == want_type) ++final_type;
     }
   }
-  std::cout << std::fixed << std::setprecision(1) << "Cathisma 1 typed with stress marks, empty database:\n"
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << "Cathisma 1 typed with stress marks, empty database:\n"
             << "  marked words: " << marked << "; accent on the edition's letter: " << place << " ("
             << 100.0 * place / marked << " %; target 97 %)\n"
             << "  of those, the edition's type too: " << type << " (" << 100.0 * type / place << " %); on the last vowel: "
             << final_type << " of " << final_marked << " (" << 100.0 * final_type / final_marked << " %)\n";
+  write_figures("stress-marks-empty-targets.txt", out.str());
   ASSERT_GT(marked, 0);
   EXPECT_GE(place, 0.97 * marked);
 }

@@ -274,21 +274,35 @@ TEST(TypedAccents, MarksSurviveThePassesBeforeTheAccents) {
   EXPECT_EQ(accented, "Acute Grave Acute ") << out;
 }
 
-// The context stage leaves a word alone whose accent came from the user's
-// mark, unless the setting turned the marks off.
-TEST(TypedAccents, TheContextStageKeepsAMarkedWord) {
-  for (const bool marks : {true, false}) {
+// The context stage changes a word whose accent came from the user's mark
+// only by a form with its accent on the marked letter; on a letter that ends
+// the word it keeps the accent stage's acute or grave (what follows decided
+// it) and takes only a circumflex. With the marks turned off it works as on
+// any word.
+TEST(TypedAccents, TheContextStageKeepsTheMarkedAccent) {
+  struct Case {
+    const char* label;
+    std::string line;  // of the context base
+    bool marks;
+    std::string text, faces;  // page text in UTF-8 and its faces; the mark on the word's last letter
+    std::string want;
+  } cases[] = {
+      {"a form with the accent elsewhere is not taken", "тебе те'бе 4", true, "к тебе", ".....A", ".....A"},
+      {"but is without the marks", "тебе те'бе 4", false, "к тебе", ".....A", "...A.."},
+      {"grave or acute on the last letter stay", "мя мя` 4", true, "спаси мя", "....A..A", "....A..A"},
+      {"but not without the marks", "мя мя` 4", false, "спаси мя", "....A..A", "....A..G"},
+      {"a circumflex on the marked letter is taken", "мя мя^ 4", true, "спаси мя", "....A..A", "....A..C"},
+  };
+  for (const auto& c : cases) {
     TempDir db;
-    db.write("ctxbasen.txt", {"мя мя` 4", "мя мя' 4", "мя мя` 4 before боже"});
-    WorkingText t = test::make_text("спаси мя боже", "....A..A");
-    t.set_stress_mark(8, true);
+    db.write("ctxbasen.txt", {c.line});
+    WorkingText t = test::make_text(c.text, c.faces);
+    t.set_stress_mark(t.length(), true);
     Settings settings;
-    settings.stress_marks = marks;
-    PassContext c = test::context_for(db);
-    c.settings = &settings;
-    ContextStats stats;
-    context_forms(t, c, &stats);
-    EXPECT_EQ(test::face_map(t).substr(0, 9), marks ? "....A..A." : "....A..G.") << marks;
-    EXPECT_EQ(stats.changed, marks ? 0 : 1) << marks;
+    settings.stress_marks = c.marks;
+    PassContext ctx = test::context_for(db);
+    ctx.settings = &settings;
+    context_forms(t, ctx);
+    EXPECT_EQ(test::face_map(t), c.want) << c.label;
   }
 }

@@ -7,8 +7,13 @@
 // modern-letter forms (modern_letters.h) are equal after uc, since that form
 // is what the conversion is given; of the forms a word is written in, letters
 // and faces together, the one most of its occurrences have is learnt (a tie
-// goes to the form met first). Words under a titla and numerals are left to
-// the title list.
+// goes to the form met first). Numerals are left to the numeral step, and
+// the letters of words under a titla to the title list; but a titled word's
+// accent and iats are placed by the accent and iat stages on the letters the
+// title line leaves, which are the letters it is written with: for every
+// such written form (the majority of its occurrences), accent and iat lines
+// are proposed after those of every untitled word, and kept where no
+// untitled word needs the key otherwise.
 //
 // For a learnt word, lines are proposed for:
 //   "udbasen.txt"   its accent, types written as the manual stage writes them
@@ -46,12 +51,20 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
+
+namespace rubrikon::learning_detail {
+class FormCount;
+}
+namespace rubrikon::context {
+class ContextModel;
+}
 
 namespace rubrikon::learning {
 
@@ -86,6 +99,8 @@ struct LearnSummary {
   int settled = 0;         // of those, needing no new line: the bases, or the lines
                            // learnt for other words, already give them
   int given_up = 0;        // distinct - learnt
+  int titled_distinct = 0; // written forms under a titla (letter numerals among them)
+  int titled_learnt = 0;   // of them given accent and iat lines (not checked by converting)
   int check_rounds = 0;    // conversions run to check
 };
 
@@ -102,6 +117,31 @@ struct Learnt {
 // The database is only read.
 Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
              const LearnControl& control = {});
+
+// The same, for documents read one at a time, so that a large corpus need
+// not be in memory all at once: read() every document, then learn(). The
+// result is that of learn() above given the same documents in the same order.
+class Learner {
+ public:
+  Learner();
+  ~Learner();
+  Learner(Learner&&) noexcept;
+  Learner& operator=(Learner&&) noexcept;
+
+  // Reads the words of `document`. Progress goes to control.progress as
+  // characters `before` + done of `total` (0: of this document alone).
+  // False when a stop was requested; the words read so far stay counted.
+  bool read(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
+            long long total = 0);
+
+  // What the documents read teach the bases in `base_dir`, as learn() above.
+  // The words read are let go: the learner starts afresh.
+  Learnt learn(const std::string& base_dir, const LearnControl& control = {});
+
+ private:
+  std::unique_ptr<learning_detail::FormCount> count_;
+  std::unique_ptr<context::ContextModel> context_;
+};
 
 // Appends the lines of `learnt` to the bases in `base_dir`, each after its
 // last line. The first seven bases must exist: they are checked before any is

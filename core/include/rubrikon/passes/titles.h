@@ -37,6 +37,9 @@
 // is missing or has a malformed first-matching line throws (bases/lookups.h);
 // what the pass changed before stays changed.
 
+#include <memory>
+#include <string>
+
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
@@ -50,5 +53,22 @@ struct TitleStats {
 
 void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
             TitleStats* stats = nullptr);
+
+// The title step's copy of a word (as collected, without digits) after every
+// entry of the list that matches it: what a whole-word entry appended after
+// the list is compared with. Learning asks it for many words, so the list is
+// indexed once.
+class TitleCopy {
+ public:
+  explicit TitleCopy(const bases::TitleList& list);
+  ~TitleCopy();
+  TitleCopy(const TitleCopy&) = delete;
+  TitleCopy& operator=(const TitleCopy&) = delete;
+  std::string operator()(std::string word);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace rubrikon

@@ -1,0 +1,134 @@
+// The automatic stages on 1 MB of typed text with the shipped
+// database (data/base, learnt from the whole learning corpus): the time a
+// user waits for a large document. The text is Church Slavonic of the
+// learning corpus (the Gospels first, then the other books in name order) as
+// a person types it in modern letters, cut at 1 MB; words under a titla keep
+// their written letters, so the title lines meet them as abbreviations.
+//
+// Target on one core: under 2 s for all the stages, the bases' index builds
+// included (the first look-up of each base builds its index); the loading of
+// the title list is printed apart.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "rubrikon/bases/title_list.h"
+#include "rubrikon/conversion.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/document.h"
+#include "rubrikon/file_io.h"
+#include "rubrikon/grabber/grab_words.h"
+#include "rubrikon/learning/modern_letters.h"
+
+using namespace rubrikon;
+
+namespace {
+
+constexpr double kTargetSeconds = 2.0;
+constexpr std::size_t kBytes = 1 << 20;
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The page bytes of `doc` with every word in its modern letters; characters
+// outside the page (those the encoding has no byte for) left out.
+void append_typed(const WorkingText& doc, std::string& out) {
+  std::string word;
+  auto flush = [&] {
+    out += learning::modern_letters(word);
+    word.clear();
+  };
+  for (int p = 1; p <= doc.length() && out.size() < kBytes; ++p) {
+    const std::uint8_t b = doc.at(p);
+    if (grabber::is_word_char(b)) {
+      word.push_back(static_cast<char>(b));
+      continue;
+    }
+    flush();
+    if (cp1251::from_unicode(doc.unicode_at(p)) || doc.unicode_at(p) < 0x80) out.push_back(static_cast<char>(b));
+  }
+  flush();
+}
+
+}  // namespace
+
+int main() {
+  const std::filesystem::path corpus = std::filesystem::path(RUBRIKON_CORPUS_DIR) / "learning";
+  const std::string shipped = std::string(RUBRIKON_SOURCE_DIR) + "/data/base/";
+  if (!std::filesystem::is_directory(corpus)) {
+    std::printf("learning corpus not found: %s\n", corpus.c_str());
+    return 0;
+  }
+  std::vector<std::filesystem::path> books;
+  for (const auto& e : std::filesystem::directory_iterator(corpus))
+    if (e.path().string().ends_with(".txt.xz")) books.push_back(e.path());
+  std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) {
+    const bool ga = a.filename().string().starts_with("Evangelie"), gb = b.filename().string().starts_with("Evangelie");
+    return ga != gb ? ga : a < b;
+  });
+  std::string typed;
+  for (const auto& b : books) {
+    if (typed.size() >= kBytes) break;
+    append_typed(load_document(b.string()), typed);
+  }
+  typed.resize(std::min(typed.size(), kBytes));
+
+  // The conversion writes its lists of unplaced words into the database
+  // folder: it works on a copy.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-bench-shipped-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string db = tmpl + "/";
+  std::size_t base_bytes = 0;
+  for (const auto& e : std::filesystem::directory_iterator(shipped))
+    if (e.path().extension() == ".txt") {
+      const std::string data = read_file(e.path().string());
+      base_bytes += data.size();
+      write_file_atomically(db + e.path().filename().string(), data);
+    }
+
+  WorkingText text;
+  CharFormat plain;
+  plain.face = "Times New Roman";
+  text.append_bytes(typed, text.formats().intern(plain));
+
+  const double t_titles = now();
+  bases::TitleList titles;
+  bases::slova_init(db, titles);
+  const double titles_loaded = now() - t_titles;
+
+  Settings settings;
+  PassContext ctx;
+  ctx.base_dir = db;
+  ctx.settings = &settings;
+  ConversionStats stats;
+  std::vector<double> seconds(automatic_stages().size(), 0);
+  double stage_start = 0;
+  const double t0 = now();
+  convert_automatic(text, ctx, titles, &stats, [&](const StageInfo& s, StageEvent e) {
+    if (e == StageEvent::Begin) stage_start = now();
+    else seconds[static_cast<std::size_t>(s.number - 1)] = now() - stage_start;
+  });
+  const double total = now() - t0;
+
+  std::printf("shipped database: %.1f MB in %s; title list loaded in %.3f s (%zu entries)\n", base_bytes / 1048576.0,
+              shipped.c_str(), titles_loaded, titles.entries.size());
+  std::printf("text: %zu bytes typed from the learning corpus, %d characters after conversion\n", typed.size(),
+              text.length());
+  for (const auto& s : automatic_stages())
+    std::printf("  %-22s %.3f s\n", std::string(s.caption).c_str(), seconds[static_cast<std::size_t>(s.number - 1)]);
+  std::printf("all %zu automatic stages: %.3f s\n", automatic_stages().size(), total);
+  std::filesystem::remove_all(tmpl);
+  const bool met = total < kTargetSeconds;
+  std::printf("target: under %.1f s: %s\n", kTargetSeconds, met ? "met" : "MISSED");
+  return met ? 0 : 1;
+}
