@@ -264,22 +264,23 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
                                         Rule rule, int letters) const {
   const WordForms* w = find(word);
   if (!w || w->forms.empty()) return nullptr;
-  // The forms that may be taken: all, or those of `letters` letters.
-  std::vector<bool> may(w->forms.size(), true);
+  // The forms that may be taken: all, or those of `letters` letters (the
+  // first 64 forms of a word; no word has nearly so many).
+  std::uint64_t may_mask = ~std::uint64_t{0};
   if (letters > 0) {
-    bool any = false;
-    for (std::size_t i = 0; i < w->forms.size(); ++i) {
+    may_mask = 0;
+    for (std::size_t i = 0; i < w->forms.size() && i < 64; ++i) {
       int n = 0;
       for (const char c : w->forms[i]) n += !is_mark_char(c);
-      may[i] = n == letters;
-      any = any || may[i];
+      if (n == letters) may_mask |= std::uint64_t{1} << i;
     }
-    if (!any) return nullptr;
+    if (may_mask == 0) return nullptr;
   }
+  auto may_at = [&](std::size_t i) { return i < 64 ? ((may_mask >> i) & 1) != 0 : letters == 0; };
   auto commonest = [&](const WordForms& f) {
     std::size_t best = f.forms.size();
     for (std::size_t i = 0; i < f.forms.size(); ++i)
-      if (may[i] && (best == f.forms.size() || f.count[i] > f.count[best])) best = i;
+      if (may_at(i) && (best == f.forms.size() || f.count[i] > f.count[best])) best = i;
     return best;
   };
   if (rule == Rule::Majority) return &w->forms[commonest(*w)];
@@ -303,7 +304,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   if (rule == Rule::PlainVote || rule == Rule::Vote) {
     std::int64_t top = 0;
     for (std::size_t i = 0; i < forms; ++i) {
-      if (!may[i]) continue;
+      if (!may_at(i)) continue;
       const std::int64_t s = at(left, i) + at(right, i);
       if (s > top) top = s, best = i;
     }
@@ -326,7 +327,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   double top = -1e300, now = -1e300;
   for (std::size_t i = 0; i < forms; ++i) {
     const double c = static_cast<double>(w->count[i]);
-    if (c <= 0 || !may[i]) continue;
+    if (c <= 0 || !may_at(i)) continue;
     double s = std::log(c);
     if (left) s += std::log((static_cast<double>(at(left, i)) + kSmooth * left_share + 1e-9) / (c + kSmooth));
     if (right) s += std::log((static_cast<double>(at(right, i)) + kSmooth * right_share + 1e-9) / (c + kSmooth));
