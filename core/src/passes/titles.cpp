@@ -54,6 +54,37 @@ const std::array<LetterStep, 4> kLetterSteps{{
     {0xF1, "\xE7\xC7", "\xE7", 's', 'S'},          // zelo
 }};
 
+// A word's letters as the title lines are keyed on them: the Church
+// Slavonic letters that stand for one modern letter read as it (iat and є as
+// е, fita as ф, omega and omikron as о, оу as у, ꙗ as я, zelo as з, decimal
+// i as и, igicsa as в after а or е and as и elsewhere), in their case. A word
+// the letter steps or an earlier conversion already spelt so then meets the
+// lines of its typed form. The letters spelt by two (ѿ, ѯ, ѱ) stay.
+void as_title_keys(std::string& word) {
+  std::uint8_t before = 0;
+  for (char& ch : word) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    std::uint8_t m = 0;
+    switch (cp1251::lower(c)) {
+      case 0xFD: case 'e': m = 0xE5; break;  // е
+      case 'f': m = 0xF4; break;             // ф
+      case 'w': case 'o': m = 0xEE; break;   // о
+      case 'u': m = 0xF3; break;             // у
+      case 'z': m = 0xFF; break;             // я
+      case 's': m = 0xE7; break;             // з
+      case 'i': m = 0xE8; break;             // и
+      case 'v': {
+        const std::uint8_t b = cp1251::lower(before);
+        m = b == 0xE0 || b == 0xE5 || b == 'e' || b == 0xFD ? 0xE2 : 0xE8;  // в, и
+        break;
+      }
+      default: break;
+    }
+    before = c;
+    if (m) ch = static_cast<char>(cp1251::lower(c) == c ? m : cp1251::upper(m));
+  }
+}
+
 void upper_into(std::string& out, std::string_view s) {
   out.resize(s.size());
   for (std::size_t i = 0; i < s.size(); ++i)
@@ -146,6 +177,7 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
                 int& word_end, std::string copy, std::uint8_t first, TitleStats& stats) {
   const bool first_is_digit = is_digit(first);
   const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
+  as_title_keys(copy);
   std::string upper;
   std::size_t from = 0;
   for (;;) {
@@ -196,6 +228,7 @@ TitleCopy::~TitleCopy() = default;
 
 std::string TitleCopy::operator()(std::string copy) {
   // As title_step changes its copy.
+  as_title_keys(copy);
   std::string upper;
   std::size_t from = 0;
   while (!copy.empty()) {

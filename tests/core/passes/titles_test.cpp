@@ -128,6 +128,29 @@ TEST(TitlesPass, TitleStep) {
   });
 }
 
+// A text the pass has been over (a converted text converted again, Church
+// Slavonic text loaded as it is) holds abbreviations and parallel letters.
+// An abbreviation is left as it stands: the letter fragments and the title
+// lines are keyed on spelt-out words. A parallel letter that stands for one
+// modern letter meets the lines as that letter does, so that the word comes
+// out as its typed form would.
+TEST(TitlesPass, WordsAlreadyWrittenInChurchSlavonic) {
+  run_cases({
+      {"a letter fragment passes over a word under a titla", {.w = {"хом 2"}}, "дхомъ духомъ",
+       ".T.... ......", "дхомъ духwмъ", ".T.........."},
+      {"so does a title line", {.title2 = {"спсающаго спасающаго 1 Irmologion"}}, "спсающагw спсающаго",
+       ".T....... .........", "спсающагw спасающаго", ".T.................."},
+      {"omega and omikron read as о", {.title1 = {"отц oц 2 T"}}, "oтцу Oтцу wтцу", "",
+       "oцу Oцу oцу", "BT..BT..BT."},
+      {"a spell-out line meets the word the letter steps already spelt",
+       {.title1 = {"благ блг 2 T"}, .title2 = {"блговонныя благовwнныя 1 Irmologion"}},
+       "благовwнныя благовонныя", "", "благовwнныя благовwнныя", "......................."},
+      {"decimal i, iat and igicsa after е read as и, е and в",
+       {.title2 = {"евангелие еvнглiе 3 T"}}, "еvангелiе еvангэлiе", "", "еvнглiе еvнглiе", "B.T.....B.T...."},
+      {"the letters spelt by two stay what they are", {.title2 = {"отец oтц 3 T"}}, "tец", "", "tец", "..."},
+  });
+}
+
 TEST(TitlesPass, NumeralsAndTitlesInOneWord) {
   run_cases({
       // 007 becomes the one letter з: the title step matches what the text
