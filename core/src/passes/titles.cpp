@@ -23,6 +23,18 @@ constexpr int kMaxLetterLookups = 6;
 const std::string kFacePlain = "Irmologion";
 const std::string kFaceBreathing = "Irmologion Breathing";
 
+// The face of a word's first vowel once a title line has written over it:
+// the breathing, joined to the accent `face` carries, if any.
+const std::string& with_breathing(const std::string& face) {
+  static const std::string acute = "Irmologion BrthAcute", grave = "Irmologion BrthGrave",
+                           circumflex = "Irmologion BrthCircumflex";
+  const std::string u = cp1251::uc(face);
+  if (u == "IRMOLOGION ACUTE" || u == "IRMOLOGION BRTHACUTE") return acute;
+  if (u == "IRMOLOGION GRAVE" || u == "IRMOLOGION BRTHGRAVE") return grave;
+  if (u == "IRMOLOGION CIRCUMFLEX" || u == "IRMOLOGION BRTHCIRCUMFLEX") return circumflex;
+  return kFaceBreathing;
+}
+
 bool is_word_char(std::uint8_t b) {
   return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b);
 }
@@ -143,6 +155,7 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
     from = m->entry + 1;
     const int len = static_cast<int>(e.word.size());
     const int at = start + m->pos - 1;
+    const std::string first_face = m->pos == 1 ? text.face_at(start) : std::string();
 
     text.set_face(at, len, kFacePlain);
     text.replace(at, len, cp1251::lc(e.replacement));
@@ -155,10 +168,12 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
     ++stats.titles;
     if (copy.empty()) return;  // the whole word was replaced by nothing
 
-    // The replacement was written over the breathing and in lower case.
+    // The replacement was written over the breathing and in lower case. The
+    // first vowel keeps the accent the line gives it, or else the one it had
+    // (an earlier line's), under its breathing.
     const auto c0 = static_cast<std::uint8_t>(copy[0]);
     if (m->pos == 1 && is_vowel(c0) && c0 != 't' && c0 != 'T' && !first_is_digit)
-      text.set_face(start, 1, kFaceBreathing);
+      text.set_face(start, 1, with_breathing(e.face_pos == 1 ? e.face : first_face));
     const std::uint8_t cur = text.at(start);
     const std::uint8_t want = capitalised ? cp1251::upper(cur) : cp1251::lower(cur);
     if (want != cur) {
