@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +261,12 @@ void TForm1::build_controls() {
   status_bar_->addWidget(status_panels_[2]);
   // Panel 3: what the last run did, as the command line's summary says it.
   status_bar_->addWidget(status_panels_[3]);
+  // Without the Irmologion fonts the editor shows their raw letters: said
+  // once, at start, where the run's summary goes later.
+  if (!QFontDatabase::hasFamily(QStringLiteral("Irmologion")))
+    status_panels_[3]->setText(
+        Ui::tr("The Irmologion fonts are not installed: the text shows their raw letters; "
+               "\"Unicode preview\" shows it as Church Slavonic"));
 }
 
 void TForm1::connect_chain() {
