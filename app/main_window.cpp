@@ -258,6 +258,8 @@ void TForm1::build_controls() {
   status_bar_->addWidget(status_panels_[1], 1);
   // Panel 2: the words the context stage changed in the last run.
   status_bar_->addWidget(status_panels_[2]);
+  // Panel 3: what the last run did, as the command line's summary says it.
+  status_bar_->addWidget(status_panels_[3]);
 }
 
 void TForm1::connect_chain() {
@@ -267,6 +269,7 @@ void TForm1::connect_chain() {
   connect(c, &StageChain::currentPosition, this, [this](int v) { set_bar(current_, v); });
   connect(c, &StageChain::totalRange, total_, &QProgressBar::setRange);
   connect(c, &StageChain::totalPosition, this, [this](int v) { set_bar(total_, v); });
+  connect(c, &StageChain::runSummary, status_panels_[3], &QLabel::setText);
   connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
     status_panels_[static_cast<std::size_t>(panel)]->setText(text);
   });
