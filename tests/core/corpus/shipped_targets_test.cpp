@@ -18,9 +18,7 @@
 //
 // The titled words' target is not met yet (see the figures): the title
 // lines do not yet abbreviate every word the edition does (праведный,
-// владыка, сына, ...), and where a title line gives a titled word its accent
-// an accent line learnt for an untitled word of the same letters adds a
-// second one (ст҃о́ю̀ from стою̀). Its test is registered as a known failure
+// владыка, сына, ...). Its test is registered as a known failure
 // (tests/CMakeLists.txt): it fails the run the day the target is met, so
 // that the mark is taken off.
 //
