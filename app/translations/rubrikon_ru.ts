@@ -8,10 +8,6 @@
         <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
     </message>
     <message>
-        <source>The Irmologion fonts are not installed: the text shows their raw letters; &quot;Unicode preview&quot; shows it as Church Slavonic</source>
-        <translation>Шрифты Irmologion не установлены: текст показан их исходными буквами; «Unicode preview» показывает его церковнославянским</translation>
-    </message>
-    <message>
         <source>Untitled</source>
         <translation>Без имени</translation>
     </message>
@@ -510,6 +506,18 @@
     <message>
         <source>Typed text: </source>
         <translation>Набранный текст: </translation>
+    </message>
+    <message>
+        <source>CS view</source>
+        <translation>ЦСл вид</translation>
+    </message>
+    <message>
+        <source>Church Slavonic view: the text as Unicode Church Slavonic over the editor; click the text to edit it</source>
+        <translation>Церковнославянский вид: текст в Юникоде церковнославянским письмом поверх редактора; щёлкните по тексту, чтобы его править</translation>
+    </message>
+    <message>
+        <source>The Irmologion fonts are not installed: &quot;CS view&quot; shows the converted text as Church Slavonic; the document keeps its Irmologion faces</source>
+        <translation>Шрифты Irmologion не установлены: «ЦСл вид» показывает преобразованный текст церковнославянским письмом; документ сохраняет начертания Irmologion</translation>
     </message>
 </context>
 <context>
