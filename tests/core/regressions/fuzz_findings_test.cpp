@@ -85,3 +85,40 @@ TEST(RegressionLineWriter, AppendAfterALoneCrKeepsTheNewLinesFirstLf) {
     EXPECT_EQ(got, want) << c.label;
   }
 }
+
+// A zero-width character or a soft hyphen inside a word of Unicode Church
+// Slavonic stayed in the working text as a character without a code: it cut
+// the word in two for the passes and became the marker byte in a page save.
+// It is dropped and counted, as in typed Russian, whether the text is read as
+// Church Slavonic on request or recognised as such.
+TEST(RegressionChurchSlavonicReader, InvisibleCharactersInsideAWordAreDropped) {
+  using Counts = WorkingText::ReadCounts;
+  const struct {
+    const char* label;
+    const char* invisible;
+    int Counts::*count;
+  } cases[] = {
+      {"soft hyphen", "\u00AD", &Counts::soft_hyphens},
+      {"zero-width space", "\u200B", &Counts::zero_width_spaces},
+      {"zero-width non-joiner", "\u200C", &Counts::zero_width_non_joiners},
+      {"zero-width joiner", "\u200D", &Counts::zero_width_joiners},
+      {"byte-order mark inside the text", "\uFEFF", &Counts::byte_order_marks},
+  };
+  // "бг҃ъ и҆ ст҃ъ" with the character after the first letter of each word.
+  const std::string clean = "\u0431\u0433\u0483\u044A \u0438\u0486 \u0441\u0442\u0483\u044A";
+  for (const PlainReading reading : {PlainReading::ChurchSlavonic, PlainReading::Detect}) {
+    const WorkingText want = read_plain_text(clean, reading);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.label);
+      const std::string with = std::string("\u0431") + c.invisible + "\u0433\u0483\u044A \u0438" + c.invisible +
+                               "\u0486 \u0441" + c.invisible + "\u0442\u0483\u044A";
+      LoadReport report;
+      const WorkingText got = read_plain_text(with, reading, &report);
+      EXPECT_TRUE(report.church_slavonic);
+      EXPECT_EQ(as_utf8_chars(got), as_utf8_chars(want));
+      ASSERT_EQ(got.length(), want.length());
+      for (int p = 1; p <= got.length(); ++p) EXPECT_EQ(got.face_at(p), want.face_at(p)) << "at " << p;
+      EXPECT_EQ(got.read_counts().*c.count, 3);
+    }
+  }
+}
