@@ -122,3 +122,30 @@ TEST(RegressionChurchSlavonicReader, InvisibleCharactersInsideAWordAreDropped) {
     }
   }
 }
+
+// An accent after a titlo or another combining mark of the Cyrillic block was
+// dropped as if it stood after a Cyrillic letter: a foreign letter with its
+// marks, which the Church Slavonic reader keeps as they are, lost its accent
+// when its saved text was read again. Only an accent after a letter is taken
+// up; after a mark it stays, as after any character that is not Russian.
+TEST(RegressionTypedText, AnAccentAfterACyrillicMarkIsNoStrayMark) {
+  const struct {
+    const char* label;
+    const char* utf8;
+    const char* text;
+  } cases[] = {
+      {"after a titlo on a Latin letter", "q\u0483\u0301", "q<U+1155><U+769>"},
+      {"after a titlo on a Cyrillic consonant", "\u0445\u0483\u0300", "<U+1093><U+1155><U+768>"},
+      {"after a Cyrillic consonant", "\u0445\u0301", "<U+1093>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(as_utf8_chars(read_plain_text(c.utf8, PlainReading::Modern)), c.text);
+  }
+  // The round trip the fault broke: a foreign letter with a titlo and an
+  // accent in Church Slavonic text, saved as UTF-8 and read as modern letters.
+  const std::string church_slavonic = "\u0431\u0433\u0483\u044A \uD55C\u0483\u0301 \u0441\u0442\u0483\u044A";
+  const WorkingText read = read_plain_text(church_slavonic, PlainReading::ChurchSlavonic);
+  EXPECT_EQ(read_plain_text(write_plain_text(read, TextEncoding::Utf8), PlainReading::Modern).unicode_text(),
+            read.unicode_text());
+}
