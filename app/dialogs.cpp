@@ -1,6 +1,12 @@
 #include "dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QMessageBox>
 
 namespace rubrikon::app {
@@ -61,6 +67,24 @@ void QtDialogs::message(QWidget* parent, const QString& text) {
 
 void QtDialogs::error(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, kApplicationTitle, display_lines(text));
+}
+
+void QtDialogs::report(QWidget* parent, const QString& title, const QString& text) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  auto* view = new QPlainTextEdit(display_lines(text), &dialog);
+  view->setReadOnly(true);
+  view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(view);
+  layout->addWidget(buttons);
+  QSize size(520, 600);
+  if (const QScreen* screen = parent ? parent->screen() : nullptr)
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(48, 96));
+  dialog.resize(size);
+  dialog.exec();
 }
 
 }  // namespace rubrikon::app

@@ -40,6 +40,12 @@ class Dialogs {
   // The plain message box with an OK button. Lines of `text` are separated by
   // CR alone, as the system builds its messages.
   virtual void message(QWidget* parent, const QString& text) = 0;
+  // A long report in a window of its own that scrolls (the analyses of
+  // "Korni"); by default the plain message box.
+  virtual void report(QWidget* parent, const QString& title, const QString& text) {
+    (void)title;
+    message(parent, text);
+  }
   // The error box for a failed command.
   virtual void error(QWidget* parent, const QString& text) = 0;
 };
@@ -56,6 +62,7 @@ class QtDialogs final : public Dialogs {
   Answer confirm(QWidget* parent, const QString& text) override;
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;
+  void report(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 // The filters of the document dialogs, the first one chosen.

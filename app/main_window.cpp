@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +259,14 @@ void TForm1::build_controls() {
   status_bar_->addWidget(status_panels_[1], 1);
   // Panel 2: the words the context stage changed in the last run.
   status_bar_->addWidget(status_panels_[2]);
+  // Panel 3: what the last run did, as the command line's summary says it.
+  status_bar_->addWidget(status_panels_[3]);
+  // Without the Irmologion fonts the editor shows their raw letters: said
+  // once, at start, where the run's summary goes later.
+  if (!QFontDatabase::hasFamily(QStringLiteral("Irmologion")))
+    status_panels_[3]->setText(
+        Ui::tr("The Irmologion fonts are not installed: the text shows their raw letters; "
+               "\"Unicode preview\" shows it as Church Slavonic"));
 }
 
 void TForm1::connect_chain() {
@@ -267,6 +276,7 @@ void TForm1::connect_chain() {
   connect(c, &StageChain::currentPosition, this, [this](int v) { set_bar(current_, v); });
   connect(c, &StageChain::totalRange, total_, &QProgressBar::setRange);
   connect(c, &StageChain::totalPosition, this, [this](int v) { set_bar(total_, v); });
+  connect(c, &StageChain::runSummary, status_panels_[3], &QLabel::setText);
   connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
     status_panels_[static_cast<std::size_t>(panel)]->setText(text);
   });

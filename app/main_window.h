@@ -139,7 +139,7 @@ class TForm1 : public QWidget {
   QProgressBar* current_;  // ProgressBar1
   QProgressBar* total_;    // ProgressBar2
   QStatusBar* status_bar_;
-  std::array<QLabel*, 3> status_panels_{};
+  std::array<QLabel*, 4> status_panels_{};
   ManualPanel* panel_;
   QString document_name_;
   QString document_folder_;

@@ -1,5 +1,7 @@
 #include "maintenance_commands.h"
 
+#include <QStringList>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QProgressBar>
@@ -164,10 +166,14 @@ void MaintenanceCommands::Button40Click() {
   ctx.base_dir = env_.base_dir();
   ctx.progress = [bar](int position) { set_bar(bar, position); };
   try {
-    maintenance::korni(text, ctx, [this](std::string_view, const maintenance::Sostav& sostav) {
-      env_.dialogs->message(env_.window,
-                            QString::fromStdString(cp1251::to_utf8(maintenance::format_sostav(sostav))));
+    // Every word's analysis in one window, rather than a box per word that
+    // the user must close one by one with no way to stop.
+    QStringList analyses;
+    maintenance::korni(text, ctx, [&analyses](std::string_view, const maintenance::Sostav& sostav) {
+      analyses << QString::fromStdString(cp1251::to_utf8(maintenance::format_sostav(sostav)));
     });
+    if (!analyses.isEmpty())
+      env_.dialogs->report(env_.window, Ui::tr("Korni"), analyses.join(QLatin1Char('\r')));
   } catch (const std::exception& e) {
     env_.dialogs->error(env_.window, error_text(e));
   }

@@ -4,6 +4,11 @@
 #include "stage_workers.h"
 #include "ui_text.h"
 
+#include <QFile>
+#include <algorithm>
+
+#include "rubrikon/bases/base_file.h"
+
 namespace rubrikon::app {
 
 namespace {
@@ -12,6 +17,11 @@ const QString kBlanks = QString(17, QChar(u' '));
 
 StageChain::StageChain(Env env, QObject* parent) : QObject(parent), env_(env) {
   qRegisterMetaType<rubrikon::CharFormat>();
+  // Every word a manual stage shows is a question asked (the blank row
+  // between stages is none). Emitted by the workers, counted here.
+  connect(this, &StageChain::wordShown, this, [this](const QString& padded) {
+    if (!padded.trimmed().isEmpty()) ++summary_.asked;
+  });
 }
 
 StageChain::~StageChain() {
@@ -78,7 +88,49 @@ void StageChain::launch(Stage s) {
   Q_EMIT stagesChanged();
 }
 
+// --- the summary of a run -------------------------------------------------------
+
+namespace {
+
+// The lines of the accent and iat bases together, which the manual stages
+// append their answers to.
+qsizetype answer_base_lines(const std::string& base_dir) {
+  qsizetype n = 0;
+  for (const auto name : {bases::kAccentBase, bases::kIatBase}) {
+    QFile f(QFile::decodeName(bases::base_path(base_dir, name).c_str()));
+    if (f.open(QIODevice::ReadOnly)) n += f.readAll().count('\r');
+  }
+  return n;
+}
+
+}  // namespace
+
+void StageChain::begin_summary() {
+  summary_ = RunSummary{};
+  summary_.base_lines_before = answer_base_lines(base_dir_);
+  Q_EMIT runSummary(QString());
+}
+
+void StageChain::add_to_summary(const ConversionStats& s) {
+  summary_.parallel_letters += s.titles.parallel_letters;
+  summary_.titles += s.titles.titles;
+  summary_.accents += s.accents.accented;
+  summary_.iats += s.iat.letters;
+}
+
+QString StageChain::summary_text() const {
+  const qsizetype added = std::max<qsizetype>(0, answer_base_lines(base_dir_) - summary_.base_lines_before);
+  return Ui::tr("Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added")
+      .arg(summary_.parallel_letters)
+      .arg(summary_.titles)
+      .arg(summary_.accents)
+      .arg(summary_.iats)
+      .arg(summary_.asked)
+      .arg(added);
+}
+
 void StageChain::start_run() {
+  begin_summary();
   Q_EMIT startEnabled(false);
   flags_.set_all(true);
   launch(Stage::breathing);
@@ -89,6 +141,7 @@ void StageChain::start_run() {
 }
 
 void StageChain::place_accents_and_iat() {
+  begin_summary();
   set_pending(Stage::accents_auto, true);
   set_pending(Stage::iat_auto, true);
   set_pending(Stage::context, true);
@@ -138,6 +191,7 @@ void StageChain::worker_finished(std::uint64_t serial) {
   if (row.info().kind == StageKind::Automatic) {
     if (row.current_bar != CurrentBar::Untouched) Q_EMIT currentPosition(0);
     Q_EMIT textChanged();
+    add_to_summary(static_cast<const AutomaticWorker*>(w)->stats());
     if (row.stage == Stage::context) {
       const int changed = static_cast<const AutomaticWorker*>(w)->stats().context.changed;
       Q_EMIT statusText(2, Ui::tr("Context: %1 words changed").arg(changed));
@@ -191,6 +245,9 @@ void StageChain::end_of_manual_accents() {
 
 void StageChain::end_of_run() {
   env_.channel->clear_manual_abort();
+  // "Place with new base" goes on with the run; any other end of the manual
+  // iat stage ends it, and the status bar says what it did.
+  if (restart_ != Stage::iat_auto) Q_EMIT runSummary(summary_text());
   gotovo();
   Q_EMIT accentTypesEnabled(true);
   Q_EMIT label4Highlighted(false);

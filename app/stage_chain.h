@@ -24,6 +24,7 @@
 #include <string>
 
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/conversion.h"
 #include "rubrikon/char_format.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
@@ -92,6 +93,8 @@ class StageChain : public QObject {
   void totalRange(int min, int max);
   void totalPosition(int value);
   void statusText(int panel, const QString& text);
+  // What a run did, when it ends (empty when a run starts).
+  void runSummary(const QString& text);
   void startEnabled(bool enabled);
   void runningChanged(bool running);
   // A stage has started or ended: what the window's commands may do changes.
@@ -120,6 +123,16 @@ class StageChain : public QObject {
   void stop_as_gotovo();
   void set_pending(Stage s, bool value);
   void announce_running();
+  void begin_summary();
+  void add_to_summary(const ConversionStats& stats);
+  QString summary_text() const;
+
+  // What the run has done so far, for the status bar at its end.
+  struct RunSummary {
+    int parallel_letters = 0, titles = 0, accents = 0, iats = 0, asked = 0;
+    qsizetype base_lines_before = 0;
+  };
+  RunSummary summary_;
 
   Env env_;
   PendingFlags flags_;

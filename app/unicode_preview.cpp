@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -142,6 +144,21 @@ void UnicodePreview::add_actions(QMenu& menu) {
 }
 
 void UnicodePreview::open() {
+  if (!placed_) {
+    // The first opening puts the window inside the screen the main window
+    // is on, a little below and right of it, and no larger than that screen
+    // leaves room for (the window frame included, as a margin).
+    placed_ = true;
+    if (const QScreen* screen = form_.screen()) {
+      const QRect room = screen->availableGeometry();
+      const QSize margin(48, 96);
+      resize(size().boundedTo(room.size() - margin));
+      const QPoint wanted = form_.frameGeometry().topLeft() + QPoint(40, 40);
+      const int x = std::clamp(wanted.x(), room.left(), room.right() - width() - margin.width() / 2);
+      const int y = std::clamp(wanted.y(), room.top(), room.bottom() - height() - margin.height() / 2);
+      move(x, y);
+    }
+  }
   show();
   raise();
   activateWindow();

@@ -67,6 +67,7 @@ class UnicodePreview : public QWidget {
   void schedule();
 
   TForm1& form_;
+  bool placed_ = false;  // the first opening has placed the window on the screen
   Dialogs& dialogs_;
   QTextEdit* view_;
   QTimer* debounce_;

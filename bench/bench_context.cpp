@@ -120,10 +120,10 @@ int main(int argc, char** argv) {
     for (const Occurrence& o : test) {
       if (o.form.empty()) continue;  // titled, numerals
       ++words;
-      const std::string* majority = full.choose(o.word, {}, {}, {}, Rule::Majority);
+      const std::string* majority = full.choose(o.word, {}, {}, Rule::Majority);
       if (!majority) continue;
       ++known;
-      const std::string* pick = shipped.choose(o.word, o.prev, o.next, *majority, v.rule);
+      const std::string* pick = shipped.choose(o.word, o.prev, o.next, v.rule);
       if (!pick) pick = majority;
       right += *pick == o.form;
       if (*pick != *majority) {

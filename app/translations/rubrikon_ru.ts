@@ -4,6 +4,14 @@
 <context>
     <name>rubrikon</name>
     <message>
+        <source>Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added</source>
+        <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
+    </message>
+    <message>
+        <source>The Irmologion fonts are not installed: the text shows their raw letters; &quot;Unicode preview&quot; shows it as Church Slavonic</source>
+        <translation>Шрифты Irmologion не установлены: текст показан их исходными буквами; «Unicode preview» показывает его церковнославянским</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Без имени</translation>
     </message>

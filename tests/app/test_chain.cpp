@@ -149,6 +149,10 @@ class ChainTest : public QObject, protected ProgramFixture {
 
     QCOMPARE(dir().lines("udbasen.txt"),
              QStringList({"мама 2 Acute", "белее 2 Grave", "рука 2 none"}));
+    // The status bar says what the run did: мама accented from the base,
+    // белее and рука asked and answered, then белее's two iats and its end.
+    QCOMPARE(form().status_text(3),
+             QStringLiteral("Done: 0 letters, 0 titles, 1 accents, 0 iat placed; 5 words asked, 5 answers added"));
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 4", "бэлэе 0"}));
 
     QVERIFY(!form().text_saved());

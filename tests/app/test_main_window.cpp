@@ -2,6 +2,7 @@
 // Load, Save, reroll, Exit, the database directory box and the settings.
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -141,6 +142,12 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     form().resize(100, 100);
     QTRY_COMPARE(form().size(), smallest);
     QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), editor);
+  }
+
+  // Whether the Irmologion fonts are installed is said once, at start.
+  void missing_fonts_are_said_once() {
+    const bool installed = QFontDatabase::hasFamily(QStringLiteral("Irmologion"));
+    QCOMPARE(form().status_text(3).contains(QStringLiteral("Irmologion fonts are not installed")), !installed);
   }
 
   void start_up_resets_everything() {

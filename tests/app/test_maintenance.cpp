@@ -1,7 +1,7 @@
 // "Sort bases", "Link bases" and "Korni" as the user drives them: the reports
 // and the bases they leave, in both cache settings; the dialog of "Link bases";
 // the busy test during a run and during a sort; a failing base shown with its
-// file name while the program goes on; one message per word of "Korni".
+// file name while the program goes on; one window listing every word of "Korni".
 
 #include <QDir>
 #include <QFile>
@@ -375,7 +375,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
     click("Button40");
 
-    QCOMPARE(dialogs().messages, messages);
+    // One window lists every word's analysis, an empty line between words.
+    const QStringList shown = messages.isEmpty() ? QStringList() : QStringList{messages.join('\r')};
+    QCOMPARE(dialogs().messages, shown);
     if (error.isEmpty()) {
       QCOMPARE(dialogs().errors, QStringList());
     } else {

@@ -7,6 +7,7 @@
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/typed_text.h"
 
 namespace rubrikon {
@@ -28,6 +29,16 @@ std::string following_word(const WorkingText& text, int end) {
   while (p <= n && accents_detail::is_letter(text.at(p)))
     word.push_back(static_cast<char>(cp1251::upper(text.at(p++))));
   return word;
+}
+
+// True when a letter of [s, e) already carries an accent face: an earlier
+// stage (a title line that accents its titled word) or an earlier run settled
+// the word, and a second accent from the line of some other word with the
+// same letters would only add a wrong one.
+bool carries_accent(grabber::FaceAccents& faces, int s, int e) {
+  for (int p = s; p < e; ++p)
+    if (faces.at(p) != grabber::FaceAccent::None) return true;
+  return false;
 }
 
 }  // namespace
@@ -52,10 +63,15 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
   std::string prom;
   const bool use_marks = !ctx.settings || ctx.settings->stress_marks;
   accents_detail::WordScan scan(text);
+  grabber::FaceAccents faces(text);
   while (scan.next()) {
     const std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
+    if (carries_accent(faces, s, e)) {
+      if (e >= text_len || ctx.should_stop()) break;
+      continue;
+    }
     const int mark = use_marks ? first_stress_mark(text, s, e) : 0;
     bases::AccentHit hit;
     if (mark) {

@@ -261,9 +261,28 @@ std::size_t commonest(const WordForms& w) {
 }  // namespace
 
 const std::string* ContextModel::choose(std::string_view word, std::string_view prev, std::string_view next,
-                                        std::string_view current, Rule rule) const {
+                                        Rule rule, int letters) const {
   const WordForms* w = find(word);
   if (!w || w->forms.empty()) return nullptr;
+  // The forms that may be taken: all, or those of `letters` letters (the
+  // first 64 forms of a word; no word has nearly so many).
+  std::uint64_t may_mask = ~std::uint64_t{0};
+  if (letters > 0) {
+    may_mask = 0;
+    for (std::size_t i = 0; i < w->forms.size() && i < 64; ++i) {
+      int n = 0;
+      for (const char c : w->forms[i]) n += !is_mark_char(c);
+      if (n == letters) may_mask |= std::uint64_t{1} << i;
+    }
+    if (may_mask == 0) return nullptr;
+  }
+  auto may_at = [&](std::size_t i) { return i < 64 ? ((may_mask >> i) & 1) != 0 : letters == 0; };
+  auto commonest = [&](const WordForms& f) {
+    std::size_t best = f.forms.size();
+    for (std::size_t i = 0; i < f.forms.size(); ++i)
+      if (may_at(i) && (best == f.forms.size() || f.count[i] > f.count[best])) best = i;
+    return best;
+  };
   if (rule == Rule::Majority) return &w->forms[commonest(*w)];
   const auto* left = [&]() -> const std::vector<std::int64_t>* {
     if ((rule == Rule::PlainVote || rule == Rule::NaiveBayesWords) && !is_word_token(prev)) return nullptr;
@@ -279,16 +298,13 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   auto at = [](const std::vector<std::int64_t>* v, std::size_t i) -> std::int64_t {
     return v && i < v->size() ? (*v)[i] : 0;
   };
-  if (!left && !right) {
-    if (rule == Rule::PlainVote || rule == Rule::Vote) return &w->forms[commonest(*w)];
-    for (const auto& f : w->forms)
-      if (f == current) return nullptr;
-    return &w->forms[commonest(*w)];
-  }
+  // Without a record of either neighbour: the commonest form.
+  if (!left && !right) return &w->forms[commonest(*w)];
   std::size_t best = commonest(*w);
   if (rule == Rule::PlainVote || rule == Rule::Vote) {
     std::int64_t top = 0;
     for (std::size_t i = 0; i < forms; ++i) {
+      if (!may_at(i)) continue;
       const std::int64_t s = at(left, i) + at(right, i);
       if (s > top) top = s, best = i;
     }
@@ -307,19 +323,19 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
     return all > 0 ? sum / all : 0.0;
   };
   const double left_share = left ? share(left) : 0, right_share = right ? share(right) : 0;
+  const std::size_t common = commonest(*w);
   double top = -1e300, now = -1e300;
-  std::size_t now_index = 0;
   for (std::size_t i = 0; i < forms; ++i) {
     const double c = static_cast<double>(w->count[i]);
-    if (c <= 0) continue;
+    if (c <= 0 || !may_at(i)) continue;
     double s = std::log(c);
     if (left) s += std::log((static_cast<double>(at(left, i)) + kSmooth * left_share + 1e-9) / (c + kSmooth));
     if (right) s += std::log((static_cast<double>(at(right, i)) + kSmooth * right_share + 1e-9) / (c + kSmooth));
     if (s > top) top = s, best = i;
-    if (w->forms[i] == current) now = s, now_index = i;
+    if (i == common) now = s;
   }
-  // The current form stays unless another scores clearly higher.
-  if (now > -1e300 && top - now < margin_) return &w->forms[now_index];
+  // The commonest form stays unless another scores clearly higher.
+  if (top - now < margin_) return &w->forms[common];
   return &w->forms[best];
 }
 

@@ -91,14 +91,14 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
   if (!model.empty()) {
-      const std::vector<context::Occurrence> words =
+    const std::vector<context::Occurrence> words =
         context::occurrences(text, [&](const std::string& w) { return model.find(w) != nullptr; });
-      std::vector<Letter> letters, current;
+    std::vector<Letter> letters, current;
     for (const context::Occurrence& o : words) {
       if (ctx.should_stop()) break;
       ctx.report(o.start + o.length);
       if (o.form.empty()) continue;
-      const std::string* form = model.choose(o.word, o.prev, o.next, o.form);
+      const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length);
       if (!form) continue;
       letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bases/aho_corasick.h"
+#include "passes/face_match.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/char_classes.h"
@@ -22,6 +23,31 @@ constexpr std::uint8_t kHardSign = 0xFA;
 constexpr int kMaxLetterLookups = 6;
 const std::string kFacePlain = "Irmologion";
 const std::string kFaceBreathing = "Irmologion Breathing";
+
+// The face of a word's first vowel once a title line has written over it:
+// the breathing, joined to the accent `face` carries, if any.
+const std::string& with_breathing(const std::string& face) {
+  static const std::string acute = "Irmologion BrthAcute", grave = "Irmologion BrthGrave",
+                           circumflex = "Irmologion BrthCircumflex";
+  const std::string u = cp1251::uc(face);
+  if (u == "IRMOLOGION ACUTE" || u == "IRMOLOGION BRTHACUTE") return acute;
+  if (u == "IRMOLOGION GRAVE" || u == "IRMOLOGION BRTHGRAVE") return grave;
+  if (u == "IRMOLOGION CIRCUMFLEX" || u == "IRMOLOGION BRTHCIRCUMFLEX") return circumflex;
+  return kFaceBreathing;
+}
+
+// A breathing stands only on a word's first letter: a line written inside a
+// longer word (its key after a prefix) keeps just the accent of its face.
+const std::string& without_breathing(const std::string& face) {
+  static const std::string acute = "Irmologion Acute", grave = "Irmologion Grave",
+                           circumflex = "Irmologion Circumflex";
+  const std::string u = cp1251::uc(face);
+  if (u == "IRMOLOGION BRTHACUTE") return acute;
+  if (u == "IRMOLOGION BRTHGRAVE") return grave;
+  if (u == "IRMOLOGION BRTHCIRCUMFLEX") return circumflex;
+  if (u == "IRMOLOGION BREATHING") return kFacePlain;
+  return face;
+}
 
 bool is_word_char(std::uint8_t b) {
   return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b);
@@ -40,6 +66,37 @@ const std::array<LetterStep, 4> kLetterSteps{{
     {0xEE, "\xEE\xCE\x6F\x4F", "\xEE\x6F", 'w', 'W'},  // omega
     {0xF1, "\xE7\xC7", "\xE7", 's', 'S'},          // zelo
 }};
+
+// A word's letters as the title lines are keyed on them: the Church
+// Slavonic letters that stand for one modern letter read as it (iat and є as
+// е, fita as ф, omega and omikron as о, оу as у, ꙗ as я, zelo as з, decimal
+// i as и, igicsa as в after а or е and as и elsewhere), in their case. A word
+// the letter steps or an earlier conversion already spelt so then meets the
+// lines of its typed form. The letters spelt by two (ѿ, ѯ, ѱ) stay.
+void as_title_keys(std::string& word) {
+  std::uint8_t before = 0;
+  for (char& ch : word) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    std::uint8_t m = 0;
+    switch (cp1251::lower(c)) {
+      case 0xFD: case 'e': m = 0xE5; break;  // е
+      case 'f': m = 0xF4; break;             // ф
+      case 'w': case 'o': m = 0xEE; break;   // о
+      case 'u': m = 0xF3; break;             // у
+      case 'z': m = 0xFF; break;             // я
+      case 's': m = 0xE7; break;             // з
+      case 'i': m = 0xE8; break;             // и
+      case 'v': {
+        const std::uint8_t b = cp1251::lower(before);
+        m = b == 0xE0 || b == 0xE5 || b == 'e' || b == 0xFD ? 0xE2 : 0xE8;  // в, и
+        break;
+      }
+      default: break;
+    }
+    before = c;
+    if (m) ch = static_cast<char>(cp1251::lower(c) == c ? m : cp1251::upper(m));
+  }
+}
 
 void upper_into(std::string& out, std::string_view s) {
   out.resize(s.size());
@@ -133,6 +190,7 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
                 int& word_end, std::string copy, std::uint8_t first, TitleStats& stats) {
   const bool first_is_digit = is_digit(first);
   const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
+  as_title_keys(copy);
   std::string upper;
   std::size_t from = 0;
   for (;;) {
@@ -143,22 +201,27 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
     from = m->entry + 1;
     const int len = static_cast<int>(e.word.size());
     const int at = start + m->pos - 1;
+    const std::string first_face = m->pos == 1 ? text.face_at(start) : std::string();
 
     text.set_face(at, len, kFacePlain);
     text.replace(at, len, cp1251::lc(e.replacement));
     // A face_pos outside the replacement names none of its characters; the
     // face is then given to nobody rather than to a neighbour of the match.
-    if (e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size()))
-      text.set_face(at + e.face_pos - 1, 1, e.face);
+    if (e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size())) {
+      const int face_at = at + e.face_pos - 1;
+      text.set_face(face_at, 1, face_at == start ? e.face : without_breathing(e.face));
+    }
     copy.replace(static_cast<std::size_t>(m->pos - 1), static_cast<std::size_t>(len), e.replacement);
     word_end += static_cast<int>(e.replacement.size()) - len;
     ++stats.titles;
     if (copy.empty()) return;  // the whole word was replaced by nothing
 
-    // The replacement was written over the breathing and in lower case.
+    // The replacement was written over the breathing and in lower case. The
+    // first vowel keeps the accent the line gives it, or else the one it had
+    // (an earlier line's), under its breathing.
     const auto c0 = static_cast<std::uint8_t>(copy[0]);
     if (m->pos == 1 && is_vowel(c0) && c0 != 't' && c0 != 'T' && !first_is_digit)
-      text.set_face(start, 1, kFaceBreathing);
+      text.set_face(start, 1, with_breathing(e.face_pos == 1 ? e.face : first_face));
     const std::uint8_t cur = text.at(start);
     const std::uint8_t want = capitalised ? cp1251::upper(cur) : cp1251::lower(cur);
     if (want != cur) {
@@ -180,6 +243,7 @@ TitleCopy::~TitleCopy() = default;
 
 std::string TitleCopy::operator()(std::string copy) {
   // As title_step changes its copy.
+  as_title_keys(copy);
   std::string upper;
   std::size_t from = 0;
   while (!copy.empty()) {
@@ -198,6 +262,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
   TitleStats stats;
   TitleMatcher matcher(title_list);
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
+  passes_detail::FaceContains is_titled{"TITLED"};
   std::string word;
   int search = 1;
   for (;;) {
@@ -209,6 +274,17 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     word.clear();
     while (word_end <= text.length() && is_word_char(text.at(word_end)))
       word.push_back(static_cast<char>(text.at(word_end++)));
+
+    // A word under a titla was written by this pass before (a converted text
+    // converted again): its letters are the abbreviation's, which the letter
+    // fragments and the title lines, keyed on spelt-out words, must not touch.
+    bool titled = false;
+    for (int p = start; p < word_end && !titled; ++p) titled = is_titled(text, p);
+    if (titled) {
+      if (ctx.should_stop() || word_end >= text.length()) break;
+      search = word_end;
+      continue;
+    }
 
     for (const auto& step : kLetterSteps) letter_step(text, ctx, step, start, word, stats);
 

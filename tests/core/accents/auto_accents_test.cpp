@@ -113,3 +113,45 @@ TEST(AutoAccents, StopsAfterTheWordInHand) {
   EXPECT_EQ(marks(text), "2=Irmologion Acute 6=Irmologion Acute");
   EXPECT_EQ(log.positions, (std::vector<int>{4, 8}));  // the position after each word
 }
+
+// A word that reaches the stage with an accent (a title line accents the
+// titled word it writes; a converted text converted again) keeps it alone:
+// the line of another word with the same letters must not add a second.
+// Breathings and titla are no accent, and each word is judged by itself.
+TEST(AutoAccents, LeavesAWordThatAlreadyCarriesAnAccentAlone) {
+  struct Face {
+    int pos;
+    const char* face;
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    std::vector<Face> faces;  // given before the stage runs
+    std::string marks, prom;
+  } cases[] = {
+      {"a titled word accented by its title line", "стою стою.",
+       {{2, "Irmologion SimplexTitled"}, {3, "Irmologion Acute"}},
+       "2=Irmologion SimplexTitled 3=Irmologion Acute 9=Irmologion Grave", ""},
+      {"an accent on the first letter, joined to the breathing", "оно.", {{1, "Irmologion BrthGrave"}},
+       "1=Irmologion BrthGrave", ""},
+      {"a face name in another case is still the accent", "стою.", {{2, "irmologion acute"}},
+       "2=irmologion acute", ""},
+      {"a titla alone is no accent", "стою.", {{2, "Irmologion SimplexTitled"}},
+       "2=Irmologion SimplexTitled 4=Irmologion Grave", ""},
+      {"nor is a breathing", "оно.", {{1, "Irmologion Breathing"}}, "1=Irmologion Breathing 3=Irmologion Grave", ""},
+      {"an accent on the neighbour settles only the neighbour", "дух стою.", {{2, "Irmologion Acute"}},
+       "2=Irmologion Acute 8=Irmologion Grave", ""},
+      {"an accented word is not listed either", "бог мой.", {{2, "Irmologion Acute"}}, "2=Irmologion Acute",
+       "мой 5\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir db;
+    db.write("udbasen.txt", {"стою 4 Grave", "оно 3 Grave"});
+    WorkingText text = make_text(c.text);
+    for (const auto& f : c.faces) text.set_face(f.pos, 1, f.face);
+    AccentStats stats;
+    auto_accents(text, test::context_for(db), &stats);
+    EXPECT_EQ(marks(text), c.marks) << c.label;
+    EXPECT_EQ(db.read_utf8("prom.txt"), c.prom) << c.label;
+  }
+}

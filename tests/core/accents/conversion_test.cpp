@@ -127,24 +127,21 @@ TEST(Conversion, ConvertingConvertedTextChangesNothing) {
 
 // The same on the learning corpus with the shipped database: the second
 // conversion gives the same characters, faces and lists of unplaced words.
-//
-// A known failure with the database learnt from the corpus (registered in
-// tests/CMakeLists.txt, so that the run fails the day it passes): a learnt
-// letter-base fragment fires inside an abbreviation the first conversion
-// wrote (дх҃омъ becomes дх҃ѡмъ: the fragments guard the spelt-out words they
-// were learnt for, not their abbreviations); a whole-word line that spells
-// out a word the corpus mostly spells out meets the abbreviation itself
-// when it is already written (сп҃са́ющагѡ becomes спаса́ющаго); and the
-// context stage then chooses again beside the changed neighbours.
-TEST(Conversion, DISABLED_ConvertingTheConvertedPsalterAndGospelsChangesNothing) {
+// The words the first one wrote under a titla are left to stand, and the
+// parallel letters it wrote meet the title lines as their modern letters
+// (благовѡ́нныѧ is spelt out again by the line that spelt it out).
+TEST(Conversion, ConvertingTheConvertedPsalterAndGospelsChangesNothing) {
   RUBRIKON_SKIP_WITHOUT_CORPUS("psalter-gospels.rtf");
   TempDir db;
   const std::filesystem::path shipped = std::filesystem::path(RUBRIKON_SOURCE_DIR) / "data" / "base";
   for (const auto& entry : std::filesystem::directory_iterator(shipped))
     std::filesystem::copy_file(entry.path(), db.file(entry.path().filename().string()));
   WorkingText text = load_document(test::corpus_file("psalter-gospels.rtf"));
+  const std::string before = text_and_faces(text);
   const Converted once = convert_in(db, text);
-  ASSERT_GT(once.accent_list.size(), 0u);
+  // The edition's words carry their accents, which the accent stage keeps, so
+  // the first conversion may list nothing; that it ran shows in the text.
+  ASSERT_NE(once.text_and_faces, before);
   const Converted twice = convert_in(db, text);
   EXPECT_TRUE(twice.text_and_faces == once.text_and_faces) << "the second conversion changed the text";
   EXPECT_EQ(std::count(twice.accent_list.begin(), twice.accent_list.end(), '\n'),

@@ -1,4 +1,5 @@
-// The hand-written title lines (data/handmade/titbasen.txt, titbase2.txt)
+// The title lines (data/base/titbasen.txt and the titled lines of titbase2.txt,
+// made by scripts/build-titles from data/handmade/titles.tab and the corpus)
 // against the titled words of the learning corpus: how many of the corpus's
 // titled words (letter numerals aside) come out exactly, bytes and faces,
 // when their spelt-out form is typed in modern letters and converted.
@@ -121,16 +122,16 @@ CorpusWords corpus_words() {
 
 enum class Around { Nothing, ShippedBases };
 
-// The database the lines are measured with: the hand-written title bases,
-// alone (every other base empty) or in place of the shipped ones.
+// The database the lines are measured with: the title lines alone (every
+// other base empty) or the shipped database.
 void make_database(const test::TempDir& db, Around around) {
   const fs::path source = RUBRIKON_SOURCE_DIR;
   for (const auto& e : fs::directory_iterator(source / "data" / "base"))
     if (e.path().extension() == ".txt")
       db.write_raw(e.path().filename().string(),
                    around == Around::ShippedBases ? read_file(e.path().string()) : std::string());
-  for (const char* name : {"titbasen.txt", "titbase2.txt"})
-    db.write_raw(name, read_file((source / "data" / "handmade" / name).string()));
+  if (around == Around::Nothing)
+    for (const char* name : {"titbasen.txt", "titbase2.txt"}) db.write_raw(name, test::shipped_title_lines(name));
 }
 
 // The Irmologion letters of a word as a person types them in modern letters.

@@ -1,4 +1,5 @@
-// The hand-written title bases of data/handmade: well-formed lines, and the
+// The shipped title lines (made by scripts/build-titles from the hand-written
+// table data/handmade/titles.tab and the learning corpus): well-formed lines, and the
 // commonest titled words coming out of the whole conversion exactly as the
 // editions write them, accents inside the titled word included.
 
@@ -23,23 +24,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kHandmade = fs::path(RUBRIKON_SOURCE_DIR) / "data" / "handmade";
 constexpr const char* kTitleBases[] = {"titbasen.txt", "titbase2.txt"};
 constexpr const char* kOtherBases[] = {"udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",
                                        "wbasen.txt",  "sbasen.txt",   "korbasen.txt", "sufbasen.txt"};
 
-// A database of the hand-written title bases, every other base empty: what
+// A database of the title lines, every other base empty: what
 // comes out is the title lines' own doing.
 void make_database(const test::TempDir& db) {
   for (const char* name : kOtherBases) db.write(name, {});
-  for (const char* name : kTitleBases) db.write_raw(name, read_file((kHandmade / name).string()));
+  for (const char* name : kTitleBases) db.write_raw(name, test::shipped_title_lines(name));
 }
 
 }  // namespace
 
 TEST(HandmadeTitles, EveryLineHasItsFourFieldsAndEndsInCrLf) {
   for (const char* name : kTitleBases) {
-    const std::string data = read_file((kHandmade / name).string());
+    const std::string data = test::shipped_title_lines(name);
     ASSERT_FALSE(data.empty()) << name;
     ASSERT_TRUE(data.ends_with("\r\n")) << name;
     int line = 0;

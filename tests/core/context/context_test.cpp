@@ -93,13 +93,13 @@ TEST(ContextBase, RecordsAddUpAndHandLinesCount) {
   db.write("ctxbasen.txt", {"мя мя 50", "мя мя` 10", "мя мя 3 before боже", "мя мя` 20 before боже",
                             "МЯ МЯ` 20 BEFORE БОЖЕ", "тя тя` 4 after и"});
   const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
-  ASSERT_NE(m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), nullptr);
-  EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "боже"_cp, "мя"_cp), "мя`"_cp);
-  // No record of either neighbour: a form the base does not list gives way
-  // to the commonest, a listed one stays.
-  ASSERT_NE(m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), nullptr);
-  EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "."_cp, "мя'"_cp), "мя"_cp);
-  EXPECT_EQ(m.choose("мя"_cp, "и"_cp, "."_cp, "мя`"_cp), nullptr);
+  ASSERT_NE(m.choose("мя"_cp, "и"_cp, "боже"_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "боже"_cp), "мя`"_cp);
+  // No record of either neighbour: the commonest form; a word the base
+  // does not list: nothing.
+  ASSERT_NE(m.choose("мя"_cp, "и"_cp, "."_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "и"_cp, "."_cp), "мя"_cp);
+  EXPECT_EQ(m.choose("тебе"_cp, "и"_cp, "."_cp), nullptr);
   EXPECT_EQ(m.count_of("мя"_cp, "мя`"_cp), 40);
   EXPECT_EQ(m.count_of("тя"_cp, "тя`"_cp), 4);
 }
@@ -125,10 +125,10 @@ TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
   const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
   // Learning the same text again, over what the base holds, adds nothing.
   EXPECT_EQ(learnt.lines(1, 0, &m), std::vector<std::string>{});
-  ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), nullptr);
-  EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "боже"_cp, "мя'"_cp), "мя`"_cp);
-  ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "."_cp, "мя`"_cp), nullptr);
-  EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "."_cp, "мя`"_cp), "мя'"_cp);
+  ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "боже"_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "боже"_cp), "мя`"_cp);
+  ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "."_cp), nullptr);
+  EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "."_cp), "мя'"_cp);
 }
 
 // The stage on a converted text: each мя takes the form its next neighbour
@@ -153,11 +153,13 @@ TEST_F(ContextStage, ChoosesByNeighboursAndSettlesTheWords) {
   c.settings = &settings;
   ContextStats stats;
   context_forms(t, c, &stats);
-  EXPECT_EQ(utf8_of(t), "спаси Мя боже, спаси мя. от сна");  // ѿ is shorter: not written
+  // ѿ, which сна calls for, is shorter than от: the form of its length is
+  // written instead.
+  EXPECT_EQ(utf8_of(t), "спаси Мя боже, спаси мя. от сна");
   EXPECT_EQ(face_map(t).substr(0, 9), "....A..G.");
-  EXPECT_EQ(face_map(t).substr(15, 9), ".......A.");
-  EXPECT_EQ(stats.changed, 2);
-  EXPECT_EQ(stats.decided, 2);
+  EXPECT_EQ(face_map(t).substr(15, 13), ".......A...A.");
+  EXPECT_EQ(stats.changed, 3);
+  EXPECT_EQ(stats.decided, 3);
   EXPECT_EQ(db.lines("prom.txt"), (std::vector<std::string>{"спаси 1"}));
   EXPECT_EQ(db.lines("prom2.txt"), (std::vector<std::string>{"спаси 1"}));
 }

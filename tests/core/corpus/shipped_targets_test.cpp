@@ -4,16 +4,21 @@
 // the learning corpus, which does not hold Cathisma 1, so this measures what
 // was learnt on text it has never seen.
 //
-// Targets: at least 93 % of the untitled words exactly right (bytes and
-// faces, face names after uc), at least 95 % of the titled words, and every
-// letter numeral. The words left wrong are counted by what is wrong in them,
-// with examples.
+// Targets: at least 96 % of the untitled words exactly right (bytes and
+// faces, face names after uc) with the context stage choosing among a word's
+// forms, never fewer than 93 % (what one form per word gives), at least 95 %
+// of the titled words, and every letter numeral. The words left wrong are
+// counted by what is wrong in them, with examples; the figures say how many
+// words the context stage changed, and how many untitled words it made right
+// and wrong against the same conversion without it, which must be more right
+// than wrong.
+//
+// The 96 % is not met yet (95.9 %, three words short): it is registered as a
+// known failure like the titled words' target below.
 //
 // The titled words' target is not met yet (see the figures): the title
 // lines do not yet abbreviate every word the edition does (праведный,
-// владыка, сына, ...), and where a title line gives a titled word its accent
-// an accent line learnt for an untitled word of the same letters adds a
-// second one (ст҃о́ю̀ from стою̀). Its test is registered as a known failure
+// владыка, сына, ...). Its test is registered as a known failure
 // (tests/CMakeLists.txt): it fails the run the day the target is met, so
 // that the mark is taken off.
 //
@@ -46,7 +51,8 @@ using test::kFaultKinds;
 
 namespace {
 
-constexpr double kUntitledTarget = 0.93;
+constexpr double kUntitledFloor = 0.93;
+constexpr double kUntitledTarget = 0.96;
 constexpr double kTitledTarget = 0.95;
 constexpr std::size_t kExamples = 5;
 
@@ -78,6 +84,10 @@ struct Tally {
 struct Figures {
   Tally untitled{"untitled words", kUntitledTarget}, titled{"titled words", kTitledTarget},
       numerals{"letter numerals", 1.0};
+  // The context stage: the words it changed (its own count), and the
+  // untitled words that come out otherwise than without it, made right or
+  // made wrong by it.
+  int context_stage_changed = 0, context_changed = 0, context_made_right = 0, context_made_wrong = 0;
 };
 
 // Converts and counts once for all the tests here; prints and writes the
@@ -96,7 +106,19 @@ void convert_and_count(Figures& out) {
   ctx.settings = &settings;
   bases::TitleList titles;
   bases::slova_init(db.path(), titles);
-  convert_automatic(text, ctx, titles);
+  ConversionStats stats;
+  convert_automatic(text, ctx, titles, &stats);
+  // The same conversion without the context stage: what one form per word
+  // gives, to see what the context stage changed.
+  WorkingText without = load_document(test::corpus_file("cathisma1-typed.txt"));
+  {
+    Settings off;
+    off.context_stage = false;
+    PassContext c = test::context_for(db);
+    c.settings = &off;
+    convert_automatic(without, c, titles);
+  }
+  out.context_stage_changed = stats.context.changed;
 
   const auto rows = test::read_expected_words();
   const auto typed_rows = test::split(read_file(test::corpus_file("cathisma1-typed-words.tsv")), "\r\n");
@@ -109,6 +131,8 @@ void convert_and_count(Figures& out) {
   }
   const auto words = test::words_of(text);
   ASSERT_EQ(words.size(), rows.size()) << "the converted text is out of step with the table";
+  const auto words_without = test::words_of(without);
+  ASSERT_EQ(words_without.size(), rows.size()) << "the text converted without context is out of step";
 
   Tally& untitled = out.untitled;
   Tally& titled = out.titled;
@@ -124,6 +148,20 @@ void convert_and_count(Figures& out) {
     for (std::size_t k = 0; k < words[i].bytes.size(); ++k)
       got_faces.push_back(text.face_at(words[i].pos + static_cast<int>(k)));
     const auto f = test::word_faults(words[i].bytes, got_faces, r.bytes, r.faces, r.titled());
+    if (!numeral && !r.titled()) {
+      std::vector<std::string> faces_without;
+      for (std::size_t k = 0; k < words_without[i].bytes.size(); ++k)
+        faces_without.push_back(cp1251::uc(without.face_at(words_without[i].pos + static_cast<int>(k))));
+      std::vector<std::string> faces_with;
+      for (const auto& face : got_faces) faces_with.push_back(cp1251::uc(face));
+      if (words_without[i].bytes != words[i].bytes || faces_without != faces_with) {
+        const bool right_without =
+            test::word_faults(words_without[i].bytes, faces_without, r.bytes, r.faces, false).empty();
+        ++out.context_changed;
+        if (f.empty() && !right_without) ++out.context_made_right;
+        if (!f.empty() && right_without) ++out.context_made_wrong;
+      }
+    }
     if (f.empty()) {
       ++t.right;
       continue;
@@ -142,6 +180,9 @@ void convert_and_count(Figures& out) {
   for (const Tally* t : {&untitled, &titled, &numerals})
     figures << "  " << t->name << ": " << t->right << " of " << t->total << " exactly right ("
             << 100.0 * t->right / t->total << " %; target " << 100.0 * t->target << " %)\n";
+  figures << "  the context stage changed " << out.context_stage_changed << " words; of the untitled words "
+          << out.context_changed << ", of which it made " << out.context_made_right << " right and "
+          << out.context_made_wrong << " wrong (against converting without it)\n";
   figures << "words left wrong, by what is wrong in them (a word may show several):\n";
   for (int k = 0; k < kFaultKinds; ++k) {
     figures << "  " << test::kFaultNames[k] << ": " << kinds[k] << "\n";
@@ -169,8 +210,20 @@ TEST(ShippedDatabase, TypedCathismaUntitledWordsAndNumeralsMeetTheTargets) {
   RUBRIKON_SKIP_WITHOUT_CORPUS(RUBRIKON_SHIPPED_TARGETS_CORPUS);
   const Figures* f = figures();
   ASSERT_NE(f, nullptr);
-  EXPECT_GE(f->untitled.right, kUntitledTarget * f->untitled.total);
+  EXPECT_GE(f->untitled.right, kUntitledFloor * f->untitled.total);
   EXPECT_EQ(f->numerals.right, f->numerals.total);
+  // The context stage does its part: it changes words, more of them to the
+  // edition's form than away from it.
+  EXPECT_GT(f->context_changed, 0);
+  EXPECT_GT(f->context_made_right, 2 * f->context_made_wrong);
+}
+
+// A known failure (see the top of the file): run on its own by ctest.
+TEST(ShippedDatabase, DISABLED_TypedCathismaUntitledWordsMeetTheContextTarget) {
+  RUBRIKON_SKIP_WITHOUT_CORPUS(RUBRIKON_SHIPPED_TARGETS_CORPUS);
+  const Figures* f = figures();
+  ASSERT_NE(f, nullptr);
+  EXPECT_GE(f->untitled.right, kUntitledTarget * f->untitled.total);
 }
 
 // A known failure (see the top of the file): run on its own by ctest.

@@ -103,6 +103,16 @@ TEST(TitlesPass, TitleStep) {
        {.title1 = {"ангел аггл 4 T"}}, "ангел Ангелы", "B.....B.....", "аггл Агглы", "B..T.B..T."},
       {"the breathing replaces a titla given to the first letter", {.title1 = {"ааа а 1 T"}},
        "ааак", "B...", "ак", "B."},
+      {"the line's own accent on the first vowel goes under the breathing",
+       {.title1 = {"ангелъ ангелъ 1 Irmologion Acute", "ангели ангели 1 Irmologion BrthGrave"}},
+       "ангелъ ангели", "B..... B.....", "ангелъ ангели", "a......g....."},
+      {"an earlier line's accent on the first vowel outlives a later match there",
+       {.title1 = {"отче отче 1 Irmologion BrthCircumflex", "отч oч 2 T"}}, "отче", "B...", "oче", "cT."},
+      {"inside a longer word a line's breathing is dropped and its accent kept",
+       {.title1 = {"отче отче 1 Irmologion BrthAcute", "ангел ангел 1 Irmologion Breathing"}},
+       "праотче архангел", "", "праотче архангел", "...A............"},
+      {"a line's plain first letter takes the plain breathing",
+       {.title1 = {"отче отче 1 Irmologion Acute", "отч oч 1 Irmologion"}}, "отче", "B...", "oче", "B.."},
       {"all matching entries, each on the word as the ones before left it",
        {.title1 = {"аб ба 1 T", "ба в 1 T"}}, "каб", "", "кв", ".T"},
       {"list order decides", {.title1 = {"ба в 1 T", "аб ба 1 T"}}, "каб", "", "кба", ".T."},
@@ -118,6 +128,29 @@ TEST(TitlesPass, TitleStep) {
       {"a face position outside the replacement: the line is passed over", {.title1 = {"бог бг 5 T"}},
        "бог да", "", "бог да", "......"},
       {"so is an empty replacement", {.title1 = {"бог  1 T"}}, "бог да", "", "бог да", "......"},
+  });
+}
+
+// A text the pass has been over (a converted text converted again, Church
+// Slavonic text loaded as it is) holds abbreviations and parallel letters.
+// An abbreviation is left as it stands: the letter fragments and the title
+// lines are keyed on spelt-out words. A parallel letter that stands for one
+// modern letter meets the lines as that letter does, so that the word comes
+// out as its typed form would.
+TEST(TitlesPass, WordsAlreadyWrittenInChurchSlavonic) {
+  run_cases({
+      {"a letter fragment passes over a word under a titla", {.w = {"хом 2"}}, "дхомъ духомъ",
+       ".T.... ......", "дхомъ духwмъ", ".T.........."},
+      {"so does a title line", {.title2 = {"спсающаго спасающаго 1 Irmologion"}}, "спсающагw спсающаго",
+       ".T....... .........", "спсающагw спасающаго", ".T.................."},
+      {"omega and omikron read as о", {.title1 = {"отц oц 2 T"}}, "oтцу Oтцу wтцу", "",
+       "oцу Oцу oцу", "BT..BT..BT."},
+      {"a spell-out line meets the word the letter steps already spelt",
+       {.title1 = {"благ блг 2 T"}, .title2 = {"блговонныя благовwнныя 1 Irmologion"}},
+       "благовwнныя благовонныя", "", "благовwнныя благовwнныя", "......................."},
+      {"decimal i, iat and igicsa after е read as и, е and в",
+       {.title2 = {"евангелие еvнглiе 3 T"}}, "еvангелiе еvангэлiе", "", "еvнглiе еvнглiе", "B.T.....B.T...."},
+      {"the letters spelt by two stay what they are", {.title2 = {"отец oтц 3 T"}}, "tец", "", "tец", "..."},
   });
 }
 

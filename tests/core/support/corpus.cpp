@@ -22,6 +22,27 @@ std::string missing_corpus(std::initializer_list<std::string_view> files) {
   return "corpus not found in '" + corpus_dir() + "' (RUBRIKON_CORPUS_DIR): " + missing;
 }
 
+std::string shipped_title_lines(std::string_view base) {
+  const std::string data =
+      read_file((std::filesystem::path(RUBRIKON_SOURCE_DIR) / "data" / "base" / std::string(base)).string());
+  if (base != "titbase2.txt") return data;
+  std::string out;
+  for (std::size_t from = 0; from < data.size();) {
+    std::size_t end = data.find('\n', from);
+    end = end == std::string::npos ? data.size() : end + 1;
+    const std::string_view line(data.data() + from, end - from);
+    std::size_t face = 0;
+    for (int field = 0; field < 3 && face != std::string_view::npos; ++field) {
+      face = line.find(' ', face);
+      if (face != std::string_view::npos) ++face;
+    }
+    if (face != std::string_view::npos && cp1251::uc(std::string(line.substr(face))).find("TITLE") != std::string::npos)
+      out += line;
+    from = end;
+  }
+  return out;
+}
+
 std::vector<std::string> split(std::string_view s, std::string_view sep) {
   std::vector<std::string> out;
   std::size_t from = 0;

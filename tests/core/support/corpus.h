@@ -28,6 +28,12 @@ std::string missing_corpus(std::initializer_list<std::string_view> files);
       !rubrikon_missing.empty())                                                             \
   GTEST_SKIP() << rubrikon_missing
 
+// The shipped title lines (scripts/build-titles makes them from
+// data/handmade/titles.tab and the learning corpus): data/base/titbasen.txt
+// as it is, and of titbase2.txt the lines with a titled face, learning
+// having added the others. `base` is "titbasen.txt" or "titbase2.txt".
+std::string shipped_title_lines(std::string_view base);
+
 // `s` cut at every `sep`; n separators give n + 1 pieces.
 std::vector<std::string> split(std::string_view s, std::string_view sep);
 

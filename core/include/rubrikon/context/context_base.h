@@ -27,11 +27,11 @@
 // hand weighs like a learnt one, and learning again adds its counts.
 //
 // A word whose forms the base lists is decided as follows: each form scores
-// the product of its frequency and, on each side that has records, the
-// smoothed share of its occurrences seen beside that neighbour; the highest
-// score wins. Without any record of either neighbour the word keeps the
-// form the other bases gave it, unless that form is none of those listed,
-// when the commonest listed form is taken.
+// the product of its frequency and, on each side that has records, its
+// share of occurrences seen beside that neighbour, drawn towards the
+// neighbour's share of all the word's occurrences; the commonest form is
+// taken unless another scores clearly higher (by a factor e^0.5). Without
+// any record of either neighbour the commonest form is taken.
 
 #include <cstdint>
 #include <functional>
@@ -108,11 +108,10 @@ class ContextModel {
   // count the larger of its sums on either side.
   void finish();
 
-  // The form for `word` between `prev` and `next`; `current` is the form the
-  // text has now. Returns nullptr when the base says nothing better than
-  // `current`.
+  // The form for `word` between `prev` and `next`, among those of `letters`
+  // letters when that is given; nullptr when the base lists no such form.
   const std::string* choose(std::string_view word, std::string_view prev, std::string_view next,
-                            std::string_view current, Rule rule = Rule::NaiveBayes) const;
+                            Rule rule = Rule::NaiveBayes, int letters = 0) const;
 
   // The records to store: words with two forms or more, each neighbour
   // seen at least `min_neighbour` times with the word. In order of the words'

@@ -3,8 +3,8 @@
 // context base "ctxbasen.txt" knows in several forms is given the form its
 // neighbours call for (see context_base.h for the rule).
 //
-// Only a form with as many characters as the word is written, so positions
-// stay where the earlier stages listed them: the letters and faces of the
+// The form is chosen among those with as many characters as the word, so
+// positions stay where the earlier stages listed them: the letters and faces of the
 // word change, the case of each letter and every other attribute of its
 // format stay. A word the stage decides is settled: its lines leave
 // "prom.txt" and "prom2.txt", so the manual stages do not ask for it.

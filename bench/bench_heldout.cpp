@@ -1,0 +1,169 @@
+// How many untitled words of books the database has not learnt from come
+// out exactly as the books write them (letters, and faces after uc). Each
+// book is typed as a person types it in modern letters, the first BYTES of
+// it (words under a titla keep their written letters), converted with every
+// automatic stage, and compared word by word with the book. Build the
+// database from the other books (scripts/build-base --out DIR BOOK...) to
+// measure what learning gives on unseen text.
+//
+// Words under a titla are typed as they are written, so the title lines
+// meet them already abbreviated: what the figures show of the title lines is
+// only what they cost the untitled words (a spelt-out word they abbreviate),
+// not what they gain on the titled ones.
+//
+// Usage: bench_heldout DATABASE_DIR BYTES BOOK...
+// Prints per book and in all: untitled words right, with the context stage
+// and without it, and the commonest wrong words.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rubrikon/bases/title_list.h"
+#include "rubrikon/conversion.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/document.h"
+#include "rubrikon/file_io.h"
+#include "rubrikon/grabber/grab_words.h"
+#include "rubrikon/learning/modern_letters.h"
+
+using namespace rubrikon;
+
+namespace {
+
+struct Word {
+  std::string bytes;
+  std::string faces;  // uc faces joined by '|'
+  bool titled = false, numeral = false;
+};
+
+std::vector<Word> words_of(const WorkingText& t) {
+  std::vector<Word> out;
+  for (int p = 1; p <= t.length();) {
+    if (!grabber::is_word_char(t.at(p))) {
+      ++p;
+      continue;
+    }
+    Word w;
+    for (; p <= t.length() && grabber::is_word_char(t.at(p)); ++p) {
+      const std::uint8_t c = t.at(p);
+      w.bytes.push_back(static_cast<char>(c));
+      const std::string face = cp1251::uc(t.face_at(p));
+      w.titled |= face.find("TITLE") != std::string::npos;
+      w.numeral |= c >= '0' && c <= '9';
+      w.faces += face + '|';
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+// The page bytes of `doc` up to `limit`, every word in modern letters.
+std::string typed_text(const WorkingText& doc, std::size_t limit) {
+  std::string out, word;
+  auto flush = [&] {
+    out += learning::modern_letters(word);
+    word.clear();
+  };
+  for (int p = 1; p <= doc.length() && out.size() < limit; ++p) {
+    const std::uint8_t b = doc.at(p);
+    if (grabber::is_word_char(b)) {
+      word.push_back(static_cast<char>(b));
+      continue;
+    }
+    flush();
+    // A character the page has no byte for becomes a space, which keeps the
+    // words apart.
+    out.push_back(cp1251::from_unicode(doc.unicode_at(p)) || doc.unicode_at(p) < 0x80 ? static_cast<char>(b) : ' ');
+  }
+  flush();
+  // Cut at a word's end.
+  while (!out.empty() && grabber::is_word_char(static_cast<std::uint8_t>(out.back()))) out.pop_back();
+  return out;
+}
+
+std::vector<Word> convert(const std::string& typed, const std::string& db, bool context_stage) {
+  WorkingText text;
+  CharFormat plain;
+  plain.face = "Times New Roman";
+  text.append_bytes(typed, text.formats().intern(plain));
+  bases::TitleList titles;
+  bases::slova_init(db, titles);
+  Settings settings;
+  settings.context_stage = context_stage;
+  PassContext ctx;
+  ctx.base_dir = db;
+  ctx.settings = &settings;
+  convert_automatic(text, ctx, titles);
+  return words_of(text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: bench_heldout DATABASE_DIR BYTES BOOK...\n");
+    return 2;
+  }
+  const std::string shipped = argv[1];
+  const std::size_t limit = std::strtoull(argv[2], nullptr, 10);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-bench-heldout-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string db = tmpl + "/";
+  for (const auto& e : std::filesystem::directory_iterator(shipped))
+    if (e.path().extension() == ".txt") write_file_atomically(db + e.path().filename().string(), read_file(e.path().string()));
+
+  // HELDOUT_WORDS=FILE writes every untitled word: right (1/0), the book's form, the converted one.
+  FILE* dump = std::getenv("HELDOUT_WORDS") ? std::fopen(std::getenv("HELDOUT_WORDS"), "w") : nullptr;
+  long long all = 0, right = 0, right_plain = 0, titled_all = 0;
+  std::map<std::string, int> wrong;
+  for (int a = 3; a < argc; ++a) {
+    const WorkingText doc = load_document(argv[a]);
+    const std::string typed = typed_text(doc, limit);
+    const std::vector<Word> book_all = words_of(doc);
+    const std::vector<Word> got = convert(typed, db, true), got_plain = convert(typed, db, false);
+    if (got.size() != got_plain.size() || got.size() > book_all.size()) {
+      std::printf("%s: converted text out of step (%zu words, %zu without context)\n", argv[a], got.size(),
+                  got_plain.size());
+      continue;
+    }
+    long long n = 0, r = 0, rp = 0, t = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const Word& want = book_all[i];
+      if (want.numeral) continue;
+      if (want.titled) {
+        ++t;
+        continue;
+      }
+      ++n;
+      const bool ok = got[i].bytes == want.bytes && got[i].faces == want.faces;
+      r += ok;
+      rp += got_plain[i].bytes == want.bytes && got_plain[i].faces == want.faces;
+      if (dump) std::fprintf(dump, "%d\t%s\t%s\n", ok ? 1 : 0, cp1251::to_utf8(want.bytes).c_str(), cp1251::to_utf8(got[i].bytes).c_str());
+      if (!ok) ++wrong[cp1251::to_utf8(want.bytes) + " <- " + cp1251::to_utf8(got[i].bytes)];
+    }
+    std::printf("%-40s untitled %7lld  right %.2f %%  without context %.2f %%  (titled %lld)\n",
+                std::filesystem::path(argv[a]).filename().c_str(), n, 100.0 * r / n, 100.0 * rp / n, t);
+    all += n;
+    right += r;
+    right_plain += rp;
+    titled_all += t;
+  }
+  std::printf("ALL untitled %lld  right %.2f %%  without context %.2f %%  (titled %lld)\n", all,
+              100.0 * right / std::max(1LL, all), 100.0 * right_plain / std::max(1LL, all), titled_all);
+  std::vector<std::pair<int, std::string>> top;
+  for (const auto& [k, v] : wrong) top.push_back({v, k});
+  std::sort(top.rbegin(), top.rend());
+  for (std::size_t i = 0; i < top.size() && i < 40; ++i) std::printf("  %5d  %s\n", top[i].first, top[i].second.c_str());
+  if (dump) std::fclose(dump);
+  std::filesystem::remove_all(tmpl);
+  return 0;
+}

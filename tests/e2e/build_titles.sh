@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# scripts/build-titles: the lines it makes from a small book and a small
+# title table (a form line only for a spelt-out word common enough, placed
+# before the stems, keeping the accent of the first letter), the same bytes
+# twice, and a table it cannot read named with its line, nothing written.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+require_tool python3
+require_tool xz
+src=${RUBRIKON_SOURCE_DIR:?RUBRIKON_SOURCE_DIR is not set}
+make_work
+
+# ѻ҆́ч҃е 12 times (a line of its own), а҆́гг҃лъ 9 times and бг҃ъ once (too few),
+# and ѻ҆́тче spelt out, which no line undoes.
+{
+  for _ in $(seq 12); do printf 'ѻ҆́ч҃е '; done
+  for _ in $(seq 9); do printf 'а҆́гг҃лъ '; done
+  printf 'бг҃ъ ѻ҆́тче ѻ҆́тче.\n'
+} | xz > "$work/book.txt.xz"
+
+cat > "$work/titles.tab" <<'TAB'
+# a comment
+[first]
+отъ t 1 Irmologion
+[stems]
+отч oч 2
+нгел ггл 2
+[whole]
+богъ бгъ 2
+TAB
+
+run() {  # OUT: build-titles into OUT
+  python3 "$src/scripts/build-titles" --table "$work/titles.tab" --cli "$cli" --out "$1" "$work/book.txt.xz" \
+    > "$work/out" 2> "$work/err"
+}
+run "$work/a" || fail "build-titles exited $?: $(cat "$work/err")"
+want_main='отче отче 1 Irmologion BrthAcute\r\nотч oч 2 Irmologion SimplexTitled\r\nнгел ггл 2 Irmologion SimplexTitled\r\n'
+want_second='отъ t 1 Irmologion\r\nбогъ бгъ 2 Irmologion SimplexTitled\r\n'
+[[ "$(from_cp1251 < "$work/a/titbasen.txt" | od -An -c)" == "$(printf "$want_main" | od -An -c)" ]] ||
+  fail "titbasen.txt: $(from_cp1251 < "$work/a/titbasen.txt")"
+[[ "$(from_cp1251 < "$work/a/titbase2.txt" | od -An -c)" == "$(printf "$want_second" | od -An -c)" ]] ||
+  fail "titbase2.txt: $(from_cp1251 < "$work/a/titbase2.txt")"
+grep -q '3 titled forms in 1 books: 1 form lines' "$work/err" || fail "report: $(cat "$work/err")"
+
+run "$work/b" || fail "build-titles (again) exited $?: $(cat "$work/err")"
+cmp -s "$work/a/titbasen.txt" "$work/b/titbasen.txt" && cmp -s "$work/a/titbase2.txt" "$work/b/titbase2.txt" ||
+  fail "a second run gave other bytes"
+
+# A table it cannot read: the file and line named, nothing written.
+while IFS='|' read -r line why; do
+  printf '[stems]\nотч oч 2\n%s\n' "$line" > "$work/titles.tab"
+  rm -rf "$work/c"
+  if run "$work/c"; then
+    fail "the table line '$line' was taken"
+  else
+    grep -q "$work/titles.tab:3: $why" "$work/err" || fail "for '$line': $(cat "$work/err")"
+  fi
+  [[ ! -e "$work/c" ]] || fail "for '$line' something was written"
+done <<'CASES'
+отч oч|expected KEY ABBREVIATION POSITION
+отч oч 3|expected KEY ABBREVIATION POSITION
+отч oч два|expected KEY ABBREVIATION POSITION
+[none]|unknown section
+отч ѿ 1|a letter outside code page 1251
+CASES
+finish
