@@ -8,6 +8,10 @@
         <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
     </message>
     <message>
+        <source>; %1 lines of the bases passed over as wrong (rubrikon-cli check lists them)</source>
+        <translation>; пропущено ошибочных строк баз: %1 (их перечисляет rubrikon-cli check)</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Без имени</translation>
     </message>
