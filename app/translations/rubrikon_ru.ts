@@ -8,6 +8,10 @@
         <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
     </message>
     <message>
+        <source>; %1 lines of the bases passed over as wrong (rubrikon-cli check lists them)</source>
+        <translation>; пропущено ошибочных строк баз: %1 (их перечисляет rubrikon-cli check)</translation>
+    </message>
+    <message>
         <source>The Irmologion fonts are not installed: the text shows their raw letters; &quot;Unicode preview&quot; shows it as Church Slavonic</source>
         <translation>Шрифты Irmologion не установлены: текст показан их исходными буквами; «Unicode preview» показывает его церковнославянским</translation>
     </message>
