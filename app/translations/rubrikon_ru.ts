@@ -511,6 +511,18 @@
         <source>Typed text: </source>
         <translation>Набранный текст: </translation>
     </message>
+    <message>
+        <source>word %1 of %2 (1 place)</source>
+        <translation>слово %1 из %2 (1 место)</translation>
+    </message>
+    <message>
+        <source>word %1 of %2 (%3 places)</source>
+        <translation>слово %1 из %2 (мест: %3)</translation>
+    </message>
+    <message>
+        <source>Ask each word once</source>
+        <translation>Спрашивать слово один раз</translation>
+    </message>
 </context>
 <context>
     <name>rubrikon::app::Ui::Ui</name>
