@@ -16,45 +16,11 @@
 #include "editor_bridge.h"
 #include "rubrikon/document.h"
 #include "rubrikon/working_text.h"
+#include "../bench/support/sample_document.h"
 
 using namespace rubrikon;
 
 namespace {
-
-constexpr int kTarget = 1 << 20;
-
-WorkingText sample_document(std::string& source) {
-  const std::string corpus = std::string(RUBRIKON_CORPUS_DIR) + "/psalter-gospels.rtf";
-  WorkingText out;
-  if (std::filesystem::exists(corpus)) {
-    source = corpus;
-    const WorkingText doc = load_document(corpus);
-    // Copy the document's characters with their formats until the size is reached.
-    std::vector<FormatId> ids(doc.formats().size());
-    for (FormatId i = 0; i < doc.formats().size(); ++i) ids[i] = out.formats().intern(doc.formats().get(i));
-    while (out.length() < kTarget)
-      for (int p = 1; p <= doc.length() && out.length() < kTarget; ++p)
-        out.append(doc.unicode_at(p), ids[doc.format_id_at(p)]);
-    return out;
-  }
-  source = "generated text";
-  const char* faces[] = {"Irmologion", "Irmologion Acute", "Irmologion Breathing", "Irmologion Grave"};
-  FormatId ids[4];
-  for (int i = 0; i < 4; ++i) {
-    CharFormat f;
-    f.face = faces[i];
-    ids[i] = out.formats().intern(f);
-  }
-  const std::u32string word = U"\u0431\u043b\u0430\u0436\u0435\u043d\u044a ";
-  for (int n = 0; out.length() < kTarget; ++n) {
-    for (char32_t ch : word) out.append(ch, ids[(n + (ch == U'\u0430')) % 4 == 1 ? 1 : 0]);
-    if (n % 12 == 11) {
-      out.append(U'\r', ids[0]);
-      out.append(U'\n', ids[0]);
-    }
-  }
-  return out;
-}
 
 int runs_of(const WorkingText& t) {
   int runs = 0;
@@ -80,7 +46,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::string source;
-  const WorkingText doc = sample_document(source);
+  const WorkingText doc = bench::sample_document(source);
   std::printf("document: %s, %d characters, %d format runs\n", source.c_str(), doc.length(),
               runs_of(doc));
 

@@ -30,6 +30,7 @@
 #include "rubrikon/typed_text.h"
 #include "settings_panel.h"
 #include "unicode_preview.h"
+#include "church_slavonic_view.h"
 #include "ui_text.h"
 #include "window_font.h"
 
@@ -76,6 +77,8 @@ TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
   preview_ = std::make_unique<UnicodePreview>(*this, dialogs_);
   preview_->setAttribute(Qt::WA_QuitOnClose, false);
   preview_->install_editor_menu(*editor_);
+  cs_view_ = new ChurchSlavonicView(*this, *editor_, *commands_.value(QStringLiteral("Button43")),
+                                    !ChurchSlavonicView::irmologion_fonts_installed());
   qApp->installEventFilter(this);
   FormCreate();
 }
@@ -193,6 +196,9 @@ void TForm1::build_controls() {
       // Not one of the original controls: placed in the free space between
       // "Database dir" and "Start".
       {"Button42", QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"), {80, 250, 87, 19}, &TForm1::Button42Click},
+      // The Church Slavonic view's switch, in the free space right of the
+      // database box (church_slavonic_view.h).
+      {"Button43", QT_TRANSLATE_NOOP("rubrikon", "CS view"), {130, 272, 38, 31}, nullptr},
   };
   for (const ButtonRow& row : buttons) {
     auto* b = new QPushButton(Ui::tr(row.caption), this);
@@ -205,6 +211,9 @@ void TForm1::build_controls() {
       connect(b, &QPushButton::clicked, this, [this] { Button2Click(); });
     commands_.insert(b->objectName(), b);
   }
+  commands_.value(QStringLiteral("Button43"))
+      ->setToolTip(Ui::tr("Church Slavonic view: the text as Unicode Church Slavonic over the editor; "
+                          "click the text to edit it"));
 
   // The stage buttons stay disabled; their handlers are the launchers, which
   // only the code calls.
@@ -265,8 +274,8 @@ void TForm1::build_controls() {
   // once, at start, where the run's summary goes later.
   if (!QFontDatabase::hasFamily(QStringLiteral("Irmologion")))
     status_panels_[3]->setText(
-        Ui::tr("The Irmologion fonts are not installed: the text shows their raw letters; "
-               "\"Unicode preview\" shows it as Church Slavonic"));
+        Ui::tr("The Irmologion fonts are not installed: \"CS view\" shows the converted text as "
+               "Church Slavonic; the document keeps its Irmologion faces"));
 }
 
 void TForm1::connect_chain() {
@@ -367,7 +376,7 @@ void TForm1::refresh_commands() {
     const QString& name = it.key();
     bool enabled = idle;
     if (name == QLatin1String("Button39")) enabled = !grabber_open && !maintenance_->running();
-    else if (name == QLatin1String("Button42")) enabled = true;
+    else if (name == QLatin1String("Button42") || name == QLatin1String("Button43")) enabled = true;
     else if (name == QLatin1String("Button6")) continue;  // first_init leaves it disabled
     it.value()->setEnabled(enabled);
   }
@@ -425,6 +434,7 @@ void TForm1::Button1Click() {
       return;
     }
     bridge_.fill(model_);
+    cs_view_->document_replaced();
     document_name_ = QFileInfo(*name).fileName();
     document_folder_ = QFileInfo(*name).absolutePath();
   }

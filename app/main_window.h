@@ -30,6 +30,7 @@ class QTextEdit;
 
 namespace rubrikon::app {
 
+class ChurchSlavonicView;
 class Dialogs;
 class MaintenanceCommands;
 class ManualPanel;
@@ -86,6 +87,7 @@ class TForm1 : public QWidget {
   void set_open_dialog_title(const QString& title) { open_dialog_title_ = title; }
   MaintenanceCommands& maintenance() { return *maintenance_; }
   UnicodePreview& unicode_preview() { return *preview_; }
+  ChurchSlavonicView& church_slavonic_view() { return *cs_view_; }
   // The file name of the document last loaded or saved; empty for a typed text.
   const QString& document_name() const { return document_name_; }
 
@@ -145,6 +147,7 @@ class TForm1 : public QWidget {
   QString document_folder_;
   std::unique_ptr<MaintenanceCommands> maintenance_;
   std::unique_ptr<UnicodePreview> preview_;
+  ChurchSlavonicView* cs_view_ = nullptr;  // a child object of this window
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name
   // The client area the controls were placed in, and each control's place there.
   static constexpr int kGivenWidth = 630, kGivenHeight = 423;

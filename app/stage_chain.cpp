@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 
 namespace rubrikon::app {
@@ -126,7 +127,17 @@ QString StageChain::summary_text() const {
       .arg(summary_.accents)
       .arg(summary_.iats)
       .arg(summary_.asked)
-      .arg(added);
+      .arg(added) +
+         skipped_lines_text();
+}
+
+// The look-ups pass over base lines that can only give a wrong result; the
+// user is told how many, and where to see them, rather than left guessing why
+// a word the base seems to hold was not placed.
+QString StageChain::skipped_lines_text() const {
+  const std::size_t skipped = bases::skipped_line_count(base_dir_);
+  if (skipped == 0) return QString();
+  return Ui::tr("; %1 lines of the bases passed over as wrong (rubrikon-cli check lists them)").arg(skipped);
 }
 
 void StageChain::start_run() {

@@ -128,6 +128,7 @@ class StageChain : public QObject {
   void begin_summary();
   void add_to_summary(const ConversionStats& stats);
   QString summary_text() const;
+  QString skipped_lines_text() const;
 
   // What the run has done so far, for the status bar at its end.
   struct RunSummary {

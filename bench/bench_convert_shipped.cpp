@@ -25,6 +25,7 @@
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/learning/modern_letters.h"
+#include "support/learning_books.h"
 
 using namespace rubrikon;
 
@@ -66,9 +67,7 @@ int main() {
     std::printf("learning corpus not found: %s\n", corpus.c_str());
     return 0;
   }
-  std::vector<std::filesystem::path> books;
-  for (const auto& e : std::filesystem::directory_iterator(corpus))
-    if (e.path().string().ends_with(".txt.xz")) books.push_back(e.path());
+  std::vector<std::filesystem::path> books = bench::learning_books(corpus);
   std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) {
     const bool ga = a.filename().string().starts_with("Evangelie"), gb = b.filename().string().starts_with("Evangelie");
     return ga != gb ? ga : a < b;

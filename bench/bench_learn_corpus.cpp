@@ -21,6 +21,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/learning/learning.h"
+#include "support/learning_books.h"
 
 using namespace rubrikon;
 
@@ -47,10 +48,7 @@ int main() {
     std::printf("learning corpus not found: %s\n", corpus.c_str());
     return 0;
   }
-  std::vector<std::filesystem::path> books;
-  for (const auto& e : std::filesystem::directory_iterator(corpus))
-    if (e.path().string().ends_with(".txt.xz")) books.push_back(e.path());
-  std::sort(books.begin(), books.end());
+  const std::vector<std::filesystem::path> books = bench::learning_books(corpus);
 
   std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-bench-learn-corpus-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) {

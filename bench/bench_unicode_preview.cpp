@@ -28,6 +28,7 @@
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/working_text.h"
+#include "support/sample_document.h"
 #include "unicode_preview.h"
 
 using namespace rubrikon;
@@ -36,40 +37,7 @@ using rubrikon::app::UnicodePreview;
 
 namespace {
 
-constexpr int kTarget = 1 << 20;
 constexpr double kTargetMs = 50;
-
-WorkingText sample_document(std::string& source) {
-  const std::string corpus = std::string(RUBRIKON_CORPUS_DIR) + "/psalter-gospels.rtf";
-  WorkingText out;
-  if (std::filesystem::exists(corpus)) {
-    source = corpus;
-    const WorkingText doc = load_document(corpus);
-    std::vector<FormatId> ids(doc.formats().size());
-    for (FormatId i = 0; i < doc.formats().size(); ++i) ids[i] = out.formats().intern(doc.formats().get(i));
-    while (out.length() < kTarget)
-      for (int p = 1; p <= doc.length() && out.length() < kTarget; ++p)
-        out.append(doc.unicode_at(p), ids[doc.format_id_at(p)]);
-    return out;
-  }
-  source = "generated text";
-  const char* faces[] = {"Irmologion", "Irmologion Acute", "Irmologion Breathing", "Irmologion Grave"};
-  FormatId ids[4];
-  for (int i = 0; i < 4; ++i) {
-    CharFormat f;
-    f.face = faces[i];
-    ids[i] = out.formats().intern(f);
-  }
-  const std::u32string word = U"\u0431\u043b\u0430\u0436\u0435\u043d\u044a ";
-  for (int n = 0; out.length() < kTarget; ++n) {
-    for (char32_t ch : word) out.append(ch, ids[(n + (ch == U'\u0430')) % 4 == 1 ? 1 : 0]);
-    if (n % 12 == 11) {
-      out.append(U'\r', ids[0]);
-      out.append(U'\n', ids[0]);
-    }
-  }
-  return out;
-}
 
 double ms_since(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
@@ -105,7 +73,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::string source;
-  WorkingText text = sample_document(source);
+  WorkingText text = bench::sample_document(source);
   int paragraphs = 0;
   for (int p = 1; p <= text.length(); ++p) paragraphs += text.unicode_at(p) == U'\n';
   std::printf("document: %s, %d characters, about %d paragraphs\n", source.c_str(), text.length(), paragraphs);

@@ -1,9 +1,11 @@
 #pragma once
 // A small database directory for the targets that run passes: every base,
 // with lines that cover the corners (exception lines, positions outside
-// their fragment or word, an empty replacement, replacements longer and
-// shorter than their word, a face position outside its replacement, iat
-// chains, "none", a malformed number), written once per process.
+// their fragment or word, replacements longer and shorter than their word,
+// iat chains, "none", a malformed number, and the lines the look-ups and the
+// title list pass over: an empty replacement, a face position outside its
+// replacement, an unknown accent type, an iat position on a consonant),
+// written once per process.
 
 #include <string>
 #include <vector>
@@ -50,7 +52,9 @@ inline const bases::TitleList& fixed_bases() {
                                            "хлеб 4", "хлэб 4", "нее 2", "нэе 3", "нээ 0", "ее 9"}));
     bases::TitleList l;
     bases::slova_init(dir.base_dir(), l);
-    if (l.entries.size() != 10 || l.main_count != 7) fail("the fixed title bases did not load");
+    // The lines with an empty replacement or a face position outside it are
+    // passed over.
+    if (l.entries.size() != 7 || l.main_count != 5) fail("the fixed title bases did not load");
     return l;
   }();
   return list;

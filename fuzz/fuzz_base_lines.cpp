@@ -3,8 +3,12 @@
 // fuzzed file, which must keep every line the file had and add the new ones
 // after them, whatever state its end was left in by a hand edit.
 //
+// A file the readers refuse (an end-of-file byte with text after it, UTF-8)
+// must fail every reader and the append with the same error, and the append
+// must leave it as it was.
+//
 // Input: the file's bytes, NUL, the lines to append separated by CR (a line
-// the system writes never holds CR or the end-of-file byte 0x1A).
+// the system writes never holds CR, LF or the end-of-file byte 0x1A).
 
 #include <cstdint>
 #include <string>
@@ -61,7 +65,7 @@ std::vector<std::string> new_lines_of(std::string_view part) {
     if (c == '\r') {
       lines.push_back(line);
       line.clear();
-    } else if (c != '\x1A') {
+    } else if (c != '\x1A' && c != '\n') {
       line += c;
     }
   }
@@ -75,13 +79,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto parts = fuzz::split_parts({reinterpret_cast<const char*>(bytes), size}, 2);
   const std::string_view data = parts[0];
 
+  const auto& scratch = fuzz::ScratchDir::get();
+  if (const auto error = ref::file_error(data)) {
+    scratch.write("lines.txt", data);
+    const std::string path = scratch.file("lines.txt");
+    const auto refused = [&](const char* what, auto&& call, const std::string& named) {
+      try {
+        call();
+        fuzz::fail(std::string(what) + " read " + fuzz::show(data) + ", which is refused: " + error->message);
+      } catch (const Error& e) {
+        fuzz::check(e.message() == error->message && e.path() == named && e.line() == error->line,
+                    std::string(what) + " of " + fuzz::show(data) + " failed with " + e.what() + ", not with " +
+                        error->message + " at line " + std::to_string(error->line));
+      }
+    };
+    refused("split_lines", [&] { bases::split_lines(data, "base.txt"); }, "base.txt");
+    refused("read_lines", [&] { bases::read_lines(path); }, path);
+    refused("appending", [&] { bases::append_lines(path, new_lines_of(parts[1])); }, path);
+    fuzz::check(scratch.read("lines.txt") == data, "a refused append changed the file");
+    return 0;
+  }
+
   const auto want = ref::lines_of(data);
   const auto got = strings(bases::split_lines(data));
   fuzz::check(got == want, "split_lines: " + show_lines(got) + ", literally " + show_lines(want));
   for (std::size_t i = 0; i < want.size() && i < 16; ++i) check_fields(want[i]);
 
   // The same through a file.
-  const auto& scratch = fuzz::ScratchDir::get();
   scratch.write("lines.txt", data);
   const auto file = bases::read_lines(scratch.file("lines.txt"));
   fuzz::check(strings(file.lines) == want, "read_lines differs from split_lines");

@@ -38,8 +38,8 @@ const std::set<std::string>& known_faces() {
   static const std::set<std::string> faces = [] {
     std::set<std::string> f = {"Irmologion", "Irmologion Breathing", "Irmologion SimplexTitled",
                                "Irmologion Titled"};
-    // The accent faces of the accent base's types, cut to 10 characters.
-    for (const char* type : {"Acute", "Grave", "Circumflex", "acute", "GraveAndMo"}) {
+    // The accent faces of the accent base's types (its line of an unknown type is passed over).
+    for (const char* type : {"Acute", "Grave", "Circumflex", "acute"}) {
       f.insert(std::string("Irmologion ") + type);
       f.insert(std::string("Irmologion Brth") + type);
     }

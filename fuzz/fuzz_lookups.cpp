@@ -5,7 +5,8 @@
 // two bits pick the accent base, the iat base or a letter base (the next two
 // bits pick which). Besides the word, the keys of the base's first lines are
 // looked up too, in other letter cases and inside longer words, so that most
-// inputs reach matching lines and not only misses.
+// inputs reach matching lines and not only misses, and as the modern letters
+// its written letters stand for, which the accent look-up must find as well.
 
 #include <array>
 #include <cstdint>
@@ -69,7 +70,7 @@ void look_up(Base base, std::uint8_t letter, const std::string& path, std::strin
         const auto hit = bases::in_bukva_base(dir, word, letter);
         return ref::LetterAnswer{hit.fragment_pos, hit.letter_pos};
       });
-      compare(got, ref::in_bukva_base(path, data, word), word, "in_bukva_base");
+      compare(got, ref::in_bukva_base(path, bases::letter_base_name(letter), data, word), word, "in_bukva_base");
       break;
     }
   }
@@ -99,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string key = ref::split(lines[i]).head;
     words.push_back(key);
     words.push_back(cp1251::lc(key));
+    words.push_back(ref::as_modern(cp1251::uc(key)));  // a key spelt with written letters, typed as modern
     words.push_back(std::string(word) + key + std::string(word));
   }
   for (const auto& w : words) look_up(base, letter, path, data, w);

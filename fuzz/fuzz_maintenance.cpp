@@ -2,9 +2,11 @@
 // and through the in-memory cache) held against the rule written out
 // literally: sorting keeps the first of the lines that are equal without
 // regard to case, in their order; linking adds the source's lines that the
-// base lacks, in the source's order, each once. The plain variants keep
-// every kept line's bytes; the cached ones write the whole base in lower
-// case. Nothing but the base may be left in the folder afterwards.
+// base lacks, in the source's order, each once. Both sorts keep every kept
+// line's bytes, as does the plain link; the cached link writes the whole base
+// in lower case. A base or source that cannot be read whole (an end-of-file
+// byte inside it, UTF-8) fails with its name and line and leaves the base as
+// it was. Nothing but the base may be left in the folder afterwards.
 //
 // Input: one selector byte (low two bits: plain sort, cached sort, plain
 // link, cached link), the base's bytes, NUL, the source base's bytes.
@@ -54,9 +56,34 @@ void check_nothing_left(const std::string& folder) {
   }
 }
 
+// Runs `call`, which must fail with `error` at `path` and leave the base with
+// the bytes `base`.
+template <class F>
+void check_refused(F&& call, const ref::FileError& error, const std::string& path, std::string_view base,
+                   const char* what) {
+  const auto& dir = fuzz::ScratchDir::get();
+  try {
+    call();
+    fuzz::fail(std::string(what) + " read a file the readers refuse (" + error.message + " at " + path + ":" +
+               std::to_string(error.line) + ")");
+  } catch (const Error& e) {
+    fuzz::check(e.message() == error.message && e.path() == path && e.line() == error.line,
+                std::string(what) + " failed with " + e.what() + ", not with " + error.message + " at " + path +
+                    ":" + std::to_string(error.line));
+  }
+  const std::string after = dir.read("udbasen.txt");
+  fuzz::check(after == base, std::string(what) + " that failed changed the base to " + fuzz::show(after));
+  check_nothing_left(dir.base_dir());
+}
+
 void sort(Variant variant, std::string_view data) {
   const auto& dir = fuzz::ScratchDir::get();
   dir.write("udbasen.txt", data);
+  if (const auto error = ref::file_error(data)) {
+    check_refused([&] { maintenance::opt_base(dir.file("udbasen"), maintenance::CompareCase::IgnoreCase, variant); },
+                  *error, dir.file("udbasen.txt"), data, "sorting");
+    return;
+  }
 
   const auto lines = ref::lines_of(data);
   std::vector<std::string> kept;
@@ -65,7 +92,7 @@ void sort(Variant variant, std::string_view data) {
     if (seen.insert(cp1251::uc(l)).second) kept.push_back(l);
   if (kept.empty()) kept.push_back("");  // a base without lines comes back as one empty line
   const std::size_t deleted = lines.empty() ? 0 : lines.size() - kept.size();
-  const std::string want = joined(variant == Variant::Plain ? kept : lowered(kept));
+  const std::string want = joined(kept);
 
   std::size_t got_deleted = 0;
   try {
@@ -86,6 +113,19 @@ void link(Variant variant, std::string_view data, std::string_view source) {
   std::filesystem::create_directories(dir.file("src"));
   dir.write("udbasen.txt", data);
   dir.write("src/udbasen.txt", source);
+  // The plain link reads the source first, and the base only when the source
+  // has lines to add; the cached one reads the base first.
+  const auto base_error = ref::file_error(data), source_error = ref::file_error(source);
+  const bool base_read = variant == Variant::Cached || (!source_error && !ref::lines_of(source).empty());
+  const auto run = [&] { maintenance::link_base(dir.file("src/"), dir.base_dir(), "udbasen.txt", variant); };
+  if (base_error && base_read && (variant == Variant::Cached || !source_error)) {
+    check_refused(run, *base_error, dir.file("udbasen.txt"), data, "linking");
+    return;
+  }
+  if (source_error) {
+    check_refused(run, *source_error, dir.file("src/udbasen.txt"), data, "linking");
+    return;
+  }
 
   const auto base_lines = ref::lines_of(data);
   std::vector<std::string> added;

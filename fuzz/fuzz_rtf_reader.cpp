@@ -4,13 +4,16 @@
 // text's own rules (a CR only as the first half of CR LF) and must come back
 // unchanged, character for character and format for format, through our
 // writer and the reader again: a document that loads but does not save
-// faithfully would lose the user's text at "Save".
+// faithfully would lose the user's text at "Save". The one change allowed:
+// a face of the Irmologion family spelt in another letter case is saved in
+// the family's own spelling.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
 #include "rubrikon/working_text.h"
@@ -29,6 +32,23 @@ std::string describe(const CharFormat& f) {
   if (f.color) s += " colour " + std::to_string(f.color->r) + "," + std::to_string(f.color->g) + "," +
                     std::to_string(f.color->b);
   return s;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (cp1251::uc(std::string(1, a[i])) != cp1251::uc(std::string(1, b[i]))) return false;
+  return true;
+}
+
+// A face of the Irmologion family read in another letter case is saved as
+// the family spells its faces: the same face but for case, spelt
+// "Irmologion ...", and everything else about the format alike.
+bool family_spelling(const CharFormat& back, const CharFormat& read) {
+  CharFormat respelt = read;
+  respelt.face = back.face;
+  return respelt == back && back.face != read.face && same_ignoring_case(back.face, read.face) &&
+         back.face.starts_with("Irmologion");
 }
 
 void check_line_ends(const WorkingText& t) {
@@ -69,9 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (back.unicode_at(p) != text.unicode_at(p))
       fuzz::fail("character " + std::to_string(p) + " comes back as U+" + std::to_string(back.unicode_at(p)) +
                  " instead of U+" + std::to_string(text.unicode_at(p)));
-    if (!(back.format_at(p) == text.format_at(p)))
+    if (!(back.format_at(p) == text.format_at(p)) && !family_spelling(back.format_at(p), text.format_at(p)))
       fuzz::fail("character " + std::to_string(p) + " comes back in " + describe(back.format_at(p)) +
                  " instead of " + describe(text.format_at(p)));
   }
+  // What was read back saves and reads again exactly: the family's spelling
+  // is where the faces settle.
+  const WorkingText again = read_rtf(write_rtf(back), kName);
+  fuzz::check(again.length() == back.length(), "a second save changed the length of the text");
+  for (int p = 1; p <= back.length(); ++p)
+    if (!(again.format_at(p) == back.format_at(p)) || again.unicode_at(p) != back.unicode_at(p))
+      fuzz::fail("character " + std::to_string(p) + " changed in a second save: " + describe(again.format_at(p)) +
+                 " instead of " + describe(back.format_at(p)));
   return 0;
 }

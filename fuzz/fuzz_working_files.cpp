@@ -1,7 +1,9 @@
 // The readers of the other files of the database directory, on fuzzed
 // bytes: the unplaced-word lists the manual stages read, the answer files
 // they append to a base, and the root and suffix bases of "Korni" with the
-// analysis of a word against them.
+// analysis of a word against them. A file the readers refuse (an
+// end-of-file byte with text after it, UTF-8) fails with its name and line,
+// and a refused append leaves both files as they were.
 //
 // Input: one selector byte (low two bits), then:
 //   0: the bytes of "prom.txt";
@@ -37,7 +39,12 @@ void unplaced_words(std::string_view data) {
   std::vector<manual::UnplacedWord> want;
   std::string want_error;
   int want_line = 0;
-  const auto lines = ref::lines_of(data);
+  const auto refused = ref::file_error(data);
+  if (refused) {
+    want_error = refused->message;
+    want_line = refused->line;
+  }
+  const auto lines = refused ? std::vector<std::string>{} : ref::lines_of(data);
   for (std::size_t i = 0; i < lines.size() && !lines[i].empty(); ++i) {
     const auto f = ref::split(lines[i]);
     const auto start = ref::integer(f.rest);
@@ -64,6 +71,22 @@ void answers_to_base(std::string_view answers, std::string_view base) {
   const auto& dir = fuzz::ScratchDir::get();
   dir.write(bases::kAccentAnswers, answers);
   dir.write(bases::kAccentBase, base);
+  // The answers are read first, then the base's end.
+  const auto answers_error = ref::file_error(answers), base_error = ref::file_error(base);
+  if (answers_error || base_error) {
+    const ref::FileError& error = answers_error ? *answers_error : *base_error;
+    const std::string path = dir.file(answers_error ? bases::kAccentAnswers : bases::kAccentBase);
+    try {
+      manual::append_answer_file(dir.file(bases::kAccentAnswers), dir.file(bases::kAccentBase));
+      fuzz::fail("the answers were appended although " + path + " is refused: " + error.message);
+    } catch (const Error& e) {
+      fuzz::check(e.message() == error.message && e.path() == path && e.line() == error.line,
+                  std::string("unexpected error: ") + e.what());
+    }
+    fuzz::check(dir.read(bases::kAccentBase) == base && dir.read(bases::kAccentAnswers) == answers,
+                "a refused append changed a file");
+    return;
+  }
   std::vector<std::string> want = ref::lines_of(base);
   for (const auto& l : ref::lines_of(answers))
     if (!l.empty()) want.push_back(l);
@@ -81,10 +104,18 @@ void korni(std::string_view roots, std::string_view suffixes, std::string_view w
   dir.write(bases::kRootBase, roots);
   dir.write(bases::kSuffixBase, suffixes);
   maintenance::KorniTables t;
+  // The roots are read first.
+  const auto roots_error = ref::file_error(roots), suffixes_error = ref::file_error(suffixes);
   try {
     t = maintenance::load_korni_tables(dir.base_dir());
+    fuzz::check(!roots_error && !suffixes_error, "the tables loaded although a file is refused");
   } catch (const Error& e) {
-    fuzz::fail(std::string("loading the tables failed: ") + e.what());
+    fuzz::check(roots_error || suffixes_error, std::string("loading the tables failed: ") + e.what());
+    const ref::FileError& error = roots_error ? *roots_error : *suffixes_error;
+    const std::string path = dir.file(roots_error ? bases::kRootBase : bases::kSuffixBase);
+    fuzz::check(e.message() == error.message && e.path() == path && e.line() == error.line,
+                std::string("unexpected error: ") + e.what());
+    return;
   }
   const auto root_lines = ref::lines_of(roots), suffix_lines = ref::lines_of(suffixes);
   fuzz::check(t.korni_list.size() == root_lines.size() && t.suf_list.size() == suffix_lines.size(),

@@ -8,8 +8,8 @@
         <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
     </message>
     <message>
-        <source>The Irmologion fonts are not installed: the text shows their raw letters; &quot;Unicode preview&quot; shows it as Church Slavonic</source>
-        <translation>Шрифты Irmologion не установлены: текст показан их исходными буквами; «Unicode preview» показывает его церковнославянским</translation>
+        <source>; %1 lines of the bases passed over as wrong (rubrikon-cli check lists them)</source>
+        <translation>; пропущено ошибочных строк баз: %1 (их перечисляет rubrikon-cli check)</translation>
     </message>
     <message>
         <source>Untitled</source>
@@ -522,6 +522,18 @@
     <message>
         <source>Ask each word once</source>
         <translation>Спрашивать слово один раз</translation>
+    </message>
+    <message>
+        <source>CS view</source>
+        <translation>ЦСл вид</translation>
+    </message>
+    <message>
+        <source>Church Slavonic view: the text as Unicode Church Slavonic over the editor; click the text to edit it</source>
+        <translation>Церковнославянский вид: текст в Юникоде церковнославянским письмом поверх редактора; щёлкните по тексту, чтобы его править</translation>
+    </message>
+    <message>
+        <source>The Irmologion fonts are not installed: &quot;CS view&quot; shows the converted text as Church Slavonic; the document keeps its Irmologion faces</source>
+        <translation>Шрифты Irmologion не установлены: «ЦСл вид» показывает преобразованный текст церковнославянским письмом; документ сохраняет начертания Irmologion</translation>
     </message>
 </context>
 <context>

@@ -17,7 +17,9 @@ bool is_cyrillic_vowel(char32_t ch) {
   return kVowels.find(ch) != std::u32string_view::npos;
 }
 
-bool is_cyrillic(char32_t ch) { return ch >= 0x0400 && ch <= 0x04FF; }
+// A letter of the Cyrillic block: its combining marks (the titlo U+0483 to
+// U+0489) are none, and an accent after one of them is not on a letter.
+bool is_cyrillic_letter(char32_t ch) { return ch >= 0x0400 && ch <= 0x04FF && !(ch >= 0x0483 && ch <= 0x0489); }
 
 }  // namespace
 
@@ -31,7 +33,7 @@ void append_typed(WorkingText& text, char32_t ch, FormatId format) {
       if (is_cyrillic_vowel(prev)) {
         text.set_stress_mark(last, true);
         ++counts.stress_marks;
-      } else if (is_cyrillic(prev)) {
+      } else if (is_cyrillic_letter(prev)) {
         ++counts.stray_marks;
       } else {
         text.append(ch, format);  // not Russian: left as it was

@@ -197,6 +197,24 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Acute"));
   }
 
+  // A line the look-ups pass over (an accent type no face has) is counted at
+  // the end of the run, with where to look; a clean base adds nothing.
+  void run_summary_counts_the_base_lines_passed_over() {
+    for (const bool damaged : {false, true}) {
+      if (damaged)
+        dir().write("udbasen.txt", {"вода 2 Acuet", "мама 2 Acute", "рука 2 Acute"});
+      else
+        dir().write("udbasen.txt", {"мама 2 Acute", "рука 2 Acute"});
+      open("мама рука.");
+      click("Button12");
+      QTRY_VERIFY(idle());
+      const QString summary = form().status_text(3);
+      QVERIFY2(summary.startsWith("Done: "), qPrintable(summary));
+      QCOMPARE(summary.endsWith("; 1 lines of the bases passed over as wrong (rubrikon-cli check lists them)"),
+               damaged);
+    }
+  }
+
   // The context stage in a run: the base makes мама before a stop grave
   // where the accent base has it acute; the status bar counts the change,
   // and with the setting off the word keeps its accent.

@@ -24,22 +24,20 @@ alphabet="${letters[*]}"
 
 # The bases: a large accent and iat base of distinct lines, one line in each
 # of the others (a sort turns an empty base into one empty line).
-awk -v n="$filler" -v a="$alphabet" 'BEGIN {
-  split(a, L, " ");
-  for (i = 0; i < n; i++) {
-    w = "жа"; k = i;
-    for (d = 0; d < 5; d++) { w = w L[k % 16 + 1]; k = int(k / 16) }
-    print w " 3 acute\r"
-  }
-}' | to_cp1251 > "$db/udbasen.txt"
-awk -v n="$filler" -v a="$alphabet" 'BEGIN {
-  split(a, L, " ");
-  for (i = 0; i < n; i++) {
-    w = "же"; k = i;
-    for (d = 0; d < 5; d++) { w = w L[k % 16 + 1]; k = int(k / 16) }
-    print w " 2\r"
-  }
-}' | to_cp1251 > "$db/iatbasen.txt"
+# filler_lines PREFIX REST: $filler distinct words, PREFIX and five letters,
+# each followed by REST on its line.
+filler_lines() {
+  awk -v n="$filler" -v a="$alphabet" -v pre="$1" -v rest="$2" 'BEGIN {
+    split(a, L, " ");
+    for (i = 0; i < n; i++) {
+      w = pre; k = i;
+      for (d = 0; d < 5; d++) { w = w L[k % 16 + 1]; k = int(k / 16) }
+      print w " " rest "\r"
+    }
+  }' | to_cp1251
+}
+filler_lines жа "3 acute" > "$db/udbasen.txt"
+filler_lines же 2 > "$db/iatbasen.txt"
 for b in sbasen titbasen titbase2 wbasen vbasen fbasen; do
   printf 'x 1\r\n' > "$db/$b.txt"
 done

@@ -191,7 +191,10 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   int bits = 0;
   while ((std::size_t{1} << bits) < size) ++bits;
   const int low = bits / 2;
-  for (const auto& [shift, width] : {std::pair{0, low}, std::pair{low, bits - low}}) {
+  for (const auto& pass : {std::pair{0, low}, std::pair{low, bits - low}}) {
+    // Plain copies: a lambda may not capture a structured binding in every compiler.
+    const int shift = pass.first;
+    const int width = pass.second;
     std::vector<std::uint32_t> count((std::size_t{1} << width) + 1, 0);
     const std::uint32_t digit_mask = (std::uint32_t{1} << width) - 1;
     const auto digit = [&](std::uint32_t k) { return ((candidates[k].hash & ix.mask) >> shift) & digit_mask; };

@@ -36,6 +36,19 @@ const std::string& with_breathing(const std::string& face) {
   return kFaceBreathing;
 }
 
+// A breathing stands only on a word's first letter: a line written inside a
+// longer word (its key after a prefix) keeps just the accent of its face.
+const std::string& without_breathing(const std::string& face) {
+  static const std::string acute = "Irmologion Acute", grave = "Irmologion Grave",
+                           circumflex = "Irmologion Circumflex";
+  const std::string u = cp1251::uc(face);
+  if (u == "IRMOLOGION BRTHACUTE") return acute;
+  if (u == "IRMOLOGION BRTHGRAVE") return grave;
+  if (u == "IRMOLOGION BRTHCIRCUMFLEX") return circumflex;
+  if (u == "IRMOLOGION BREATHING") return kFacePlain;
+  return face;
+}
+
 bool is_word_char(std::uint8_t b) {
   return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b);
 }
@@ -194,8 +207,10 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
     text.replace(at, len, cp1251::lc(e.replacement));
     // A face_pos outside the replacement names none of its characters; the
     // face is then given to nobody rather than to a neighbour of the match.
-    if (e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size()))
-      text.set_face(at + e.face_pos - 1, 1, e.face);
+    if (e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size())) {
+      const int face_at = at + e.face_pos - 1;
+      text.set_face(face_at, 1, face_at == start ? e.face : without_breathing(e.face));
+    }
     copy.replace(static_cast<std::size_t>(m->pos - 1), static_cast<std::size_t>(len), e.replacement);
     word_end += static_cast<int>(e.replacement.size()) - len;
     ++stats.titles;

@@ -118,7 +118,23 @@ class Reader {
   }
 
   ReadCounts read(std::u32string_view chars) {
-    const std::u32string s = normalized(chars, false);
+    // The invisible characters that word processors and web pages leave
+    // inside words are dropped, as in typed Russian: kept, they would split
+    // a word for the passes and could not be saved in the page.
+    std::u32string visible;
+    visible.reserve(chars.size());
+    auto& dropped = text_.read_counts();
+    for (const char32_t c : chars) {
+      switch (c) {
+        case 0x00AD: ++dropped.soft_hyphens; break;
+        case 0x200B: ++dropped.zero_width_spaces; break;
+        case 0x200C: ++dropped.zero_width_non_joiners; break;
+        case 0x200D: ++dropped.zero_width_joiners; break;
+        case 0xFEFF: ++dropped.byte_order_marks; break;
+        default: visible.push_back(c);
+      }
+    }
+    const std::u32string s = normalized(visible, false);
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
       const char32_t c = s[i];

@@ -85,3 +85,67 @@ TEST(RegressionLineWriter, AppendAfterALoneCrKeepsTheNewLinesFirstLf) {
     EXPECT_EQ(got, want) << c.label;
   }
 }
+
+// A zero-width character or a soft hyphen inside a word of Unicode Church
+// Slavonic stayed in the working text as a character without a code: it cut
+// the word in two for the passes and became the marker byte in a page save.
+// It is dropped and counted, as in typed Russian, whether the text is read as
+// Church Slavonic on request or recognised as such.
+TEST(RegressionChurchSlavonicReader, InvisibleCharactersInsideAWordAreDropped) {
+  using Counts = WorkingText::ReadCounts;
+  const struct {
+    const char* label;
+    const char* invisible;
+    int Counts::*count;
+  } cases[] = {
+      {"soft hyphen", "\u00AD", &Counts::soft_hyphens},
+      {"zero-width space", "\u200B", &Counts::zero_width_spaces},
+      {"zero-width non-joiner", "\u200C", &Counts::zero_width_non_joiners},
+      {"zero-width joiner", "\u200D", &Counts::zero_width_joiners},
+      {"byte-order mark inside the text", "\uFEFF", &Counts::byte_order_marks},
+  };
+  // "бг҃ъ и҆ ст҃ъ" with the character after the first letter of each word.
+  const std::string clean = "\u0431\u0433\u0483\u044A \u0438\u0486 \u0441\u0442\u0483\u044A";
+  for (const PlainReading reading : {PlainReading::ChurchSlavonic, PlainReading::Detect}) {
+    const WorkingText want = read_plain_text(clean, reading);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.label);
+      const std::string with = std::string("\u0431") + c.invisible + "\u0433\u0483\u044A \u0438" + c.invisible +
+                               "\u0486 \u0441" + c.invisible + "\u0442\u0483\u044A";
+      LoadReport report;
+      const WorkingText got = read_plain_text(with, reading, &report);
+      EXPECT_TRUE(report.church_slavonic);
+      EXPECT_EQ(as_utf8_chars(got), as_utf8_chars(want));
+      ASSERT_EQ(got.length(), want.length());
+      for (int p = 1; p <= got.length(); ++p) EXPECT_EQ(got.face_at(p), want.face_at(p)) << "at " << p;
+      EXPECT_EQ(got.read_counts().*c.count, 3);
+    }
+  }
+}
+
+// An accent after a titlo or another combining mark of the Cyrillic block was
+// dropped as if it stood after a Cyrillic letter: a foreign letter with its
+// marks, which the Church Slavonic reader keeps as they are, lost its accent
+// when its saved text was read again. Only an accent after a letter is taken
+// up; after a mark it stays, as after any character that is not Russian.
+TEST(RegressionTypedText, AnAccentAfterACyrillicMarkIsNoStrayMark) {
+  const struct {
+    const char* label;
+    const char* utf8;
+    const char* text;
+  } cases[] = {
+      {"after a titlo on a Latin letter", "q\u0483\u0301", "q<U+1155><U+769>"},
+      {"after a titlo on a Cyrillic consonant", "\u0445\u0483\u0300", "<U+1093><U+1155><U+768>"},
+      {"after a Cyrillic consonant", "\u0445\u0301", "<U+1093>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(as_utf8_chars(read_plain_text(c.utf8, PlainReading::Modern)), c.text);
+  }
+  // The round trip the fault broke: a foreign letter with a titlo and an
+  // accent in Church Slavonic text, saved as UTF-8 and read as modern letters.
+  const std::string church_slavonic = "\u0431\u0433\u0483\u044A \uD55C\u0483\u0301 \u0441\u0442\u0483\u044A";
+  const WorkingText read = read_plain_text(church_slavonic, PlainReading::ChurchSlavonic);
+  EXPECT_EQ(read_plain_text(write_plain_text(read, TextEncoding::Utf8), PlainReading::Modern).unicode_text(),
+            read.unicode_text());
+}

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "rubrikon/cp1251.h"
 #include "rubrikon/file_io.h"
@@ -95,6 +97,14 @@ std::vector<TextWord> words_of(const WorkingText& t) {
     out.push_back(std::move(w));
   }
   return out;
+}
+
+void write_figures(const std::string& name, const std::string& figures) {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto path = (ec ? std::filesystem::current_path() : exe.parent_path()) / name;
+  std::ofstream(path) << figures;
+  std::cout << figures << "(written to " << path.string() << ")\n";
 }
 
 }  // namespace rubrikon::test

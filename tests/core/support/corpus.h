@@ -67,4 +67,8 @@ struct TextWord {
 };
 std::vector<TextWord> words_of(const WorkingText& t);
 
+// Prints `figures` and writes them beside the test binary as `name`, where
+// scripts/test shows them (ctest prints a passing test's output only with -V).
+void write_figures(const std::string& name, const std::string& figures);
+
 }  // namespace rubrikon::test

@@ -23,6 +23,8 @@
 
 using namespace rubrikon;
 
+using rubrikon::test::write_figures;
+
 namespace {
 
 bool is_mark(char32_t c) {
@@ -47,16 +49,6 @@ char32_t modern(char32_t c) {
     case U'ꙋ': return U'у';
     default: return c;
   }
-}
-
-// The figures are also written beside the test binary, where scripts/test
-// shows them (ctest prints a passing test's output only with -V).
-void write_figures(const std::string& name, const std::string& figures) {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const auto path = (ec ? std::filesystem::current_path() : exe.parent_path()) / name;
-  std::ofstream(path) << figures;
-  std::cout << figures << "(written to " << path.string() << ")\n";
 }
 
 struct Letter {

@@ -31,20 +31,12 @@
 
 using namespace rubrikon;
 
+using rubrikon::test::write_figures;
+
 namespace {
 
 const std::string kShipped = std::string(RUBRIKON_SOURCE_DIR) + "/data/base/";
 
-
-// The figures are also written beside the test binary, where scripts/test
-// shows them (ctest prints a passing test's output only with -V).
-void write_figures(const std::string& name, const std::string& figures) {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const auto path = (ec ? std::filesystem::current_path() : exe.parent_path()) / name;
-  std::ofstream(path) << figures;
-  std::cout << figures << "(written to " << path.string() << ")\n";
-}
 
 // The accent a face draws ("Acute", "Grave", "Circumflex"), or empty.
 std::string accent_of(const std::string& face) {

@@ -1,0 +1,128 @@
+#include "church_slavonic_view.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "main_window.h"
+#include "rubrikon/typed_text.h"
+#include "unicode_preview.h"
+
+namespace rubrikon::app {
+
+namespace {
+// Changes are taken in once they pause for this long, as in the preview.
+constexpr int kDebounceMs = 250;
+}  // namespace
+
+bool ChurchSlavonicView::irmologion_fonts_installed() {
+  return QFontDatabase::hasFamily(QStringLiteral("Irmologion"));
+}
+
+ChurchSlavonicView::ChurchSlavonicView(TForm1& form, QTextEdit& editor, QPushButton& toggle,
+                                       bool fonts_missing)
+    : QObject(&form),
+      form_(form),
+      editor_(editor),
+      toggle_(toggle),
+      page_(new QTextEdit(editor.parentWidget())),
+      debounce_(new QTimer(this)),
+      drawn_(UnicodePreview::char_format) {
+  page_->setObjectName(QStringLiteral("ChurchSlavonicView"));
+  page_->setReadOnly(true);
+  page_->setFont(UnicodePreview::page_font());
+  page_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  page_->document()->setUndoRedoEnabled(false);
+  page_->hide();
+  page_->viewport()->installEventFilter(this);
+  editor_.installEventFilter(this);
+
+  toggle_.setCheckable(true);
+  toggle_.setChecked(fonts_missing);
+  connect(&toggle_, &QPushButton::toggled, this, [this](bool) {
+    editing_ = false;
+    update_shown();
+  });
+
+  debounce_->setSingleShot(true);
+  debounce_->setInterval(kDebounceMs);
+  connect(debounce_, &QTimer::timeout, this, &ChurchSlavonicView::update_shown);
+  connect(&editor_, &QTextEdit::textChanged, this, &ChurchSlavonicView::schedule);
+  connect(&form_.chain(), &StageChain::runningChanged, this, [this](bool running) {
+    // A run ends: what it wrote is shown; the stages' marks were in the editor.
+    if (!running) editing_ = false;
+    update_shown();
+  });
+  QTimer::singleShot(0, this, &ChurchSlavonicView::update_shown);
+}
+
+bool ChurchSlavonicView::on() const { return toggle_.isChecked(); }
+void ChurchSlavonicView::set_on(bool on) { toggle_.setChecked(on); }
+bool ChurchSlavonicView::shown() const { return page_->isVisible(); }
+QString ChurchSlavonicView::shown_text() const { return page_->document()->toPlainText(); }
+
+void ChurchSlavonicView::document_replaced() {
+  editing_ = false;
+  update_shown();
+}
+
+void ChurchSlavonicView::schedule() {
+  if (on() && !editing_) debounce_->start();
+}
+
+bool ChurchSlavonicView::has_irmologion_text() {
+  const WorkingText& text = form_.working_text();
+  for (int pos = 1; pos <= text.length(); ++pos)
+    if (is_irmologion(text.face_at(pos))) return true;
+  return false;
+}
+
+void ChurchSlavonicView::update_shown() {
+  debounce_->stop();
+  const bool show = on() && !editing_ && !form_.chain().running() && has_irmologion_text();
+  if (!show) {
+    page_->hide();
+    return;
+  }
+  drawn_.update(*page_->document(), form_.working_text());
+  page_->setGeometry(editor_.geometry());
+  page_->raise();
+  const bool had_focus = editor_.hasFocus();
+  page_->show();
+  // Keys must not go to an editor the user cannot see.
+  if (had_focus) page_->setFocus();
+}
+
+void ChurchSlavonicView::start_editing(int paragraph) {
+  editing_ = true;
+  page_->hide();
+  if (paragraph >= 0) {
+    const QTextBlock block = editor_.document()->findBlockByNumber(paragraph);
+    if (block.isValid()) {
+      QTextCursor c(block);
+      editor_.setTextCursor(c);
+    }
+  }
+  editor_.setFocus();
+}
+
+bool ChurchSlavonicView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == page_->viewport() && event->type() == QEvent::MouseButtonPress && page_->isVisible()) {
+    // The page's paragraphs are the text's paragraphs, one block each.
+    const auto* e = static_cast<QMouseEvent*>(event);
+    start_editing(page_->cursorForPosition(e->position().toPoint()).blockNumber());
+    return true;
+  }
+  if (watched == &editor_ && event->type() == QEvent::FocusIn && page_->isVisible()) start_editing(-1);
+  if (watched == &editor_ && event->type() == QEvent::Resize && page_->isVisible())
+    page_->setGeometry(editor_.geometry());
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace rubrikon::app

@@ -1,0 +1,188 @@
+// The Church Slavonic view over the editor, with the Irmologion fonts missing
+// (as on these machines): what it shows of a converted document, that showing
+// it leaves the document's characters, faces and saved bytes alone, where an
+// edit started from it lands, and when it gives way to the editor (a run,
+// typed Russian, the switch off).
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "app_test_util.h"
+#include "church_slavonic_view.h"
+#include "main_window.h"
+#include "program.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/document.h"
+
+using namespace rubrikon;
+using namespace rubrikon::app;
+using rubrikon::app::test::ProgramFixture;
+
+namespace {
+
+// ѿ, ѣ under an acute, a titlo over г, a red letter, two paragraphs.
+struct Piece {
+  const char* utf8;
+  const char* face;
+  std::optional<Rgb> color = std::nullopt;
+};
+const Piece kFixture[] = {
+    {"t м", "Irmologion"}, {"э", "Irmologion Acute"}, {"\r\n", "Irmologion"},
+    {"Б", "Irmologion", Rgb{200, 0, 0}}, {"г", "Irmologion SimplexTitled"}, {"ъ", "Irmologion"},
+};
+const QString kRaw = QString::fromUtf8("t мэ\nБгъ");
+const QString kShown = QString::fromUtf8("\u047F м\u0463\u0301\nБг\u0483ъ");
+
+WorkingText fixture_text() {
+  WorkingText t;
+  for (const Piece& p : kFixture) {
+    CharFormat f;
+    f.face = p.face;
+    f.color = p.color;
+    t.append_bytes(cp1251::from_utf8(p.utf8), t.formats().intern(f));
+  }
+  return t;
+}
+
+// Every character with its face, size, style and colour.
+QString fingerprint(const WorkingText& t) {
+  QString out;
+  for (int p = 1; p <= t.length(); ++p) {
+    const CharFormat& f = t.format_at(p);
+    out += QString::number(t.unicode_at(p)) + ':' + QString::fromStdString(f.face) + ':' +
+           QString::number(f.half_points) + (f.bold ? "b" : "") + (f.italic ? "i" : "") +
+           (f.color ? QStringLiteral("#%1%2%3").arg(f.color->r).arg(f.color->g).arg(f.color->b) : "") + ';';
+  }
+  return out;
+}
+
+QByteArray bytes_of(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+}  // namespace
+
+class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
+  Q_OBJECT
+
+ private:
+  ChurchSlavonicView& view() { return form().church_slavonic_view(); }
+  void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+  QString fixture_path() {
+    const QString path = dir().file("psalm.rtf");
+    save_rtf(path.toStdString(), fixture_text());
+    return path;
+  }
+  void load(const QString& path) {
+    if (!form().text_saved()) dialogs().confirm_answers.push_back(Answer::Yes);
+    dialogs().open_answers.push_back(path);
+    click("Button1");
+  }
+  void save(const QString& path) {
+    dialogs().save_answers.push_back(path);
+    QVERIFY(form().Button2Click());
+  }
+
+ private slots:
+  void initTestCase() {
+    if (ChurchSlavonicView::irmologion_fonts_installed())
+      QSKIP("the Irmologion fonts are installed here: the view starts off and the raw letters are right");
+  }
+  void init() { QVERIFY(start(test::WindowWait::Active)); }
+  void cleanup() { stop(); }
+
+  void shows_church_slavonic_and_leaves_the_document_alone() {
+    QVERIFY2(view().on(), "the view starts on without the fonts");
+    const QString path = fixture_path();
+    const QByteArray original = bytes_of(path);
+    load(path);
+    QTRY_VERIFY(view().shown());
+    QCOMPARE(view().shown_text(), kShown);
+    QCOMPARE(view().page().geometry(), form().editor().geometry());
+    if (QFontDatabase::hasFamily(QStringLiteral("Noto Serif"))) {
+      QTextCursor at(view().page().document());
+      at.movePosition(QTextCursor::NextCharacter);
+      QCOMPARE(QFontInfo(at.charFormat().font()).family(), QStringLiteral("Noto Serif"));
+    }
+    // The editor below still holds the raw letters in their faces.
+    QCOMPARE(form().editor().toPlainText(), kRaw);
+    QCOMPARE(fingerprint(form().bridge().snapshot()), fingerprint(fixture_text()));
+    QCOMPARE(fingerprint(form().working_text()), fingerprint(fixture_text()));
+    QVERIFY(form().text_saved());
+    // Saving with the view shown writes what was loaded, byte for byte.
+    save(dir().file("with_view.rtf"));
+    QCOMPARE(bytes_of(dir().file("with_view.rtf")), original);
+  }
+
+  void saving_gives_the_same_rtf_with_the_view_on_and_off() {
+    load(fixture_path());
+    QTRY_VERIFY(view().shown());
+    save(dir().file("on.rtf"));
+    click("Button43");
+    QVERIFY(!view().on());
+    QTRY_VERIFY(!view().shown());
+    save(dir().file("off.rtf"));
+    QCOMPARE(bytes_of(dir().file("on.rtf")), bytes_of(dir().file("off.rtf")));
+    // And back on: the same page again.
+    click("Button43");
+    QTRY_VERIFY(view().shown());
+    QCOMPARE(view().shown_text(), kShown);
+  }
+
+  void a_click_edits_the_clicked_paragraph_data() {
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");  // the working text afterwards, lines joined by CR LF
+    QTest::newRow("first paragraph") << 0 << "X" << QString::fromUtf8("Xt мэ\r\nБгъ");
+    QTest::newRow("second paragraph") << 1 << "Y " << QString::fromUtf8("t мэ\r\nY Бгъ");
+  }
+  void a_click_edits_the_clicked_paragraph() {
+    QFETCH(int, paragraph);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    load(fixture_path());
+    QTRY_VERIFY(view().shown());
+    QTextEdit& page = view().page();
+    const QTextBlock block = page.document()->findBlockByNumber(paragraph);
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::EndOfBlock);
+    const QPoint at = page.cursorRect(c).center() + QPoint(20, 0);
+    QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view().shown());
+    QTRY_VERIFY(form().editor().hasFocus());
+    QTest::keyClicks(&form().editor(), typed);
+    const WorkingText& t = form().working_text();
+    QString got;
+    for (int p = 1; p <= t.length(); ++p) got += QChar(static_cast<char16_t>(t.unicode_at(p)));
+    QCOMPARE(got, expected);
+    // The letters around the edit keep their faces: the titled г is still titled.
+    const int g = static_cast<int>(got.indexOf(QString::fromUtf8("г"))) + 1;
+    QCOMPARE(QString::fromStdString(t.face_at(g)), QStringLiteral("Irmologion SimplexTitled"));
+  }
+
+  void the_editor_shows_itself_during_a_run_and_for_typed_russian() {
+    dir().write("udbasen.txt", {"мама 2 Acute"});
+    form().editor().setPlainText(QString::fromUtf8("мама."));
+    // Typed Russian looks the same either way: no page over it.
+    QCoreApplication::processEvents();
+    QVERIFY(!view().shown());
+    QSignalSpy running(&form().chain(), &StageChain::runningChanged);
+    click("Button12");
+    QVERIFY(running.count() >= 1 && running.at(0).at(0).toBool());
+    QVERIFY(!view().shown());
+    QTRY_VERIFY(!form().chain().running());
+    // The run's result, with the accent the base gives.
+    QTRY_VERIFY(view().shown());
+    QCOMPARE(view().shown_text(), QString::fromUtf8("ма\u0301ма."));
+    QCOMPARE(dialogs().errors, QStringList());
+  }
+};
+
+QTEST_MAIN(ChurchSlavonicViewTest)
+#include "test_church_slavonic_view.moc"
