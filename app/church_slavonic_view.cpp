@@ -1,6 +1,8 @@
 #include "church_slavonic_view.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -36,11 +38,14 @@ ChurchSlavonicView::ChurchSlavonicView(TForm1& form, QTextEdit& editor, QPushBut
       drawn_(UnicodePreview::char_format) {
   page_->setObjectName(QStringLiteral("ChurchSlavonicView"));
   page_->setReadOnly(true);
+  // The keys move a cursor on the page, so that a letter typed goes where it shows.
+  page_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   page_->setFont(UnicodePreview::page_font());
   page_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   page_->document()->setUndoRedoEnabled(false);
   page_->hide();
   page_->viewport()->installEventFilter(this);
+  page_->installEventFilter(this);
   editor_.installEventFilter(this);
 
   toggle_.setCheckable(true);
@@ -124,6 +129,18 @@ bool ChurchSlavonicView::eventFilter(QObject* watched, QEvent* event) {
     const auto* e = static_cast<QMouseEvent*>(event);
     start_editing(page_->cursorForPosition(e->position().toPoint()).blockNumber());
     return true;
+  }
+  if (watched == page_ && event->type() == QEvent::KeyPress && page_->isVisible()) {
+    // Typing on the page edits: the editor takes the key at the start of the
+    // paragraph the page's cursor is in. Keys that only move or copy stay.
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (!e->text().isEmpty() && e->text().at(0).isPrint() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      start_editing(page_->textCursor().blockNumber());
+      QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
+      QCoreApplication::sendEvent(&editor_, &copy);
+      return true;
+    }
   }
   if (watched == &editor_ && event->type() == QEvent::FocusIn && page_->isVisible()) start_editing(-1);
   if (watched == &editor_ && event->type() == QEvent::Resize && page_->isVisible())

@@ -13,9 +13,10 @@
 //
 // The page covers the editor while the view is on, no run is going, the user
 // is not editing, and the text holds letters of the Irmologion faces (typed
-// Russian looks the same either way). A click on the page, or the editor
-// taking the focus, starts editing: the page goes and the editor's cursor is
-// put at the start of the paragraph that was clicked.
+// Russian looks the same either way). A click on the page, a letter typed on
+// it, or the editor taking the focus, starts editing: the page goes and the
+// editor's cursor is put at the start of the paragraph that was clicked (or
+// that the page's cursor is in), where the typed letter then lands.
 
 #include <QObject>
 #include <QString>

@@ -169,6 +169,23 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
 
   // A long document: the page opens on the top after a load, and on the
   // editor's paragraph when it comes back after an edit there.
+  // A letter typed on the page lands at the start of its cursor's paragraph;
+  // a key that only moves leaves the page up.
+  void typing_on_the_page_edits() {
+    load(fixture_path());
+    QTRY_VERIFY(view().shown());
+    QTextEdit& page = view().page();
+    page.setFocus();
+    QTRY_VERIFY(page.hasFocus());
+    QTest::keyClick(&page, Qt::Key_Down);
+    QVERIFY(view().shown());
+    QCOMPARE(page.textCursor().blockNumber(), 1);
+    QTest::keyClicks(&page, QStringLiteral("Z"));
+    QVERIFY(!view().shown());
+    QTRY_VERIFY(form().editor().hasFocus());
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("t мэ\nZБгъ"));
+  }
+
   void the_page_shows_the_editors_place_data() {
     QTest::addColumn<int>("paragraph");  // where the editor's cursor is put; -1: left as loaded
     QTest::newRow("after a load: the top") << -1;
