@@ -91,6 +91,12 @@ void ChurchSlavonicView::update_shown() {
     return;
   }
   drawn_.update(*page_->document(), form_.working_text());
+  // The page's own cursor was carried along by the insertions; it is put at
+  // the start of the paragraph the editor's cursor is in, so the page shows
+  // the place the user was at (after a load, the top).
+  const QTextBlock block = page_->document()->findBlockByNumber(editor_.textCursor().blockNumber());
+  page_->setTextCursor(QTextCursor(block.isValid() ? block : page_->document()->firstBlock()));
+  page_->ensureCursorVisible();
   page_->setGeometry(editor_.geometry());
   page_->raise();
   const bool had_focus = editor_.hasFocus();

@@ -303,6 +303,7 @@ void TForm1::connect_chain() {
   connect(c, &StageChain::missStepEnabled, panel_, &ManualPanel::set_miss_step_enabled);
   connect(c, &StageChain::accentTypesEnabled, panel_, &ManualPanel::set_accent_types_enabled);
   connect(c, &StageChain::wordShown, panel_, &ManualPanel::zapolni);
+  connect(c, &StageChain::wordCounted, panel_, &ManualPanel::show_word_count);
   connect(c, &StageChain::addToBaseRestored, panel_, &ManualPanel::restore_add_to_base);
   connect(c, &StageChain::letterMarked, this, [this](int pos) {
     marked_ = pos;

@@ -83,6 +83,7 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
   label4_ = label(this, "Label4", Ui::tr("Set accent position"), {8, 8, 105, 13});
   label4_->setWordWrap(true);
   label4_->hide();
+  word_count_ = label(this, "WordCount", QString(), {104, 138, 143, 13});
   label(this, "Label5", Ui::tr("Accent type:"), {8, 40, 0, 0});
   sample(this, "Label6", "Irmologion Acute", {80, 48, 23, 27});
   sample(this, "Label7", "Irmologion Grave", {80, 72, 23, 27});
@@ -226,6 +227,15 @@ void ManualPanel::zapolni(const QString& padded) {
     const auto byte = cp1251::from_unicode(ch.unicode());
     b->setEnabled(!asking_accent || (byte && is_vowel(*byte)));
   }
+}
+
+void ManualPanel::show_word_count(int number, int count, int places) {
+  if (count <= 0) {
+    word_count_->clear();
+    return;
+  }
+  word_count_->setText(places == 1 ? Ui::tr("word %1 of %2 (1 place)").arg(number).arg(count)
+                                   : Ui::tr("word %1 of %2 (%3 places)").arg(number).arg(count).arg(places));
 }
 
 void ManualPanel::set_commands_enabled(bool idle, bool manual) {

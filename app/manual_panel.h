@@ -41,6 +41,8 @@ class ManualPanel : public QFrame {
   // --- what first_init and the stages do to the panel ------------------------
   void first_init();
   void zapolni(const QString& padded);
+  // "word k of n (m places)" under the buttons; count 0 clears it.
+  void show_word_count(int number, int count, int places);
   void show_label4(const QString& text);
   void hide_label4();
   void highlight_label4(bool yellow);
@@ -77,6 +79,7 @@ class ManualPanel : public QFrame {
   QColor window_colour_;  // the main window's colour, which the panel shows when ticked
 
   QLabel* label4_;
+  QLabel* word_count_;  // WordCount
   std::array<QPushButton*, 15> positions_{};
   QRadioButton* acute_;       // RadioButton1
   QRadioButton* grave_;       // RadioButton2

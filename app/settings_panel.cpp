@@ -34,7 +34,7 @@ TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window
   setFont(window_font());
   // 415 x 184 is the outer size; the client area is what is left inside the frame.
   move(121, 164);
-  setFixedSize(407, 245);
+  setFixedSize(407, 285);
 
   group_box1_ = group(this, "GroupBox1", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
   omikron_ = radio(group_box1_, "RadioButton1", QT_TRANSLATE_NOOP("rubrikon", "Omikron"), {24, 32});
@@ -56,9 +56,15 @@ TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window
   marks_on_ = radio(group_box5_, "RadioButton9", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
   marks_off_ = radio(group_box5_, "RadioButton10", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
 
+  // The manual stages: a word listed at several places is asked once (On),
+  // or at each place (Off), for words spelt alike that take different answers.
+  group_box6_ = group(this, "GroupBox6", QT_TRANSLATE_NOOP("rubrikon", "Ask each word once"), {0, 208, 401, 41});
+  once_on_ = radio(group_box6_, "RadioButton11", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
+  once_off_ = radio(group_box6_, "RadioButton12", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+
   ok_ = new QPushButton(Ui::tr("Ok"), this);
   ok_->setObjectName(QStringLiteral("Button1"));
-  ok_->setGeometry(0, 216, 401, 25);
+  ok_->setGeometry(0, 256, 401, 25);
   connect(ok_, &QPushButton::clicked, this, &TForm2::Button1Click);
 
   formcreate();
@@ -70,6 +76,8 @@ void TForm2::formcreate() {
   settings_.internal_cache = true;
   settings_.context_stage = true;
   settings_.stress_marks = true;
+  settings_.ask_each_word_once = true;
+  once_on_->setChecked(true);
   marks_on_->setChecked(true);
   omikron_->setChecked(true);
   check_->setChecked(true);
@@ -83,6 +91,7 @@ void TForm2::apply() {
   settings_.internal_cache = cache_on_->isChecked();
   settings_.context_stage = context_on_->isChecked();
   settings_.stress_marks = marks_on_->isChecked();
+  settings_.ask_each_word_once = once_on_->isChecked();
 }
 
 void TForm2::Button1Click() {

@@ -35,6 +35,7 @@ class TForm2 : public QWidget {
   QGroupBox* group_box3_;
   QGroupBox* group_box4_;
   QGroupBox* group_box5_;
+  QGroupBox* group_box6_;
   QRadioButton* omikron_;      // RadioButton1
   QRadioButton* omega_;        // RadioButton2
   QRadioButton* check_;        // RadioButton3
@@ -45,6 +46,8 @@ class TForm2 : public QWidget {
   QRadioButton* context_off_;  // RadioButton8
   QRadioButton* marks_on_;     // RadioButton9
   QRadioButton* marks_off_;    // RadioButton10
+  QRadioButton* once_on_;      // RadioButton11
+  QRadioButton* once_off_;     // RadioButton12
   QPushButton* ok_;            // Button1
 };
 

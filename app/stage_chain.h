@@ -111,6 +111,8 @@ class StageChain : public QObject {
   void accentTypesEnabled(bool enabled);
   void wordShown(const QString& padded);         // zapolni
   void letterMarked(int pos);                    // the current word's first letter
+  // "word k of n (m places)" of the word asked; n == 0 once the stage is over.
+  void wordCounted(int number, int count, int places);
   void markCleared();
   void charChanged(int pos, uint ch, const rubrikon::CharFormat& format);
   void addToBaseRestored(bool ticked);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "answer_channel.h"
 #include "error_text.h"
@@ -70,8 +71,14 @@ namespace {
 
 const QString kBlanks = QString(17, QChar(u' '));
 
-void show_char(StageChain* chain, const WorkingText& text, int pos) {
-  if (pos > 0) Q_EMIT chain->charChanged(pos, text.unicode_at(pos), text.format_at(pos));
+void show_chars(StageChain* chain, const WorkingText& text, const std::vector<int>& places) {
+  for (const int pos : places)
+    Q_EMIT chain->charChanged(pos, text.unicode_at(pos), text.format_at(pos));
+}
+
+manual::AskOnce ask_once(const PassContext& ctx) {
+  return !ctx.settings || ctx.settings->ask_each_word_once ? manual::AskOnce::EachWord
+                                                           : manual::AskOnce::EachPlace;
 }
 
 // The waiting both manual stages share: show the word and mark its first
@@ -86,6 +93,7 @@ void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::funct
   auto show_word = [&] {
     // The buttons show the word as listed, without the answers placed since.
     Q_EMIT chain->wordShown(page_text(manual::padded_word(stage.current().word)));
+    Q_EMIT chain->wordCounted(stage.word_number(), stage.word_count(), stage.place_count());
     channel.clear_answer_ready();
     Q_EMIT chain->letterMarked(stage.current().start);
   };
@@ -106,6 +114,7 @@ void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::funct
   channel.end_stage();
   Q_EMIT chain->missStepEnabled(false);
   Q_EMIT chain->wordShown(kBlanks);
+  Q_EMIT chain->wordCounted(0, 0, 0);
   Q_EMIT chain->markCleared();
   stage.append_answers_to_base();
 }
@@ -126,16 +135,15 @@ void udaren2::work() {
   Q_EMIT chain->label4Shown(Ui::tr("Set accent position"));
   Q_EMIT chain->missStepEnabled(true);
 
-  manual::ManualAccents stage(env_.context.base_dir);
+  manual::ManualAccents stage(env_.context.base_dir, ask_once(env_.context));
   wait_for_answers(env_, stage, [this] { return stop_requested(); },
                    [&](const AnswerChannel::Poll& p) {
                      const auto iat_checking =
                          env_.context.settings && env_.context.settings->iat_checking
                              ? manual::IatChecking::On
                              : manual::IatChecking::Off;
-                     const int changed = stage.answer(*env_.text, p.position, p.type,
-                                                      add_to_base(p), iat_checking);
-                     show_char(chain, *env_.text, changed);
+                     stage.answer(*env_.text, p.position, p.type, add_to_base(p), iat_checking);
+                     show_chars(chain, *env_.text, stage.changed_places());
                      return stage.finished();
                    });
 }
@@ -151,12 +159,12 @@ void iat2::work() {
   Q_EMIT chain->label4Shown(Ui::tr("Set iat position"));
   Q_EMIT chain->label4Highlighted(true);
 
-  manual::ManualIat stage(env_.context.base_dir);
+  manual::ManualIat stage(env_.context.base_dir, ask_once(env_.context));
   wait_for_answers(env_, stage, [this] { return stop_requested(); },
                    [&](const AnswerChannel::Poll& p) {
                      const manual::ManualIat::Outcome o = stage.answer(
                          *env_.text, p.position, p.type == "none", add_to_base(p), p.word_done);
-                     show_char(chain, *env_.text, o.changed);
+                     show_chars(chain, *env_.text, o.changed_places);
                      if (o.next_word) channel.clear_word_done();
                      return o.stage_done;
                    });

@@ -512,6 +512,18 @@
         <translation>Набранный текст: </translation>
     </message>
     <message>
+        <source>word %1 of %2 (1 place)</source>
+        <translation>слово %1 из %2 (1 место)</translation>
+    </message>
+    <message>
+        <source>word %1 of %2 (%3 places)</source>
+        <translation>слово %1 из %2 (мест: %3)</translation>
+    </message>
+    <message>
+        <source>Ask each word once</source>
+        <translation>Спрашивать слово один раз</translation>
+    </message>
+    <message>
         <source>CS view</source>
         <translation>ЦСл вид</translation>
     </message>

@@ -243,6 +243,9 @@ class ChainTest : public QObject, protected ProgramFixture {
 
   void place_with_new_base_during_manual_accents() {
     open("рука мама рука.");
+    // Each place on its own: the second рука is settled by the new base, not
+    // by the answer given at the first.
+    program().settings().ask_each_word_once = false;
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button12");
     wait_word("рука");
@@ -283,6 +286,7 @@ class ChainTest : public QObject, protected ProgramFixture {
   void place_with_new_base_during_manual_iat() {
     dir().write("udbasen.txt", {"белее 1 none", "вера 1 none"});
     open("белее вера белее.");
+    program().settings().ask_each_word_once = false;
     QSignalSpy status(&form().chain(), &StageChain::statusText);
     click("Button12");
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
@@ -398,6 +402,51 @@ class ChainTest : public QObject, protected ProgramFixture {
     click("Button34");
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList());
+  }
+
+  // A word listed at several places, in different case: asked once with the
+  // setting on (the answer accents every place, each keeping its capitals,
+  // and the base gets one line), at each place with it off.
+  void ask_each_word_once_data() {
+    QTest::addColumn<bool>("once");
+    QTest::addColumn<QStringList>("counters");     // WordCount at each question
+    QTest::addColumn<QString>("face_7_after_one");  // Рука's accent after the first answer
+    QTest::addColumn<QStringList>("base");
+    QTest::newRow("nominal: on by default")
+        << true << QStringList({"word 1 of 2 (3 places)", "word 2 of 2 (1 place)"})
+        << "Irmologion Acute" << QStringList({"рука 2 Acute", "мама 2 Acute"});
+    QTest::newRow("nominal: off asks each place")
+        << false
+        << QStringList({"word 1 of 4 (1 place)", "word 2 of 4 (1 place)", "word 3 of 4 (1 place)",
+                        "word 4 of 4 (1 place)"})
+        << "Irmologion" << QStringList({"рука 2 Acute", "Рука 2 Acute", "мама 2 Acute", "РУКА 2 Acute"});
+  }
+  void ask_each_word_once() {
+    QFETCH(bool, once);
+    QFETCH(QStringList, counters);
+    QFETCH(QString, face_7_after_one);
+    QFETCH(QStringList, base);
+    // р1 у2 к3 а4, Р6 У7 К8 А9, м11 а12 м13 а14, Р16 У17 К18 А19.
+    const char* text = "рука Рука мама РУКА.";
+    open(text);
+    QCOMPARE(program().settings().ask_each_word_once.load(), true);
+    program().settings().ask_each_word_once = once;
+    auto* counter = child<QLabel>("WordCount");
+    click("Button12");
+    for (qsizetype i = 0; i < counters.size(); ++i) {
+      // The stage marks the word last, once it is ready for the answer.
+      QTRY_VERIFY(marks_->size() > i);
+      QCOMPARE(counter->text(), counters[i]);
+      // The first answer's changes all arrived before the next word was marked.
+      if (i == 1) QCOMPARE(editor_face(7), face_7_after_one);
+      click_position(2);
+    }
+    QTRY_VERIFY(idle());
+    QCOMPARE(marks_->size(), counters.size());
+    QVERIFY(counter->text().isEmpty());
+    QCOMPARE(dir().lines("udbasen.txt"), base);
+    for (const int at : {2, 7, 12, 17}) QCOMPARE(editor_face(at), QStringLiteral("Irmologion Acute"));
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8(text));
   }
 
   void miss_this_step_keeps_the_answers_so_far() {

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -164,6 +165,45 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     // The letters around the edit keep their faces: the titled г is still titled.
     const int g = static_cast<int>(got.indexOf(QString::fromUtf8("г"))) + 1;
     QCOMPARE(QString::fromStdString(t.face_at(g)), QStringLiteral("Irmologion SimplexTitled"));
+  }
+
+  // A long document: the page opens on the top after a load, and on the
+  // editor's paragraph when it comes back after an edit there.
+  void the_page_shows_the_editors_place_data() {
+    QTest::addColumn<int>("paragraph");  // where the editor's cursor is put; -1: left as loaded
+    QTest::newRow("after a load: the top") << -1;
+    QTest::newRow("back after an edit: the editor's paragraph") << 150;
+  }
+  void the_page_shows_the_editors_place() {
+    QFETCH(int, paragraph);
+    WorkingText long_text;
+    for (int i = 0; i < 200; ++i) {
+      const WorkingText one = fixture_text();
+      for (int p = 1; p <= one.length(); ++p) {
+        CharFormat f = one.format_at(p);
+        long_text.append(one.unicode_at(p), long_text.formats().intern(f));
+      }
+      CharFormat plain;
+      plain.face = "Irmologion";
+      long_text.append_bytes("\r\n", long_text.formats().intern(plain));
+    }
+    const QString path = dir().file("long.rtf");
+    save_rtf(path.toStdString(), long_text);
+    load(path);
+    QTRY_VERIFY(view().shown());
+    QTextEdit& page = view().page();
+    if (paragraph < 0) {
+      QCOMPARE(page.verticalScrollBar()->value(), 0);
+      return;
+    }
+    click("Button43");
+    QTextCursor c(form().editor().document()->findBlockByNumber(paragraph));
+    form().editor().setTextCursor(c);
+    click("Button43");
+    QTRY_VERIFY(view().shown());
+    const QTextCursor at(page.document()->findBlockByNumber(paragraph));
+    QVERIFY2(page.viewport()->rect().contains(page.cursorRect(at).center()),
+             "the editor's paragraph is on the page");
   }
 
   void the_editor_shows_itself_during_a_run_and_for_typed_russian() {

@@ -518,17 +518,21 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<bool>("cache");
     QTest::addColumn<bool>("marks");  // typed stress marks place the accent
     QTest::addColumn<bool>("context");  // the context stage chooses forms
-    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true << true;
-    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true << true << true;
+    QTest::addColumn<bool>("ask_once");  // the manual stages ask each word once
+    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true << true << true;
+    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true << true << true
+                                          << true;
     QTest::newRow("nominal: Don't check on hide") << "RadioButton4" << "hide" << true << false << true << true
-                                                  << true;
+                                                  << true << true;
     QTest::newRow("nominal: stress marks off by Ok") << "RadioButton10" << "ok" << true << true << true << false
-                                                     << true;
+                                                     << true << true;
     QTest::newRow("nominal: forms by context off on hide") << "RadioButton8" << "hide" << true << true << true
-                                                           << true << false;
+                                                           << true << false << true;
+    QTest::newRow("nominal: ask each place by Ok") << "RadioButton12" << "ok" << true << true << true << true
+                                                   << true << false;
     QTest::newRow("nominal: all changed, main window clicked")
-        << "RadioButton2 RadioButton4 RadioButton6 RadioButton10 RadioButton8" << "deactivate" << false << false
-        << false << false << false;
+        << "RadioButton2 RadioButton4 RadioButton6 RadioButton10 RadioButton8 RadioButton12" << "deactivate"
+        << false << false << false << false << false << false;
   }
   void settings_apply_when_the_panel_closes() {
     QFETCH(QString, choose);
@@ -538,6 +542,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QFETCH(bool, cache);
     QFETCH(bool, marks);
     QFETCH(bool, context);
+    QFETCH(bool, ask_once);
     TForm2& panel = program().settings_panel();
     QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
     QVERIFY(panel.isVisible());
@@ -563,6 +568,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(program().settings().internal_cache.load(), cache);
     QCOMPARE(program().settings().stress_marks.load(), marks);
     QCOMPARE(program().settings().context_stage.load(), context);
+    QCOMPARE(program().settings().ask_each_word_once.load(), ask_once);
   }
 };
 

@@ -19,6 +19,9 @@ struct Settings {
   std::atomic<bool> context_stage{true};    // the context stage chooses forms by the neighbours
   // Stress marks typed in the text place the accent (false: they are only dropped).
   std::atomic<bool> stress_marks{true};
+  // The manual stages ask a word once for all its places (false: each place
+  // on its own, for homographs that need different answers).
+  std::atomic<bool> ask_each_word_once{true};
 };
 
 struct PassContext {

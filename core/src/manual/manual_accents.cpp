@@ -16,10 +16,13 @@ std::string accent_face(int position_in_word, const std::string& type) {
   return (position_in_word == 1 ? "Irmologion Brth" : "Irmologion ") + type;
 }
 
-ManualAccents::ManualAccents(std::string base_dir)
+ManualAccents::ManualAccents(std::string base_dir, AskOnce mode)
     : base_dir_(std::move(base_dir)),
       answers_path_(bases::base_path(base_dir_, bases::kAccentAnswers)) {
-  words_ = read_unplaced_words(bases::base_path(base_dir_, bases::kAccentUnplaced));
+  AskedWords asked =
+      group_words(read_unplaced_words(bases::base_path(base_dir_, bases::kAccentUnplaced)), mode);
+  words_ = std::move(asked.words);
+  places_ = std::move(asked.places);
   {
     const bases::WriteLock lock(base_dir_, "answers");
     bases::rewrite_lines(answers_path_, {});
@@ -50,18 +53,21 @@ int ManualAccents::answer(WorkingText& text, int position, const std::string& ty
     }
   }
 
-  int changed = 0;
+  changed_.clear();
   if (type != "none") {
-    const int at = w.start + position - 1;
-    // A start that no longer fits the text (a list older than the text) is
-    // recorded but not applied, rather than marking a character at random.
-    if (at >= 1 && at <= text.length()) {
-      text.set_face(at, 1, accent_face(position, type));
-      changed = at;
+    const std::string face = accent_face(position, type);
+    for (const std::int32_t start : places_[next_]) {
+      const int at = start + position - 1;
+      // A start that no longer fits the text (a list older than the text) is
+      // recorded but not applied, rather than marking a character at random.
+      if (at >= 1 && at <= text.length()) {
+        text.set_face(at, 1, face);
+        changed_.push_back(at);
+      }
     }
   }
   ++next_;
-  return changed;
+  return changed_.empty() ? 0 : changed_.front();
 }
 
 void ManualAccents::append_answers_to_base() {

@@ -22,10 +22,13 @@ std::uint8_t text_iat_for(std::uint8_t b) {
 
 }  // namespace
 
-ManualIat::ManualIat(std::string base_dir)
+ManualIat::ManualIat(std::string base_dir, AskOnce mode)
     : base_dir_(std::move(base_dir)),
       answers_path_(bases::base_path(base_dir_, bases::kIatAnswers)) {
-  words_ = read_unplaced_words(bases::base_path(base_dir_, bases::kIatUnplaced));
+  AskedWords asked =
+      group_words(read_unplaced_words(bases::base_path(base_dir_, bases::kIatUnplaced)), mode);
+  words_ = std::move(asked.words);
+  places_ = std::move(asked.places);
   {
     const bases::WriteLock lock(base_dir_, "answers");
     bases::rewrite_lines(answers_path_, {});
@@ -47,11 +50,15 @@ ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none,
     if (add == AddToBase::Yes)
       append_answer(answers_path_, copy_ + ' ' + std::to_string(none ? 0 : position));
     if (!none) {
-      const int at = current().start + position - 1;
-      if (at >= 1 && at <= text.length()) {
-        text.replace(at, 1, std::string(1, static_cast<char>(text_iat_for(text.at(at)))));
-        out.changed = at;
+      // Each place takes the iat of its own letter's case.
+      for (const std::int32_t start : places_[next_]) {
+        const int at = start + position - 1;
+        if (at >= 1 && at <= text.length()) {
+          text.replace(at, 1, std::string(1, static_cast<char>(text_iat_for(text.at(at)))));
+          out.changed_places.push_back(at);
+        }
       }
+      if (!out.changed_places.empty()) out.changed = out.changed_places.front();
     }
   }
 

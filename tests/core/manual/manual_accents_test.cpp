@@ -75,6 +75,67 @@ TEST_F(ManualAccentsTest, UntickedBoxRecordsNothingButStillPlacesTheAccent) {
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"слово 2 Acute"}));
 }
 
+// One word at three places in three cases, and another word after it.
+class AskOnceAccentsTest : public ManualAccentsTest {
+ protected:
+  void SetUp() override {
+    ManualAccentsTest::SetUp();
+    dir.write("prom.txt", {"Слово 1", "слово 9", "СЛОВО 16", "дело 23"});
+  }
+  WorkingText text = test::text_in_face("Слово и слово, СЛОВО, дело");
+};
+
+TEST_F(AskOnceAccentsTest, OneAnswerAccentsEveryPlaceAndRecordsOneLine) {
+  ManualAccents stage(dir.path(), AskOnce::EachWord);
+  ASSERT_EQ(stage.word_count(), 2);
+  EXPECT_EQ(stage.word_number(), 1);
+  EXPECT_EQ(stage.place_count(), 3);
+
+  EXPECT_EQ(stage.answer(text, 3, "Acute", AddToBase::Yes, IatChecking::Off), 3);
+  EXPECT_EQ(stage.changed_places(), (std::vector<int>{3, 11, 18}));
+  for (const int at : {3, 11, 18}) EXPECT_EQ(text.face_at(at), "Irmologion Acute") << "at " << at;
+  EXPECT_EQ(text.face_at(25), test::kPlainFace);
+  // The faces change, the letters and their case do not.
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "Слово и слово, СЛОВО, дело");
+
+  ASSERT_FALSE(stage.finished());
+  EXPECT_EQ(stage.current().word, "дело"_cp);
+  EXPECT_EQ(stage.word_number(), 2);
+  EXPECT_EQ(stage.place_count(), 1);
+  stage.answer(text, 2, "Grave", AddToBase::Yes, IatChecking::Off);
+  EXPECT_TRUE(stage.finished());
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"Слово 3 Acute", "дело 2 Grave"}));
+}
+
+TEST_F(AskOnceAccentsTest, EachPlaceAsksEveryListingAndAccentsOnlyItsOwnPlace) {
+  ManualAccents stage(dir.path(), AskOnce::EachPlace);
+  EXPECT_EQ(stage.word_count(), 4);
+  EXPECT_EQ(stage.place_count(), 1);
+  EXPECT_EQ(stage.answer(text, 3, "Acute", AddToBase::Yes, IatChecking::Off), 3);
+  EXPECT_EQ(stage.changed_places(), (std::vector<int>{3}));
+  EXPECT_EQ(text.face_at(11), test::kPlainFace);
+  // A homograph: the second place takes another answer.
+  EXPECT_EQ(stage.current().start, 9);
+  EXPECT_EQ(stage.answer(text, 5, "Grave", AddToBase::No, IatChecking::Off), 13);
+  EXPECT_EQ(text.face_at(13), "Irmologion Grave");
+  EXPECT_EQ(text.face_at(20), test::kPlainFace);
+}
+
+TEST_F(AskOnceAccentsTest, NoneAndPlacesBeyondTheTextChangeNothingThere) {
+  dir.write("prom.txt", {"слово 1", "Слово 40"});
+  WorkingText short_text = test::text_in_face("слово");
+  ManualAccents stage(dir.path(), AskOnce::EachWord);
+  EXPECT_EQ(stage.place_count(), 2);
+  EXPECT_EQ(stage.answer(short_text, 3, "Acute", AddToBase::Yes, IatChecking::Off), 3);
+  EXPECT_EQ(stage.changed_places(), (std::vector<int>{3}));
+
+  dir.write("prom.txt", {"слово 1", "Слово 9"});
+  ManualAccents again(dir.path(), AskOnce::EachWord);
+  EXPECT_EQ(again.answer(text, 3, "none", AddToBase::Yes, IatChecking::Off), 0);
+  EXPECT_TRUE(again.changed_places().empty());
+  EXPECT_EQ(text.face_at(11), test::kPlainFace);
+}
+
 TEST_F(ManualAccentsTest, IatCheckingRecordsEveryIatFormOfTheChain) {
   // Two iats: белее -> бэлее (position 2) -> бэлэе (position 4) -> end.
   dir.write("iatbasen.txt", {"белее 2", "бэлее 4", "бэлэе 0"});

@@ -43,6 +43,40 @@ TEST_F(ManualIatTest, TwoIatsThenNoneRecordTheChainTheAutomaticStageFollows) {
             (std::vector<std::string>{"белее 2", "бэлее 4", "бэлэе 0"}));
 }
 
+TEST_F(ManualIatTest, AskOnceGivesEveryPlaceTheIatOfItsOwnCase) {
+  dir.write("prom2.txt", {"Вера 1", "вера 7", "белее 14", "ВЕРА 20"});
+  WorkingText text = test::text_in_face("Вера, вера и белее ВЕРА.");
+  ManualIat stage(dir.path(), AskOnce::EachWord);
+  ASSERT_EQ(stage.word_count(), 2);
+  EXPECT_EQ(stage.place_count(), 3);
+
+  auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_EQ(o.changed, 2);
+  EXPECT_EQ(o.changed_places, (std::vector<int>{2, 8, 21}));
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "Вэра, вэра и белее ВЭРА.");
+  // A second answer on the same letter changes nothing at any place.
+  o = stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_TRUE(o.changed_places.empty());
+  o = stage.answer(text, 0, true, AddToBase::Yes, true);
+  EXPECT_TRUE(o.next_word);
+  EXPECT_EQ(stage.current().word, "белее"_cp);
+  EXPECT_EQ(stage.word_number(), 2);
+  EXPECT_EQ(stage.place_count(), 1);
+  o = stage.answer(text, 0, true, AddToBase::Yes, true);
+  EXPECT_TRUE(o.stage_done);
+  EXPECT_EQ(dir.lines("base_ad2.txt"), (std::vector<std::string>{"Вера 2", "Вэра 0", "белее 0"}));
+}
+
+TEST_F(ManualIatTest, EachPlaceAsksEveryListingAndChangesOnlyItsOwnPlace) {
+  dir.write("prom2.txt", {"Вера 1", "вера 7"});
+  WorkingText text = test::text_in_face("Вера, вера");
+  ManualIat stage(dir.path(), AskOnce::EachPlace);
+  EXPECT_EQ(stage.word_count(), 2);
+  const auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_EQ(o.changed_places, (std::vector<int>{2}));
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "Вэра, вера");
+}
+
 struct LetterCase {
   const char* label;
   const char* word;

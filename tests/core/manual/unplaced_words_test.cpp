@@ -72,5 +72,49 @@ TEST(UnplacedWords, PaddedWordFillsSeventeenAndLeavesLongerWords) {
   EXPECT_EQ(padded_word(twenty), twenty);
 }
 
+struct GroupCase {
+  const char* label;
+  std::vector<UnplacedWord> listed;
+  AskOnce mode;
+  std::vector<std::string> words;                 // the words asked, in order
+  std::vector<std::vector<std::int32_t>> places;  // the starts each one answers for
+};
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.label; }
+
+class GroupWordsTest : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupWordsTest, WordsAreAskedOnceWithEveryPlaceOrEachOnItsOwn) {
+  const GroupCase& c = GetParam();
+  const AskedWords asked = group_words(c.listed, c.mode);
+  std::vector<std::string> words;
+  for (const UnplacedWord& w : asked.words) words.push_back(w.word);
+  EXPECT_EQ(words, c.words);
+  EXPECT_EQ(asked.places, c.places);
+  for (std::size_t i = 0; i < asked.words.size(); ++i)
+    EXPECT_EQ(asked.places[i].front(), asked.words[i].start) << "word " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupWordsTest,
+    ::testing::Values(
+        GroupCase{"case_is_ignored_and_the_first_listing_names_the_word",
+                  {{"Слово"_cp, 1}, {"дело"_cp, 7}, {"СЛОВО"_cp, 12}, {"слово"_cp, 18}},
+                  AskOnce::EachWord,
+                  {"Слово"_cp, "дело"_cp},
+                  {{1, 12, 18}, {7}}},
+        GroupCase{"different_letters_stay_apart",
+                  {{"вера"_cp, 1}, {"веру"_cp, 6}, {"вер"_cp, 11}},
+                  AskOnce::EachWord,
+                  {"вера"_cp, "веру"_cp, "вер"_cp},
+                  {{1}, {6}, {11}}},
+        GroupCase{"each_place_keeps_every_listing",
+                  {{"Слово"_cp, 1}, {"слово"_cp, 7}},
+                  AskOnce::EachPlace,
+                  {"Слово"_cp, "слово"_cp},
+                  {{1}, {7}}},
+        GroupCase{"empty_list", {}, AskOnce::EachWord, {}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace rubrikon::manual

@@ -23,13 +23,19 @@ enum class IatChecking { Off, On };    // the "iat checking" setting
 class ManualAccents {
  public:
   // Reads base_dir + "prom.txt" (read_unplaced_words) and empties
-  // base_dir + "base_add.txt". Throws rubrikon::Error.
-  explicit ManualAccents(std::string base_dir);
+  // base_dir + "base_add.txt". With AskOnce::EachWord a word listed at several
+  // places is asked once and its answer placed at all of them. Throws
+  // rubrikon::Error.
+  explicit ManualAccents(std::string base_dir, AskOnce mode = AskOnce::EachPlace);
 
   // True when no word is left to ask (an empty list included).
   bool finished() const { return next_ >= words_.size(); }
   const UnplacedWord& current() const { return words_[next_]; }
   int word_length() const { return static_cast<int>(current().word.size()); }
+  // "word k of n (m places)": k counts from 1; m is the current word's places.
+  int word_number() const { return static_cast<int>(next_) + 1; }
+  int word_count() const { return static_cast<int>(words_.size()); }
+  int place_count() const { return static_cast<int>(places_[next_].size()); }
 
   // Takes the answer for the current word and moves on to the next word.
   //   position  1 .. word_length() (the caller turns an unchosen 0 into 1);
@@ -37,7 +43,10 @@ class ManualAccents {
   // Records `word position type` in "base_add.txt" when `add` is Yes; with
   // iat checking on (box ticked or not) also the word's iat forms that the
   // iat base's chain leads to. A type other than "none" gives the letter the
-  // accent face. Returns the text position whose face changed, or 0.
+  // accent face at every place of the word (each keeps its own letter and
+  // case). The line is recorded once, however many places the word has.
+  // Returns the first text position whose face changed, or 0; all of them
+  // are in changed_places().
   int answer(WorkingText& text, int position, const std::string& type, AddToBase add,
              IatChecking iat);
 
@@ -46,6 +55,8 @@ class ManualAccents {
   void append_answers_to_base();
 
   const std::string& answers_path() const { return answers_path_; }
+  // The text positions the last answer changed, in text order of the list.
+  const std::vector<int>& changed_places() const { return changed_; }
 
  private:
   void record(const std::string& word, int position, const std::string& type);
@@ -53,7 +64,9 @@ class ManualAccents {
   std::string base_dir_;
   std::string answers_path_;
   std::vector<UnplacedWord> words_;
+  std::vector<std::vector<std::int32_t>> places_;
   std::size_t next_ = 0;
+  std::vector<int> changed_;
 };
 
 // The accent face of a letter: "Irmologion Brth" + type for the first letter

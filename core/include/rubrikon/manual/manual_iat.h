@@ -21,8 +21,9 @@ namespace rubrikon::manual {
 class ManualIat {
  public:
   // Reads base_dir + "prom2.txt" and empties base_dir + "base_ad2.txt".
-  // Throws rubrikon::Error.
-  explicit ManualIat(std::string base_dir);
+  // With AskOnce::EachWord a word listed at several places is asked once and
+  // each answer placed at all of them. Throws rubrikon::Error.
+  explicit ManualIat(std::string base_dir, AskOnce mode = AskOnce::EachPlace);
 
   bool finished() const { return next_ >= words_.size(); }
   const UnplacedWord& current() const { return words_[next_]; }
@@ -30,9 +31,13 @@ class ManualIat {
   const std::string& copy() const { return copy_; }
   int word_length() const { return static_cast<int>(copy_.size()); }
   bool has_further_word() const { return next_ + 1 < words_.size(); }
+  int word_number() const { return static_cast<int>(next_) + 1; }
+  int word_count() const { return static_cast<int>(words_.size()); }
+  int place_count() const { return static_cast<int>(places_[next_].size()); }
 
   struct Outcome {
-    int changed = 0;         // text position whose letter became iat; 0: none
+    int changed = 0;         // first text position whose letter became iat; 0: none
+    std::vector<int> changed_places;  // every such position, one per place of the word
     bool next_word = false;  // the stage moved on to a new current word
     bool stage_done = false; // the last word is closed: the stage ends
   };
@@ -55,6 +60,7 @@ class ManualIat {
   std::string base_dir_;
   std::string answers_path_;
   std::vector<UnplacedWord> words_;
+  std::vector<std::vector<std::int32_t>> places_;
   std::size_t next_ = 0;
   std::string copy_;
 };
