@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -39,6 +40,14 @@
 using namespace rubrikon;
 
 namespace {
+
+// The machine's one-minute load average, or -1 where /proc does not say: the
+// figures of a loaded machine vary by half and are read beside it.
+double load_average() {
+  double load = -1;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
 
 constexpr double kTargetSeconds = 0.3;
 constexpr double kTargetSpeedup = 4000.0;
@@ -283,6 +292,7 @@ double per_lookup(const std::vector<std::string>& words, Lookup&& lookup) {
 }  // namespace
 
 int main() {
+  const double load_at_start = load_average();
   char tmpl[] = "/tmp/rubrikon-bench-XXXXXX";
   if (!::mkdtemp(tmpl)) {
     std::perror("mkdtemp");
@@ -409,6 +419,9 @@ int main() {
   std::printf("typed with stress marks (%d words flagged): %+.3f s against the unmarked text, both with the "
               "indexes built (best of 3): all eight stages about %.3f s (target at most %.1f s)\n",
               flagged, marked_best - plain_best, with_marks, kTargetSeconds);
+
+  std::printf("load average (1 minute) %.2f at the start, %.2f at the end, %ld processors online\n", load_at_start,
+              load_average(), ::sysconf(_SC_NPROCESSORS_ONLN));
 
   const bool ok = total <= kTargetSeconds && with_marks <= kTargetSeconds && literal / lookup_stages >= kTargetSpeedup;
   std::printf("%s\n", ok ? "targets met" : "TARGETS MISSED");
