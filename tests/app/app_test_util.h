@@ -18,9 +18,38 @@
 #include "dialogs.h"
 #include "main_window.h"
 #include "program.h"
+#include "rubrikon/char_format.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/working_text.h"
 
 namespace rubrikon::app::test {
+
+// A small document built run by run: each piece's letters (UTF-8, read as
+// code page 1251) in its face and, if given, its colour.
+struct TextPiece {
+  const char* utf8;
+  const char* face;
+  std::optional<Rgb> color = std::nullopt;
+};
+
+template <std::size_t N>
+WorkingText text_of_pieces(const TextPiece (&pieces)[N]) {
+  WorkingText t;
+  for (const TextPiece& p : pieces) {
+    CharFormat f;
+    f.face = p.face;
+    f.color = p.color;
+    t.append_bytes(cp1251::from_utf8(p.utf8), t.formats().intern(f));
+  }
+  return t;
+}
+
+// A file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray file_bytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
 
 // Counts the emissions of a signal that a stage worker emits. QSignalSpy
 // records in the emitting thread, so a spy on such a signal appends to its

@@ -26,28 +26,14 @@ using rubrikon::app::test::ProgramFixture;
 namespace {
 
 // ѿ, ѣ under an acute, a titlo over г, a red letter, two paragraphs.
-struct Piece {
-  const char* utf8;
-  const char* face;
-  std::optional<Rgb> color = std::nullopt;
-};
-const Piece kFixture[] = {
+const test::TextPiece kFixture[] = {
     {"t м", "Irmologion"}, {"э", "Irmologion Acute"}, {"\r\n", "Irmologion"},
     {"Б", "Irmologion", Rgb{200, 0, 0}}, {"г", "Irmologion SimplexTitled"}, {"ъ", "Irmologion"},
 };
 const QString kRaw = QString::fromUtf8("t мэ\nБгъ");
 const QString kShown = QString::fromUtf8("\u047F м\u0463\u0301\nБг\u0483ъ");
 
-WorkingText fixture_text() {
-  WorkingText t;
-  for (const Piece& p : kFixture) {
-    CharFormat f;
-    f.face = p.face;
-    f.color = p.color;
-    t.append_bytes(cp1251::from_utf8(p.utf8), t.formats().intern(f));
-  }
-  return t;
-}
+WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
 
 // Every character with its face, size, style and colour.
 QString fingerprint(const WorkingText& t) {
@@ -59,12 +45,6 @@ QString fingerprint(const WorkingText& t) {
            (f.color ? QStringLiteral("#%1%2%3").arg(f.color->r).arg(f.color->g).arg(f.color->b) : "") + ';';
   }
   return out;
-}
-
-QByteArray bytes_of(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll();
 }
 
 }  // namespace
@@ -101,7 +81,7 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
   void shows_church_slavonic_and_leaves_the_document_alone() {
     QVERIFY2(view().on(), "the view starts on without the fonts");
     const QString path = fixture_path();
-    const QByteArray original = bytes_of(path);
+    const QByteArray original = test::file_bytes(path);
     load(path);
     QTRY_VERIFY(view().shown());
     QCOMPARE(view().shown_text(), kShown);
@@ -118,7 +98,7 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QVERIFY(form().text_saved());
     // Saving with the view shown writes what was loaded, byte for byte.
     save(dir().file("with_view.rtf"));
-    QCOMPARE(bytes_of(dir().file("with_view.rtf")), original);
+    QCOMPARE(test::file_bytes(dir().file("with_view.rtf")), original);
   }
 
   void saving_gives_the_same_rtf_with_the_view_on_and_off() {
@@ -129,7 +109,7 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QVERIFY(!view().on());
     QTRY_VERIFY(!view().shown());
     save(dir().file("off.rtf"));
-    QCOMPARE(bytes_of(dir().file("on.rtf")), bytes_of(dir().file("off.rtf")));
+    QCOMPARE(test::file_bytes(dir().file("on.rtf")), test::file_bytes(dir().file("off.rtf")));
     // And back on: the same page again.
     click("Button43");
     QTRY_VERIFY(view().shown());

@@ -33,12 +33,7 @@ namespace {
 
 // A small converted document: letters the page lacks, marks given by faces, a
 // coloured run, and a Latin letter in a face outside the family, which stays.
-struct Piece {
-  const char* utf8;
-  const char* face;
-  std::optional<Rgb> color = std::nullopt;
-};
-const Piece kFixture[] = {
+const test::TextPiece kFixture[] = {
     {"Б", "Irmologion"},  {"о", "Irmologion Acute"}, {"г ", "Irmologion"},
     {"а", "Irmologion Breathing"}, {"зъ", "Irmologion"}, {"\r\n", "Irmologion"},
     {"мэр", "Irmologion", Rgb{200, 0, 0}}, {" wтче ", "Irmologion"}, {"w", "Arial"},
@@ -46,22 +41,7 @@ const Piece kFixture[] = {
 // What the preview shows of it, one paragraph a line.
 const QString kFixtureShown = QString::fromUtf8("Бо\u0301г а\u0486зъ\nм\u0463р \u0461тче w");
 
-WorkingText fixture_text() {
-  WorkingText t;
-  for (const Piece& p : kFixture) {
-    CharFormat f;
-    f.face = p.face;
-    f.color = p.color;
-    t.append_bytes(cp1251::from_utf8(p.utf8), t.formats().intern(f));
-  }
-  return t;
-}
-
-QByteArray bytes_of(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll();
-}
+WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
 
 // The working text as a comparable value: every character with its format.
 QString fingerprint(const WorkingText& t) {
@@ -184,9 +164,9 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     preview().export_unicode();
 
     QCOMPARE(dialogs().errors, QStringList());
-    const QByteArray written = bytes_of(gui);
+    const QByteArray written = test::file_bytes(gui);
     QVERIFY(written.size() > 0);
-    QVERIFY(written == bytes_of(cli));
+    QVERIFY(written == test::file_bytes(cli));
     // Neither exporting nor showing the text changes it.
     open_preview();
     QVERIFY(!preview().shown_text().isEmpty());
@@ -264,7 +244,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
       QTRY_VERIFY(preview().isVisible());
       QTRY_COMPARE(preview().shown_text(), kFixtureShown);
     } else {
-      QCOMPARE(QString::fromUtf8(bytes_of(out)), QString(kFixtureShown).replace("\n", "\r\n"));
+      QCOMPARE(QString::fromUtf8(test::file_bytes(out)), QString(kFixtureShown).replace("\n", "\r\n"));
     }
   }
 
