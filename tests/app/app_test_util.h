@@ -44,6 +44,19 @@ WorkingText text_of_pieces(const TextPiece (&pieces)[N]) {
   return t;
 }
 
+// The working text as a comparable value: every character with its face,
+// size, style and colour.
+inline QString format_fingerprint(const WorkingText& t) {
+  QString out;
+  for (int p = 1; p <= t.length(); ++p) {
+    const CharFormat& f = t.format_at(p);
+    out += QString::number(t.unicode_at(p)) + ':' + QString::fromStdString(f.face) + ':' +
+           QString::number(f.half_points) + (f.bold ? "b" : "") + (f.italic ? "i" : "") +
+           (f.color ? QStringLiteral("#%1%2%3").arg(f.color->r).arg(f.color->g).arg(f.color->b) : "") + ';';
+  }
+  return out;
+}
+
 // A file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray file_bytes(const QString& path) {
   QFile f(path);

@@ -35,17 +35,6 @@ const QString kShown = QString::fromUtf8("\u047F м\u0463\u0301\nБг\u0483ъ");
 
 WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
 
-// Every character with its face, size, style and colour.
-QString fingerprint(const WorkingText& t) {
-  QString out;
-  for (int p = 1; p <= t.length(); ++p) {
-    const CharFormat& f = t.format_at(p);
-    out += QString::number(t.unicode_at(p)) + ':' + QString::fromStdString(f.face) + ':' +
-           QString::number(f.half_points) + (f.bold ? "b" : "") + (f.italic ? "i" : "") +
-           (f.color ? QStringLiteral("#%1%2%3").arg(f.color->r).arg(f.color->g).arg(f.color->b) : "") + ';';
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -93,8 +82,8 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     }
     // The editor below still holds the raw letters in their faces.
     QCOMPARE(form().editor().toPlainText(), kRaw);
-    QCOMPARE(fingerprint(form().bridge().snapshot()), fingerprint(fixture_text()));
-    QCOMPARE(fingerprint(form().working_text()), fingerprint(fixture_text()));
+    QCOMPARE(test::format_fingerprint(form().bridge().snapshot()), test::format_fingerprint(fixture_text()));
+    QCOMPARE(test::format_fingerprint(form().working_text()), test::format_fingerprint(fixture_text()));
     QVERIFY(form().text_saved());
     // Saving with the view shown writes what was loaded, byte for byte.
     save(dir().file("with_view.rtf"));

@@ -43,17 +43,6 @@ const QString kFixtureShown = QString::fromUtf8("Бо\u0301г а\u0486зъ\nм\u
 
 WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
 
-// The working text as a comparable value: every character with its format.
-QString fingerprint(const WorkingText& t) {
-  QString out;
-  for (int p = 1; p <= t.length(); ++p) {
-    const CharFormat& f = t.format_at(p);
-    out += QString::number(t.unicode_at(p)) + ':' + QString::fromStdString(f.face) + ':' +
-           QString::number(f.half_points) + (f.bold ? "b" : "") + (f.italic ? "i" : "") +
-           (f.color ? QStringLiteral("#%1%2%3").arg(f.color->r).arg(f.color->g).arg(f.color->b) : "") + ';';
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -151,7 +140,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
       if (!QFile::exists(doc)) QSKIP("the corpus folder is absent");
     }
     load(doc);
-    const QString before = fingerprint(form().working_text());
+    const QString before = test::format_fingerprint(form().working_text());
     QTemporaryDir outs;
     const QString gui = outs.filePath("gui-" + out);
     const QString cli = outs.filePath("cli-" + out);
@@ -170,7 +159,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     // Neither exporting nor showing the text changes it.
     open_preview();
     QVERIFY(!preview().shown_text().isEmpty());
-    QCOMPARE(fingerprint(form().working_text()), before);
+    QCOMPARE(test::format_fingerprint(form().working_text()), before);
     QVERIFY(form().text_saved());
 #endif
   }

@@ -32,7 +32,7 @@ run() {
   "$@" > "$work/out" 2> "$work/err"
   local got=$?
   [[ $got -eq $code ]] || fail "$name: exit $got, expected $code: $(cat "$work/err")"
-  [[ -z "$message" ]] || grep -qF -- "$message" "$work/err" || fail "$name: stderr lacks '$message': $(cat "$work/err")"
+  [[ -z "$message" ]] || grep -F -- "$message" "$work/err" >/dev/null || fail "$name: stderr lacks '$message': $(cat "$work/err")"
 }
 
 # --- line ends --------------------------------------------------------------------
