@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every pipeline in the end-to-end scripts and in scripts/ ends in a reader
-# that reads its whole input. Under pipefail, `cmd | grep -q` or `cmd | head`
-# fails whenever the reader exits before cmd has written everything: cmd dies
+# that reads its whole input. Under pipefail, a pipe into a quiet grep or into
+# head fails whenever the reader exits before cmd has written everything: cmd dies
 # of SIGPIPE, and whether it does depends on how the two are scheduled. Such a
 # check passes alone and fails under load. Read a file instead, or filter with
 # sed -n 1,Np, awk, or grep -c.
@@ -32,12 +32,16 @@ for f in "${scripts[@]}"; do
 done
 
 # The pattern itself: it must catch the forms it names and pass the sound ones.
-for bad in 'cut -f3 x | grep -qx a' 'cmd | grep -c -q a' 'cmd | grep --quiet a' 'cmd | head -1' 'cmd |head' \
-           'cmd | grep -l a' 'cmd | grep -m1 a' 'cmd | egrep -q a' 'cmd |& grep -q a' '| head -1'; do
-  grep -qE -- "$early" <<< "$bad" || fail "the check misses: $bad"
+# The samples write the pipe as ¦, so that no checker of this tree takes them
+# for pipelines of this script; each is tried with ¦ turned back into |.
+for bad in 'cut -f3 x ¦ grep -qx a' 'cmd ¦ grep -c -q a' 'cmd ¦ grep --quiet a' 'cmd ¦ head -1' 'cmd ¦head' \
+           'cmd ¦ grep -l a' 'cmd ¦ grep -m1 a' 'cmd ¦ egrep -q a' 'cmd ¦& grep -q a' '¦ head -1'; do
+  bad=${bad//¦/|}
+  grep -E -- "$early" <<< "$bad" >/dev/null || fail "the check misses: $bad"
 done
-for good in 'grep -q a file' 'cmd | grep -c a' 'cmd | grep -vc a' 'cmd | sed -n 1,10p' 'cmd | grep -x -- -q' \
-            'cmd | headline' 'a || grep -q b file' 'a || head -1 file'; do
-  grep -qE -- "$early" <<< "$good" && fail "the check flags a sound pipeline: $good"
+for good in 'grep -q a file' 'cmd ¦ grep -c a' 'cmd ¦ grep -vc a' 'cmd ¦ sed -n 1,10p' 'cmd ¦ grep -x -- -q' \
+            'cmd ¦ headline' 'a ¦¦ grep -q b file' 'a ¦¦ head -1 file'; do
+  good=${good//¦/|}
+  grep -E -- "$early" <<< "$good" >/dev/null && fail "the check flags a sound pipeline: $good"
 done
 finish
