@@ -14,6 +14,12 @@
 // and the three base-reading stages at least 4000 times faster than the
 // literal scan of their look-ups. Run it pinned to one core (taskset -c N) and
 // more than once on a loaded machine.
+//
+// `bench_convert --stages-only` runs the timed conversion alone (no literal
+// scan, no second runs), for an instruction profile of the stages:
+//   valgrind --tool=callgrind --collect-atstart=no
+//     '--toggle-collect=rubrikon::convert_automatic*' bench_convert --stages-only
+// (one command line).
 
 #include <unistd.h>
 
@@ -28,6 +34,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rubrikon/bases/base_file.h"
@@ -291,7 +298,8 @@ double per_lookup(const std::vector<std::string>& words, Lookup&& lookup) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool stages_only = argc > 1 && std::string_view(argv[1]) == "--stages-only";
   const double load_at_start = load_average();
   char tmpl[] = "/tmp/rubrikon-bench-XXXXXX";
   if (!::mkdtemp(tmpl)) {
@@ -356,6 +364,10 @@ int main() {
               stats.titles.parallel_letters, stats.titles.titles, stats.accents.accented, stats.iat.letters,
               stats.accents.listed, stats.iat.listed, kContextWords * (2 + 2 * kContextNeighbours),
               stats.context.decided, stats.context.changed);
+  if (stages_only) {
+    std::filesystem::remove_all(tmpl);
+    return 0;
+  }
 
   // Look-ups the run made, by kind: one accent look-up per word, one iat
   // look-up per word plus one per iat letter placed, and at least one

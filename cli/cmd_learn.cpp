@@ -16,6 +16,8 @@
 namespace rubrikon::cli {
 namespace {
 
+constexpr const char* kOtherUsage = "--other-usage";
+
 // One status line on a terminal, rewritten when the percentage changes;
 // nothing when stderr is a file or a pipe.
 class LearnProgress {
@@ -54,8 +56,22 @@ class LearnProgress {
 };
 
 int learn(const Args& raw) {
-  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir", kInputOption});
+  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir", kOtherUsage, kInputOption});
   if (args.positional.empty()) throw UsageError{"expected at least one DOCUMENT"};
+  // The documents of another usage of the abbreviations, each one of the
+  // DOCUMENTs (by its path, however spelt).
+  auto same_file = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  };
+  std::vector<bool> other_usage(args.positional.size(), false);
+  for (const auto& [name, value] : args.options) {
+    if (name != kOtherUsage) continue;
+    bool found = false;
+    for (std::size_t i = 0; i < args.positional.size(); ++i)
+      if (same_file(args.positional[i], value)) other_usage[i] = found = true;
+    if (!found) throw UsageError{std::string(kOtherUsage) + " " + value + ": not one of the DOCUMENTs"};
+  }
   // Absolute, so that every error names the full path of its file.
   std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
   if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
@@ -75,7 +91,10 @@ int learn(const Args& raw) {
     for (int i = 0; i < n; ++i) {
       progress.document(i + 1, n);
       const WorkingText document = load_input(args.positional[static_cast<std::size_t>(i)], args);
-      learner.read(document, control);
+      if (other_usage[static_cast<std::size_t>(i)])
+        learner.read_other_usage(document, control);
+      else
+        learner.read(document, control);
     }
     learnt = learner.learn(base_dir, control);
   }
@@ -98,7 +117,7 @@ int learn(const Args& raw) {
 }
 
 const Registration learn_cmd{{
-    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--input=HOW]",
+    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--other-usage DOCUMENT]... [--input=HOW]",
     "Learn by majority from hand-accented documents: for every word, the form most of\n"
     "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
     "      checked by converting the word, and the context records of the words\n"
@@ -106,7 +125,10 @@ const Registration learn_cmd{{
     "      receive, then appends them.",
     "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
     "      --dry-run       print the counts only; write nothing\n"
-    "      --omega         check as convert --omega will convert: word-initial o as omega\n" +
+    "      --omega         check as convert --omega will convert: word-initial o as omega\n"
+    "      --other-usage DOCUMENT  one of the DOCUMENTs that spells out words the others\n"
+    "                      title: learnt from, but not counted when a word the title lines\n"
+    "                      abbreviate is weighed for a line that spells it out (may be repeated)\n" +
         std::string(kInputHelp),
     learn}};
 

@@ -143,8 +143,8 @@ std::uint8_t byte_for(char32_t ch) {
   return from_unicode(ch).value_or(kForeign);
 }
 
-std::uint8_t upper(std::uint8_t byte) { return kUpper[byte]; }
-std::uint8_t lower(std::uint8_t byte) { return kLower[byte]; }
+const std::array<std::uint8_t, 256> detail::kUpperBytes = kUpper;
+const std::array<std::uint8_t, 256> detail::kLowerBytes = kLower;
 
 std::string uc(std::string_view text) {
   std::string out(text);

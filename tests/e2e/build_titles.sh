@@ -42,6 +42,17 @@ want_second='отъ t 1 Irmologion\r\nбогъ бгъ 2 Irmologion SimplexTitled
   fail "titbase2.txt: $(from_cp1251 < "$work/a/titbase2.txt")"
 grep -q '3 titled forms in 1 books: 1 form lines' "$work/err" || fail "report: $(cat "$work/err")"
 
+# A second book that spells out what the first titles is of another usage:
+# listed, and its spelt-out words weigh nothing against the first's titled.
+printf 'ѻ҆́тче ѻ҆́тче ѻ҆́тче бг҃ъ.\n' | xz > "$work/other.txt.xz"
+python3 "$src/scripts/build-titles" --table "$work/titles.tab" --cli "$cli" --out "$work/o" \
+  --other-usage-out "$work/other.list" "$work/book.txt.xz" "$work/other.txt.xz" > "$work/out" 2> "$work/err" ||
+  fail "build-titles with two books exited $?: $(cat "$work/err")"
+[[ "$(cat "$work/other.list")" == "$work/other.txt.xz" ]] || fail "other usage: $(cat "$work/other.list")"
+grep -q 'other.txt.xz: 25.0 % of the words the table abbreviates titled: of another usage' "$work/err" ||
+  fail "share report: $(cat "$work/err")"
+grep -q 'book.txt.xz: 91.7 % of the words the table abbreviates titled$' "$work/err" || fail "share report: $(cat "$work/err")"
+
 run "$work/b" || fail "build-titles (again) exited $?: $(cat "$work/err")"
 cmp -s "$work/a/titbasen.txt" "$work/b/titbasen.txt" && cmp -s "$work/a/titbase2.txt" "$work/b/titbase2.txt" ||
   fail "a second run gave other bytes"

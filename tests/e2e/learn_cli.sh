@@ -74,6 +74,11 @@ want_dump=$(
 [[ $? -eq 2 ]] || fail "no DOCUMENT accepted"
 "$cli" learn "$work/small.rtf" --nonsense 2> /dev/null
 [[ $? -eq 2 ]] || fail "unknown option accepted"
+"$cli" learn "$work/small.rtf" --other-usage "$work/other.rtf" --base-dir "$db" --dry-run > /dev/null 2> "$work/err"
+[[ $? -eq 2 ]] || fail "--other-usage of a document not learnt from accepted"
+grep -q -- "--other-usage $work/other.rtf: not one of the DOCUMENTs" "$work/err" || fail "--other-usage: $(cat "$work/err")"
+"$cli" learn "$work/small.rtf" --other-usage "$work/./small.rtf" --base-dir "$db" --dry-run > "$work/out" 2> "$work/err" ||
+  fail "--other-usage of the document itself exited $?: $(cat "$work/err")"
 "$cli" learn "$work/missing.rtf" --base-dir "$db" > /dev/null 2> "$work/err"
 rc=$?
 [[ $rc -eq 1 ]] || fail "missing document exited $rc, want 1"

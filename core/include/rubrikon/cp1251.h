@@ -1,6 +1,7 @@
 #pragma once
 // Windows code page 1251: the one character set of the working text and of every base file.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +22,12 @@ std::uint8_t byte_for(char32_t ch);
 
 // Case mapping by the Windows rules for this page: Latin and Cyrillic letters,
 // and the Ukrainian, Belarusian, Serbian and Macedonian letters of the page.
-std::uint8_t upper(std::uint8_t byte);
-std::uint8_t lower(std::uint8_t byte);
+namespace detail {
+extern const std::array<std::uint8_t, 256> kUpperBytes, kLowerBytes;
+}
+// Inline: the passes and look-ups map every letter they read.
+inline std::uint8_t upper(std::uint8_t byte) { return detail::kUpperBytes[byte]; }
+inline std::uint8_t lower(std::uint8_t byte) { return detail::kLowerBytes[byte]; }
 std::string uc(std::string_view text);
 std::string lc(std::string_view text);
 

@@ -13,10 +13,43 @@ constexpr std::int32_t kDenseChildren = 12;
 
 }  // namespace
 
+std::uint32_t AhoCorasick::hash_of(std::string_view s) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3ull;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
+
+std::string_view AhoCorasick::pattern_bytes(std::int32_t id) const {
+  const auto [off, len] = spans_[static_cast<std::size_t>(id)];
+  return std::string_view(bytes_).substr(off, len);
+}
+
 std::pair<std::int32_t, bool> AhoCorasick::add(std::string_view pattern) {
+  // Equal patterns by an open-addressing table of ids (linear probing, at
+  // most half full): a node-based map of strings cost an allocation per line.
+  if ((lengths_.size() + 1) * 2 > ids_.size()) {
+    std::vector<std::int32_t> grown(std::max<std::size_t>(64, ids_.size() * 2), -1);
+    const std::size_t m = grown.size() - 1;
+    for (std::size_t id = 0; id < lengths_.size(); ++id) {
+      std::size_t i = hashes_[id] & m;
+      while (grown[i] >= 0) i = (i + 1) & m;
+      grown[i] = static_cast<std::int32_t>(id);
+    }
+    ids_.swap(grown);
+  }
+  const std::uint32_t h = hash_of(pattern);
+  const std::size_t m = ids_.size() - 1;
+  std::size_t i = h & m;
+  for (; ids_[i] >= 0; i = (i + 1) & m) {
+    const std::int32_t other = ids_[i];
+    if (hashes_[static_cast<std::size_t>(other)] == h && pattern_bytes(other) == pattern) return {other, false};
+  }
   const auto id = static_cast<std::int32_t>(lengths_.size());
-  const auto [it, added] = ids_.try_emplace(std::string(pattern), id);
-  if (!added) return {it->second, false};
+  ids_[i] = id;
+  hashes_.push_back(h);
   spans_.emplace_back(static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(pattern.size()));
   bytes_.append(pattern);
   lengths_.push_back(static_cast<std::int32_t>(pattern.size()));
@@ -25,13 +58,30 @@ std::pair<std::int32_t, bool> AhoCorasick::add(std::string_view pattern) {
 
 void AhoCorasick::finish() {
   ids_ = {};
-  const auto pattern = [&](std::int32_t id) {
-    const auto [off, len] = spans_[static_cast<std::size_t>(id)];
-    return std::string_view(bytes_).substr(off, len);
+  hashes_ = {};
+  const auto pattern = [&](std::int32_t id) { return pattern_bytes(id); };
+  // Sorted by their first eight bytes as one number (big-endian, so that the
+  // numbers sort as the bytes do), the rest compared only between equal
+  // prefixes: comparing strings through their spans was most of the build.
+  struct Keyed {
+    std::uint64_t prefix;
+    std::int32_t id;
   };
+  std::vector<Keyed> keyed(lengths_.size());
+  for (std::size_t id = 0; id < keyed.size(); ++id) {
+    const std::string_view p = pattern(static_cast<std::int32_t>(id));
+    std::uint64_t prefix = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      prefix = (prefix << 8) | (k < p.size() ? static_cast<std::uint8_t>(p[k]) : 0u);
+    keyed[id] = Keyed{prefix, static_cast<std::int32_t>(id)};
+  }
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return pattern(a.id) < pattern(b.id);
+  });
   std::vector<std::int32_t> sorted(lengths_.size());
-  std::iota(sorted.begin(), sorted.end(), 0);
-  std::sort(sorted.begin(), sorted.end(), [&](std::int32_t a, std::int32_t b) { return pattern(a) < pattern(b); });
+  for (std::size_t k = 0; k < keyed.size(); ++k) sorted[k] = keyed[k].id;
+  keyed = {};
 
   // The trie, one level at a time. Among the patterns still longer than the
   // depth, in sorted order, the ones that share a prefix stand together, so a

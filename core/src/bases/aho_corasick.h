@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,10 +93,14 @@ class AhoCorasick {
     }
   }
 
+  static std::uint32_t hash_of(std::string_view s);
+  std::string_view pattern_bytes(std::int32_t id) const;
+
   // While adding: the patterns and their ids.
   std::string bytes_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // per id: offset, length in bytes_
-  std::unordered_map<std::string, std::int32_t> ids_;
+  std::vector<std::uint32_t> hashes_;                            // per id
+  std::vector<std::int32_t> ids_;  // open addressing by hash: an id, or -1
 
   std::vector<std::int32_t> lengths_;  // per pattern
   std::vector<Node> nodes_;            // after finish(); node 0 is the root

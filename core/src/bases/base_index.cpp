@@ -128,6 +128,16 @@ WatchedFile WatchedFile::read(const std::string& path, std::string& data) {
   return f;
 }
 
+bool trusted(const PassTrust& t) {
+  return t_pass != 0 && t.pass == t_pass && g_writes.load(std::memory_order_acquire) == t.writes &&
+         coarse_now_ns() < t.until_ns;
+}
+
+PassTrust WatchedFile::trust() const {
+  if (fd_ < 0 || pass_checked_ == 0) return {};
+  return {pass_checked_, writes_seen_, checked_ns_ + kPassRecheckNs};
+}
+
 bool WatchedFile::current(const std::string& path) {
   if (fd_ < 0) return false;
   const std::uint64_t writes = g_writes.load(std::memory_order_acquire);

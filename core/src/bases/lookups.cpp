@@ -153,6 +153,30 @@ std::string_view file_name_of(const std::string& path) {
   return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
+// A stable counting sort of `items` by their home slot (hash & mask), in two
+// passes of the slot's bits. The records themselves are moved, not indexes
+// to them: reading a table far larger than the caches in the order of a
+// permutation cost a cache miss per record.
+template <class T, class Hash>
+void sort_by_home_slot(std::vector<T>& items, std::size_t mask, Hash&& hash) {
+  int bits = 0;
+  while ((std::size_t{1} << bits) <= mask) ++bits;
+  const int low = bits / 2;
+  std::vector<T> sorted(items.size());
+  for (const auto& pass : {std::pair{0, low}, std::pair{low, bits - low}}) {
+    // Plain copies: a lambda may not capture a structured binding in every compiler.
+    const int shift = pass.first;
+    const int width = pass.second;
+    std::vector<std::uint32_t> count((std::size_t{1} << width) + 1, 0);
+    const std::size_t digit_mask = (std::size_t{1} << width) - 1;
+    const auto digit = [&](const T& t) { return ((hash(t) & mask) >> shift) & digit_mask; };
+    for (const T& t : items) ++count[digit(t) + 1];
+    for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (const T& t : items) sorted[count[digit(t)]++] = t;
+    items.swap(sorted);
+  }
+}
+
 // Every line's key is hashed first, in file order; the lines are then put in
 // the table in the order of their home slots, so that the table, far larger
 // than the caches, is written from one end to the other instead of at random.
@@ -185,28 +209,10 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     ix.keys += key;
   }
 
-  // A stable counting sort by home slot, in two passes of the slot's bits.
-  std::vector<std::uint32_t> order(candidates.size()), sorted(candidates.size());
-  for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-  int bits = 0;
-  while ((std::size_t{1} << bits) < size) ++bits;
-  const int low = bits / 2;
-  for (const auto& pass : {std::pair{0, low}, std::pair{low, bits - low}}) {
-    // Plain copies: a lambda may not capture a structured binding in every compiler.
-    const int shift = pass.first;
-    const int width = pass.second;
-    std::vector<std::uint32_t> count((std::size_t{1} << width) + 1, 0);
-    const std::uint32_t digit_mask = (std::uint32_t{1} << width) - 1;
-    const auto digit = [&](std::uint32_t k) { return ((candidates[k].hash & ix.mask) >> shift) & digit_mask; };
-    for (std::uint32_t k : order) ++count[digit(k) + 1];
-    for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
-    for (std::uint32_t k : order) sorted[count[digit(k)]++] = k;
-    order.swap(sorted);
-  }
+  sort_by_home_slot(candidates, ix.mask, [](const KeyIndex::Line& c) { return c.hash; });
 
   ix.slots.resize(size);
-  for (std::uint32_t k : order) {
-    const KeyIndex::Line& c = candidates[k];
+  for (const KeyIndex::Line& c : candidates) {
     const std::string_view ck = std::string_view(ix.keys).substr(c.key_offset, c.key_length);
     std::size_t at = c.hash & ix.mask;
     bool seen = false;
@@ -230,23 +236,27 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Of the keys that folding changes and that fold alike, the one whose first
   // line comes first in the file.
+  // The table is filled in the order of home slots, as the main one; which
+  // of the keys that fold alike stays is decided by line number, whatever
+  // the order.
   std::string folded, other;
-  std::vector<std::uint32_t> changed;
+  std::vector<KeyIndex::Folded> changed;
   for (std::size_t at = 0; at < ix.slots.size(); ++at) {
     const KeyIndex::Line& l = ix.slots[at];
     if (l.number == 0) continue;
     const std::string_view k = std::string_view(ix.keys).substr(l.key_offset, l.key_length);
     fold_into(folded, k);
-    if (folded != k) changed.push_back(static_cast<std::uint32_t>(at));
+    if (folded != k) changed.push_back(KeyIndex::Folded{hash_of(folded), static_cast<std::uint32_t>(at)});
   }
   std::size_t folded_size = 16;
   while (folded_size < changed.size() * 2) folded_size *= 2;
   ix.folded.assign(folded_size, KeyIndex::Folded{});
   ix.folded_mask = folded_size - 1;
-  for (const std::uint32_t at : changed) {
+  sort_by_home_slot(changed, ix.folded_mask, [](const KeyIndex::Folded& c) { return c.hash; });
+  for (const KeyIndex::Folded& c : changed) {
+    const std::uint32_t h = c.hash, at = c.slot;
     const KeyIndex::Line& l = ix.slots[at];
-    fold_into(folded, std::string_view(ix.keys).substr(l.key_offset, l.key_length));
-    const std::uint32_t h = hash_of(folded);
+    bool have_folded = false;
     for (std::size_t i = h & ix.folded_mask;; i = (i + 1) & ix.folded_mask) {
       KeyIndex::Folded& f = ix.folded[i];
       if (f.slot == KeyIndex::kNoSlot) {
@@ -256,6 +266,8 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
       if (f.hash != h) continue;
       const KeyIndex::Line& o = ix.slots[f.slot];
       if (o.key_length != l.key_length) continue;
+      if (!have_folded) fold_into(folded, std::string_view(ix.keys).substr(l.key_offset, l.key_length));
+      have_folded = true;
       fold_into(other, std::string_view(ix.keys).substr(o.key_offset, o.key_length));
       if (other != folded) continue;
       if (l.number < o.number) f.slot = at;
@@ -345,14 +357,6 @@ IndexCache<FragmentIndex>& fragment_cache() {
   return cache;
 }
 
-// base_dir + name without a new string per look-up: a look-up runs for every
-// word of a text.
-const std::string& path_of(const std::string& base_dir, std::string_view name) {
-  thread_local std::string path;
-  path.assign(base_dir);
-  path.append(name);
-  return path;
-}
 
 }  // namespace
 
@@ -369,16 +373,14 @@ AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
 }  // namespace
 
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
-  const std::string& path = path_of(base_dir, kAccentBase);
-  const auto ix = key_cache().get(path);
+  const auto& ix = key_cache().get(base_dir, kAccentBase);
   const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   return accent_hit(*ix, *line);
 }
 
 std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
-  const std::string& path = path_of(base_dir, kAccentBase);
-  const auto ix = key_cache().get(path);
+  const auto& ix = key_cache().get(base_dir, kAccentBase);
   const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
   if (!line) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, *line)};
@@ -390,11 +392,10 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
 }
 
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
-  const std::string& path = path_of(base_dir, kIatBase);
-  const auto ix = key_cache().get(path);
+  const auto& ix = key_cache().get(base_dir, kIatBase);
   const KeyIndex::Line* line = find_key(ix, word, Reading::AsWritten);
   if (!line) return kNotInBase;
-  return to_int(ix->rest(*line), path, line->number);
+  return to_int(ix->rest(*line), ix->path, line->number);
 }
 
 std::string_view letter_base_name(std::uint8_t letter) {
@@ -408,14 +409,13 @@ std::string_view letter_base_name(std::uint8_t letter) {
 }
 
 LetterHit in_bukva_base(const std::string& base_dir, std::string_view word, std::uint8_t letter) {
-  const std::string& path = path_of(base_dir, letter_base_name(letter));
-  const auto ix = fragment_cache().get(path);
+  const auto& ix = fragment_cache().get(base_dir, letter_base_name(letter));
   thread_local std::string upper;
   upper_into(upper, word);
   const auto hit = ix->automaton.smallest(upper);
   if (hit.id == bases_detail::AhoCorasick::kNone) return {};
   const auto& p = ix->patterns[static_cast<std::size_t>(hit.id)];
-  if (p.malformed) to_int(p.position_text, path, p.line);  // throws the conversion error
+  if (p.malformed) to_int(p.position_text, ix->path, p.line);  // throws the conversion error
   if (p.letter_pos == 0) return {0, 0};
   return {hit.start + 1, p.letter_pos};
 }

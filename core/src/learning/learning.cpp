@@ -160,12 +160,22 @@ Learner::Learner(Learner&&) noexcept = default;
 Learner& Learner::operator=(Learner&&) noexcept = default;
 
 bool Learner::read(const WorkingText& document, const LearnControl& control, long long before, long long total) {
+  return read_document(document, control, before, total, true);
+}
+
+bool Learner::read_other_usage(const WorkingText& document, const LearnControl& control, long long before,
+                               long long total) {
+  return read_document(document, control, before, total, false);
+}
+
+bool Learner::read_document(const WorkingText& document, const LearnControl& control, long long before,
+                            long long total, bool usage) {
   std::function<void(int)> progress;
   if (control.progress) {
     if (total <= 0) total = before + document.length();
     progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
   }
-  count_->read(document, progress, control.stop_requested);
+  count_->read(document, progress, control.stop_requested, usage);
   if (control.stop_requested && control.stop_requested()) return false;
   context_->learn(context::occurrences(document));
   return !(control.stop_requested && control.stop_requested());
@@ -240,25 +250,52 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   // list's own lines leave it: where they abbreviate it, the line must be
   // written for the abbreviation. It then spells the word out wherever it is
   // typed, so it is proposed only for a word the documents spell out more
-  // often than they write its abbreviation under a titla.
+  // often than they write its abbreviation under a titla: counted in the
+  // documents of the usage followed, or in all of them where those hold the
+  // word neither way.
   {
     // By modern letters: the list's lines write an и where the page has a
     // decimal i, an о for an omega, and so on.
-    std::unordered_map<std::string, int> titled_occurrences;
-    for (const WordGroup& g : titled_groups) titled_occurrences[cp1251::uc(modern_letters(g.form.bytes))] += g.occurrences;
+    struct Titled {
+      int all = 0, usage = 0;
+    };
+    std::unordered_map<std::string, Titled> titled_occurrences;
+    for (const WordGroup& g : titled_groups) {
+      Titled& t = titled_occurrences[cp1251::uc(modern_letters(g.form.bytes))];
+      t.all += g.occurrences;
+      t.usage += g.usage_occurrences;
+    }
     TitleCopy title_copy(existing.titles);
+    auto written_by_a_title_line = [&](const std::string& letters) {
+      for (const bases::TitleEntry& e : existing.titles.entries)
+        if (cp1251::uc(e.face).find("TITLE") != std::string::npos && !e.replacement.empty() &&
+            letters.find(cp1251::lc(e.replacement)) != std::string::npos)
+          return true;
+      return false;
+    };
     for (Word& w : words) {
       if (!w.target.exception) continue;
       std::string copy = title_copy(w.target.collected);
-      // Not abbreviated, or the list's lines (learnt ones among them)
-      // already spell it as it is written.
-      if (copy == w.target.collected || cp1251::lc(copy) == w.group.form.bytes) continue;
+      // The list's lines (learnt ones among them) already spell it as it is
+      // written.
+      const bool abbreviated = copy != w.target.collected;
+      if (abbreviated && cp1251::lc(copy) == w.group.form.bytes) continue;
+      // A line for a word the lines leave alone is keyed on its own letters;
+      // where those are what the lines leave of a titled word (стъ of ст҃ъ,
+      // from свят), the line would catch that word too, and the commoner of
+      // the two keeps the key. Only a titled word that a title line writes
+      // counts (a letter numeral is the numeral step's).
       const auto it = titled_occurrences.find(cp1251::uc(modern_letters(cp1251::lc(copy))));
-      if (it != titled_occurrences.end() && it->second >= w.group.occurrences) {
+      if (!abbreviated && (it == titled_occurrences.end() || !written_by_a_title_line(cp1251::lc(copy)))) continue;
+      const Titled titled_count = it == titled_occurrences.end() ? Titled{} : it->second;
+      const bool by_usage = titled_count.usage + w.group.usage_occurrences > 0;
+      const int titled_times = by_usage ? titled_count.usage : titled_count.all;
+      const int spelt_times = by_usage ? w.group.usage_occurrences : w.group.occurrences;
+      if (titled_times > 0 && titled_times >= spelt_times) {
         w.target.exception.reset();
         continue;
       }
-      w.target.exception->word = cp1251::lc(copy);
+      if (abbreviated) w.target.exception->word = cp1251::lc(copy);
     }
   }
   // A word that "titbase2.txt" already spells is tried that way first: its

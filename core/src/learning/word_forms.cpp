@@ -33,7 +33,7 @@ std::uint8_t FormCount::face_class(const std::string& face) {
 }
 
 void FormCount::read(const WorkingText& text, const std::function<void(int position)>& progress,
-                     const std::function<bool()>& stop) {
+                     const std::function<bool()>& stop, bool usage) {
   std::vector<FormatFacts> facts;
   auto facts_at = [&](int pos) -> const FormatFacts& {
     const FormatId id = text.format_id_at(pos);
@@ -77,6 +77,7 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
       // letters it is written with, which are what the title lines leave.
       Tally& t = titled ? titled_[cp1251::uc(bytes)] : words_[cp1251::uc(learning::modern_letters(bytes))];
       if (t.occurrences++ == 0) t.first = order_;
+      if (usage) ++t.usage;
       const auto first = static_cast<std::uint8_t>(bytes[0]);
       (cp1251::lower(first) == first ? t.seen_small : t.seen_capital) = true;
       FormTally& ft = t.forms[key];
@@ -107,6 +108,7 @@ std::vector<WordGroup> FormCount::majorities_of(const std::unordered_map<std::st
     g.key = word;
     g.form = best->sample;
     g.occurrences = t.occurrences;
+    g.usage_occurrences = t.usage;
     g.votes = best->count;
     g.seen_small = t.seen_small;
     g.seen_capital = t.seen_capital;

@@ -38,6 +38,7 @@ struct WordGroup {
   std::string key;   // uc of the modern-letter form (titled: of the written letters)
   Form form;         // the majority form, bytes in lower case
   int occurrences = 0;  // untitled occurrences, all forms
+  int usage_occurrences = 0;  // of them in the documents read as the usage of abbreviations
   int votes = 0;        // occurrences in the majority form
   bool seen_small = false, seen_capital = false;  // the case of the first letter, over all forms
 };
@@ -51,9 +52,10 @@ struct ReadCounts {
 class FormCount {
  public:
   // Reads every word of `text`; `progress` gets the position of the last
-  // character of each word.
+  // character of each word. `usage`: the document also counts in
+  // usage_occurrences (see WordGroup).
   void read(const WorkingText& text, const std::function<void(int position)>& progress,
-            const std::function<bool()>& stop);
+            const std::function<bool()>& stop, bool usage = true);
 
   // One group per word, its majority form decided; a tie goes to the form
   // met first. Groups come in order of their first occurrence.
@@ -72,6 +74,7 @@ class FormCount {
   struct Tally {
     std::uint32_t first = 0;
     int occurrences = 0;
+    int usage = 0;
     bool seen_small = false, seen_capital = false;
     std::unordered_map<std::string, FormTally> forms;  // by form key
   };

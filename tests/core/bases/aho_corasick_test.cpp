@@ -45,20 +45,28 @@ TEST(FragmentAutomaton, AgreesWithAPlainSearch) {
   std::mt19937 rng(7);
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   // Three letters make shared prefixes and fail chains; the fourth byte is
-  // one with the high bit set, as Cyrillic letters are in the page.
-  const std::string alphabet = "ab\xE0\xFF";
+  // one with the high bit set, as Cyrillic letters are in the page, and the
+  // rare fifth a zero byte, which pads short patterns where the build packs
+  // their first eight bytes into one number ("a" against "a\0").
+  const std::string alphabet("ab\xE0\xFF\0", 5);
   auto random_string = [&](int max_len) {
     std::string s;
-    for (int n = 1 + pick(max_len); n > 0; --n) s.push_back(alphabet[static_cast<std::size_t>(pick(3 + (pick(4) == 0)))]);
+    for (int n = 1 + pick(max_len); n > 0; --n) {
+      const int letters = pick(4) != 0 ? 3 : pick(4) != 0 ? 4 : 5;
+      s.push_back(alphabet[static_cast<std::size_t>(pick(letters))]);
+    }
     return s;
   };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 350; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     AhoCorasick ac;
     std::vector<std::string> patterns;  // by id
-    const int count = 1 + pick(round < 150 ? 8 : 40);
+    // The last rounds: patterns longer than eight bytes that share their
+    // first eight, and enough of them that the table of equal patterns grows
+    // several times.
+    const int count = 1 + pick(round < 150 ? 8 : round < 300 ? 40 : 400);
     for (int i = 0; i < count; ++i) {
-      const std::string p = random_string(5);
+      const std::string p = random_string(round < 300 ? 5 : 11);
       const auto [id, added] = ac.add(p);
       const auto known = std::find(patterns.begin(), patterns.end(), p);
       ASSERT_EQ(added, known == patterns.end());
@@ -72,7 +80,12 @@ TEST(FragmentAutomaton, AgreesWithAPlainSearch) {
     ac.finish();
     ASSERT_EQ(ac.pattern_count(), static_cast<std::int32_t>(patterns.size()));
     for (int t = 0; t < 20; ++t) {
-      const std::string text = t == 0 ? std::string() : random_string(12);
+      // Long patterns are rarely met by chance: half the texts of the last
+      // rounds are built around one of them.
+      std::string text = t == 0 ? std::string() : random_string(12);
+      if (round >= 300 && t % 2 == 1)
+        text = random_string(3) + patterns[static_cast<std::size_t>(pick(static_cast<int>(patterns.size())))] +
+               random_string(3);
       SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes");
       const auto expected = plain_occurrences(patterns, text);
       std::vector<Occurrence> seen;
@@ -100,4 +113,25 @@ TEST(FragmentAutomaton, EmptyAutomatonFindsNothing) {
   int calls = 0;
   ac.for_each_match("abc", [&](std::int32_t, std::int32_t) { ++calls; });
   EXPECT_EQ(calls, 0);
+}
+
+// The build sorts patterns by their first eight bytes taken as one number and
+// compares the rest only between equal numbers: patterns that share those
+// bytes, and short ones that a zero byte would pad alike, added against their
+// sorted order, are each found where they stand.
+TEST(FragmentAutomaton, PatternsSharingTheirFirstEightBytes) {
+  const std::string shared = "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7";
+  const std::vector<std::string> patterns = {shared + "\xFF", shared + "b", shared + "a\xFF", shared + "a",
+                                             std::string("a\0", 2), "a", shared};
+  AhoCorasick ac;
+  for (const auto& p : patterns) ASSERT_TRUE(ac.add(p).second);
+  ac.finish();
+  std::vector<std::string> texts = patterns;
+  texts.push_back("x" + shared + "a\xFF" + "y" + std::string("a\0", 2));
+  for (const auto& text : texts) {
+    SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes");
+    std::vector<Occurrence> seen;
+    ac.for_each_match(text, [&](std::int32_t id, std::int32_t start) { seen.push_back({id, start}); });
+    EXPECT_EQ(seen, plain_occurrences(patterns, text));
+  }
 }

@@ -297,6 +297,32 @@ TEST(LookupFreshness, InAPassAnotherProcessesChangeWaitsAtMostTheRecheckInterval
   EXPECT_EQ(in_base(dir, "дом"_cp).position, 2);
 }
 
+// Inside a pass a thread keeps its last answer for each base: each
+// database still answers for itself, when more of them are looked up in turn
+// than the thread keeps answers for, and a base rewritten by our writer in
+// one of them is seen at once.
+TEST(LookupFreshness, InAPassEachDatabaseAnswersForItself) {
+  constexpr int kDatabases = 8;
+  std::vector<TempDir> dbs(kDatabases);
+  for (int i = 0; i < kDatabases; ++i) {
+    dbs[static_cast<std::size_t>(i)].write("udbasen.txt", {"бог " + std::to_string(1 + i % 3) + " Acute"});
+    dbs[static_cast<std::size_t>(i)].write("iatbasen.txt", {i % 2 ? "бес 2" : "бес 0"});
+    dbs[static_cast<std::size_t>(i)].write("wbasen.txt", {i % 2 ? "бог 2" : "ог 1"});
+  }
+  const LookupPass pass;
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < kDatabases; ++i) {
+      SCOPED_TRACE("database " + std::to_string(i) + ", round " + std::to_string(round));
+      const std::string dir = dbs[static_cast<std::size_t>(i)].path();
+      EXPECT_EQ(in_base(dir, "бог"_cp).position, 1 + i % 3);
+      EXPECT_EQ(in_iat_base(dir, "бес"_cp), i % 2 ? 2 : 0);
+      EXPECT_EQ(in_bukva_base(dir, "богу"_cp, 0xEE), (i % 2 ? LetterHit{1, 2} : LetterHit{2, 1}));
+    }
+  rewrite_lines(dbs[3].file("udbasen.txt"), {"бог 3 Grave"_cp});
+  EXPECT_EQ(in_base(dbs[3].path(), "бог"_cp), (AccentHit{3, "Grave"}));
+  EXPECT_EQ(in_base(dbs[4].path(), "бог"_cp).position, 2);
+}
+
 TEST(LookupFreshness, AMissingBaseNamesItsPath) {
   TempDir db;
   const std::pair<std::function<void()>, std::string> cases[] = {

@@ -294,6 +294,79 @@ TEST(Learning, SpellsOutWhatTheTitleLinesAbbreviateWhereTheDocumentsMostlyDo) {
   EXPECT_EQ(out.faces, "...A.....T.");
 }
 
+// A document of another usage of the abbreviations is learnt from, but the
+// spell-out line is weighed on the other documents; on all of them only where
+// the others hold the word neither way.
+TEST(Learning, WeighsTheSpellOutLineOnTheDocumentsOfTheUsage) {
+  struct Case {
+    const char* name;
+    std::vector<DocWord> usage, other;
+    bool spelt_out;
+  };
+  const Case cases[] = {
+      {"the usage titles it", {{"млтву", ".T...", 2}, {"молитву", "...A..."}}, {{"молитву", "...A...", 3}}, false},
+      {"the usage spells it out", {{"млтву", ".T..."}, {"молитву", "...A...", 2}}, {{"млтву", ".T...", 3}}, true},
+      {"only the other usage holds it", {{"сна", ".T."}}, {{"молитву", "...A...", 2}, {"млтву", ".T..."}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool apart : {false, true}) {
+      SCOPED_TRACE(apart ? "other document apart" : "all documents alike");
+      const test::TempDir db;
+      make_database(db, {{"titbasen.txt", {"молитв млтв 2 Irmologion SimplexTitled"}}});
+      const WorkingText usage = document(c.usage), other = document(c.other);
+      Learner learner;
+      learner.read(usage);
+      if (apart)
+        learner.read_other_usage(other);
+      else
+        learner.read(other);
+      const Learnt learnt = learner.learn(db.path());
+      // Alike, the spelt-out form wins on the counts of both documents.
+      int titled = 0, spelt = 0;
+      for (const auto* words : {&c.usage, &c.other})
+        for (const DocWord& w : *words) {
+          if (std::string(w.letters) == "млтву") titled += w.times;
+          if (std::string(w.letters) == "молитву") spelt += w.times;
+        }
+      const bool expected = apart ? c.spelt_out : spelt > titled;
+      EXPECT_EQ(utf8_lines(learnt.bases[6]),
+                expected ? std::vector<std::string>{"млтву молитву 1 Irmologion"} : std::vector<std::string>{});
+    }
+  }
+}
+
+// A whole-word line for an untitled word is keyed on its letters; where they
+// are what the title lines leave of a titled word, the commoner keeps them.
+TEST(Learning, AWholeWordLineTakesTheLettersATitledWordIsWrittenWithOnlyWhereItIsCommoner) {
+  struct Case {
+    const char* name;
+    int untitled, titled;
+    bool kept;
+  };
+  for (const Case& c : {Case{"the titled word commoner", 1, 3, false}, Case{"the untitled word commoner", 3, 1, true}}) {
+    SCOPED_TRACE(c.name);
+    const test::TempDir db;
+    make_database(db, {{"titbasen.txt", {"свят ст 2 Irmologion SimplexTitled"}}});
+    // ст (a rubric's стих, written without titla and hard sign) needs a
+    // line to lose the hard sign typing gives it; ст҃ъ is свят.
+    const WorkingText doc = document({{"ст", "..", c.untitled}, {"стъ", ".T.", c.titled}});
+    const Learnt learnt = learn({&doc}, db.path());
+    EXPECT_EQ(utf8_lines(learnt.bases[6]),
+              c.kept ? std::vector<std::string>{"стъ ст 1 Irmologion"} : std::vector<std::string>{});
+    write_learnt(learnt, db.path());
+    const Converted out = convert(db, "свят");
+    EXPECT_EQ(out.text, c.kept ? "ст" : "стъ");
+    EXPECT_EQ(out.faces, c.kept ? ".." : ".T.");
+  }
+  // A letter numeral is written by the numeral step, not by a title line: є҆
+  // keeps its line beside є҃ (5), however common.
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt", {"свят ст 2 Irmologion SimplexTitled"}}});
+  const WorkingText doc = document({{"e", "B"}, {"e", "T", 3}});
+  EXPECT_EQ(utf8_lines(learn({&doc}, db.path()).bases[6]), std::vector<std::string>{"е e 1 Irmologion Breathing"});
+}
+
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});

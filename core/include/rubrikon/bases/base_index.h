@@ -37,6 +37,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace rubrikon::bases {
@@ -73,6 +74,18 @@ class LookupPass {
 // (for tests of the rule above).
 std::uint64_t file_checks();
 
+// What a look-up in a pass may take on trust: the file was found current in
+// pass `pass` at a moment when our writes stood at `writes`, and needs no
+// fstat() before `until_ns` (a coarse monotonic clock) while both hold.
+struct PassTrust {
+  std::uint64_t pass = 0;  // 0: none
+  std::uint64_t writes = 0;
+  std::int64_t until_ns = 0;
+};
+// True while `t` holds on the calling thread: a pass is open, it is the pass
+// of `t`, none of our writes came since, and the interval has not run out.
+bool trusted(const PassTrust& t);
+
 // A base file held open since it was read, with its stamp at that moment.
 class WatchedFile {
  public:
@@ -87,6 +100,9 @@ class WatchedFile {
   // True while the file at `path` still has the content that was read.
   // Throws the input/output error when the file can no longer be examined.
   bool current(const std::string& path);
+  // What current() would take on trust after its last check or the read:
+  // exactly the condition under which it answers without an fstat().
+  PassTrust trust() const;
 
  private:
   int fd_ = -1;
@@ -108,16 +124,40 @@ class IndexCache {
 
   std::shared_ptr<const Index> get(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = slots_.find(path);
-    if (it == slots_.end()) it = slots_.emplace(path, Slot{}).first;
-    Slot& slot = it->second;
-    if (slot.index && slot.file.current(path)) return slot.index;
-    std::string data;
-    WatchedFile file = WatchedFile::read(path, data);
-    slot.index = std::make_shared<const Index>(build_(path, std::move(data)));
-    slot.file = std::move(file);
-    ++builds_;
-    return slot.index;
+    return get_locked(path).index;
+  }
+
+  // The index of the file `name` in `base_dir` (which ends in a slash), by
+  // the same rule as get(path). Inside a pass, the thread keeps the last
+  // answer for each base with what the file check would take on trust, and
+  // while that holds it answers without the lock, the path and the map: a
+  // pass looks up every word of a text. The reference stays valid until the
+  // thread's next look-up in this cache.
+  const std::shared_ptr<const Index>& get(const std::string& base_dir, std::string_view name) {
+    thread_local Memo memos[kMemos];
+    for (Memo& m : memos)
+      if (m.cache == this && m.name == name && m.base_dir == base_dir && trusted(m.trust)) return m.index;
+    thread_local std::string path;
+    path.assign(base_dir);
+    path.append(name);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Slot& slot = get_locked(path);
+    // The memo of this base, else the one least recently refilled.
+    Memo* m = &memos[0];
+    for (Memo& c : memos) {
+      if (c.cache == this && c.name == name && c.base_dir == base_dir) {
+        m = &c;
+        break;
+      }
+      if (c.filled < m->filled) m = &c;
+    }
+    m->cache = this;
+    m->name = name;
+    m->base_dir = base_dir;
+    m->trust = slot.file.trust();
+    m->index = slot.index;
+    m->filled = ++memo_fills_;
+    return m->index;
   }
 
   // How many times an index was built; lets tests see that nothing is re-read
@@ -132,10 +172,34 @@ class IndexCache {
     WatchedFile file;
     std::shared_ptr<const Index> index;
   };
+  // A thread's last answer for one base (see get(base_dir, name)).
+  struct Memo {
+    const IndexCache* cache = nullptr;
+    std::string_view name;  // one of the constant base names
+    std::string base_dir;
+    PassTrust trust;
+    std::shared_ptr<const Index> index;
+    std::uint64_t filled = 0;
+  };
+  static constexpr int kMemos = 6;
+
+  const Slot& get_locked(const std::string& path) {
+    auto it = slots_.find(path);
+    if (it == slots_.end()) it = slots_.emplace(path, Slot{}).first;
+    Slot& slot = it->second;
+    if (slot.index && slot.file.current(path)) return slot;
+    std::string data;
+    WatchedFile file = WatchedFile::read(path, data);
+    slot.index = std::make_shared<const Index>(build_(path, std::move(data)));
+    slot.file = std::move(file);
+    ++builds_;
+    return slot;
+  }
   Builder build_;
   mutable std::mutex mutex_;
   std::map<std::string, Slot, std::less<>> slots_;
   std::uint64_t builds_ = 0;
+  std::uint64_t memo_fills_ = 0;  // under mutex_
 };
 
 }  // namespace rubrikon::bases

@@ -15,6 +15,12 @@
 // are proposed after those of every untitled word, and kept where no
 // untitled word needs the key otherwise.
 //
+// A word that the title lines abbreviate but the documents spell out gets a
+// whole-word title line that spells it out again, where the documents spell
+// it out more often than they title it; documents read as of another usage
+// (Learner::read_other_usage) are left out of that count, unless the others
+// hold the word neither way.
+//
 // For a learnt word, lines are proposed for:
 //   "udbasen.txt"   its accent, types written as the manual stage writes them
 //                   ("Acute", "Grave", "Circumflex"), a first-letter accent
@@ -133,12 +139,21 @@ class Learner {
   // False when a stop was requested; the words read so far stay counted.
   bool read(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
             long long total = 0);
+  // The same for a document whose spelling of the abbreviated words is not
+  // the usage to follow (an edition that spells out what the others title):
+  // everything is learnt from it, but whether a word the title lines
+  // abbreviate is spelt out again is judged on the other documents alone.
+  bool read_other_usage(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
+                        long long total = 0);
 
   // What the documents read teach the bases in `base_dir`, as learn() above.
   // The words read are let go: the learner starts afresh.
   Learnt learn(const std::string& base_dir, const LearnControl& control = {});
 
  private:
+  bool read_document(const WorkingText& document, const LearnControl& control, long long before, long long total,
+                     bool usage);
+
   std::unique_ptr<learning_detail::FormCount> count_;
   std::unique_ptr<context::ContextModel> context_;
 };
