@@ -266,13 +266,27 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
       t.usage += g.usage_occurrences;
     }
     TitleCopy title_copy(existing.titles);
+    auto written_by_a_title_line = [&](const std::string& letters) {
+      for (const bases::TitleEntry& e : existing.titles.entries)
+        if (cp1251::uc(e.face).find("TITLE") != std::string::npos && !e.replacement.empty() &&
+            letters.find(cp1251::lc(e.replacement)) != std::string::npos)
+          return true;
+      return false;
+    };
     for (Word& w : words) {
       if (!w.target.exception) continue;
       std::string copy = title_copy(w.target.collected);
-      // Not abbreviated, or the list's lines (learnt ones among them)
-      // already spell it as it is written.
-      if (copy == w.target.collected || cp1251::lc(copy) == w.group.form.bytes) continue;
+      // The list's lines (learnt ones among them) already spell it as it is
+      // written.
+      const bool abbreviated = copy != w.target.collected;
+      if (abbreviated && cp1251::lc(copy) == w.group.form.bytes) continue;
+      // A line for a word the lines leave alone is keyed on its own letters;
+      // where those are what the lines leave of a titled word (стъ of ст҃ъ,
+      // from свят), the line would catch that word too, and the commoner of
+      // the two keeps the key. Only a titled word that a title line writes
+      // counts (a letter numeral is the numeral step's).
       const auto it = titled_occurrences.find(cp1251::uc(modern_letters(cp1251::lc(copy))));
+      if (!abbreviated && (it == titled_occurrences.end() || !written_by_a_title_line(cp1251::lc(copy)))) continue;
       const Titled titled_count = it == titled_occurrences.end() ? Titled{} : it->second;
       const bool by_usage = titled_count.usage + w.group.usage_occurrences > 0;
       const int titled_times = by_usage ? titled_count.usage : titled_count.all;
@@ -281,7 +295,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
         w.target.exception.reset();
         continue;
       }
-      w.target.exception->word = cp1251::lc(copy);
+      if (abbreviated) w.target.exception->word = cp1251::lc(copy);
     }
   }
   // A word that "titbase2.txt" already spells is tried that way first: its

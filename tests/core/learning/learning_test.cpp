@@ -336,6 +336,37 @@ TEST(Learning, WeighsTheSpellOutLineOnTheDocumentsOfTheUsage) {
   }
 }
 
+// A whole-word line for an untitled word is keyed on its letters; where they
+// are what the title lines leave of a titled word, the commoner keeps them.
+TEST(Learning, AWholeWordLineTakesTheLettersATitledWordIsWrittenWithOnlyWhereItIsCommoner) {
+  struct Case {
+    const char* name;
+    int untitled, titled;
+    bool kept;
+  };
+  for (const Case& c : {Case{"the titled word commoner", 1, 3, false}, Case{"the untitled word commoner", 3, 1, true}}) {
+    SCOPED_TRACE(c.name);
+    const test::TempDir db;
+    make_database(db, {{"titbasen.txt", {"свят ст 2 Irmologion SimplexTitled"}}});
+    // ст (a rubric's стих, written without titla and hard sign) needs a
+    // line to lose the hard sign typing gives it; ст҃ъ is свят.
+    const WorkingText doc = document({{"ст", "..", c.untitled}, {"стъ", ".T.", c.titled}});
+    const Learnt learnt = learn({&doc}, db.path());
+    EXPECT_EQ(utf8_lines(learnt.bases[6]),
+              c.kept ? std::vector<std::string>{"стъ ст 1 Irmologion"} : std::vector<std::string>{});
+    write_learnt(learnt, db.path());
+    const Converted out = convert(db, "свят");
+    EXPECT_EQ(out.text, c.kept ? "ст" : "стъ");
+    EXPECT_EQ(out.faces, c.kept ? ".." : ".T.");
+  }
+  // A letter numeral is written by the numeral step, not by a title line: є҆
+  // keeps its line beside є҃ (5), however common.
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt", {"свят ст 2 Irmologion SimplexTitled"}}});
+  const WorkingText doc = document({{"e", "B"}, {"e", "T", 3}});
+  EXPECT_EQ(utf8_lines(learn({&doc}, db.path()).bases[6]), std::vector<std::string>{"е e 1 Irmologion Breathing"});
+}
+
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});
