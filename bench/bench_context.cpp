@@ -10,9 +10,12 @@
 // Usage: bench_context [DOCUMENT...]; without arguments the psalter and
 // gospels document of the corpus.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,10 @@ struct Variant {
   std::int64_t min_neighbour;
   std::int64_t min_confirming;
   double smooth, margin;
+  int classes = 0;  // back-off classes of word neighbours (ContextModel::set_classes)
+  bool hierarchical = false;
+  double inner = 10;
+  std::int64_t min_class = 1;
 };
 
 }  // namespace
@@ -45,8 +52,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) docs.emplace_back(argv[i]);
   if (docs.empty()) docs.push_back(std::string(RUBRIKON_CORPUS_DIR) + "/psalter-gospels.rtf");
 
-  ContextModel full;
-  std::vector<Occurrence> test;
+  std::vector<Occurrence> test, train;
   long long learnt_words = 0;
   const double t0 = now();
   for (const auto& path : docs) {
@@ -55,18 +61,41 @@ int main(int argc, char** argv) {
       return 0;
     }
     const WorkingText text = load_document(path);
-    std::vector<Occurrence> train;
+    // CONTEXT_HOLDOUT=NAME,NAME...: the documents whose file name holds one
+    // of them are held out whole, the others learnt whole.
+    int whole = -1;  // -1: blocks; 0: learnt; 1: held out
+    if (const char* names = std::getenv("CONTEXT_HOLDOUT")) {
+      whole = 0;
+      const std::string file = std::filesystem::path(path).filename().string(), list = names;
+      for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from && file.find(list.substr(from, comma - from)) != std::string::npos) whole = 1;
+        from = comma + 1;
+      }
+    }
     for (Occurrence& o : occurrences(text)) {
-      if (held_out(o.paragraph))
+      if (whole == 1 || (whole < 0 && held_out(o.paragraph)))
         test.push_back(std::move(o));
       else
         train.push_back(std::move(o));
     }
-    learnt_words += static_cast<long long>(train.size());
-    full.learn(train);
   }
-  std::printf("learnt from %lld words (%zu distinct) in %.2f s; %zu held-out words\n", learnt_words, full.words(),
-              now() - t0, test.size());
+  learnt_words = static_cast<long long>(train.size());
+  // One model learnt per setting of the classes, when a variant needs it.
+  std::map<int, ContextModel> learnt;
+  auto model_for = [&](int classes) -> ContextModel& {
+    auto it = learnt.find(classes);
+    if (it == learnt.end()) {
+      it = learnt.emplace(classes, ContextModel{}).first;
+      it->second.set_classes(classes);
+      const double l0 = now();
+      it->second.learn(train);
+      std::printf("learnt from %lld words (%zu distinct) in %.2f s, classes %d\n", learnt_words, it->second.words(),
+                  now() - l0, classes);
+    }
+    return it->second;
+  };
+  std::printf("read in %.2f s; %zu held-out words\n", now() - t0, test.size());
 
   const Variant variants[] = {
       {"one form per word (commonest)", Rule::Majority, 1, 0, 10, 0},
@@ -88,11 +117,50 @@ int main(int argc, char** argv) {
       {"naive Bayes k=10, margin 0.5, decisive or >= 5", Rule::NaiveBayes, 1, 5, 10, 0.5},
       {"naive Bayes k=10, margin 0.5, decisive or >= 10", Rule::NaiveBayes, 1, 10, 10, 0.5},
       {"naive Bayes k=10, margin 0.5, decisive, seen >= 2", Rule::NaiveBayes, 2, 1000000000, 10, 0.5},
+      {"stronger side k=1 m0.5 dec/10", Rule::StrongerSide, 1, 10, 1, 0.5},
+      {"stronger side k=3 m0.5 dec/10", Rule::StrongerSide, 1, 10, 3, 0.5},
+      {"stronger side k=10 m0.5 dec/10", Rule::StrongerSide, 1, 10, 10, 0.5},
+      {"stronger side k=3 m1 dec/10", Rule::StrongerSide, 1, 10, 3, 1},
+      {"stronger side k=3 m0 dec/10", Rule::StrongerSide, 1, 10, 3, 0},
+      {"NB k=10 m0.5 dec/10, classes 3 nested k2=10", Rule::NaiveBayes, 1, 10, 10, 0.5, 3, true, 10},
+      {"NB k=5 m0.5 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 5, 0.5, 3, true, 10},
+      {"NB k=20 m0.5 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 20, 0.5, 3, true, 10},
+      {"NB k=3 m0.5 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 3, 0.5, 3, true, 10},
+      {"NB k=5 m0.7 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10},
+      {"NB k=5 m0.5 dec/3, classes 3 nested", Rule::NaiveBayes, 1, 3, 5, 0.5, 3, true, 10},
+      {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3},
+      {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 5", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 5},
+      {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 10", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 10},
+      {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 30", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 30},
+      {"NB k=5 m0.5 dec/10, classes 3 nested k2=3", Rule::NaiveBayes, 1, 10, 5, 0.5, 3, true, 3},
+      {"NB k=5 m0.5 dec/10, classes 3 nested k2=5", Rule::NaiveBayes, 1, 10, 5, 0.5, 3, true, 5},
+      {"NB k=5 m0.5 dec/10, classes 4 nested", Rule::NaiveBayes, 1, 10, 5, 0.5, 4, true, 10},
+      {"NB k=10 m0.3 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 10, 0.3, 3, true, 10},
+      {"NB k=10 m0.7 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 10, 0.7, 3, true, 10},
+      {"NB k=10 m1 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 10, 1.0, 3, true, 10},
+      {"NB k=10 m0.5 dec/3, classes 3 nested", Rule::NaiveBayes, 1, 3, 10, 0.5, 3, true, 10},
+      {"NB k=10 m0.5 dec/30, classes 3 nested", Rule::NaiveBayes, 1, 30, 10, 0.5, 3, true, 10},
+      {"NB k=10 m0.5 dec/10, classes 3 nested k2=3", Rule::NaiveBayes, 1, 10, 10, 0.5, 3, true, 3},
+      {"NB k=10 m0.5 dec/10, classes 3 nested k2=30", Rule::NaiveBayes, 1, 10, 10, 0.5, 3, true, 30},
+      {"NB k=10 m0.5 dec/10, classes 2 nested k2=10", Rule::NaiveBayes, 1, 10, 10, 0.5, 2, true, 10},
+      {"NB k=10 m0.5 dec/10, classes 4 nested k2=10", Rule::NaiveBayes, 1, 10, 10, 0.5, 4, true, 10},
+      {"NB k=10 m0.5 all, classes 3 nested k2=10", Rule::NaiveBayes, 1, 0, 10, 0.5, 3, true, 10},
+      {"NB k=10 m0.5 dec/10, back-off 4 letters", Rule::NaiveBayes, 1, 10, 10, 0.5, 4},
+      {"NB k=10 m0.5 dec/10, back-off any word", Rule::NaiveBayes, 1, 10, 10, 0.5, -1},
+      {"NB k=10 m0.5 dec/10, back-off last letter", Rule::NaiveBayes, 1, 10, 10, 0.5, 1},
+      {"NB k=10 m0.5 dec/10, back-off 2 letters", Rule::NaiveBayes, 1, 10, 10, 0.5, 2},
+      {"NB k=10 m0.5 dec/10, back-off 3 letters", Rule::NaiveBayes, 1, 10, 10, 0.5, 3},
+      {"NB k=10 m0 dec/10, back-off 2 letters", Rule::NaiveBayes, 1, 10, 10, 0, 2},
   };
 
+  // CONTEXT_ERRORS=NAME prints the commonest wrong choices of that variant.
+  const char* errors = std::getenv("CONTEXT_ERRORS");
+  std::map<std::string, long long> wrong;
   for (const Variant& v : variants) {
+    ContextModel& full = model_for(v.classes);
     const double s0 = now();
     full.set_smoothing(v.smooth);
+    full.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
     const std::vector<std::string> lines = full.lines(v.min_neighbour, v.min_confirming);
     ContextModel shipped;
     std::size_t bytes = 0;
@@ -113,6 +181,7 @@ int main(int argc, char** argv) {
       else
         shipped.add(f[0], f[1], n, {}, f[4]);
     }
+    shipped.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
     shipped.finish();
     shipped.set_smoothing(v.smooth);
     shipped.set_margin(v.margin);
@@ -126,6 +195,8 @@ int main(int argc, char** argv) {
       const std::string* pick = shipped.choose(o.word, o.prev, o.next, v.rule);
       if (!pick) pick = majority;
       right += *pick == o.form;
+      if (errors && *pick != o.form && v.name == std::string_view(errors))
+        ++wrong[o.word + ' ' + o.form + " <- " + *pick + (*majority == o.form ? " (majority right)" : "")];
       if (*pick != *majority) {
         ++changed;
         made_right += *pick == o.form;
@@ -137,5 +208,9 @@ int main(int argc, char** argv) {
                 v.name, 100.0 * right / words, words, 100.0 * right / known, known, changed, made_right, made_wrong,
                 lines.size(), bytes / 1e6, now() - s0);
   }
+  std::vector<std::pair<long long, std::string>> top;
+  for (const auto& [k, n] : wrong) top.emplace_back(n, k);
+  std::sort(top.rbegin(), top.rend());
+  for (std::size_t i = 0; i < top.size() && i < 60; ++i) std::printf("  %6lld  %s\n", top[i].first, top[i].second.c_str());
   return 0;
 }

@@ -39,8 +39,20 @@ namespace {
 struct Word {
   std::string bytes;
   std::string faces;  // uc faces joined by '|'
+  std::string marked;  // the letters, each followed by its face's mark as the context base writes it
   bool titled = false, numeral = false;
 };
+
+// The mark of an uc face name, as the context base writes it.
+std::string mark_of(const std::string& face) {
+  static const std::pair<const char*, const char*> kMarks[] = {
+      {"IRMOLOGION BREATHING", ")"},    {"IRMOLOGION ACUTE", "'"},       {"IRMOLOGION GRAVE", "`"},
+      {"IRMOLOGION CIRCUMFLEX", "^"},   {"IRMOLOGION BRTHACUTE", ")'"},  {"IRMOLOGION BRTHGRAVE", ")`"},
+      {"IRMOLOGION BRTHCIRCUMFLEX", ")^"}, {"IRMOLOGION EROK", "~"}};
+  for (const auto& [name, mark] : kMarks)
+    if (face == name) return mark;
+  return face.find("TITLE") != std::string::npos ? "*" : "";
+}
 
 std::vector<Word> words_of(const WorkingText& t) {
   std::vector<Word> out;
@@ -57,6 +69,8 @@ std::vector<Word> words_of(const WorkingText& t) {
       w.titled |= face.find("TITLE") != std::string::npos;
       w.numeral |= c >= '0' && c <= '9';
       w.faces += face + '|';
+      w.marked.push_back(static_cast<char>(c));
+      w.marked += mark_of(face);
     }
     out.push_back(std::move(w));
   }
@@ -121,7 +135,8 @@ int main(int argc, char** argv) {
   for (const auto& e : std::filesystem::directory_iterator(shipped))
     if (e.path().extension() == ".txt") write_file_atomically(db + e.path().filename().string(), read_file(e.path().string()));
 
-  // HELDOUT_WORDS=FILE writes every untitled word: right (1/0), the book's form, the converted one.
+  // HELDOUT_WORDS=FILE writes every untitled word: right (1/0), the book's form, the converted one
+  // (letters with their marks), right without the context stage (1/0), the keys of both in modern letters.
   FILE* dump = std::getenv("HELDOUT_WORDS") ? std::fopen(std::getenv("HELDOUT_WORDS"), "w") : nullptr;
   long long all = 0, right = 0, right_plain = 0, titled_all = 0;
   std::map<std::string, int> wrong;
@@ -147,8 +162,13 @@ int main(int argc, char** argv) {
       const bool ok = got[i].bytes == want.bytes && got[i].faces == want.faces;
       r += ok;
       rp += got_plain[i].bytes == want.bytes && got_plain[i].faces == want.faces;
-      if (dump) std::fprintf(dump, "%d\t%s\t%s\n", ok ? 1 : 0, cp1251::to_utf8(want.bytes).c_str(), cp1251::to_utf8(got[i].bytes).c_str());
-      if (!ok) ++wrong[cp1251::to_utf8(want.bytes) + " <- " + cp1251::to_utf8(got[i].bytes)];
+      if (dump)
+        std::fprintf(dump, "%d\t%s\t%s\t%d\t%s\t%s\n", ok ? 1 : 0, cp1251::to_utf8(want.marked).c_str(),
+                     cp1251::to_utf8(got[i].marked).c_str(),
+                     got_plain[i].bytes == want.bytes && got_plain[i].faces == want.faces ? 1 : 0,
+                     cp1251::to_utf8(learning::modern_letters(cp1251::lc(want.bytes))).c_str(),
+                     cp1251::to_utf8(learning::modern_letters(cp1251::lc(got[i].bytes))).c_str());
+      if (!ok) ++wrong[cp1251::to_utf8(want.marked) + " <- " + cp1251::to_utf8(got[i].marked)];
     }
     std::printf("%-40s untitled %7lld  right %.2f %%  without context %.2f %%  (titled %lld)\n",
                 std::filesystem::path(argv[a]).filename().c_str(), n, 100.0 * r / n, 100.0 * rp / n, t);

@@ -229,19 +229,12 @@ void ContextModel::finish() {
   for (WordForms& w : words_) {
     for (const auto* side : {&w.after, &w.before}) {
       sum.assign(w.forms.size(), 0);
-      for (const auto& [_, v] : *side)
+      for (const auto& [nb, v] : *side) {
+        if (is_class(nb)) continue;  // its words are counted already
         for (std::size_t i = 0; i < v.size(); ++i) sum[i] += v[i];
+      }
       for (std::size_t i = 0; i < sum.size(); ++i) w.count[i] = std::max(w.count[i], sum[i]);
     }
-  }
-}
-
-void ContextModel::learn(const std::vector<Occurrence>& words) {
-  for (const Occurrence& o : words) {
-    if (o.form.empty()) continue;
-    add(o.word, o.form, 1);
-    add(o.word, o.form, 1, o.prev, {});
-    add(o.word, o.form, 1, {}, o.next);
   }
 }
 
@@ -250,6 +243,32 @@ namespace {
 bool is_word_token(std::string_view t) {
   return !t.empty() && grabber::is_word_char(static_cast<std::uint8_t>(t[0]));
 }
+
+}  // namespace
+
+bool is_class(std::string_view neighbour) { return neighbour.size() > 1 && neighbour[0] == '-'; }
+
+std::string ContextModel::class_of(std::string_view nb) const {
+  if (classes_ == 0 || !is_word_token(nb)) return {};
+  if (classes_ < 0) return "-";
+  const std::size_t n = std::min(nb.size(), static_cast<std::size_t>(classes_));
+  return "-" + std::string(nb.substr(nb.size() - n));
+}
+
+void ContextModel::learn(const std::vector<Occurrence>& words) {
+  for (const Occurrence& o : words) {
+    if (o.form.empty()) continue;
+    add(o.word, o.form, 1);
+    add(o.word, o.form, 1, o.prev, {});
+    add(o.word, o.form, 1, {}, o.next);
+    if (classes_ != 0) {
+      if (const std::string c = class_of(o.prev); !c.empty()) add(o.word, o.form, 1, c, {});
+      if (const std::string c = class_of(o.next); !c.empty()) add(o.word, o.form, 1, {}, c);
+    }
+  }
+}
+
+namespace {
 
 std::size_t commonest(const WordForms& w) {
   std::size_t best = 0;
@@ -286,20 +305,30 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   if (rule == Rule::Majority) return &w->forms[commonest(*w)];
   const auto* left = [&]() -> const std::vector<std::int64_t>* {
     if ((rule == Rule::PlainVote || rule == Rule::NaiveBayesWords) && !is_word_token(prev)) return nullptr;
-    const auto it = w->after.find(prev);
+    auto it = w->after.find(prev);
+    if (it == w->after.end() && classes_ != 0 && !hier_) it = w->after.find(class_of(prev));
     return it == w->after.end() ? nullptr : &it->second;
   }();
   const auto* right = [&]() -> const std::vector<std::int64_t>* {
     if ((rule == Rule::PlainVote || rule == Rule::NaiveBayesWords) && !is_word_token(next)) return nullptr;
-    const auto it = w->before.find(next);
+    auto it = w->before.find(next);
+    if (it == w->before.end() && classes_ != 0 && !hier_) it = w->before.find(class_of(next));
     return it == w->before.end() ? nullptr : &it->second;
   }();
+  auto class_side = [&](const StringMap<std::vector<std::int64_t>>& side,
+                        std::string_view nb) -> const std::vector<std::int64_t>* {
+    if (!hier_ || classes_ == 0) return nullptr;
+    const auto it = side.find(class_of(nb));
+    return it == side.end() ? nullptr : &it->second;
+  };
+  const auto* left_class = class_side(w->after, prev);
+  const auto* right_class = class_side(w->before, next);
   const std::size_t forms = w->forms.size();
   auto at = [](const std::vector<std::int64_t>* v, std::size_t i) -> std::int64_t {
     return v && i < v->size() ? (*v)[i] : 0;
   };
   // Without a record of either neighbour: the commonest form.
-  if (!left && !right) return &w->forms[commonest(*w)];
+  if (!left && !right && !left_class && !right_class) return &w->forms[commonest(*w)];
   std::size_t best = commonest(*w);
   if (rule == Rule::PlainVote || rule == Rule::Vote) {
     std::int64_t top = 0;
@@ -310,27 +339,67 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
     }
     return &w->forms[best];
   }
+  if (rule == Rule::StrongerSide) {
+    // Each side on its own: the forms' counts beside the neighbour, drawn
+    // towards the word's own shares by smooth_ occurrences; the side whose
+    // best form most outscores the commonest decides.
+    const std::size_t common = commonest(*w);
+    double all = 0;
+    for (std::size_t i = 0; i < forms; ++i) all += static_cast<double>(w->count[i]);
+    double gain = 0;
+    std::size_t pick = common;
+    for (const auto* side : {left, right}) {
+      if (!side) continue;
+      auto p = [&](std::size_t i) {
+        return (static_cast<double>(at(side, i)) + smooth_ * static_cast<double>(w->count[i]) / all + 1e-9);
+      };
+      const double base = std::log(p(common));
+      for (std::size_t i = 0; i < forms; ++i) {
+        if (!may_at(i) || w->count[i] <= 0) continue;
+        const double g = std::log(p(i)) - base;
+        if (g > gain) gain = g, pick = i;
+      }
+    }
+    return &w->forms[gain < margin_ ? common : pick];
+  }
   // Frequency times the share of each form's occurrences seen beside the
   // neighbour, each share drawn towards the neighbour's share of all the
-  // word's occurrences (by kSmooth occurrences), so that a form seen rarely
-  // is not judged by a handful of them.
-  const double kSmooth = smooth_;
+  // word's occurrences (by smooth_ occurrences), so that a form seen rarely
+  // is not judged by a handful of them. With the neighbour's class, the
+  // share is the class's so smoothed, times the neighbour's share of the
+  // form's occurrences in that class, drawn towards the neighbour's share of
+  // the class (by inner_).
   double all = 0;
   for (auto c : w->count) all += static_cast<double>(c);
-  auto share = [&](const std::vector<std::int64_t>* side) {
+  auto sum_of = [&](const std::vector<std::int64_t>* side) {
     double sum = 0;
-    for (std::size_t i = 0; i < forms; ++i) sum += static_cast<double>(at(side, i));
-    return all > 0 ? sum / all : 0.0;
+    for (std::size_t i = 0; side && i < forms; ++i) sum += static_cast<double>(at(side, i));
+    return sum;
   };
-  const double left_share = left ? share(left) : 0, right_share = right ? share(right) : 0;
+  struct Side {
+    const std::vector<std::int64_t>* exact;
+    const std::vector<std::int64_t>* cls;
+    double exact_sum, cls_sum;
+  };
+  const Side sides[] = {{left, left_class, sum_of(left), sum_of(left_class)},
+                        {right, right_class, sum_of(right), sum_of(right_class)}};
   const std::size_t common = commonest(*w);
   double top = -1e300, now = -1e300;
   for (std::size_t i = 0; i < forms; ++i) {
     const double c = static_cast<double>(w->count[i]);
-    if (c <= 0 || !may_at(i)) continue;
+    if (c <= 0 || !may_at(i) || all <= 0) continue;
     double s = std::log(c);
-    if (left) s += std::log((static_cast<double>(at(left, i)) + kSmooth * left_share + 1e-9) / (c + kSmooth));
-    if (right) s += std::log((static_cast<double>(at(right, i)) + kSmooth * right_share + 1e-9) / (c + kSmooth));
+    for (const Side& side : sides) {
+      if (side.cls && side.cls_sum >= static_cast<double>(std::max<std::int64_t>(1, min_class_))) {
+        const double m = static_cast<double>(at(side.cls, i));
+        s += std::log((m + smooth_ * side.cls_sum / all + 1e-9) / (c + smooth_));
+        if (side.exact)
+          s += std::log((static_cast<double>(at(side.exact, i)) + inner_ * side.exact_sum / side.cls_sum + 1e-9) /
+                        (m + inner_));
+      } else if (side.exact) {
+        s += std::log((static_cast<double>(at(side.exact, i)) + smooth_ * side.exact_sum / all + 1e-9) / (c + smooth_));
+      }
+    }
     if (s > top) top = s, best = i;
     if (i == common) now = s;
   }
@@ -374,6 +443,7 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
         std::int64_t sum = 0;
         for (auto c : kv.second) sum += c;
         if (sum < min_neighbour) continue;
+        if (is_class(kv.first) && sum < min_class_) continue;
         if (sum < min_confirming) {
           // This side alone: does it move the choice off the commonest form?
           const std::size_t common = commonest(w);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/support/fixtures.h"
 #include "rubrikon/context/context_stage.h"
@@ -129,6 +131,49 @@ TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
   EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "боже"_cp), "мя`"_cp);
   ASSERT_NE(m.choose("мя"_cp, "спаси"_cp, "."_cp), nullptr);
   EXPECT_EQ(*m.choose("мя"_cp, "спаси"_cp, "."_cp), "мя'"_cp);
+}
+
+// A word neighbour is also counted under its ending (-END, its last three
+// letters), and an ending seen often enough beside the word judges a
+// neighbour the base has no record of; the ending's records do not add to
+// the form's own count.
+TEST(ContextBase, EndingsJudgeNeighboursWithoutRecords) {
+  // его̀ after a noun (-ние), є҆гѡ̀ after a verb (-шет, -ижу); є҆гѡ̀ is the
+  // commoner.
+  ContextModel learnt;
+  for (int i = 0; i < 5; ++i) learnt.learn(occurrences(make_text("видение его, ", "...A......G")));
+  for (int i = 0; i < 8; ++i) learnt.learn(occurrences(make_text("вижу eгw, ", ".A...B.G")));
+  for (const char* verb : {"пишет", "машет", "пишет", "пляшет"}) {
+    const std::string phrase = std::string(verb) + " eгw. ";
+    learnt.learn(occurrences(make_text(phrase, std::string(std::strlen(verb) / 2, '.') + ".B.G")));
+  }
+  learnt.finish();
+  EXPECT_EQ(learnt.count_of("его"_cp, "его`"_cp), 5);
+  EXPECT_EQ(learnt.count_of("его"_cp, "e)гw`"_cp), 12) << "the endings' records add nothing to the forms' counts";
+  const std::vector<std::string> lines = learnt.lines();
+  for (const char* line : {"его его` 5 after -ние", "его e)гw` 4 after -шет", "его e)гw` 8 after -ижу"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), cp1251::from_utf8(line)), lines.end()) << line;
+
+  struct Case {
+    const char* prev;
+    const char* want;
+  };
+  // Never seen before его: писание (-ние), колышет (-шет), бысть (no
+  // ending on record: the commonest).
+  for (const Case& c : {Case{"писание", "его`"}, Case{"видение", "его`"}, Case{"колышет", "e)гw`"},
+                        Case{"бысть", "e)гw`"}}) {
+    SCOPED_TRACE(c.prev);
+    const std::string* got = learnt.choose("его"_cp, cp1251::from_utf8(c.prev), "и"_cp);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(cp1251::to_utf8(*got), c.want);
+  }
+  // An ending seen fewer than 3 times beside the word is not used.
+  TempDir db;
+  db.write("ctxbasen.txt", {"его его` 50", "его e)гw` 10", "его e)гw` 2 after -шет", "его e)гw` 3 after -чет"});
+  const ContextModel few = read_context_base(db.file("ctxbasen.txt"));
+  EXPECT_EQ(cp1251::to_utf8(*few.choose("его"_cp, "колышет"_cp, "и"_cp)), "его`");
+  EXPECT_EQ(cp1251::to_utf8(*few.choose("его"_cp, "течет"_cp, "и"_cp)), "e)гw`");
+  EXPECT_EQ(few.count_of("его"_cp, "e)гw`"_cp), 10);
 }
 
 // The stage on a converted text: each мя takes the form its next neighbour

@@ -20,18 +20,27 @@
 // ^ circumflex, ) breathing, )' )` )^ breathing with an accent, ~ erok
 // ("мя`" is мѧ̀). A neighbour is a word in modern letters, a punctuation mark
 // (the first character other than a blank between the two words: , . : ; !
-// ...), or $ for the edge of a paragraph. Case is ignored everywhere; the
-// form's letters take the case of the word in the text.
+// ...), $ for the edge of a paragraph, or -END, a hyphen and the last three
+// letters of a word (all of a shorter one), for every word neighbour that
+// ends so: learning counts each word neighbour also under its ending. Case
+// is ignored everywhere; the form's letters take the case of the word in
+// the text.
 //
 // Records of the same word, form and neighbour add up, so a line added by
 // hand weighs like a learnt one, and learning again adds its counts.
 //
 // A word whose forms the base lists is decided as follows: each form scores
 // the product of its frequency and, on each side that has records, its
-// share of occurrences seen beside that neighbour, drawn towards the
-// neighbour's share of all the word's occurrences; the commonest form is
-// taken unless another scores clearly higher (by a factor e^0.5). Without
-// any record of either neighbour the commonest form is taken.
+// share of occurrences seen beside that neighbour. A word neighbour's
+// share is the share of its ending (drawn towards the ending's share of
+// all the word's occurrences, by 5 occurrences) times the neighbour's share
+// among the words of that ending (drawn towards its share of the ending's
+// occurrences, by 10), or the ending's share alone when the neighbour has
+// no record (an ending seen fewer than 3 times beside the word is not
+// used); other neighbours, and words whose ending has no record, are
+// drawn towards their share of all occurrences directly. The commonest
+// form is taken unless another scores clearly higher (by a factor e^0.7).
+// Without any record of either neighbour the commonest form is taken.
 
 #include <cstdint>
 #include <functional>
@@ -75,9 +84,13 @@ enum class Rule {
   Majority,     // always the commonest form
   PlainVote,    // the form seen most often after PREV plus before NEXT, words only
   Vote,         // the same, punctuation and paragraph edges counted as neighbours
-  NaiveBayes,   // frequency times smoothed neighbour shares (the shipped rule)
+  NaiveBayes,   // frequency times smoothed neighbour shares (the shipped rule, with the neighbours' endings)
   NaiveBayesWords,  // the same, word neighbours only
+  StrongerSide,     // the side whose neighbour most clearly calls for a form decides alone
 };
+
+// A neighbour that stands for the words of one ending (-END).
+bool is_class(std::string_view neighbour);
 
 // Maps keyed by a string and looked up by a string_view without a copy.
 struct StringHash {
@@ -140,6 +153,20 @@ class ContextModel {
   // How much more (natural log of the score) another form must score than
   // the current one to replace it (for measuring).
   void set_margin(double m) { margin_ = m; }
+  // The classes of word neighbours (for measuring): 0 none, -1 one class
+  // for every word, N the word's last N letters (the shipped rule: 3,
+  // hierarchical, 10). With `hierarchical`, a neighbour's share is drawn
+  // towards its class's (by `inner` occurrences); without, the class stands
+  // in only for neighbours without records.
+  // A class seen fewer than `min_class` times beside the word is not
+  // used, nor stored.
+  void set_classes(int c, bool hierarchical = false, double inner = 10, std::int64_t min_class = 3) {
+    classes_ = c;
+    hier_ = hierarchical;
+    inner_ = inner;
+    min_class_ = min_class;
+  }
+  std::string class_of(std::string_view neighbour) const;
 
  private:
   WordForms& entry(std::string_view word);
@@ -147,8 +174,12 @@ class ContextModel {
   StringMap<std::size_t> index_;
   std::vector<std::string> order_;
   std::vector<WordForms> words_;
-  double smooth_ = 10;
-  double margin_ = 0.5;
+  double smooth_ = 5;
+  double margin_ = 0.7;
+  int classes_ = 3;
+  bool hier_ = true;
+  double inner_ = 10;
+  std::int64_t min_class_ = 3;
 };
 
 // Reads the context base at `path`; a missing file is an empty base. A bad
