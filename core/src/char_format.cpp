@@ -56,9 +56,13 @@ FormatId FormatTable::intern(const CharFormat& f) {
 
 FormatId FormatTable::with_face(FormatId id, const std::string& face) {
   if (formats_[id].face == face) return id;
+  for (const FaceStep& r : recent_)
+    if (r.used && r.from == id && r.face == face) return r.to;
   CharFormat f = formats_[id];
   f.face = face;
-  return intern(f);
+  const FormatId to = intern(f);
+  recent_[next_recent_++ % recent_.size()] = FaceStep{id, to, face, true};
+  return to;
 }
 
 }  // namespace rubrikon

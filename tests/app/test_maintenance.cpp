@@ -120,8 +120,8 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QTest::addColumn<int>("added");            // to udbasen
     QTest::newRow("nominal: plain, a line in another case is new")
         << false << QStringList{"мир 1 Acute", "МИР 1 ACUTE", "дом 1 Acute"} << 2;
-    QTest::newRow("nominal: cached, case ignored, the base in lower case")
-        << true << QStringList{"мир 1 acute", "дом 1 acute"} << 1;
+    QTest::newRow("nominal: cached, case ignored, each line as written")
+        << true << QStringList{"мир 1 Acute", "дом 1 Acute"} << 1;
   }
   void link_bases_between_two_folders() {
     QFETCH(bool, cache);

@@ -145,3 +145,22 @@ TEST(WorkingText, PageBytesOfEveryCharacterAreTheCodePages) {
   for (int p = 1; p <= t.length(); ++p)
     ASSERT_EQ(t.at(p), cp1251::byte_for(t.unicode_at(p))) << "U+" << std::hex << static_cast<std::uint32_t>(t.unicode_at(p));
 }
+
+// with_face remembers its last answers: asked in turn for more pairs of
+// format and face than it keeps, from formats that differ only in what is no
+// face, it still answers what interning the changed format gives.
+TEST(FormatTableFaces, RememberedAnswersAgreeWithInterning) {
+  FormatTable table;
+  CharFormat plain, red;
+  plain.face = red.face = "Times";
+  red.color = Rgb{255, 0, 0};
+  const FormatId from[] = {table.intern(plain), table.intern(red)};
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 12; ++k)
+      for (const FormatId id : from) {
+        const std::string face = "Irmologion " + std::to_string(k);
+        CharFormat want = table.get(id);
+        want.face = face;
+        EXPECT_EQ(table.with_face(id, face), table.intern(want)) << "round " << round << ", face " << face;
+      }
+}

@@ -2,6 +2,7 @@
 // The formatting one character carries. The passes read and set only the face;
 // the rest is kept so that a document comes back as it went in.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +52,16 @@ class FormatTable {
   };
   std::vector<CharFormat> formats_;
   std::unordered_map<CharFormat, FormatId, Hash> index_;
+  // The last answers of with_face. A pass gives thousands of characters one
+  // of a few faces, and a copy of the format and its hash for each was a
+  // visible part of its time; formats never change, so an answer stays true.
+  struct FaceStep {
+    FormatId from = 0, to = 0;
+    std::string face;
+    bool used = false;
+  };
+  std::array<FaceStep, 8> recent_{};
+  std::size_t next_recent_ = 0;
 };
 
 }  // namespace rubrikon

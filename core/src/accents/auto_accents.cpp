@@ -64,6 +64,7 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
   const bool use_marks = !ctx.settings || ctx.settings->stress_marks;
   accents_detail::WordScan scan(text);
   grabber::FaceAccents faces(text);
+  std::string face;  // one buffer for the faces given, not a string per word
   while (scan.next()) {
     const std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
@@ -107,7 +108,8 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     // face "Irmologion " that no font has; it marks nothing, like "none".
     const bool marks = hit.type != "none" && !hit.type.empty();
     if (placed && marks) {
-      const std::string face = (hit.position == 1 ? "Irmologion Brth" : "Irmologion ") + hit.type;
+      face.assign(hit.position == 1 ? "Irmologion Brth" : "Irmologion ");
+      face.append(hit.type);
       text.set_face(s + hit.position - 1, 1, face);
       ++stats.accented;
     } else if (!placed && word.size() >= 2 && e <= text_len) {

@@ -83,22 +83,8 @@ void check_code_page(std::string_view data, const std::string& path) {
 }
 
 std::vector<std::string_view> split_lines(std::string_view data, const std::string& path) {
-  data = data.substr(0, readable_end(data, path));
-  check_code_page(data, path);
   std::vector<std::string_view> lines;
-  // A plain scan: find_first_of with a set of two looks each byte up in the
-  // set with a call, and a base of 200,000 lines spent most of its split there.
-  const char* const begin = data.data();
-  const std::size_t n = data.size();
-  std::size_t pos = 0;
-  while (pos < n) {
-    std::size_t end = pos;
-    while (end < n && begin[end] != kCR && begin[end] != kLF) ++end;
-    lines.emplace_back(begin + pos, end - pos);
-    if (end == n) break;
-    pos = end + 1;
-    if (begin[end] == kCR && pos < n && begin[pos] == kLF) ++pos;
-  }
+  for_each_line(data, path, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

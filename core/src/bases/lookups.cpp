@@ -8,6 +8,7 @@
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
+#include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
@@ -75,6 +76,13 @@ void fold_into(std::string& out, std::string_view upper) {
   }
 }
 
+// The bytes fold_into changes (each of them, always): a key without them
+// folds to itself.
+constexpr ByteSet kFolded{0xDD, 'E', 'F', 'W', 'O', 'U', 'Z', 'S', 'I', 'V'};
+bool folds(std::string_view upper) {
+  return std::any_of(upper.begin(), upper.end(), [](char c) { return kFolded.contains(c); });
+}
+
 // --- whole-word bases (accents, iat) ------------------------------------------
 
 // For every key, the first line that has it: the key's later lines can never
@@ -90,11 +98,10 @@ struct KeyIndex {
     std::int32_t number = 0;  // 1-based; 0: an empty slot
     std::uint32_t hash = 0;
     std::uint32_t key_offset = 0, key_length = 0;    // in `keys`
-    std::uint32_t rest_offset = 0, rest_length = 0;  // in `data`: what follows the key's space
+    std::uint32_t rest_offset = 0, rest_length = 0;  // in `keys`: what followed the key's space
   };
   std::string path;
-  std::string data;
-  std::string keys;
+  std::string keys;  // each line's upper-cased key, then the rest of its line
   std::vector<Line> slots;  // a power of two
   std::size_t mask = 0;
   // A key's further lines in file order, by the slot of its first line, for
@@ -134,7 +141,7 @@ struct KeyIndex {
     }
   }
 
-  std::string_view rest(const Line& l) const { return std::string_view(data).substr(l.rest_offset, l.rest_length); }
+  std::string_view rest(const Line& l) const { return std::string_view(keys).substr(l.rest_offset, l.rest_length); }
 
   const Line* find(std::string_view upper_key) const {
     const std::uint32_t h = hash_of(upper_key);
@@ -185,29 +192,31 @@ void sort_by_home_slot(std::vector<T>& items, std::size_t mask, Hash&& hash) {
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
-  ix.data = std::move(data);
-  const auto lines = split_lines(ix.data, path);
-  std::size_t size = 16;
-  while (size < lines.size() * 2) size *= 2;
-  ix.mask = size - 1;
-  ix.keys.reserve(ix.data.size() / 2);
+  ix.keys.reserve(data.size());
   const std::string_view name = file_name_of(path);
 
   std::vector<KeyIndex::Line> candidates;
-  candidates.reserve(lines.size());
+  candidates.reserve(data.size() / 16);
   std::string key;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto [head, rest] = split_field(lines[i]);
-    if (head.empty()) continue;
-    if (!wrong_line(name, lines[i]).empty()) continue;  // a later line of the word may answer
+  std::int32_t number = 0;
+  for_each_line(data, path, [&](std::string_view line) {
+    ++number;
+    const auto [head, rest] = split_field(line);
+    if (head.empty()) return;
+    if (!wrong_line(name, line).empty()) return;  // a later line of the word may answer
     upper_into(key, head);
-    candidates.push_back(KeyIndex::Line{static_cast<std::int32_t>(i + 1), hash_of(key),
-                                        static_cast<std::uint32_t>(ix.keys.size()),
-                                        static_cast<std::uint32_t>(key.size()),
-                                        static_cast<std::uint32_t>(rest.data() - ix.data.data()),
-                                        static_cast<std::uint32_t>(rest.size())});
+    // The key and the rest of its line side by side: a look-up that finds
+    // the key reads its answer from the same cache line.
+    const auto key_offset = static_cast<std::uint32_t>(ix.keys.size());
     ix.keys += key;
-  }
+    const auto rest_offset = static_cast<std::uint32_t>(ix.keys.size());
+    ix.keys += rest;
+    candidates.push_back(KeyIndex::Line{number, hash_of(key), key_offset, static_cast<std::uint32_t>(key.size()),
+                                        rest_offset, static_cast<std::uint32_t>(rest.size())});
+  });
+  std::size_t size = 16;
+  while (size < candidates.size() * 2) size *= 2;
+  ix.mask = size - 1;
 
   sort_by_home_slot(candidates, ix.mask, [](const KeyIndex::Line& c) { return c.hash; });
 
@@ -245,8 +254,9 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     const KeyIndex::Line& l = ix.slots[at];
     if (l.number == 0) continue;
     const std::string_view k = std::string_view(ix.keys).substr(l.key_offset, l.key_length);
+    if (!folds(k)) continue;
     fold_into(folded, k);
-    if (folded != k) changed.push_back(KeyIndex::Folded{hash_of(folded), static_cast<std::uint32_t>(at)});
+    changed.push_back(KeyIndex::Folded{hash_of(folded), static_cast<std::uint32_t>(at)});
   }
   std::size_t folded_size = 16;
   while (folded_size < changed.size() * 2) folded_size *= 2;
@@ -297,11 +307,13 @@ const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::s
   upper_into(key, word);
   if (const KeyIndex::Line* line = ix->find(key)) return line;
   if (reading == Reading::AsWritten) return nullptr;
-  fold_into(folded, key);
+  const bool changes = folds(key);
+  if (changes) fold_into(folded, key);
+  const std::string_view f = changes ? std::string_view(folded) : std::string_view(key);
   // The first line of all the keys that fold as the word does: the folded
   // spelling itself, and those spelt with written letters.
-  const KeyIndex::Line* as_modern = folded != key ? ix->find(folded) : nullptr;
-  const KeyIndex::Line* as_written = ix->find_folded(folded);
+  const KeyIndex::Line* as_modern = changes ? ix->find(f) : nullptr;
+  const KeyIndex::Line* as_written = ix->find_folded(f);
   if (!as_modern) return as_written;
   if (!as_written) return as_modern;
   return as_written->number < as_modern->number ? as_written : as_modern;
@@ -328,26 +340,26 @@ struct FragmentIndex {
 FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   FragmentIndex ix;
   ix.path = path;
-  const auto lines = split_lines(data, path);
   const std::string_view name = file_name_of(path);
   std::string key;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto [fragment, position] = split_field(lines[i]);
-    if (fragment.empty()) continue;
-    if (!wrong_line(name, lines[i]).empty()) continue;
-    const auto line_no = static_cast<std::int32_t>(i + 1);
+  std::int32_t line_no = 0;
+  for_each_line(data, path, [&](std::string_view line) {
+    ++line_no;
+    const auto [fragment, position] = split_field(line);
+    if (fragment.empty()) return;
+    if (!wrong_line(name, line).empty()) return;
     FragmentIndex::Pattern p{line_no, 0, false, {}};
     try {
       p.letter_pos = to_int(position, path, line_no);
       if (p.letter_pos < 0 || p.letter_pos > static_cast<std::int32_t>(fragment.size()))
-        continue;  // names no letter of the fragment
+        return;  // names no letter of the fragment
     } catch (const Error&) {
       p.malformed = true;
       p.position_text = std::string(position);
     }
     upper_into(key, fragment);
     if (ix.automaton.add(key).second) ix.patterns.push_back(std::move(p));
-  }
+  });
   ix.automaton.finish();
   return ix;
 }

@@ -24,15 +24,23 @@ constexpr int kMaxLetterLookups = 6;
 const std::string kFacePlain = "Irmologion";
 const std::string kFaceBreathing = "Irmologion Breathing";
 
+// `face` upper-cased equals `upper`, without a copy: the faces are longer
+// than a string keeps without allocating, and every title placed asks.
+bool face_is(const std::string& face, std::string_view upper) {
+  if (face.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < face.size(); ++i)
+    if (cp1251::upper(static_cast<std::uint8_t>(face[i])) != static_cast<std::uint8_t>(upper[i])) return false;
+  return true;
+}
+
 // The face of a word's first vowel once a title line has written over it:
 // the breathing, joined to the accent `face` carries, if any.
 const std::string& with_breathing(const std::string& face) {
   static const std::string acute = "Irmologion BrthAcute", grave = "Irmologion BrthGrave",
                            circumflex = "Irmologion BrthCircumflex";
-  const std::string u = cp1251::uc(face);
-  if (u == "IRMOLOGION ACUTE" || u == "IRMOLOGION BRTHACUTE") return acute;
-  if (u == "IRMOLOGION GRAVE" || u == "IRMOLOGION BRTHGRAVE") return grave;
-  if (u == "IRMOLOGION CIRCUMFLEX" || u == "IRMOLOGION BRTHCIRCUMFLEX") return circumflex;
+  if (face_is(face, "IRMOLOGION ACUTE") || face_is(face, "IRMOLOGION BRTHACUTE")) return acute;
+  if (face_is(face, "IRMOLOGION GRAVE") || face_is(face, "IRMOLOGION BRTHGRAVE")) return grave;
+  if (face_is(face, "IRMOLOGION CIRCUMFLEX") || face_is(face, "IRMOLOGION BRTHCIRCUMFLEX")) return circumflex;
   return kFaceBreathing;
 }
 
@@ -41,11 +49,10 @@ const std::string& with_breathing(const std::string& face) {
 const std::string& without_breathing(const std::string& face) {
   static const std::string acute = "Irmologion Acute", grave = "Irmologion Grave",
                            circumflex = "Irmologion Circumflex";
-  const std::string u = cp1251::uc(face);
-  if (u == "IRMOLOGION BRTHACUTE") return acute;
-  if (u == "IRMOLOGION BRTHGRAVE") return grave;
-  if (u == "IRMOLOGION BRTHCIRCUMFLEX") return circumflex;
-  if (u == "IRMOLOGION BREATHING") return kFacePlain;
+  if (face_is(face, "IRMOLOGION BRTHACUTE")) return acute;
+  if (face_is(face, "IRMOLOGION BRTHGRAVE")) return grave;
+  if (face_is(face, "IRMOLOGION BRTHCIRCUMFLEX")) return circumflex;
+  if (face_is(face, "IRMOLOGION BREATHING")) return kFacePlain;
   return face;
 }
 
@@ -54,17 +61,19 @@ bool is_word_char(std::uint8_t b) {
 }
 
 // The four parallel-letter steps, in the order they run.
+// The letter sets are byte sets: a string's find_first_of asks its set once
+// per letter of the word, with a call.
 struct LetterStep {
-  std::uint8_t base_letter;           // selects the base in in_bukva_base
-  std::string_view triggers;          // the step runs only on a word holding one of these
-  std::string_view small_sources;     // these become `small`; anything else becomes `capital`
+  std::uint8_t base_letter;  // selects the base in in_bukva_base
+  ByteSet triggers;          // the step runs only on a word holding one of these
+  ByteSet small_sources;     // these become `small`; anything else becomes `capital`
   char small, capital;
 };
-const std::array<LetterStep, 4> kLetterSteps{{
-    {0xF4, "\xF4\xD4", "\xF4", 'f', 'F'},          // fita
-    {0xE2, "\xE2\xC2\xE8\xC8", "\xE2\xE8", 'v', 'V'},  // igicsa
-    {0xEE, "\xEE\xCE\x6F\x4F", "\xEE\x6F", 'w', 'W'},  // omega
-    {0xF1, "\xE7\xC7", "\xE7", 's', 'S'},          // zelo
+constexpr std::array<LetterStep, 4> kLetterSteps{{
+    {0xF4, ByteSet{0xF4, 0xD4}, ByteSet{0xF4}, 'f', 'F'},                    // fita
+    {0xE2, ByteSet{0xE2, 0xC2, 0xE8, 0xC8}, ByteSet{0xE2, 0xE8}, 'v', 'V'},  // igicsa
+    {0xEE, ByteSet{0xEE, 0xCE, 0x6F, 0x4F}, ByteSet{0xEE, 0x6F}, 'w', 'W'},  // omega
+    {0xF1, ByteSet{0xE7, 0xC7}, ByteSet{0xE7}, 's', 'S'},                    // zelo
 }};
 
 // A word's letters as the title lines are keyed on them: the Church
@@ -106,7 +115,7 @@ void upper_into(std::string& out, std::string_view s) {
 
 void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& step, int start,
                  const std::string& word, TitleStats& stats) {
-  if (word.find_first_of(step.triggers) == std::string::npos) return;
+  if (std::none_of(word.begin(), word.end(), [&](char c) { return step.triggers.contains(c); })) return;
   std::string copy = word;
   for (int n = 0; n < kMaxLetterLookups; ++n) {
     const auto hit = bases::in_bukva_base(ctx.base_dir, copy, step.base_letter);
@@ -116,7 +125,7 @@ void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& st
     const int offset = hit.fragment_pos + hit.letter_pos - 2;
     const int pos = start + offset;
     const char old = static_cast<char>(text.at(pos));
-    const char now = step.small_sources.find(old) != std::string_view::npos ? step.small : step.capital;
+    const char now = step.small_sources.contains(old) ? step.small : step.capital;
     text.replace(pos, 1, std::string_view(&now, 1));
     copy[static_cast<std::size_t>(offset)] = step.small;
     ++stats.parallel_letters;
@@ -130,6 +139,7 @@ void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& st
 class TitleMatcher {
  public:
   explicit TitleMatcher(const bases::TitleList& list) {
+    std::unordered_map<std::string, std::uint32_t> whole_ids;
     std::string key;
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
       const auto& w = list.entries[i].word;
@@ -141,12 +151,26 @@ class TitleMatcher {
         if (id >= main_entries_.size()) main_entries_.resize(id + 1);
         main_entries_[id].push_back(idx);
       } else {
-        whole_[key].push_back(idx);
+        auto [it, added] = whole_ids.try_emplace(key, static_cast<std::uint32_t>(whole_keys_.size()));
+        if (added) {
+          whole_keys_.push_back(key);
+          whole_entries_.emplace_back();
+        }
+        whole_entries_[it->second].push_back(idx);
         if (key == kOt) ot_.push_back(idx);
       }
     }
     main_.finish();
     seen_.assign(main_entries_.size(), 0);
+    std::size_t size = 16;
+    while (size < whole_keys_.size() * 2) size *= 2;
+    whole_slots_.assign(size, WholeSlot{});
+    for (std::uint32_t k = 0; k < whole_keys_.size(); ++k) {
+      const std::uint32_t h = hash_of(whole_keys_[k]);
+      std::size_t i = h & (size - 1);
+      while (whole_slots_[i].index != 0) i = (i + 1) & (size - 1);
+      whole_slots_[i] = WholeSlot{h, k + 1};
+    }
   }
 
   struct Match {
@@ -170,7 +194,7 @@ class TitleMatcher {
       seen = scan_;
       consider(main_entries_[static_cast<std::size_t>(id)], start0 + 1);
     });
-    if (const auto it = whole_.find(upper_word); it != whole_.end()) consider(it->second, 1);
+    if (const auto* entries = whole(upper_word)) consider(*entries, 1);
     if (!ot_.empty() && std::string_view(upper_word).starts_with(kOt)) consider(ot_, 1);
     return best;
   }
@@ -178,9 +202,34 @@ class TitleMatcher {
  private:
   // The one whole-word entry that also matches at the start of a longer word.
   static constexpr std::string_view kOt = "\xCE\xD2";  // ОТ
+  static std::uint32_t hash_of(std::string_view s) {
+    std::uint32_t h = 0x811c9dc5u;
+    for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 0x01000193u;
+    return h ^ (h >> 15);
+  }
+  // The whole-word entries of `upper_word`, or nullptr.
+  const std::vector<std::uint32_t>* whole(std::string_view upper_word) const {
+    const std::uint32_t h = hash_of(upper_word);
+    const std::size_t mask = whole_slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const WholeSlot& w = whole_slots_[i];
+      if (w.index == 0) return nullptr;
+      if (w.hash == h && whole_keys_[w.index - 1] == upper_word) return &whole_entries_[w.index - 1];
+    }
+  }
+
   bases_detail::AhoCorasick main_;
   std::vector<std::vector<std::uint32_t>> main_entries_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>> whole_;
+  // The whole-word entries by their upper-cased word, in an open-addressing
+  // table (every word of a text is asked; a node-based map cost a cache miss
+  // or two each time).
+  struct WholeSlot {
+    std::uint32_t hash = 0;
+    std::uint32_t index = 0;  // into whole_keys_ and whole_entries_, plus 1; 0: empty
+  };
+  std::vector<std::string> whole_keys_;
+  std::vector<std::vector<std::uint32_t>> whole_entries_;
+  std::vector<WholeSlot> whole_slots_;
   std::vector<std::uint32_t> ot_;
   std::vector<std::uint64_t> seen_;
   std::uint64_t scan_ = 0;

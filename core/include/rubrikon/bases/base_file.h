@@ -66,6 +66,28 @@ std::size_t readable_end(std::string_view data, const std::string& path);
 // are UTF-8 text.
 void check_code_page(std::string_view data, const std::string& path);
 
+// Calls f(line) for each line of split_lines(data, path), in order, after
+// the same checks, without making the vector: the index builds read a base
+// of 200,000 lines straight from its bytes.
+template <class F>
+void for_each_line(std::string_view data, const std::string& path, F&& f) {
+  data = data.substr(0, readable_end(data, path));
+  check_code_page(data, path);
+  // A plain scan: find_first_of with a set of two looks each byte up in the
+  // set with a call.
+  const char* const begin = data.data();
+  const std::size_t n = data.size();
+  std::size_t pos = 0;
+  while (pos < n) {
+    std::size_t end = pos;
+    while (end < n && begin[end] != '\r' && begin[end] != '\n') ++end;
+    f(std::string_view(begin + pos, end - pos));
+    if (end == n) break;
+    pos = end + 1;
+    if (begin[end] == '\r' && pos < n && begin[pos] == '\n') ++pos;
+  }
+}
+
 // One field off the front of a line: `head` is the text before the first
 // space, `rest` what follows that space. Without a space, `head` is empty and
 // `rest` is the whole line.
