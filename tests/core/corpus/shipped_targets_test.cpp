@@ -137,7 +137,7 @@ void convert_and_count(Figures& out) {
   Tally& untitled = out.untitled;
   Tally& titled = out.titled;
   Tally& numerals = out.numerals;
-  int kinds[kFaultKinds] = {};
+  int kinds[kFaultKinds] = {}, titled_kinds[kFaultKinds] = {};
   std::vector<std::string> examples[kFaultKinds];
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& r = rows[i];
@@ -168,6 +168,7 @@ void convert_and_count(Figures& out) {
     }
     for (const FaultKind k : f) {
       ++kinds[k];
+      if (r.titled() && !numeral) ++titled_kinds[k];
       if (examples[k].size() < kExamples)
         examples[k].push_back(typed[static_cast<std::size_t>(r.number)] + " -> " +
                               unicode_of(words[i].bytes, got_faces) + " (edition " + r.source + ")");
@@ -185,7 +186,7 @@ void convert_and_count(Figures& out) {
           << out.context_made_wrong << " wrong (against converting without it)\n";
   figures << "words left wrong, by what is wrong in them (a word may show several):\n";
   for (int k = 0; k < kFaultKinds; ++k) {
-    figures << "  " << test::kFaultNames[k] << ": " << kinds[k] << "\n";
+    figures << "  " << test::kFaultNames[k] << ": " << kinds[k] << " (in titled words " << titled_kinds[k] << ")\n";
     for (const auto& e : examples[k]) figures << "      " << e << "\n";
   }
   std::cout << figures.str();
