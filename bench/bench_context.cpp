@@ -43,6 +43,7 @@ struct Variant {
   bool hierarchical = false;
   double inner = 10;
   std::int64_t min_class = 1;
+  bool prune_by_classes = false;
 };
 
 }  // namespace
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
       {"NB k=5 m0.7 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10},
       {"NB k=5 m0.5 dec/3, classes 3 nested", Rule::NaiveBayes, 1, 3, 5, 0.5, 3, true, 10},
       {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3},
+      {"NB k=5 m0.7 dec/10 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, true},
+      {"NB k=5 m0.7 dec/3 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 3, 5, 0.7, 3, true, 10, 3, true},
+      {"NB k=5 m0.7 dec/30 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 30, 5, 0.7, 3, true, 10, 3, true},
+      {"NB k=5 m0.7 dec/10 by classes, seen >= 2", Rule::NaiveBayes, 2, 10, 5, 0.7, 3, true, 10, 3, true},
       {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 5", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 5},
       {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 10", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 10},
       {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 30", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 30},
@@ -161,6 +166,8 @@ int main(int argc, char** argv) {
     const double s0 = now();
     full.set_smoothing(v.smooth);
     full.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
+    full.set_prune_by_classes(v.prune_by_classes);
+    full.set_margin(v.margin);
     const std::vector<std::string> lines = full.lines(v.min_neighbour, v.min_confirming);
     ContextModel shipped;
     std::size_t bytes = 0;

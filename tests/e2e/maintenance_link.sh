@@ -30,12 +30,12 @@ expect_file "$work/cur/fbasen.txt" 'old 1\r\n'
 [[ ! -e "$work/cur/korbasen.txt" ]] || fail "the root base was linked"
 [[ $(ls -A "$work/cur" | wc -l) -eq 8 ]] || fail "files left beside the bases: $(ls -A "$work/cur")"
 
-# --- cached: case ignored, the base comes back in lower case -------------------
+# --- cached: case ignored, every line as written -----------------------------
 fresh
 out=$("$cli" link "$work/other" --base-dir "$work/cur") || fail "cached link exited $?"
 want=$'LINK STATISTICS: \niatbasen.txt  linked 1 records\nudbasen.txt  linked 1 records'
 [[ "$out" == "$want" ]] || fail "cached report: $out"
-expect_file "$work/cur/udbasen.txt" '\xe1\xee\xe3 1 acute\r\naz 2 grave\r\nnew 3 acute\r\n'
+expect_file "$work/cur/udbasen.txt" '\xc1\xee\xe3 1 Acute\r\nAz 2 grave\r\nnew 3 Acute\r\n'
 expect_file "$work/cur/iatbasen.txt" 'old 1\r\ni 1\r\n'
 
 # --- the current directory is the default database directory --------------------

@@ -222,6 +222,8 @@ void ContextModel::add(std::string_view word, std::string_view form, std::int64_
   }
 }
 
+bool is_class(std::string_view neighbour) { return neighbour.size() > 1 && neighbour[0] == '-'; }
+
 void ContextModel::finish() {
   // A form known only from neighbour records (a line added by hand) counts
   // as often as it was seen beside them.
@@ -246,7 +248,6 @@ bool is_word_token(std::string_view t) {
 
 }  // namespace
 
-bool is_class(std::string_view neighbour) { return neighbour.size() > 1 && neighbour[0] == '-'; }
 
 std::string ContextModel::class_of(std::string_view nb) const {
   if (classes_ == 0 || !is_word_token(nb)) return {};
@@ -275,6 +276,72 @@ std::size_t commonest(const WordForms& w) {
   for (std::size_t i = 1; i < w.forms.size(); ++i)
     if (w.count[i] > w.count[best]) best = i;
   return best;
+}
+
+// What one side tells: the neighbour's records and its class's (either may
+// be missing).
+struct SideCounts {
+  const std::vector<std::int64_t>* exact = nullptr;
+  const std::vector<std::int64_t>* cls = nullptr;
+};
+
+struct Smoothing {
+  double smooth, inner, margin;
+  std::int64_t min_class;
+};
+
+std::int64_t at(const std::vector<std::int64_t>* v, std::size_t i) { return v && i < v->size() ? (*v)[i] : 0; }
+
+double sum_of(const std::vector<std::int64_t>* v) {
+  double sum = 0;
+  if (v)
+    for (const auto c : *v) sum += static_cast<double>(c);
+  return sum;
+}
+
+// Frequency times the share of each form's occurrences seen beside the
+// neighbour, each share drawn towards the neighbour's share of all the
+// word's occurrences (by `smooth` occurrences), so that a form seen rarely
+// is not judged by a handful of them. With the neighbour's class, the share
+// is the class's so smoothed, times the neighbour's share of the form's
+// occurrences in that class, drawn towards the neighbour's share of the
+// class (by `inner`). The commonest form (`common`) stays unless another
+// that `may` accepts scores clearly higher.
+template <class May, std::size_t N>
+std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::size_t common, const Smoothing& p,
+                       May may) {
+  double all = 0;
+  for (auto c : w.count) all += static_cast<double>(c);
+  if (all <= 0) return common;
+  double exact_sum[N], cls_sum[N];
+  bool use_class[N];
+  for (std::size_t k = 0; k < N; ++k) {
+    exact_sum[k] = sum_of(sides[k].exact);
+    cls_sum[k] = sum_of(sides[k].cls);
+    use_class[k] = sides[k].cls && cls_sum[k] >= static_cast<double>(std::max<std::int64_t>(1, p.min_class));
+  }
+  std::size_t best = common;
+  double top = -1e300, now = -1e300;
+  for (std::size_t i = 0; i < w.forms.size(); ++i) {
+    const double c = static_cast<double>(w.count[i]);
+    if (c <= 0 || !may(i)) continue;
+    double s = std::log(c);
+    for (std::size_t k = 0; k < N; ++k) {
+      const auto* exact = sides[k].exact;
+      if (use_class[k]) {
+        const double m = static_cast<double>(at(sides[k].cls, i));
+        s += std::log((m + p.smooth * cls_sum[k] / all + 1e-9) / (c + p.smooth));
+        if (exact)
+          s += std::log((static_cast<double>(at(exact, i)) + p.inner * exact_sum[k] / cls_sum[k] + 1e-9) /
+                        (m + p.inner));
+      } else if (exact) {
+        s += std::log((static_cast<double>(at(exact, i)) + p.smooth * exact_sum[k] / all + 1e-9) / (c + p.smooth));
+      }
+    }
+    if (s > top) top = s, best = i;
+    if (i == common) now = s;
+  }
+  return top - now < p.margin ? common : best;
 }
 
 }  // namespace
@@ -362,50 +429,8 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
     }
     return &w->forms[gain < margin_ ? common : pick];
   }
-  // Frequency times the share of each form's occurrences seen beside the
-  // neighbour, each share drawn towards the neighbour's share of all the
-  // word's occurrences (by smooth_ occurrences), so that a form seen rarely
-  // is not judged by a handful of them. With the neighbour's class, the
-  // share is the class's so smoothed, times the neighbour's share of the
-  // form's occurrences in that class, drawn towards the neighbour's share of
-  // the class (by inner_).
-  double all = 0;
-  for (auto c : w->count) all += static_cast<double>(c);
-  auto sum_of = [&](const std::vector<std::int64_t>* side) {
-    double sum = 0;
-    for (std::size_t i = 0; side && i < forms; ++i) sum += static_cast<double>(at(side, i));
-    return sum;
-  };
-  struct Side {
-    const std::vector<std::int64_t>* exact;
-    const std::vector<std::int64_t>* cls;
-    double exact_sum, cls_sum;
-  };
-  const Side sides[] = {{left, left_class, sum_of(left), sum_of(left_class)},
-                        {right, right_class, sum_of(right), sum_of(right_class)}};
-  const std::size_t common = commonest(*w);
-  double top = -1e300, now = -1e300;
-  for (std::size_t i = 0; i < forms; ++i) {
-    const double c = static_cast<double>(w->count[i]);
-    if (c <= 0 || !may_at(i) || all <= 0) continue;
-    double s = std::log(c);
-    for (const Side& side : sides) {
-      if (side.cls && side.cls_sum >= static_cast<double>(std::max<std::int64_t>(1, min_class_))) {
-        const double m = static_cast<double>(at(side.cls, i));
-        s += std::log((m + smooth_ * side.cls_sum / all + 1e-9) / (c + smooth_));
-        if (side.exact)
-          s += std::log((static_cast<double>(at(side.exact, i)) + inner_ * side.exact_sum / side.cls_sum + 1e-9) /
-                        (m + inner_));
-      } else if (side.exact) {
-        s += std::log((static_cast<double>(at(side.exact, i)) + smooth_ * side.exact_sum / all + 1e-9) / (c + smooth_));
-      }
-    }
-    if (s > top) top = s, best = i;
-    if (i == common) now = s;
-  }
-  // The commonest form stays unless another scores clearly higher.
-  if (top - now < margin_) return &w->forms[common];
-  return &w->forms[best];
+  const SideCounts sides[2] = {{left, left_class}, {right, right_class}};
+  return &w->forms[bayes_pick(*w, sides, commonest(*w), {smooth_, inner_, margin_, min_class_}, may_at)];
 }
 
 std::int64_t ContextModel::count_of(const std::string& word, const std::string& form, std::string_view side,
@@ -444,7 +469,20 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
         for (auto c : kv.second) sum += c;
         if (sum < min_neighbour) continue;
         if (is_class(kv.first) && sum < min_class_) continue;
-        if (sum < min_confirming) {
+        if (sum < min_confirming && prune_by_classes_) {
+          // This side alone: does the record change the choice from what its
+          // class (or, without one, the commonest form) gives?
+          const std::size_t common = commonest(w);
+          const Smoothing p{smooth_, inner_, margin_, min_class_};
+          auto any = [](std::size_t) { return true; };
+          const std::vector<std::int64_t>* cls = nullptr;
+          if (!is_class(kv.first))
+            if (const auto it = map.find(class_of(kv.first)); it != map.end()) cls = &it->second;
+          const SideCounts with[2] = {{&kv.second, cls}, {}};
+          const SideCounts without[2] = {{nullptr, cls}, {}};
+          const std::size_t want = bayes_pick(w, with, common, p, any);
+          if (want == (cls ? bayes_pick(w, without, common, p, any) : common)) continue;
+        } else if (sum < min_confirming) {
           // This side alone: does it move the choice off the commonest form?
           const std::size_t common = commonest(w);
           double all = 0;

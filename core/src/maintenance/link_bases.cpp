@@ -60,19 +60,23 @@ std::size_t link_plain(const std::string& source_path, const std::string& target
   return base.added();
 }
 
-// The linker.
+// The linker with the cache: lines are compared ignoring letter case. The
+// cache only answers the comparison; the base keeps its lines as written and
+// gains the new ones as the source spells them, so a face name or a capital
+// survives the link, and a link that adds nothing writes nothing.
 std::size_t link_cached(const std::string& source_path, const std::string& target_path) {
   BaseCache base_cache;
   base_cache.cache_load_base(target_path);
+  const bases::FileLines target = bases::read_lines(target_path);
   const bases::FileLines source = bases::read_lines(source_path);
-  std::size_t added = 0;
+  std::vector<std::string_view> added;
   for (const auto line : source.lines) {
     if (base_cache.cache_in_base(line, base_cache.cache_count())) continue;
     base_cache.add_line(line);
-    ++added;
+    added.push_back(line);
   }
-  base_cache.cache_write(target_path);
-  return added;
+  if (!added.empty()) replace_base_appending(target_path, target.data, added);
+  return added.size();
 }
 
 }  // namespace

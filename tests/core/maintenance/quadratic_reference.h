@@ -194,9 +194,9 @@ inline std::size_t cached_link(LiteralCache& cache, const std::string& source,
     const std::string line = src.readln();
     if (cache.cache_in_base(line, cache.cache_count)) continue;
     cache.put(cache.cache_count++, cp1251::uc(line));
+    bases::append_lines(base, {line});  // as the source spells it
     ++added;
   }
-  cache.cache_write(base);
   return added;
 }
 

@@ -167,6 +167,10 @@ class ContextModel {
     min_class_ = min_class;
   }
   std::string class_of(std::string_view neighbour) const;
+  // lines(): a neighbour seen fewer than `min_confirming` times is kept when
+  // it changes the choice from what its class gives (for measuring; else:
+  // when on its own it calls for another form than the commonest).
+  void set_prune_by_classes(bool on) { prune_by_classes_ = on; }
 
  private:
   WordForms& entry(std::string_view word);
@@ -180,6 +184,7 @@ class ContextModel {
   bool hier_ = true;
   double inner_ = 10;
   std::int64_t min_class_ = 3;
+  bool prune_by_classes_ = false;
 };
 
 // Reads the context base at `path`; a missing file is an empty base. A bad

@@ -8,8 +8,8 @@
 //     byte (letter case counts); the base keeps its bytes and gains the new
 //     lines, as appending would leave it.
 //   - Cached: a line is present when it equals a line of the base without
-//     regard to case; the whole base, old lines and new, is written back in
-//     lower case, even when nothing was added.
+//     regard to case; otherwise as Plain: the base keeps its bytes (letter
+//     case too) and gains the new lines as the source spells them.
 //
 // The base in the database directory must exist ("File not found"). A base is
 // only ever replaced by a rename, so a failure leaves it whole; bases linked
