@@ -117,9 +117,9 @@ struct KeyIndex {
     std::uint32_t hash = 0;
     std::uint32_t record = kNone;  // offset in `records`; kNone: an empty slot
   };
-  // A line as a look-up reads it; slot kNone: no line.
+  // A line as a look-up reads it; first kNone: no line.
   struct Line {
-    std::uint32_t slot = kNone;
+    std::uint32_t first = kNone;  // the record of the first line of its key
     std::int32_t number = 0;  // 1-based
     std::string_view rest;    // what followed the key's space
   };
@@ -129,24 +129,25 @@ struct KeyIndex {
   std::string records;
   std::vector<Slot> slots;  // a power of two
   std::size_t mask = 0;
-  // A key's further lines in file order, by the slot of its first line, for
+  // A key's further lines in file order, by the record of its first line, for
   // the look-ups that want every form of a word (homographs by stress):
-  // slot, record. Sorted by slot, file order kept within a slot: a flat table
-  // costs the index build next to nothing when a large base repeats many keys.
+  // first record, record. Sorted by the first, file order kept within one: a
+  // flat table costs the index build next to nothing when a large base
+  // repeats many keys.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> later;
-  // By folded key (fold_into), the slot of the first line whose key folds to
+  // By folded key (fold_into), the record of the first line whose key folds to
   // it: asked only when a word's own spelling is in no line, so every word
   // the base spells as the text does is answered exactly as before.
   // Only keys that folding changes (those spelt with a written letter) are in
   // it: a key that folding leaves as it is folds to itself, so the main table
   // answers for it. An open-addressing table again, of the folded key's hash
-  // and the slot of the first such line (folding keeps the length, so a key
+  // and the record of the first such line (folding keeps the length, so a key
   // is folded again to compare): every word the base does not spell as the
   // text does is asked here, and a node-based map of every key cost more than
   // the rest of the accent stage.
   struct Folded {
     std::uint32_t hash = 0;
-    std::uint32_t slot = kNone;
+    std::uint32_t record = kNone;
   };
   std::vector<Folded> folded;
   std::size_t folded_mask = 0;
@@ -159,9 +160,9 @@ struct KeyIndex {
   std::string_view key_of(std::uint32_t record) const {
     return std::string_view(records).substr(record + kHead, field(record, 1));
   }
-  Line line(std::uint32_t record, std::uint32_t slot) const {
+  Line line(std::uint32_t record, std::uint32_t first) const {
     const std::uint32_t key_length = field(record, 1);
-    return {slot, static_cast<std::int32_t>(field(record, 0)),
+    return {first, static_cast<std::int32_t>(field(record, 0)),
             std::string_view(records).substr(record + kHead + key_length, field(record, 2))};
   }
   // Appends a line's record; returns its offset.
@@ -180,13 +181,12 @@ struct KeyIndex {
     const std::uint32_t h = hash_of(folded_key);
     for (std::size_t i = h & folded_mask;; i = (i + 1) & folded_mask) {
       const Folded& f = folded[i];
-      if (f.slot == kNone) return {};
+      if (f.record == kNone) return {};
       if (f.hash != h) continue;
-      const std::uint32_t record = slots[f.slot].record;
-      const std::string_view k = key_of(record);
+      const std::string_view k = key_of(f.record);
       if (k.size() != folded_key.size()) continue;
       fold_into(other, k);
-      if (other == folded_key) return line(record, f.slot);
+      if (other == folded_key) return line(f.record, f.record);
     }
   }
 
@@ -195,7 +195,7 @@ struct KeyIndex {
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       const Slot& s = slots[i];
       if (s.record == kNone) return {};
-      if (s.hash == h && key_of(s.record) == upper_key) return line(s.record, static_cast<std::uint32_t>(i));
+      if (s.hash == h && key_of(s.record) == upper_key) return line(s.record, s.record);
     }
   }
 };
@@ -243,7 +243,11 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
 
   std::vector<KeyIndex::Slot> candidates;
   candidates.reserve(data.size() / 16);
-  std::string key;
+  // The lines whose keys folding changes, with the folded key's hash, taken
+  // while the key is at hand: going back to the records later, in the order
+  // of the table, cost a cache miss per line.
+  std::vector<KeyIndex::Folded> changed;
+  std::string key, folded, other;
   std::int32_t number = 0;
   for_each_line(data, path, [&](std::string_view line) {
     ++number;
@@ -251,7 +255,12 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     if (head.empty()) return;
     if (!wrong_line(name, line).empty()) return;  // a later line of the word may answer
     upper_into(key, head);
-    candidates.push_back(KeyIndex::Slot{hash_of(key), ix.add_record(number, key, rest)});
+    const std::uint32_t record = ix.add_record(number, key, rest);
+    candidates.push_back(KeyIndex::Slot{hash_of(key), record});
+    if (folds(key)) {
+      fold_into(folded, key);
+      changed.push_back(KeyIndex::Folded{hash_of(folded), record});
+    }
   });
   std::size_t size = 16;
   while (size < candidates.size() * 2) size *= 2;
@@ -261,19 +270,20 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
 
   ix.slots.resize(size);
   for (const KeyIndex::Slot& c : candidates) {
-    const std::string_view ck = ix.key_of(c.record);
+    // The records are read only for an equal hash: the placement goes
+    // through the table in order, and the records lie in file order.
     std::size_t at = c.hash & ix.mask;
     bool seen = false;
     for (;; at = (at + 1) & ix.mask) {
       const KeyIndex::Slot& l = ix.slots[at];
       if (l.record == KeyIndex::kNone) break;
-      if (l.hash == c.hash && ix.key_of(l.record) == ck) {
+      if (l.hash == c.hash && ix.key_of(l.record) == ix.key_of(c.record)) {
         seen = true;
         break;
       }
     }
     if (seen) {
-      ix.later.emplace_back(static_cast<std::uint32_t>(at), c.record);
+      ix.later.emplace_back(ix.slots[at].record, c.record);
       continue;
     }
     ix.slots[at] = c;
@@ -281,43 +291,31 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   candidates = {};
   std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Of the keys that folding changes and that fold alike, the one whose first
-  // line comes first in the file. The table is filled in the order of home
-  // slots, as the main one; which of the keys that fold alike stays is
-  // decided by line number, whatever the order.
-  std::string folded, other;
-  std::vector<KeyIndex::Folded> changed;
-  for (std::size_t at = 0; at < ix.slots.size(); ++at) {
-    const KeyIndex::Slot& l = ix.slots[at];
-    if (l.record == KeyIndex::kNone) continue;
-    const std::string_view k = ix.key_of(l.record);
-    if (!folds(k)) continue;
-    fold_into(folded, k);
-    changed.push_back(KeyIndex::Folded{hash_of(folded), static_cast<std::uint32_t>(at)});
-  }
+  // line comes first in the file: the smallest line number of all the lines
+  // that fold alike, which is always the first line of its own key. The
+  // table is filled in the order of home slots, as the main one; which line
+  // stays is decided by line number, whatever the order.
   std::size_t folded_size = 16;
   while (folded_size < changed.size() * 2) folded_size *= 2;
   ix.folded.assign(folded_size, KeyIndex::Folded{});
   ix.folded_mask = folded_size - 1;
   sort_by_home_slot(changed, ix.folded_mask, [](const KeyIndex::Folded& c) { return c.hash; });
   for (const KeyIndex::Folded& c : changed) {
-    const std::uint32_t h = c.hash, at = c.slot;
-    const std::string_view k = ix.key_of(ix.slots[at].record);
     bool have_folded = false;
-    for (std::size_t i = h & ix.folded_mask;; i = (i + 1) & ix.folded_mask) {
+    for (std::size_t i = c.hash & ix.folded_mask;; i = (i + 1) & ix.folded_mask) {
       KeyIndex::Folded& f = ix.folded[i];
-      if (f.slot == KeyIndex::kNone) {
-        f = KeyIndex::Folded{h, at};
+      if (f.record == KeyIndex::kNone) {
+        f = c;
         break;
       }
-      if (f.hash != h) continue;
-      const std::uint32_t other_record = ix.slots[f.slot].record;
-      const std::string_view o = ix.key_of(other_record);
+      if (f.hash != c.hash) continue;
+      const std::string_view k = ix.key_of(c.record), o = ix.key_of(f.record);
       if (o.size() != k.size()) continue;
       if (!have_folded) fold_into(folded, k);
       have_folded = true;
       fold_into(other, o);
       if (other != folded) continue;
-      if (ix.field(ix.slots[at].record, 0) < ix.field(other_record, 0)) f.slot = at;
+      if (ix.field(c.record, 0) < ix.field(f.record, 0)) f.record = c.record;
       break;
     }
   }
@@ -337,11 +335,11 @@ IndexCache<KeyIndex>& key_cache() {
 // stage must ask about: it is looked up as written.
 enum class Reading { WrittenAsModern, AsWritten };
 
-// Returns the first line holding `word` (slot kNone: none).
+// Returns the first line holding `word` (first kNone: none).
 KeyIndex::Line find_key(const KeyIndex& ix, std::string_view word, Reading reading) {
   thread_local std::string key, folded;
   upper_into(key, word);
-  if (const KeyIndex::Line line = ix.find(key); line.slot != KeyIndex::kNone) return line;
+  if (const KeyIndex::Line line = ix.find(key); line.first != KeyIndex::kNone) return line;
   if (reading == Reading::AsWritten) return {};
   const bool changes = folds(key);
   if (changes) fold_into(folded, key);
@@ -350,8 +348,8 @@ KeyIndex::Line find_key(const KeyIndex& ix, std::string_view word, Reading readi
   // spelling itself, and those spelt with written letters.
   const KeyIndex::Line as_modern = changes ? ix.find(f) : KeyIndex::Line{};
   const KeyIndex::Line as_written = ix.find_folded(f);
-  if (as_modern.slot == KeyIndex::kNone) return as_written;
-  if (as_written.slot == KeyIndex::kNone) return as_modern;
+  if (as_modern.first == KeyIndex::kNone) return as_written;
+  if (as_written.first == KeyIndex::kNone) return as_modern;
   return as_written.number < as_modern.number ? as_written : as_modern;
 }
 
@@ -423,26 +421,26 @@ AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
   const auto& ix = key_cache().get(base_dir, kAccentBase);
   const KeyIndex::Line line = find_key(*ix, word, Reading::WrittenAsModern);
-  if (line.slot == KeyIndex::kNone) return {};
+  if (line.first == KeyIndex::kNone) return {};
   return accent_hit(*ix, line);
 }
 
 std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
   const auto& ix = key_cache().get(base_dir, kAccentBase);
   const KeyIndex::Line line = find_key(*ix, word, Reading::WrittenAsModern);
-  if (line.slot == KeyIndex::kNone) return {};
+  if (line.first == KeyIndex::kNone) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, line)};
-  auto it = std::lower_bound(ix->later.begin(), ix->later.end(), line.slot,
+  auto it = std::lower_bound(ix->later.begin(), ix->later.end(), line.first,
                              [](const auto& entry, std::uint32_t s) { return entry.first < s; });
-  for (; it != ix->later.end() && it->first == line.slot; ++it)
-    forms.push_back(accent_hit(*ix, ix->line(it->second, line.slot)));
+  for (; it != ix->later.end() && it->first == line.first; ++it)
+    forms.push_back(accent_hit(*ix, ix->line(it->second, line.first)));
   return forms;
 }
 
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
   const auto& ix = key_cache().get(base_dir, kIatBase);
   const KeyIndex::Line line = find_key(*ix, word, Reading::AsWritten);
-  if (line.slot == KeyIndex::kNone) return kNotInBase;
+  if (line.first == KeyIndex::kNone) return kNotInBase;
   return to_int(line.rest, ix->path, line.number);
 }
 
