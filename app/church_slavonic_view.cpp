@@ -1,5 +1,8 @@
 #include "church_slavonic_view.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -110,13 +113,22 @@ void ChurchSlavonicView::update_shown() {
   if (had_focus) page_->setFocus();
 }
 
-void ChurchSlavonicView::start_editing(int paragraph) {
+void ChurchSlavonicView::start_editing(const QTextCursor& at) {
   editing_ = true;
   page_->hide();
-  if (paragraph >= 0) {
-    const QTextBlock block = editor_.document()->findBlockByNumber(paragraph);
+  if (!at.isNull()) {
+    // The page's paragraphs are the text's paragraphs, one block each, and
+    // the editor's block holds one character per working-text character; the
+    // page's offset in its block is found among where each character's
+    // Unicode form begins.
+    const QTextBlock block = editor_.document()->findBlockByNumber(at.blockNumber());
     if (block.isValid()) {
       QTextCursor c(block);
+      const std::vector<int> starts = drawn_.utf16_starts(at.blockNumber());
+      const int offset = at.positionInBlock();
+      const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+      const int chars = static_cast<int>(after - starts.begin()) - 1;
+      c.setPosition(block.position() + std::clamp(chars, 0, block.length() - 1));
       editor_.setTextCursor(c);
     }
   }
@@ -127,7 +139,7 @@ bool ChurchSlavonicView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == page_->viewport() && event->type() == QEvent::MouseButtonPress && page_->isVisible()) {
     // The page's paragraphs are the text's paragraphs, one block each.
     const auto* e = static_cast<QMouseEvent*>(event);
-    start_editing(page_->cursorForPosition(e->position().toPoint()).blockNumber());
+    start_editing(page_->cursorForPosition(e->position().toPoint()));
     return true;
   }
   if (watched == page_ && event->type() == QEvent::KeyPress && page_->isVisible()) {
@@ -136,13 +148,13 @@ bool ChurchSlavonicView::eventFilter(QObject* watched, QEvent* event) {
     auto* e = static_cast<QKeyEvent*>(event);
     if (!e->text().isEmpty() && e->text().at(0).isPrint() &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-      start_editing(page_->textCursor().blockNumber());
+      start_editing(page_->textCursor());
       QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
       QCoreApplication::sendEvent(&editor_, &copy);
       return true;
     }
   }
-  if (watched == &editor_ && event->type() == QEvent::FocusIn && page_->isVisible()) start_editing(-1);
+  if (watched == &editor_ && event->type() == QEvent::FocusIn && page_->isVisible()) start_editing(QTextCursor());
   if (watched == &editor_ && event->type() == QEvent::Resize && page_->isVisible())
     page_->setGeometry(editor_.geometry());
   return QObject::eventFilter(watched, event);

@@ -15,8 +15,8 @@
 // is not editing, and the text holds letters of the Irmologion faces (typed
 // Russian looks the same either way). A click on the page, a letter typed on
 // it, or the editor taking the focus, starts editing: the page goes and the
-// editor's cursor is put at the start of the paragraph that was clicked (or
-// that the page's cursor is in), where the typed letter then lands.
+// editor's cursor is put before the letter that was clicked (or that the
+// page's cursor stands before), where the typed letter then lands.
 
 #include <QObject>
 #include <QString>
@@ -24,6 +24,7 @@
 #include "preview_document.h"
 
 class QPushButton;
+class QTextCursor;
 class QTextEdit;
 class QTimer;
 
@@ -57,7 +58,9 @@ class ChurchSlavonicView : public QObject {
  private:
   void schedule();
   void update_shown();
-  void start_editing(int paragraph);
+  // Hides the page and gives the editor the focus; its cursor goes where
+  // `at`, a cursor on the page, stands (left where it is when null).
+  void start_editing(const QTextCursor& at);
   bool has_irmologion_text();
 
   TForm1& form_;

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "dialogs.h"
-#include "rubrikon/bases/write_lock.h"
 #include "main_window.h"
 #include "program.h"
 #include "translation.h"
@@ -53,15 +52,11 @@ int main(int argc, char** argv) {
   // English texts as written otherwise.
   rubrikon::app::install_translation(
       app, rubrikon::app::chosen_language(QLocale::system(), rubrikon::app::language_setting()));
-  // Another program writing to the database (a script with rubrikon-cli)
-  // makes a writer here wait; the wait is said on stderr and given up after
-  // half a minute with the lock's error, which the windows show.
-  rubrikon::bases::LockWaiting waiting;
-  waiting.timeout = std::chrono::seconds(30);
-  waiting.notice = [](const std::string& notice) { qWarning("rubrikon: %s", notice.c_str()); };
-  rubrikon::bases::set_lock_waiting(std::move(waiting));
   CommandLineDialogs dialogs;
   rubrikon::app::Program program(dialogs);
+  // Another program writing to the database (a script with rubrikon-cli)
+  // makes a writer here wait half a minute at most.
+  rubrikon::app::show_lock_waits_in(program.main_window(), std::chrono::seconds(30));
   program.main_window().show();
   const QStringList args = QApplication::arguments();
   if (args.size() > 1) {

@@ -405,6 +405,11 @@ QString TForm1::status_text(int panel) const {
   return status_panels_[static_cast<std::size_t>(panel)]->text();
 }
 
+void TForm1::show_lock_notice(const QString& notice) {
+  status_panels_[3]->setText(notice);
+  status_panels_[3]->repaint();  // the event loop may be the one waiting
+}
+
 // --- the commands -------------------------------------------------------------
 
 bool TForm1::may_discard(const QString& question) {

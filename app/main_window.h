@@ -75,6 +75,10 @@ class TForm1 : public QWidget {
   const std::string& base_dir() const { return base_dir_; }
   bool text_saved() const { return text_saved_; }
   QString status_text(int panel) const;
+  // What a writer of the bases waits for while another holds their lock:
+  // shown in the status bar's last panel, at once even when the waiting
+  // writer is on this window's thread.
+  void show_lock_notice(const QString& notice);
   StageChain& chain() { return chain_; }
   AnswerChannel& channel() { return channel_; }
   ManualPanel& panel() { return *panel_; }

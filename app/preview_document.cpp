@@ -45,6 +45,11 @@ void PreviewDocument::insert_paragraph(QTextCursor& cursor, const WorkingText& t
     cursor.insertText(QString::fromStdString(r.utf8), format_of_(text.formats().get(r.format)));
 }
 
+std::vector<int> PreviewDocument::utf16_starts(int block) const {
+  if (!drawn_ || block < 0 || block >= static_cast<int>(starts_.size())) return {0};
+  return unicode::utf16_starts(shown_, starts_[static_cast<std::size_t>(block)]);
+}
+
 int PreviewDocument::draw_all(QTextDocument& doc, WorkingText text) {
   QTextCursor cursor(&doc);
   cursor.beginEditBlock();

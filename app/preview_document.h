@@ -41,6 +41,10 @@ class PreviewDocument {
   int update(QTextDocument& doc, WorkingText text);
 
   bool has_text() const { return drawn_; }
+  // Where each character of the shown paragraph `block` (counted from 0)
+  // begins in the block, as unicode::utf16_starts gives it; {0} for a block
+  // it has not drawn.
+  std::vector<int> utf16_starts(int block) const;
   // The document was replaced: the next update() draws whole.
   void forget() { drawn_ = false; }
 

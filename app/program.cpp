@@ -1,10 +1,32 @@
 #include "program.h"
 
+#include <QPointer>
+#include <QString>
+
 #include "grabber_window.h"
 #include "main_window.h"
+#include "rubrikon/bases/write_lock.h"
 #include "settings_panel.h"
 
 namespace rubrikon::app {
+
+void show_lock_waits_in(TForm1& window, std::chrono::milliseconds give_up_after) {
+  bases::LockWaiting waiting;
+  waiting.timeout = give_up_after;
+  waiting.notice = [target = QPointer<TForm1>(&window)](const std::string& notice) {
+    qWarning("rubrikon: %s", notice.c_str());
+    if (!target) return;
+    const QString text = QString::fromStdString(notice);
+    // Called directly on the window's thread, queued from a worker.
+    QMetaObject::invokeMethod(
+        target.data(),
+        [target, text] {
+          if (target) target->show_lock_notice(text);
+        },
+        Qt::AutoConnection);
+  };
+  bases::set_lock_waiting(std::move(waiting));
+}
 
 Program::Program(Dialogs& dialogs) {
   form1_ = std::make_unique<TForm1>(settings_, dialogs);

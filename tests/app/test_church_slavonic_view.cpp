@@ -35,6 +35,13 @@ const QString kShown = QString::fromUtf8("\u047F м\u0463\u0301\nБг\u0483ъ");
 
 WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
 
+// The same and a third paragraph: the digraph uk, which the page shows as
+// two letters.
+const test::TextPiece kClickFixture[] = {
+    {"t м", "Irmologion"}, {"э", "Irmologion Acute"}, {"\r\n", "Irmologion"},
+    {"Б", "Irmologion", Rgb{200, 0, 0}}, {"г", "Irmologion SimplexTitled"}, {"ъ\r\nuмъ", "Irmologion"},
+};
+
 
 }  // namespace
 
@@ -105,24 +112,34 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QCOMPARE(view().shown_text(), kShown);
   }
 
-  void a_click_edits_the_clicked_paragraph_data() {
+  void a_click_edits_where_it_was_clicked_data() {
     QTest::addColumn<int>("paragraph");
+    QTest::addColumn<int>("offset");  // on the page, in the paragraph; -1: past its end
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");  // the working text afterwards, lines joined by CR LF
-    QTest::newRow("first paragraph") << 0 << "X" << QString::fromUtf8("Xt мэ\r\nБгъ");
-    QTest::newRow("second paragraph") << 1 << "Y " << QString::fromUtf8("t мэ\r\nY Бгъ");
+    QTest::newRow("first paragraph, its start") << 0 << 0 << "X" << QString::fromUtf8("Xt мэ\r\nБгъ\r\nuмъ");
+    QTest::newRow("first paragraph, before м") << 0 << 2 << "X" << QString::fromUtf8("t Xмэ\r\nБгъ\r\nuмъ");
+    QTest::newRow("first paragraph, past its end") << 0 << -1 << "X" << QString::fromUtf8("t мэX\r\nБгъ\r\nuмъ");
+    // г and its titlo are two on the page, one letter in the text
+    QTest::newRow("after a titled letter") << 1 << 4 << "Y" << QString::fromUtf8("t мэ\r\nБгъY\r\nuмъ");
+    // the digraph uk is two letters on the page, one in the text
+    QTest::newRow("after the digraph uk") << 2 << 2 << "Z" << QString::fromUtf8("t мэ\r\nБгъ\r\nuZмъ");
   }
-  void a_click_edits_the_clicked_paragraph() {
+  void a_click_edits_where_it_was_clicked() {
     QFETCH(int, paragraph);
+    QFETCH(int, offset);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    load(fixture_path());
+    const QString path = dir().file("digraph.rtf");
+    save_rtf(path.toStdString(), test::text_of_pieces(kClickFixture));
+    load(path);
     QTRY_VERIFY(view().shown());
     QTextEdit& page = view().page();
     const QTextBlock block = page.document()->findBlockByNumber(paragraph);
     QTextCursor c(block);
-    c.movePosition(QTextCursor::EndOfBlock);
-    const QPoint at = page.cursorRect(c).center() + QPoint(20, 0);
+    if (offset < 0) c.movePosition(QTextCursor::EndOfBlock);
+    else c.setPosition(block.position() + offset);
+    const QPoint at = page.cursorRect(c).center() + QPoint(offset < 0 ? 20 : 0, 0);
     QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!view().shown());
     QTRY_VERIFY(form().editor().hasFocus());

@@ -11,14 +11,18 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+#include <QTimer>
+#include <future>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "app_test_util.h"
 #include "maintenance_commands.h"
 #include "main_window.h"
 #include "manual_panel.h"
 #include "program.h"
+#include "rubrikon/bases/write_lock.h"
 #include "settings_panel.h"
 
 using namespace rubrikon;
@@ -110,6 +114,47 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
     // No sorting copy is left behind.
     QCOMPARE(QDir(dir().path()).entryList({"*.bak", "*.new"}, QDir::AllEntries), QStringList());
+  }
+
+  // Another writer holds the database's lock (here a thread of this process;
+  // a script with rubrikon-cli holds it the same way): the sort waits, the
+  // status bar says what it waits for, and the sort goes on once the lock is
+  // free.
+  void sort_waiting_for_another_writer_says_so_in_the_status_bar() {
+    const bases::LockWaiting saved = bases::lock_waiting();
+    show_lock_waits_in(form(), std::chrono::seconds(20));
+    dir().write("udbasen.txt", {"бог 2 Acute", "бог 2 Acute"});
+    std::promise<void> taken, release;
+    const std::string database = dir().path().toStdString();
+    std::thread holder([&, done = release.get_future()]() mutable {
+      const bases::WriteLock lock(database, "test");
+      taken.set_value();
+      done.wait();
+    });
+    taken.get_future().wait();
+    QString seen;
+    bool released = false;
+    const auto free_holder = [&] {
+      if (!released) release.set_value();
+      released = true;
+    };
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (!seen.isEmpty() || !form().status_text(3).startsWith("waiting for ")) return;
+      seen = form().status_text(3);
+      free_holder();
+    });
+    watch.start(5);
+    QTimer::singleShot(5000, this, free_holder);  // never told: free the holder all the same
+
+    click("Button38");
+
+    free_holder();
+    holder.join();
+    bases::set_lock_waiting(saved);
+    QVERIFY2(seen.contains(dir().path()), qPrintable("the status bar said: " + seen));
+    QCOMPARE(dialogs().errors, QStringList());
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList{"бог 2 Acute"});
   }
 
   // --- Link bases ---------------------------------------------------------------

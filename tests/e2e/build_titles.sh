@@ -2,7 +2,9 @@
 # scripts/build-titles: the lines it makes from a small book and a small
 # title table (a form line only for a spelt-out word common enough, placed
 # before the stems, keeping the accent of the first letter), the same bytes
-# twice, and a table it cannot read named with its line, nothing written.
+# twice, the books of another usage listed, a word whose letters the lines
+# leave wrong mended by a whole-word line, and a table it cannot read named
+# with its line, nothing written.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 require_cli
 require_tool python3
@@ -56,6 +58,24 @@ grep -q 'book.txt.xz: 91.7 % of the words the table abbreviates titled$' "$work/
 run "$work/b" || fail "build-titles (again) exited $?: $(cat "$work/err")"
 cmp -s "$work/a/titbasen.txt" "$work/b/titbasen.txt" && cmp -s "$work/a/titbase2.txt" "$work/b/titbase2.txt" ||
   fail "a second run gave other bytes"
+
+# A form whose form line a commoner longer word keeps out (хрⷭ҇то́выхъ holds
+# христовы) gets a whole-word line on what the stem leaves of it, last.
+mkdir -p "$work/m"
+{
+  for _ in $(seq 12); do printf 'хрⷭ҇тѡ́вы '; done
+  for _ in $(seq 30); do printf 'хрⷭ҇то́выхъ '; done
+  printf '\n'
+} | xz > "$work/m/book.txt.xz"
+printf '[stems]\nхрист хрт 2\n[whole]\nбогъ бгъ 2\n' > "$work/m/titles.tab"
+python3 "$src/scripts/build-titles" --table "$work/m/titles.tab" --cli "$cli" --out "$work/m" "$work/m/book.txt.xz" \
+  > "$work/out" 2> "$work/err" || fail "build-titles (mended word) exited $?: $(cat "$work/err")"
+want_main='христовыхъ христовыхъ 6 Irmologion Acute\r\nхрист хрт 2 Irmologion SimplexTitled\r\n'
+want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nхртовы хртwвы 2 Irmologion SimplexTitled\r\n'
+[[ "$(from_cp1251 < "$work/m/titbasen.txt" | od -An -c)" == "$(printf "$want_main" | od -An -c)" ]] ||
+  fail "titbasen.txt (mended word): $(from_cp1251 < "$work/m/titbasen.txt")"
+[[ "$(from_cp1251 < "$work/m/titbase2.txt" | od -An -c)" == "$(printf "$want_second" | od -An -c)" ]] ||
+  fail "titbase2.txt (mended word): $(from_cp1251 < "$work/m/titbase2.txt")"
 
 # A table it cannot read: the file and line named, nothing written.
 while IFS='|' read -r line why; do

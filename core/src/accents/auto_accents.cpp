@@ -1,6 +1,7 @@
 #include "rubrikon/accents/auto_accents.h"
 
 #include "accents/word_scan.h"
+#include "passes/face_match.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
@@ -65,6 +66,8 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
   accents_detail::WordScan scan(text);
   grabber::FaceAccents faces(text);
   std::string face;  // one buffer for the faces given, not a string per word
+  passes_detail::FaceContains is_titled{"TITLE"};
+  std::string titled_key;
   while (scan.next()) {
     const std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
@@ -99,7 +102,13 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
         ++stats.by_mark;
       }
     } else {
-      hit = bases::in_base(ctx.base_dir, word);
+      bool titled = false;
+      for (int p = s; p < e && !titled; ++p) titled = is_titled(text, p);
+      if (titled) {
+        titled_key.assign(word).push_back(bases::kTitledAccentMark);
+        hit = bases::in_base(ctx.base_dir, titled_key);
+      }
+      if (!titled || hit.position < 1) hit = bases::in_base(ctx.base_dir, word);
     }
     // A position outside the word would accent a letter of some other word;
     // such a line settles nothing, like position 0.

@@ -79,31 +79,40 @@ void AhoCorasick::finish() {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     return pattern(a.id) < pattern(b.id);
   });
-  std::vector<std::int32_t> sorted(lengths_.size());
-  for (std::size_t k = 0; k < keyed.size(); ++k) sorted[k] = keyed[k].id;
-  keyed = {};
 
   // The trie, one level at a time. Among the patterns still longer than the
   // depth, in sorted order, the ones that share a prefix stand together, so a
-  // node's children are made one after another and in symbol order.
+  // node's children are made one after another and in symbol order. Each
+  // such pattern is carried along with its first eight bytes and its node at
+  // the depth, so that a level reads its patterns one after another instead
+  // of each from where it was added.
+  struct Active {
+    std::uint64_t prefix;
+    std::int32_t id;
+    std::int32_t node;  // at the depth
+    std::int32_t length;
+  };
   nodes_.assign(1, Node{});
   out_.assign(1, Out{});
   sym_.assign(1, 0);
   std::vector<std::int32_t> counts(1, 0);  // children per node while building
-  std::vector<std::int32_t> active;  // pattern ids longer than the depth, sorted
-  std::vector<std::int32_t> at;      // per pattern id: its node at the depth
-  at.assign(lengths_.size(), 0);
-  for (std::int32_t id : sorted) {
-    if (lengths_[static_cast<std::size_t>(id)] == 0) out_[0].own = id;
-    else active.push_back(id);
+  std::vector<Active> active, longer;      // patterns longer than the depth, sorted
+  active.reserve(keyed.size());
+  longer.reserve(keyed.size());
+  for (const Keyed& k : keyed) {
+    const std::int32_t length = lengths_[static_cast<std::size_t>(k.id)];
+    if (length == 0) out_[0].own = k.id;
+    else active.push_back(Active{k.prefix, k.id, 0, length});
   }
+  keyed = {};
   for (std::size_t depth = 0; !active.empty(); ++depth) {
-    std::vector<std::int32_t> longer;
+    longer.clear();
     std::int32_t last_parent = -1, last_node = -1;
     std::uint8_t last_sym = 0;
-    for (std::int32_t id : active) {
-      const auto sym = static_cast<std::uint8_t>(pattern(id)[depth]);
-      const std::int32_t parent = at[static_cast<std::size_t>(id)];
+    for (Active a : active) {
+      const auto sym = depth < 8 ? static_cast<std::uint8_t>(a.prefix >> (56 - 8 * depth))
+                                 : static_cast<std::uint8_t>(pattern(a.id)[depth]);
+      const std::int32_t parent = a.node;
       if (parent != last_parent || sym != last_sym) {
         last_node = static_cast<std::int32_t>(nodes_.size());
         if (counts[static_cast<std::size_t>(parent)]++ == 0) nodes_[static_cast<std::size_t>(parent)].first_child = last_node;
@@ -114,28 +123,37 @@ void AhoCorasick::finish() {
         last_parent = parent;
         last_sym = sym;
       }
-      at[static_cast<std::size_t>(id)] = last_node;
-      if (static_cast<std::size_t>(lengths_[static_cast<std::size_t>(id)]) == depth + 1)
-        out_[static_cast<std::size_t>(last_node)].own = id;
+      a.node = last_node;
+      if (static_cast<std::size_t>(a.length) == depth + 1)
+        out_[static_cast<std::size_t>(last_node)].own = a.id;
       else
-        longer.push_back(id);
+        longer.push_back(a);
     }
-    active = std::move(longer);
+    active.swap(longer);
   }
   bytes_ = {};
   spans_ = {};
 
+  // The full tables are indexed by class rather than by byte: one class for
+  // each byte some pattern holds and class 0 for all the others, which lead
+  // nowhere. A table is then a few cache lines instead of a kilobyte, and the
+  // tables of the first levels, which every word goes through, stay in the
+  // nearest cache.
+  classes_.fill(0);
+  width_ = 1;
+  for (std::size_t n = 1; n < nodes_.size(); ++n)
+    if (classes_[sym_[n]] == 0) classes_[sym_[n]] = static_cast<std::uint16_t>(width_++);
   dense_.clear();
   for (std::size_t n = 0; n < nodes_.size(); ++n) {
     Node& nd = nodes_[n];
     const std::int32_t count = counts[n];
     nd.shape = count;
     if (n != 0 && count < kDenseChildren) continue;
-    const auto table = static_cast<std::int32_t>(dense_.size() / 256);
+    const auto table = static_cast<std::int32_t>(dense_.size() / width_);
     nd.shape = -1 - table;
-    dense_.resize(dense_.size() + 256, -1);
+    dense_.resize(dense_.size() + width_, -1);
     for (std::int32_t k = 0; k < count; ++k)
-      dense_[static_cast<std::size_t>(table) * 256 + sym_[static_cast<std::size_t>(nd.first_child + k)]] =
+      dense_[static_cast<std::size_t>(table) * width_ + classes_[sym_[static_cast<std::size_t>(nd.first_child + k)]]] =
           nd.first_child + k;
   }
 

@@ -1,6 +1,7 @@
 #include "rubrikon/bases/lookups.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -34,12 +35,25 @@ void upper_into(std::string& out, std::string_view word) {
   for (std::size_t i = 0; i < word.size(); ++i) out[i] = static_cast<char>(t[static_cast<std::uint8_t>(word[i])]);
 }
 
-// FNV-1a, then a final mix so that the low bits, which pick the slot, depend
-// on every byte.
+// Eight bytes at a time, then a final mix so that the low bits, which pick
+// the slot, depend on every byte: a byte at a time was a chain of multiplies
+// per key that every index build and look-up waited on.
 std::uint32_t hash_of(std::string_view s) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3ull;
-  h ^= h >> 29;
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t{static_cast<std::uint8_t>(p[k])} << (8 * k);
+    h = (h ^ w) * 0x94d049bb133111ebull;
+    h ^= h >> 29;
+  }
   h *= 0xbf58476d1ce4e5b9ull;
   h ^= h >> 32;
   return static_cast<std::uint32_t>(h);
@@ -88,27 +102,38 @@ bool folds(std::string_view upper) {
 // For every key, the first line that has it: the key's later lines can never
 // be reached by a look-up that stops at the first match.
 //
-// An open-addressing table (linear probing, at most half full) of slots that
-// carry the key's hash, so that a probe for a word not in the base rarely
-// looks further than the slot; the upper-cased keys lie together in `keys`.
-// A base is looked up once per word of a text, and a node-based hash map
-// spent most of that time in cache misses.
+// An open-addressing table (linear probing, at most half full) of slots of
+// eight bytes: the key's hash, so that a probe for a word not in the base
+// rarely looks further than the slot, and where the line's record starts.
+// A record holds the line's number, its upper-cased key and the rest of the
+// line side by side, so a look-up that finds its key reads the answer from
+// the cache line it compared the key in, and the table of a base of 200,000
+// lines is small enough for the caches to keep much of it. A base is looked
+// up once per word of a text, and a node-based hash map spent most of that
+// time in cache misses.
 struct KeyIndex {
-  struct Line {
-    std::int32_t number = 0;  // 1-based; 0: an empty slot
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  struct Slot {
     std::uint32_t hash = 0;
-    std::uint32_t key_offset = 0, key_length = 0;    // in `keys`
-    std::uint32_t rest_offset = 0, rest_length = 0;  // in `keys`: what followed the key's space
+    std::uint32_t record = kNone;  // offset in `records`; kNone: an empty slot
   };
+  // A line as a look-up reads it; slot kNone: no line.
+  struct Line {
+    std::uint32_t slot = kNone;
+    std::int32_t number = 0;  // 1-based
+    std::string_view rest;    // what followed the key's space
+  };
+  static constexpr std::size_t kHead = 12;  // a record's number, key length and rest length
+
   std::string path;
-  std::string keys;  // each line's upper-cased key, then the rest of its line
-  std::vector<Line> slots;  // a power of two
+  std::string records;
+  std::vector<Slot> slots;  // a power of two
   std::size_t mask = 0;
   // A key's further lines in file order, by the slot of its first line, for
-  // the look-ups that want every form of a word (homographs by stress).
-  // Sorted by slot, file order kept within a slot: a flat table costs the
-  // index build next to nothing when a large base repeats many keys.
-  std::vector<std::pair<std::size_t, Line>> later;
+  // the look-ups that want every form of a word (homographs by stress):
+  // slot, record. Sorted by slot, file order kept within a slot: a flat table
+  // costs the index build next to nothing when a large base repeats many keys.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> later;
   // By folded key (fold_into), the slot of the first line whose key folds to
   // it: asked only when a word's own spelling is in no line, so every word
   // the base spells as the text does is answered exactly as before.
@@ -121,36 +146,56 @@ struct KeyIndex {
   // the rest of the accent stage.
   struct Folded {
     std::uint32_t hash = 0;
-    std::uint32_t slot = kNoSlot;
+    std::uint32_t slot = kNone;
   };
-  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
   std::vector<Folded> folded;
   std::size_t folded_mask = 0;
 
-  const Line* find_folded(std::string_view folded_key) const {
+  std::uint32_t field(std::uint32_t record, int k) const {
+    std::uint32_t v;
+    std::memcpy(&v, records.data() + record + 4 * k, 4);
+    return v;
+  }
+  std::string_view key_of(std::uint32_t record) const {
+    return std::string_view(records).substr(record + kHead, field(record, 1));
+  }
+  Line line(std::uint32_t record, std::uint32_t slot) const {
+    const std::uint32_t key_length = field(record, 1);
+    return {slot, static_cast<std::int32_t>(field(record, 0)),
+            std::string_view(records).substr(record + kHead + key_length, field(record, 2))};
+  }
+  // Appends a line's record; returns its offset.
+  std::uint32_t add_record(std::int32_t number, std::string_view key, std::string_view rest) {
+    const auto at = static_cast<std::uint32_t>(records.size());
+    const std::uint32_t head[3] = {static_cast<std::uint32_t>(number), static_cast<std::uint32_t>(key.size()),
+                                   static_cast<std::uint32_t>(rest.size())};
+    records.append(reinterpret_cast<const char*>(head), sizeof head);
+    records.append(key);
+    records.append(rest);
+    return at;
+  }
+
+  Line find_folded(std::string_view folded_key) const {
     thread_local std::string other;
     const std::uint32_t h = hash_of(folded_key);
     for (std::size_t i = h & folded_mask;; i = (i + 1) & folded_mask) {
       const Folded& f = folded[i];
-      if (f.slot == kNoSlot) return nullptr;
+      if (f.slot == kNone) return {};
       if (f.hash != h) continue;
-      const Line& l = slots[f.slot];
-      if (l.key_length != folded_key.size()) continue;
-      fold_into(other, std::string_view(keys).substr(l.key_offset, l.key_length));
-      if (other == folded_key) return &l;
+      const std::uint32_t record = slots[f.slot].record;
+      const std::string_view k = key_of(record);
+      if (k.size() != folded_key.size()) continue;
+      fold_into(other, k);
+      if (other == folded_key) return line(record, f.slot);
     }
   }
 
-  std::string_view rest(const Line& l) const { return std::string_view(keys).substr(l.rest_offset, l.rest_length); }
-
-  const Line* find(std::string_view upper_key) const {
+  Line find(std::string_view upper_key) const {
     const std::uint32_t h = hash_of(upper_key);
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      const Line& l = slots[i];
-      if (l.number == 0) return nullptr;
-      if (l.hash == h && l.key_length == upper_key.size() &&
-          std::string_view(keys).substr(l.key_offset, l.key_length) == upper_key)
-        return &l;
+      const Slot& s = slots[i];
+      if (s.record == kNone) return {};
+      if (s.hash == h && key_of(s.record) == upper_key) return line(s.record, static_cast<std::uint32_t>(i));
     }
   }
 };
@@ -160,20 +205,20 @@ std::string_view file_name_of(const std::string& path) {
   return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
-// A stable counting sort of `items` by their home slot (hash & mask), in two
-// passes of the slot's bits. The records themselves are moved, not indexes
-// to them: reading a table far larger than the caches in the order of a
-// permutation cost a cache miss per record.
+// A stable counting sort of `items` by their home slot (hash & mask), in
+// passes of at most seven of the slot's bits, so that the records written in
+// one pass go to few enough places at once to stay in the first-level cache.
+// The records themselves are moved, not indexes to them: reading a table far
+// larger than the caches in the order of a permutation cost a cache miss per
+// record.
 template <class T, class Hash>
 void sort_by_home_slot(std::vector<T>& items, std::size_t mask, Hash&& hash) {
   int bits = 0;
   while ((std::size_t{1} << bits) <= mask) ++bits;
-  const int low = bits / 2;
+  const int passes = (bits + 6) / 7;
   std::vector<T> sorted(items.size());
-  for (const auto& pass : {std::pair{0, low}, std::pair{low, bits - low}}) {
-    // Plain copies: a lambda may not capture a structured binding in every compiler.
-    const int shift = pass.first;
-    const int width = pass.second;
+  for (int k = 0, shift = 0; k < passes; ++k) {
+    const int width = (bits - shift + (passes - k) - 1) / (passes - k);
     std::vector<std::uint32_t> count((std::size_t{1} << width) + 1, 0);
     const std::size_t digit_mask = (std::size_t{1} << width) - 1;
     const auto digit = [&](const T& t) { return ((hash(t) & mask) >> shift) & digit_mask; };
@@ -181,21 +226,22 @@ void sort_by_home_slot(std::vector<T>& items, std::size_t mask, Hash&& hash) {
     for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
     for (const T& t : items) sorted[count[digit(t)]++] = t;
     items.swap(sorted);
+    shift += width;
   }
 }
 
 // Every line's key is hashed first, in file order; the lines are then put in
-// the table in the order of their home slots, so that the table, far larger
-// than the caches, is written from one end to the other instead of at random.
-// Lines with one key share their home slot and keep their file order there,
-// so the first of them is the one placed and the others follow it in order.
+// the table in the order of their home slots, so that the table is written
+// from one end to the other instead of at random. Lines with one key share
+// their home slot and keep their file order there, so the first of them is
+// the one placed and the others follow it in order.
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
-  ix.keys.reserve(data.size());
+  ix.records.reserve(data.size() + data.size() / 2);
   const std::string_view name = file_name_of(path);
 
-  std::vector<KeyIndex::Line> candidates;
+  std::vector<KeyIndex::Slot> candidates;
   candidates.reserve(data.size() / 16);
   std::string key;
   std::int32_t number = 0;
@@ -205,55 +251,45 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     if (head.empty()) return;
     if (!wrong_line(name, line).empty()) return;  // a later line of the word may answer
     upper_into(key, head);
-    // The key and the rest of its line side by side: a look-up that finds
-    // the key reads its answer from the same cache line.
-    const auto key_offset = static_cast<std::uint32_t>(ix.keys.size());
-    ix.keys += key;
-    const auto rest_offset = static_cast<std::uint32_t>(ix.keys.size());
-    ix.keys += rest;
-    candidates.push_back(KeyIndex::Line{number, hash_of(key), key_offset, static_cast<std::uint32_t>(key.size()),
-                                        rest_offset, static_cast<std::uint32_t>(rest.size())});
+    candidates.push_back(KeyIndex::Slot{hash_of(key), ix.add_record(number, key, rest)});
   });
   std::size_t size = 16;
   while (size < candidates.size() * 2) size *= 2;
   ix.mask = size - 1;
 
-  sort_by_home_slot(candidates, ix.mask, [](const KeyIndex::Line& c) { return c.hash; });
+  sort_by_home_slot(candidates, ix.mask, [](const KeyIndex::Slot& c) { return c.hash; });
 
   ix.slots.resize(size);
-  for (const KeyIndex::Line& c : candidates) {
-    const std::string_view ck = std::string_view(ix.keys).substr(c.key_offset, c.key_length);
+  for (const KeyIndex::Slot& c : candidates) {
+    const std::string_view ck = ix.key_of(c.record);
     std::size_t at = c.hash & ix.mask;
     bool seen = false;
     for (;; at = (at + 1) & ix.mask) {
-      const KeyIndex::Line& l = ix.slots[at];
-      if (l.number == 0) break;
-      if (l.hash == c.hash && l.key_length == c.key_length &&
-          std::string_view(ix.keys).substr(l.key_offset, l.key_length) == ck) {
+      const KeyIndex::Slot& l = ix.slots[at];
+      if (l.record == KeyIndex::kNone) break;
+      if (l.hash == c.hash && ix.key_of(l.record) == ck) {
         seen = true;
         break;
       }
     }
     if (seen) {
-      const KeyIndex::Line& l = ix.slots[at];
-      ix.later.emplace_back(
-          at, KeyIndex::Line{c.number, c.hash, l.key_offset, l.key_length, c.rest_offset, c.rest_length});
+      ix.later.emplace_back(static_cast<std::uint32_t>(at), c.record);
       continue;
     }
     ix.slots[at] = c;
   }
+  candidates = {};
   std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Of the keys that folding changes and that fold alike, the one whose first
-  // line comes first in the file.
-  // The table is filled in the order of home slots, as the main one; which
-  // of the keys that fold alike stays is decided by line number, whatever
-  // the order.
+  // line comes first in the file. The table is filled in the order of home
+  // slots, as the main one; which of the keys that fold alike stays is
+  // decided by line number, whatever the order.
   std::string folded, other;
   std::vector<KeyIndex::Folded> changed;
   for (std::size_t at = 0; at < ix.slots.size(); ++at) {
-    const KeyIndex::Line& l = ix.slots[at];
-    if (l.number == 0) continue;
-    const std::string_view k = std::string_view(ix.keys).substr(l.key_offset, l.key_length);
+    const KeyIndex::Slot& l = ix.slots[at];
+    if (l.record == KeyIndex::kNone) continue;
+    const std::string_view k = ix.key_of(l.record);
     if (!folds(k)) continue;
     fold_into(folded, k);
     changed.push_back(KeyIndex::Folded{hash_of(folded), static_cast<std::uint32_t>(at)});
@@ -265,22 +301,23 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   sort_by_home_slot(changed, ix.folded_mask, [](const KeyIndex::Folded& c) { return c.hash; });
   for (const KeyIndex::Folded& c : changed) {
     const std::uint32_t h = c.hash, at = c.slot;
-    const KeyIndex::Line& l = ix.slots[at];
+    const std::string_view k = ix.key_of(ix.slots[at].record);
     bool have_folded = false;
     for (std::size_t i = h & ix.folded_mask;; i = (i + 1) & ix.folded_mask) {
       KeyIndex::Folded& f = ix.folded[i];
-      if (f.slot == KeyIndex::kNoSlot) {
+      if (f.slot == KeyIndex::kNone) {
         f = KeyIndex::Folded{h, at};
         break;
       }
       if (f.hash != h) continue;
-      const KeyIndex::Line& o = ix.slots[f.slot];
-      if (o.key_length != l.key_length) continue;
-      if (!have_folded) fold_into(folded, std::string_view(ix.keys).substr(l.key_offset, l.key_length));
+      const std::uint32_t other_record = ix.slots[f.slot].record;
+      const std::string_view o = ix.key_of(other_record);
+      if (o.size() != k.size()) continue;
+      if (!have_folded) fold_into(folded, k);
       have_folded = true;
-      fold_into(other, std::string_view(ix.keys).substr(o.key_offset, o.key_length));
+      fold_into(other, o);
       if (other != folded) continue;
-      if (l.number < o.number) f.slot = at;
+      if (ix.field(ix.slots[at].record, 0) < ix.field(other_record, 0)) f.slot = at;
       break;
     }
   }
@@ -300,23 +337,22 @@ IndexCache<KeyIndex>& key_cache() {
 // stage must ask about: it is looked up as written.
 enum class Reading { WrittenAsModern, AsWritten };
 
-// Returns the first line holding `word`, or nullptr; `ix` keeps the index alive.
-const KeyIndex::Line* find_key(const std::shared_ptr<const KeyIndex>& ix, std::string_view word,
-                               Reading reading) {
+// Returns the first line holding `word` (slot kNone: none).
+KeyIndex::Line find_key(const KeyIndex& ix, std::string_view word, Reading reading) {
   thread_local std::string key, folded;
   upper_into(key, word);
-  if (const KeyIndex::Line* line = ix->find(key)) return line;
-  if (reading == Reading::AsWritten) return nullptr;
+  if (const KeyIndex::Line line = ix.find(key); line.slot != KeyIndex::kNone) return line;
+  if (reading == Reading::AsWritten) return {};
   const bool changes = folds(key);
   if (changes) fold_into(folded, key);
   const std::string_view f = changes ? std::string_view(folded) : std::string_view(key);
   // The first line of all the keys that fold as the word does: the folded
   // spelling itself, and those spelt with written letters.
-  const KeyIndex::Line* as_modern = changes ? ix->find(f) : nullptr;
-  const KeyIndex::Line* as_written = ix->find_folded(f);
-  if (!as_modern) return as_written;
-  if (!as_written) return as_modern;
-  return as_written->number < as_modern->number ? as_written : as_modern;
+  const KeyIndex::Line as_modern = changes ? ix.find(f) : KeyIndex::Line{};
+  const KeyIndex::Line as_written = ix.find_folded(f);
+  if (as_modern.slot == KeyIndex::kNone) return as_written;
+  if (as_written.slot == KeyIndex::kNone) return as_modern;
+  return as_written.number < as_modern.number ? as_written : as_modern;
 }
 
 // --- fragment bases (fita, igicsa, omega, zelo) ----------------------------------
@@ -375,7 +411,7 @@ IndexCache<FragmentIndex>& fragment_cache() {
 namespace {
 
 AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
-  const auto [position, type] = split_field(ix.rest(line));
+  const auto [position, type] = split_field(line.rest);
   AccentHit hit;
   hit.position = to_int(position, ix.path, line.number);
   hit.type = std::string(type.substr(0, 10));
@@ -386,28 +422,28 @@ AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
 
 AccentHit in_base(const std::string& base_dir, std::string_view word) {
   const auto& ix = key_cache().get(base_dir, kAccentBase);
-  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
-  if (!line) return {};
-  return accent_hit(*ix, *line);
+  const KeyIndex::Line line = find_key(*ix, word, Reading::WrittenAsModern);
+  if (line.slot == KeyIndex::kNone) return {};
+  return accent_hit(*ix, line);
 }
 
 std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
   const auto& ix = key_cache().get(base_dir, kAccentBase);
-  const KeyIndex::Line* line = find_key(ix, word, Reading::WrittenAsModern);
-  if (!line) return {};
-  std::vector<AccentHit> forms{accent_hit(*ix, *line)};
-  const auto slot = static_cast<std::size_t>(line - ix->slots.data());
-  auto it = std::lower_bound(ix->later.begin(), ix->later.end(), slot,
-                             [](const auto& entry, std::size_t s) { return entry.first < s; });
-  for (; it != ix->later.end() && it->first == slot; ++it) forms.push_back(accent_hit(*ix, it->second));
+  const KeyIndex::Line line = find_key(*ix, word, Reading::WrittenAsModern);
+  if (line.slot == KeyIndex::kNone) return {};
+  std::vector<AccentHit> forms{accent_hit(*ix, line)};
+  auto it = std::lower_bound(ix->later.begin(), ix->later.end(), line.slot,
+                             [](const auto& entry, std::uint32_t s) { return entry.first < s; });
+  for (; it != ix->later.end() && it->first == line.slot; ++it)
+    forms.push_back(accent_hit(*ix, ix->line(it->second, line.slot)));
   return forms;
 }
 
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
   const auto& ix = key_cache().get(base_dir, kIatBase);
-  const KeyIndex::Line* line = find_key(ix, word, Reading::AsWritten);
-  if (!line) return kNotInBase;
-  return to_int(ix->rest(*line), ix->path, line->number);
+  const KeyIndex::Line line = find_key(*ix, word, Reading::AsWritten);
+  if (line.slot == KeyIndex::kNone) return kNotInBase;
+  return to_int(line.rest, ix->path, line.number);
 }
 
 std::string_view letter_base_name(std::uint8_t letter) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/lookups.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 
@@ -63,7 +64,10 @@ int StageLines::add(const std::vector<StageWord>& words) {
 
   for (const StageWord& w : words) {
     // --- accent -----------------------------------------------------------
-    const std::string key = cp1251::uc(w.letters);
+    // A titled word's accent under its own key: an untitled word of the
+    // same letters (сну̀ beside сн҃ꙋ) keeps its line.
+    const std::string accent_letters = w.titled ? w.letters + bases::kTitledAccentMark : w.letters;
+    const std::string key = cp1251::uc(accent_letters);
     const Accent wanted = w.accent ? Accent{w.accent, cp1251::uc(w.accent_type)} : Accent{};
     if (const auto* line = existing_.accent.first(key)) {
       if (accent_of(line->rest, w.letters.size()) != wanted) return -1;
@@ -71,7 +75,7 @@ int StageLines::add(const std::vector<StageWord>& words) {
       if (accent_of(rest_of(*mine), w.letters.size()) != wanted) return -1;
     } else {
       const std::string rest = w.accent ? std::to_string(w.accent) + ' ' + w.accent_type : "1 none";
-      accents.emplace_back(key, w.letters + ' ' + rest);
+      accents.emplace_back(key, accent_letters + ' ' + rest);
     }
 
     // --- iat chain ----------------------------------------------------------

@@ -181,6 +181,7 @@ std::vector<StageWord> titled_stage_words(const Form& form) {
     // the word with it, and its chain ends at once.
     for (StageWord& w : stage_words(form.bytes, accent, type, {})) out.push_back(std::move(w));
   }
+  for (StageWord& w : out) w.titled = true;
   return out;
 }
 

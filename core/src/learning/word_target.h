@@ -36,6 +36,7 @@ struct StageWord {
   int accent = 0;          // 1-based in `letters`; 0: no accent ("none")
   std::string accent_type; // "Acute", "Grave", "Circumflex"; empty without accent
   std::vector<int> iats;   // 0-based in `letters`, ascending: letters to become iat
+  bool titled = false;     // under a titla: its accent line is keyed on the titled key
 };
 
 struct WordTarget {

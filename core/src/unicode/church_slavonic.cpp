@@ -262,8 +262,10 @@ std::vector<Paragraph> paragraphs(const WorkingText& text) {
   return out;
 }
 
-Paragraph paragraph_at(const WorkingText& text, int pos) {
-  if (text.length() == 0) return {};
+namespace {
+
+// The start of the paragraph that holds `pos`, taken into 1..length().
+int paragraph_start(const WorkingText& text, int pos) {
   if (pos < 1) pos = 1;
   if (pos > text.length()) pos = text.length();
   // Step back over the line end this position belongs to, then to the start
@@ -271,8 +273,35 @@ Paragraph paragraph_at(const WorkingText& text, int pos) {
   int p = pos;
   if (text.unicode_at(p) == U'\n' && p > 1 && text.unicode_at(p - 1) == U'\r') --p;
   while (p > 1 && !is_line_end(text.unicode_at(p - 1))) --p;
+  return p;
+}
+
+}  // namespace
+
+std::vector<int> utf16_starts(const WorkingText& text, int pos) {
+  std::vector<int> starts{0};
+  if (text.length() == 0) return starts;
+  const int first = paragraph_start(text, pos);
+  const int end = paragraph_end(text, first);
   Converter conv(text);
-  return export_paragraph(text, conv, p);
+  std::string one;
+  for (int p = first; p < end; ++p) {
+    one.clear();
+    conv.append(p, one);
+    int units = 0;
+    for (const char c : one) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;  // a lead byte; 4 bytes: a surrogate pair
+    }
+    starts.push_back(starts.back() + units);
+  }
+  return starts;
+}
+
+Paragraph paragraph_at(const WorkingText& text, int pos) {
+  if (text.length() == 0) return {};
+  Converter conv(text);
+  return export_paragraph(text, conv, paragraph_start(text, pos));
 }
 
 }  // namespace rubrikon::unicode

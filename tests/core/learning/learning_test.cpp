@@ -246,29 +246,31 @@ TEST(Learning, ReadingBookByBookLearnsWhatAllTogetherDo) {
 
 // A titled word is typed spelt out, and the title lines decide its letters;
 // its accent and iats are placed on the letters they leave, which are the
-// letters the documents write it with. An untitled word that needs the same
-// key keeps it.
+// letters the documents write it with. Its accent line has a key of its own,
+// so that an untitled word of the same letters keeps its accent and the
+// titled one its own (сн҃ꙋ, сыну, beside сну̀, to sleep).
 TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
   const test::TempDir db;
   make_database(db, {{"titbasen.txt", {"небес нбс 2 Irmologion SimplexTitled"}},
-                     {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled"}}});
+                     {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled",
+                                       "сыну сну 2 Irmologion SimplexTitled"}}});
   const WorkingText doc = document({{"бгородиченъ", ".T....A....", 2},
                                     {"бгородиченъ", ".T......A.."},
                                     {"нбсэхъ", ".T.A.."},
-                                    {"мы", "T."},
-                                    {"мы", ".A"}});
+                                    {"сну", ".T.", 2},
+                                    {"сну", "..G"}});
   const Learnt learnt = learn({&doc}, db.path());
-  EXPECT_EQ(learnt.summary.titled, 5);
-  EXPECT_EQ(learnt.summary.titled_distinct, 3);  // бгородиченъ, нбсэхъ, мы
-  EXPECT_EQ(learnt.summary.titled_learnt, 2);    // мы is the untitled word's
-  EXPECT_EQ(utf8_lines(learnt.bases[0]),
-            (std::vector<std::string>{"мы 2 Acute", "бгородичен 7 Acute", "нбсех 4 Acute", "нбсэх 4 Acute"}));
+  EXPECT_EQ(learnt.summary.titled, 6);
+  EXPECT_EQ(learnt.summary.titled_distinct, 3);  // бгородиченъ, нбсэхъ, сну
+  EXPECT_EQ(learnt.summary.titled_learnt, 3);
+  EXPECT_EQ(utf8_lines(learnt.bases[0]), (std::vector<std::string>{"сну 3 Grave", "бгородичен~ 7 Acute", "сну~ 1 none",
+                                                                   "нбсех~ 4 Acute", "нбсэх~ 4 Acute"}));
   EXPECT_EQ(utf8_lines(learnt.bases[1]), (std::vector<std::string>{"бгородичен 0", "нбсех 4", "нбсэх 0"}));
 
   write_learnt(learnt, db.path());
-  const Converted out = convert(db, "Богородичен небесех");
-  EXPECT_EQ(out.text, "Бгородиченъ нбсэхъ");
-  EXPECT_EQ(out.faces, ".T....A......T.A..");
+  const Converted out = convert(db, "Богородичен небесех сыну сну");
+  EXPECT_EQ(out.text, "Бгородиченъ нбсэхъ сну сну");
+  EXPECT_EQ(out.faces, ".T....A......T.A....T....G");
 }
 
 // Where the title lines abbreviate a word that the documents spell out, a

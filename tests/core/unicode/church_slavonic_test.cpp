@@ -203,6 +203,33 @@ TEST(UnicodeChurchSlavonic, ParagraphAtFindsTheParagraphOfAPosition) {
   EXPECT_TRUE(unicode::paragraph_at(doc({{""}}), 1).runs.empty());
 }
 
+// Where each character's Unicode form begins, in UTF-16 units from the start
+// of its paragraph: a view that shows the Unicode form finds the working-text
+// character of a place on the page by it.
+TEST(UnicodeChurchSlavonic, Utf16StartsFollowWhatEachCharacterGives) {
+  // Positions: а1 б2 CR3 LF4, then the second paragraph from 5.
+  const WorkingText t = doc({{"аб\r\n"}, {"u"}, {"м"}, {"э", "Irmologion Acute"}, {"t"}, {"г", "Irmologion SimplexTitled"}});
+  struct Row {
+    const char* label;
+    int pos;
+    std::vector<int> starts;
+  };
+  const Row rows[] = {
+      {"plain letters", 1, {0, 1, 2}},
+      {"its line end belongs to it", 4, {0, 1, 2}},
+      // the digraph uk gives two units, iat and its acute two, omega with
+      // its t one, г and its titlo two
+      {"digraph, marks, a title", 5, {0, 2, 3, 5, 6, 8}},
+      {"past the end: the last paragraph", 99, {0, 2, 3, 5, 6, 8}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(unicode::utf16_starts(t, r.pos), r.starts) << r.label;
+  EXPECT_EQ(unicode::utf16_starts(WorkingText{}, 1), std::vector<int>{0});
+  // The end agrees with the paragraph's own text.
+  int units = 0;
+  for (const char32_t c : utf8::decode(unicode::paragraph_at(t, 5).utf8())) units += c > 0xFFFF ? 2 : 1;
+  EXPECT_EQ(units, unicode::utf16_starts(t, 5).back());
+}
+
 #ifdef RUBRIKON_HAVE_ICU
 // Every page character in every face, alone and inside a word, must come out
 // in NFC: a composition missing from the table would leave a letter and its

@@ -21,7 +21,10 @@
 namespace rubrikon::bases {
 
 // Accent base "udbasen.txt": `word` SP `position` SP `type`; the whole word
-// must equal the key.
+// must equal the key. A word under a titla is asked first under its letters
+// followed by kTitledAccentMark (learning writes the accents of the titled
+// words so), then as any word: сн҃ꙋ (сыну) has no accent, сну̀ (to sleep) has.
+inline constexpr char kTitledAccentMark = '~';
 struct AccentHit {
   std::int32_t position = 0;  // 1-based letter of the word; 0: not in the base
   std::string type;           // the rest of the line, cut to 10 characters

@@ -60,4 +60,12 @@ std::vector<Paragraph> paragraphs(const WorkingText& text);
 // `pos` is taken into 1..length(); an empty text gives an empty paragraph.
 Paragraph paragraph_at(const WorkingText& text, int pos);
 
+// Where each character of the paragraph holding `pos` (as paragraph_at takes
+// it) begins in that paragraph's Unicode form, counted in UTF-16 code units
+// from the paragraph's start, as a text widget counts its positions; one entry
+// per character, then one for the end. A character may give more than one
+// (the digraph uk) and a mark composes with its letter, so a view that shows
+// the Unicode form finds a working-text position here.
+std::vector<int> utf16_starts(const WorkingText& text, int pos);
+
 }  // namespace rubrikon::unicode
