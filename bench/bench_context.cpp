@@ -134,6 +134,8 @@ int main(int argc, char** argv) {
       {"NB k=5 m0.5 dec/3, classes 3 nested", Rule::NaiveBayes, 1, 3, 5, 0.5, 3, true, 10},
       {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3},
       {"NB k=5 m0.7 dec/10 classes>=3, stops as one class", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true},
+      {"NB k=5 m0.7 dec/5 classes>=3, stops as one class", Rule::NaiveBayes, 1, 5, 5, 0.7, 3, true, 10, 3, false, true},
+      {"NB k=5 m0.7 dec/3 classes>=3, stops as one class", Rule::NaiveBayes, 1, 3, 5, 0.7, 3, true, 10, 3, false, true},
       {"NB k=5 m0.7 dec/10 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, true},
       {"NB k=5 m0.7 dec/3 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 3, 5, 0.7, 3, true, 10, 3, true},
       {"NB k=5 m0.7 dec/30 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 30, 5, 0.7, 3, true, 10, 3, true},
