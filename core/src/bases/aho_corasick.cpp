@@ -134,17 +134,26 @@ void AhoCorasick::finish() {
   bytes_ = {};
   spans_ = {};
 
+  // The full tables are indexed by class rather than by byte: one class for
+  // each byte some pattern holds and class 0 for all the others, which lead
+  // nowhere. A table is then a few cache lines instead of a kilobyte, and the
+  // tables of the first levels, which every word goes through, stay in the
+  // nearest cache.
+  classes_.fill(0);
+  width_ = 1;
+  for (std::size_t n = 1; n < nodes_.size(); ++n)
+    if (classes_[sym_[n]] == 0) classes_[sym_[n]] = static_cast<std::uint16_t>(width_++);
   dense_.clear();
   for (std::size_t n = 0; n < nodes_.size(); ++n) {
     Node& nd = nodes_[n];
     const std::int32_t count = counts[n];
     nd.shape = count;
     if (n != 0 && count < kDenseChildren) continue;
-    const auto table = static_cast<std::int32_t>(dense_.size() / 256);
+    const auto table = static_cast<std::int32_t>(dense_.size() / width_);
     nd.shape = -1 - table;
-    dense_.resize(dense_.size() + 256, -1);
+    dense_.resize(dense_.size() + width_, -1);
     for (std::int32_t k = 0; k < count; ++k)
-      dense_[static_cast<std::size_t>(table) * 256 + sym_[static_cast<std::size_t>(nd.first_child + k)]] =
+      dense_[static_cast<std::size_t>(table) * width_ + classes_[sym_[static_cast<std::size_t>(nd.first_child + k)]]] =
           nd.first_child + k;
   }
 

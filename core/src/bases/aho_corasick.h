@@ -11,10 +11,12 @@
 // side by side in symbol order, so a node's children are a range of node
 // numbers and their symbols a range of one byte array. A step reads one node
 // record and a few bytes of that array; nodes with many children (the root
-// and the first levels) have a full table of 256 entries instead. Every word
+// and the first levels) have a full table instead, with an entry for each
+// byte that some pattern holds. Every word
 // of a text is walked through one of these, and scattered per-field arrays
 // cost a cache miss each.
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -75,7 +77,7 @@ class AhoCorasick {
   };
 
   std::int32_t child(const Node& n, std::uint8_t sym) const {
-    if (n.shape < 0) return dense_[static_cast<std::size_t>(-1 - n.shape) * 256 + sym];
+    if (n.shape < 0) return dense_[static_cast<std::size_t>(-1 - n.shape) * width_ + classes_[sym]];
     const std::uint8_t* s = sym_.data() + n.first_child;
     for (std::int32_t k = 0; k < n.shape; ++k) {
       if (s[k] == sym) return n.first_child + k;
@@ -106,7 +108,9 @@ class AhoCorasick {
   std::vector<Node> nodes_;            // after finish(); node 0 is the root
   std::vector<Out> out_;               // per node
   std::vector<std::uint8_t> sym_;      // per node: the symbol on the edge into it
-  std::vector<std::int32_t> dense_;    // full tables, 256 entries each; -1: no child
+  std::vector<std::int32_t> dense_;    // full tables, width_ entries each, by class; -1: no child
+  std::array<std::uint16_t, 256> classes_{};  // byte -> class; 0: in no pattern
+  std::size_t width_ = 1;                     // the number of classes
 };
 
 }  // namespace rubrikon::bases_detail

@@ -58,9 +58,16 @@ std::string accent_line(std::string_view line) {
   if (type.empty()) return "no accent type (Acute, Grave, Circumflex or none)";
   // The face is "Irmologion " and the type, whose case font names ignore;
   // only "none" itself says that the word has no accent.
-  const std::string lower = cp1251::lc(type);
+  // Compared letter by letter, without a lower-cased copy: every accent
+  // line is checked when its base is indexed.
+  const auto same_lower = [&](std::string_view t) {
+    if (type.size() != t.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+      if (cp1251::lower(static_cast<std::uint8_t>(type[i])) != static_cast<std::uint8_t>(t[i])) return false;
+    return true;
+  };
   bool known = type == "none";
-  for (const auto t : kAccentFaces) known = known || lower == t;
+  for (const auto t : kAccentFaces) known = known || same_lower(t);
   if (!known)
     return "accent type '" + std::string(type) + "' names no face (Acute, Grave, Circumflex or none)";
   return {};

@@ -250,6 +250,8 @@ bool is_word_token(std::string_view t) {
 
 
 std::string ContextModel::class_of(std::string_view nb) const {
+  if (classes_ != 0 && stops_ && nb.size() == 1 && std::string_view(".;:!?").find(nb[0]) != std::string_view::npos)
+    return "-.";
   if (classes_ == 0 || !is_word_token(nb)) return {};
   if (classes_ < 0) return "-";
   const std::size_t n = std::min(nb.size(), static_cast<std::size_t>(classes_));

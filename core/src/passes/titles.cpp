@@ -337,11 +337,15 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
 
     for (const auto& step : kLetterSteps) letter_step(text, ctx, step, start, word, stats);
 
+    // The letter steps write letters only, so a word without a digit before
+    // them has none for the numeral step.
+    const bool has_digit =
+        std::any_of(word.begin(), word.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); });
     int text_len = text.length();
-    numeral_step(text, start, word_end, text_len);
+    if (has_digit) numeral_step(text, start, word_end, text_len);
 
     std::string copy = word;
-    if (std::any_of(word.begin(), word.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); })) {
+    if (has_digit) {
       copy.clear();
       for (int p = start; p < word_end; ++p) copy.push_back(static_cast<char>(text.at(p)));
     }

@@ -176,6 +176,25 @@ TEST(ContextBase, EndingsJudgeNeighboursWithoutRecords) {
   EXPECT_EQ(few.count_of("его"_cp, "e)гw`"_cp), 10);
 }
 
+// The stops share a class: a stop never seen after the word is judged by
+// the others; a comma is not one of them.
+TEST(ContextBase, StopsShareAClass) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 10", "мя мя' 4 before .", "мя мя' 3 before ;", "мя мя' 7 before -.",
+                            "мя мя` 30 before -ние"});
+  const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  struct Case {
+    const char* next;
+    const char* want;
+  };
+  for (const Case& c : {Case{"!", "мя'"}, Case{"?", "мя'"}, Case{".", "мя'"}, Case{",", "мя`"}, Case{"$", "мя`"}}) {
+    SCOPED_TRACE(c.next);
+    const std::string* got = m.choose("мя"_cp, "спаси"_cp, cp1251::from_utf8(c.next));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(cp1251::to_utf8(*got), c.want);
+  }
+}
+
 // The stage on a converted text: each мя takes the form its next neighbour
 // calls for, letter case and other faces stay, a settled word leaves the
 // unplaced lists, a form of another length is never written, and the
