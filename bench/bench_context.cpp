@@ -45,6 +45,7 @@ struct Variant {
   std::int64_t min_class = 1;
   bool prune_by_classes = false;
   bool stops = false;  // the stops as one class (ContextModel::set_stops)
+  double class_margin = -1;
 };
 
 }  // namespace
@@ -134,6 +135,11 @@ int main(int argc, char** argv) {
       {"NB k=5 m0.5 dec/3, classes 3 nested", Rule::NaiveBayes, 1, 3, 5, 0.5, 3, true, 10},
       {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3},
       {"NB k=5 m0.7 dec/10 classes>=3, stops as one class", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m1", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 1.0},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m1.5", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 1.5},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m2", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 3.0},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m0.4", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 0.4},
       {"NB k=5 m0.7 dec/5 classes>=3, stops as one class", Rule::NaiveBayes, 1, 5, 5, 0.7, 3, true, 10, 3, false, true},
       {"NB k=5 m0.7 dec/3 classes>=3, stops as one class", Rule::NaiveBayes, 1, 3, 5, 0.7, 3, true, 10, 3, false, true},
       {"NB k=5 m0.7 dec/10 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, true},
@@ -196,6 +202,7 @@ int main(int argc, char** argv) {
     }
     shipped.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
     shipped.set_stops(v.stops);
+    shipped.set_class_margin(v.class_margin);
     shipped.finish();
     shipped.set_smoothing(v.smooth);
     shipped.set_margin(v.margin);

@@ -39,7 +39,9 @@
 // neighbour has no record (a class seen fewer than 3 times beside the word
 // is not used); other neighbours, and those whose class has no record, are
 // drawn towards their share of all occurrences directly. The commonest
-// form is taken unless another scores clearly higher (by a factor e^0.7).
+// form is taken unless another scores clearly higher (by a factor e^0.7;
+// e^2 when only classes speak, neither neighbour having a record of its
+// own).
 // Without any record of either neighbour the commonest form is taken.
 
 #include <cstdint>
@@ -174,6 +176,9 @@ class ContextModel {
   // The stops . ; : ! ? as one class, -. (the shipped rule; off for
   // measuring).
   void set_stops(bool on) { stops_ = on; }
+  // The margin when only classes speak, no neighbour of its own (shipped:
+  // 2; for measuring; negative: the margin).
+  void set_class_margin(double m) { class_margin_ = m; }
 
  private:
   WordForms& entry(std::string_view word);
@@ -189,6 +194,7 @@ class ContextModel {
   std::int64_t min_class_ = 3;
   bool prune_by_classes_ = false;
   bool stops_ = true;
+  double class_margin_ = 2;
 };
 
 // Reads the context base at `path`; a missing file is an empty base. A bad
