@@ -44,6 +44,8 @@ struct Variant {
   double inner = 10;
   std::int64_t min_class = 1;
   bool prune_by_classes = false;
+  bool stops = false;  // the stops as one class (ContextModel::set_stops)
+  double class_margin = -1;
 };
 
 }  // namespace
@@ -84,11 +86,13 @@ int main(int argc, char** argv) {
   learnt_words = static_cast<long long>(train.size());
   // One model learnt per setting of the classes, when a variant needs it.
   std::map<int, ContextModel> learnt;
-  auto model_for = [&](int classes) -> ContextModel& {
-    auto it = learnt.find(classes);
+  auto model_for = [&](int classes, bool stops) -> ContextModel& {
+    const int key = classes * 2 + (stops ? 1 : 0);
+    auto it = learnt.find(key);
     if (it == learnt.end()) {
-      it = learnt.emplace(classes, ContextModel{}).first;
+      it = learnt.emplace(key, ContextModel{}).first;
       it->second.set_classes(classes);
+      it->second.set_stops(stops);
       const double l0 = now();
       it->second.learn(train);
       std::printf("learnt from %lld words (%zu distinct) in %.2f s, classes %d\n", learnt_words, it->second.words(),
@@ -130,6 +134,14 @@ int main(int argc, char** argv) {
       {"NB k=5 m0.7 dec/10, classes 3 nested", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10},
       {"NB k=5 m0.5 dec/3, classes 3 nested", Rule::NaiveBayes, 1, 3, 5, 0.5, 3, true, 10},
       {"NB k=5 m0.7 dec/10, classes 3 nested, classes >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3},
+      {"NB k=5 m0.7 dec/10 classes>=3, stops as one class", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m1", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 1.0},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m1.5", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 1.5},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m2", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 3.0},
+      {"NB k=5 m0.7 dec/10 classes>=3 stops, classes alone m0.4", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 0.4},
+      {"NB k=5 m0.7 dec/5 classes>=3, stops as one class", Rule::NaiveBayes, 1, 5, 5, 0.7, 3, true, 10, 3, false, true},
+      {"NB k=5 m0.7 dec/3 classes>=3, stops as one class", Rule::NaiveBayes, 1, 3, 5, 0.7, 3, true, 10, 3, false, true},
       {"NB k=5 m0.7 dec/10 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, true},
       {"NB k=5 m0.7 dec/3 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 3, 5, 0.7, 3, true, 10, 3, true},
       {"NB k=5 m0.7 dec/30 by classes, classes 3 nested, >= 3", Rule::NaiveBayes, 1, 30, 5, 0.7, 3, true, 10, 3, true},
@@ -162,7 +174,7 @@ int main(int argc, char** argv) {
   const char* errors = std::getenv("CONTEXT_ERRORS");
   std::map<std::string, long long> wrong;
   for (const Variant& v : variants) {
-    ContextModel& full = model_for(v.classes);
+    ContextModel& full = model_for(v.classes, v.stops);
     const double s0 = now();
     full.set_smoothing(v.smooth);
     full.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
@@ -189,6 +201,8 @@ int main(int argc, char** argv) {
         shipped.add(f[0], f[1], n, {}, f[4]);
     }
     shipped.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
+    shipped.set_stops(v.stops);
+    shipped.set_class_margin(v.class_margin);
     shipped.finish();
     shipped.set_smoothing(v.smooth);
     shipped.set_margin(v.margin);

@@ -31,6 +31,17 @@ cat > "$work/titles.tab" <<'TAB'
 богъ бгъ 2
 TAB
 
+# expect_bases DIR LABEL: DIR's titbasen.txt and titbase2.txt, read from
+# code page 1251, hold $want_main and $want_second (printf formats).
+expect_bases() {
+  local name want
+  for name in titbasen titbase2; do
+    if [[ $name == titbasen ]]; then want=$want_main; else want=$want_second; fi
+    [[ "$(from_cp1251 < "$1/$name.txt" | od -An -c)" == "$(printf "$want" | od -An -c)" ]] ||
+      fail "$name.txt$2: $(from_cp1251 < "$1/$name.txt")"
+  done
+}
+
 run() {  # OUT: build-titles into OUT
   python3 "$src/scripts/build-titles" --table "$work/titles.tab" --cli "$cli" --out "$1" "$work/book.txt.xz" \
     > "$work/out" 2> "$work/err"
@@ -38,10 +49,7 @@ run() {  # OUT: build-titles into OUT
 run "$work/a" || fail "build-titles exited $?: $(cat "$work/err")"
 want_main='отче отче 1 Irmologion BrthAcute\r\nотч oч 2 Irmologion SimplexTitled\r\nнгел ггл 2 Irmologion SimplexTitled\r\n'
 want_second='отъ t 1 Irmologion\r\nбогъ бгъ 2 Irmologion SimplexTitled\r\n'
-[[ "$(from_cp1251 < "$work/a/titbasen.txt" | od -An -c)" == "$(printf "$want_main" | od -An -c)" ]] ||
-  fail "titbasen.txt: $(from_cp1251 < "$work/a/titbasen.txt")"
-[[ "$(from_cp1251 < "$work/a/titbase2.txt" | od -An -c)" == "$(printf "$want_second" | od -An -c)" ]] ||
-  fail "titbase2.txt: $(from_cp1251 < "$work/a/titbase2.txt")"
+expect_bases "$work/a" ""
 grep -q '3 titled forms in 1 books: 1 form lines' "$work/err" || fail "report: $(cat "$work/err")"
 
 # A second book that spells out what the first titles is of another usage:
@@ -72,10 +80,7 @@ python3 "$src/scripts/build-titles" --table "$work/m/titles.tab" --cli "$cli" --
   > "$work/out" 2> "$work/err" || fail "build-titles (mended word) exited $?: $(cat "$work/err")"
 want_main='христовыхъ христовыхъ 6 Irmologion Acute\r\nхрист хрт 2 Irmologion SimplexTitled\r\n'
 want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nхртовы хртwвы 2 Irmologion SimplexTitled\r\n'
-[[ "$(from_cp1251 < "$work/m/titbasen.txt" | od -An -c)" == "$(printf "$want_main" | od -An -c)" ]] ||
-  fail "titbasen.txt (mended word): $(from_cp1251 < "$work/m/titbasen.txt")"
-[[ "$(from_cp1251 < "$work/m/titbase2.txt" | od -An -c)" == "$(printf "$want_second" | od -An -c)" ]] ||
-  fail "titbase2.txt (mended word): $(from_cp1251 < "$work/m/titbase2.txt")"
+expect_bases "$work/m" " (mended word)"
 
 # A table it cannot read: the file and line named, nothing written.
 while IFS='|' read -r line why; do

@@ -60,7 +60,7 @@ std::string accent_line(std::string_view line) {
   // only "none" itself says that the word has no accent.
   // Compared letter by letter, without a lower-cased copy: every accent
   // line is checked when its base is indexed.
-  const auto same_lower = [&](std::string_view t) {
+  const auto same_lower = [type = type](std::string_view t) {  // clang 14 captures no binding
     if (type.size() != t.size()) return false;
     for (std::size_t i = 0; i < t.size(); ++i)
       if (cp1251::lower(static_cast<std::uint8_t>(type[i])) != static_cast<std::uint8_t>(t[i])) return false;

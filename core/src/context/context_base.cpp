@@ -250,6 +250,8 @@ bool is_word_token(std::string_view t) {
 
 
 std::string ContextModel::class_of(std::string_view nb) const {
+  if (classes_ != 0 && stops_ && nb.size() == 1 && std::string_view(".;:!?").find(nb[0]) != std::string_view::npos)
+    return "-.";
   if (classes_ == 0 || !is_word_token(nb)) return {};
   if (classes_ < 0) return "-";
   const std::size_t n = std::min(nb.size(), static_cast<std::size_t>(classes_));
@@ -288,6 +290,7 @@ struct SideCounts {
 struct Smoothing {
   double smooth, inner, margin;
   std::int64_t min_class;
+  double class_margin;  // the margin when no neighbour of its own has a record
 };
 
 std::int64_t at(const std::vector<std::int64_t>* v, std::size_t i) { return v && i < v->size() ? (*v)[i] : 0; }
@@ -341,7 +344,9 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
     if (s > top) top = s, best = i;
     if (i == common) now = s;
   }
-  return top - now < p.margin ? common : best;
+  bool own = false;
+  for (std::size_t k = 0; k < N; ++k) own = own || sides[k].exact;
+  return top - now < (own ? p.margin : p.class_margin) ? common : best;
 }
 
 }  // namespace
@@ -430,7 +435,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
     return &w->forms[gain < margin_ ? common : pick];
   }
   const SideCounts sides[2] = {{left, left_class}, {right, right_class}};
-  return &w->forms[bayes_pick(*w, sides, commonest(*w), {smooth_, inner_, margin_, min_class_}, may_at)];
+  return &w->forms[bayes_pick(*w, sides, commonest(*w), {smooth_, inner_, margin_, min_class_, class_margin_ < 0 ? margin_ : class_margin_}, may_at)];
 }
 
 std::int64_t ContextModel::count_of(const std::string& word, const std::string& form, std::string_view side,
@@ -473,7 +478,7 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
           // This side alone: does the record change the choice from what its
           // class (or, without one, the commonest form) gives?
           const std::size_t common = commonest(w);
-          const Smoothing p{smooth_, inner_, margin_, min_class_};
+          const Smoothing p{smooth_, inner_, margin_, min_class_, class_margin_ < 0 ? margin_ : class_margin_};
           auto any = [](std::size_t) { return true; };
           const std::vector<std::int64_t>* cls = nullptr;
           if (!is_class(kv.first))

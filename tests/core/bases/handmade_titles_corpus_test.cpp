@@ -329,6 +329,9 @@ TEST(HandmadeTitlesCorpus, ShareOfTheCorpusTitledWordsTheLinesReproduce) {
   std::cout << "commonest untitled words the lines title:\n";
   for (const auto& w : untitled_examples) std::cout << "  " << w << "\n";
   // What the lines were checked to reach; a change that loses titled words
-  // shows here.
+  // shows here. The lines leave the accents of many titled words to the
+  // accent stage, so the conversion with the shipped bases is the figure
+  // that counts.
   EXPECT_GE(alone.percent(), 84.0);
+  EXPECT_GE(shipped.percent(), 90.0);
 }

@@ -135,23 +135,23 @@ TEST(ContextBase, LearntLinesReadBackToTheSameChoices) {
 
 // A word neighbour is also counted under its ending (-END, its last three
 // letters), and an ending seen often enough beside the word judges a
-// neighbour the base has no record of; the ending's records do not add to
-// the form's own count.
+// neighbour the base has no record of, if it speaks clearly; the ending's
+// records do not add to the form's own count.
 TEST(ContextBase, EndingsJudgeNeighboursWithoutRecords) {
   // его̀ after a noun (-ние), є҆гѡ̀ after a verb (-шет, -ижу); є҆гѡ̀ is the
   // commoner.
   ContextModel learnt;
-  for (int i = 0; i < 5; ++i) learnt.learn(occurrences(make_text("видение его, ", "...A......G")));
-  for (int i = 0; i < 8; ++i) learnt.learn(occurrences(make_text("вижу eгw, ", ".A...B.G")));
+  for (int i = 0; i < 20; ++i) learnt.learn(occurrences(make_text("видение его, ", "...A......G")));
+  for (int i = 0; i < 30; ++i) learnt.learn(occurrences(make_text("вижу eгw, ", ".A...B.G")));
   for (const char* verb : {"пишет", "машет", "пишет", "пляшет"}) {
     const std::string phrase = std::string(verb) + " eгw. ";
     learnt.learn(occurrences(make_text(phrase, std::string(std::strlen(verb) / 2, '.') + ".B.G")));
   }
   learnt.finish();
-  EXPECT_EQ(learnt.count_of("его"_cp, "его`"_cp), 5);
-  EXPECT_EQ(learnt.count_of("его"_cp, "e)гw`"_cp), 12) << "the endings' records add nothing to the forms' counts";
+  EXPECT_EQ(learnt.count_of("его"_cp, "его`"_cp), 20);
+  EXPECT_EQ(learnt.count_of("его"_cp, "e)гw`"_cp), 34) << "the endings' records add nothing to the forms' counts";
   const std::vector<std::string> lines = learnt.lines();
-  for (const char* line : {"его его` 5 after -ние", "его e)гw` 4 after -шет", "его e)гw` 8 after -ижу"})
+  for (const char* line : {"его его` 20 after -ние", "его e)гw` 4 after -шет", "его e)гw` 30 after -ижу"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), cp1251::from_utf8(line)), lines.end()) << line;
 
   struct Case {
@@ -174,6 +174,31 @@ TEST(ContextBase, EndingsJudgeNeighboursWithoutRecords) {
   EXPECT_EQ(cp1251::to_utf8(*few.choose("его"_cp, "колышет"_cp, "и"_cp)), "его`");
   EXPECT_EQ(cp1251::to_utf8(*few.choose("его"_cp, "течет"_cp, "и"_cp)), "e)гw`");
   EXPECT_EQ(few.count_of("его"_cp, "e)гw`"_cp), 10);
+  // An ending alone must speak more clearly than a neighbour's own record:
+  // the same counts move течет, which has its own, and not печет.
+  db.write("ctxbasen.txt", {"его его` 20", "его e)гw` 10", "его e)гw` 3 after -чет", "его e)гw` 3 after течет"});
+  const ContextModel own = read_context_base(db.file("ctxbasen.txt"));
+  EXPECT_EQ(cp1251::to_utf8(*own.choose("его"_cp, "течет"_cp, "и"_cp)), "e)гw`");
+  EXPECT_EQ(cp1251::to_utf8(*own.choose("его"_cp, "печет"_cp, "и"_cp)), "его`");
+}
+
+// The stops share a class: a stop never seen after the word is judged by
+// the others; a comma is not one of them.
+TEST(ContextBase, StopsShareAClass) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 10", "мя мя' 4 before .", "мя мя' 3 before ;", "мя мя' 7 before -.",
+                            "мя мя` 30 before -ние"});
+  const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  struct Case {
+    const char* next;
+    const char* want;
+  };
+  for (const Case& c : {Case{"!", "мя'"}, Case{"?", "мя'"}, Case{".", "мя'"}, Case{",", "мя`"}, Case{"$", "мя`"}}) {
+    SCOPED_TRACE(c.next);
+    const std::string* got = m.choose("мя"_cp, "спаси"_cp, cp1251::from_utf8(c.next));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(cp1251::to_utf8(*got), c.want);
+  }
 }
 
 // The stage on a converted text: each мя takes the form its next neighbour

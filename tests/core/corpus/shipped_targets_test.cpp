@@ -13,12 +13,14 @@
 // and wrong against the same conversion without it, which must be more right
 // than wrong.
 //
-// The 96 % is not met yet (1436 of 1496, one word short): it is registered as a
+// The 96 % is not met yet (95.9 %, two or three words short): it is registered as a
 // known failure like the titled words' target below.
 //
-// The titled words' target is not met yet (see the figures): the title
-// lines do not yet abbreviate every word the edition does (праведный,
-// владыка, сына, ...). Its test is registered as a known failure
+// The titled words' target is not met yet (see the figures): most of the
+// titled words left wrong are words the books of the usage title in one
+// sense and spell out in another (Дх҃ъ, the Spirit, beside дꙋ́хъ; ѻ҆ц҃а̀ beside
+// ѻ҆тца̀), or write in two forms (трⷪ҇цѣ and трⷪ҇це), which the word alone
+// cannot tell. Its test is registered as a known failure
 // (tests/CMakeLists.txt): it fails the run the day the target is met, so
 // that the mark is taken off.
 //

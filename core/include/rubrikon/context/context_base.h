@@ -20,26 +20,28 @@
 // ^ circumflex, ) breathing, )' )` )^ breathing with an accent, ~ erok
 // ("мя`" is мѧ̀). A neighbour is a word in modern letters, a punctuation mark
 // (the first character other than a blank between the two words: , . : ; !
-// ...), $ for the edge of a paragraph, or -END, a hyphen and the last three
-// letters of a word (all of a shorter one), for every word neighbour that
-// ends so: learning counts each word neighbour also under its ending. Case
-// is ignored everywhere; the form's letters take the case of the word in
-// the text.
+// ...), $ for the edge of a paragraph, or a class: -END, a hyphen and the
+// last three letters of a word (all of a shorter one), for every word
+// neighbour that ends so, and -. for the stops . ; : ! ?. Learning counts
+// each word or stop neighbour also under its class. Case is ignored
+// everywhere; the form's letters take the case of the word in the text.
 //
 // Records of the same word, form and neighbour add up, so a line added by
 // hand weighs like a learnt one, and learning again adds its counts.
 //
 // A word whose forms the base lists is decided as follows: each form scores
 // the product of its frequency and, on each side that has records, its
-// share of occurrences seen beside that neighbour. A word neighbour's
-// share is the share of its ending (drawn towards the ending's share of
-// all the word's occurrences, by 5 occurrences) times the neighbour's share
-// among the words of that ending (drawn towards its share of the ending's
-// occurrences, by 10), or the ending's share alone when the neighbour has
-// no record (an ending seen fewer than 3 times beside the word is not
-// used); other neighbours, and words whose ending has no record, are
+// share of occurrences seen beside that neighbour. The share of a
+// neighbour with a class is the class's share (drawn towards the class's
+// share of all the word's occurrences, by 5 occurrences) times the
+// neighbour's share within the class (drawn towards its share of the
+// class's occurrences, by 10), or the class's share alone when the
+// neighbour has no record (a class seen fewer than 3 times beside the word
+// is not used); other neighbours, and those whose class has no record, are
 // drawn towards their share of all occurrences directly. The commonest
-// form is taken unless another scores clearly higher (by a factor e^0.7).
+// form is taken unless another scores clearly higher (by a factor e^0.7;
+// e^2 when only classes speak, neither neighbour having a record of its
+// own).
 // Without any record of either neighbour the commonest form is taken.
 
 #include <cstdint>
@@ -171,6 +173,12 @@ class ContextModel {
   // it changes the choice from what its class gives (for measuring; else:
   // when on its own it calls for another form than the commonest).
   void set_prune_by_classes(bool on) { prune_by_classes_ = on; }
+  // The stops . ; : ! ? as one class, -. (the shipped rule; off for
+  // measuring).
+  void set_stops(bool on) { stops_ = on; }
+  // The margin when only classes speak, no neighbour of its own (shipped:
+  // 2; for measuring; negative: the margin).
+  void set_class_margin(double m) { class_margin_ = m; }
 
  private:
   WordForms& entry(std::string_view word);
@@ -185,6 +193,8 @@ class ContextModel {
   double inner_ = 10;
   std::int64_t min_class_ = 3;
   bool prune_by_classes_ = false;
+  bool stops_ = true;
+  double class_margin_ = 2;
 };
 
 // Reads the context base at `path`; a missing file is an empty base. A bad
