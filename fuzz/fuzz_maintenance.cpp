@@ -3,8 +3,8 @@
 // literally: sorting keeps the first of the lines that are equal without
 // regard to case, in their order; linking adds the source's lines that the
 // base lacks, in the source's order, each once. Both sorts keep every kept
-// line's bytes, as does the plain link; the cached link writes the whole base
-// in lower case. A base or source that cannot be read whole (an end-of-file
+// line's bytes, as do both links, which append the new lines as the source
+// spells them and write nothing when they add nothing. A base or source that cannot be read whole (an end-of-file
 // byte inside it, UTF-8) fails with its name and line and leaves the base as
 // it was. Nothing but the base may be left in the folder afterwards.
 //
@@ -35,11 +35,6 @@ std::string joined(const std::vector<std::string>& lines) {
   std::string d;
   for (const auto& l : lines) d += l + "\r\n";
   return d;
-}
-
-std::vector<std::string> lowered(std::vector<std::string> lines) {
-  for (auto& l : lines) l = cp1251::lc(cp1251::uc(l));
-  return lines;
 }
 
 std::string show_lines(const std::vector<std::string>& lines) {
@@ -144,16 +139,11 @@ void link(Variant variant, std::string_view data, std::string_view source) {
   const std::string got = dir.read("udbasen.txt");
   std::vector<std::string> all = base_lines;
   all.insert(all.end(), added.begin(), added.end());
-  if (variant == Variant::Plain) {
-    if (added.empty())
-      fuzz::check(got == data, "linking nothing changed the base to " + fuzz::show(got));
-    else
-      fuzz::check(ref::lines_of(got) == all, "linking gave " + show_lines(ref::lines_of(got)) + ", expected " +
-                                                 show_lines(all));
-  } else {
-    const std::string want = joined(lowered(all));
-    fuzz::check(got == want, "linking gave " + fuzz::show(got) + ", expected " + fuzz::show(want));
-  }
+  if (added.empty())
+    fuzz::check(got == data, "linking nothing changed the base to " + fuzz::show(got));
+  else
+    fuzz::check(ref::lines_of(got) == all, "linking gave " + show_lines(ref::lines_of(got)) + ", expected " +
+                                               show_lines(all));
   fuzz::check(got_added == added.size(), "linking reports " + std::to_string(got_added) + " lines added, not " +
                                              std::to_string(added.size()));
   check_nothing_left(dir.base_dir());

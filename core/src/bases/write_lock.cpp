@@ -19,7 +19,7 @@
 namespace rubrikon::bases {
 
 struct WriteLock::Slot {
-  std::recursive_timed_mutex in_process;
+  std::recursive_mutex in_process;
   // Only touched by the thread that holds `in_process`.
   int depth = 0;
   int fd = -1;
@@ -144,7 +144,13 @@ WriteLock::WriteLock(const std::string& base_dir, const std::string& what) {
   if (!slot.in_process.try_lock()) {
     if (waiting.notice)
       waiting.notice("waiting for " + slot.dir + ": another writer of this program is changing the database");
-    if (!slot.in_process.try_lock_until(deadline)) throw gave_up("another writer of this program");
+    // Polled as the lock file is below, not waited on with try_lock_until:
+    // its pthread_mutex_clocklock is invisible to ThreadSanitizer here,
+    // which then reports every writer after the first as a race.
+    while (!slot.in_process.try_lock()) {
+      if (std::chrono::steady_clock::now() >= deadline) throw gave_up("another writer of this program");
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   if (slot.depth > 0) {
     ++slot.depth;
