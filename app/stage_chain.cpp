@@ -28,7 +28,7 @@ StageChain::StageChain(Env env, QObject* parent) : QObject(parent), env_(env) {
 StageChain::~StageChain() {
   if (active_) {
     active_->request_stop();
-    active_->wait();
+    active_->join();
     active_ = nullptr;
   }
 }
@@ -72,7 +72,7 @@ void StageChain::launch(Stage s) {
   }
 
   auto& slot = latest_[static_cast<std::size_t>(s)];
-  if (slot) slot->wait();  // the previous worker of this class ended long ago
+  if (slot) slot->join();  // the previous worker of this class ended long ago
   slot.reset(row.make(std::move(env)));
   StageWorker* w = slot.get();
   // The serial, not the pointer, names the worker in the queued call: a later
@@ -191,7 +191,7 @@ void StageChain::worker_finished(std::uint64_t serial) {
   // Not the active worker: stopped from outside, and stop() has settled the run.
   if (!active_ || serial != active_serial_) return;
   StageWorker* w = active_;
-  w->wait();
+  w->join();
   active_ = nullptr;
   const StageRow& row = stage_row(w->stage());
   if (w->failure()) {
@@ -302,7 +302,7 @@ void StageChain::stop() {
   if (!active_ && !flags_.any()) return;
   if (active_) {
     active_->request_stop();
-    active_->wait();
+    active_->join();
     active_ = nullptr;
   }
   stop_as_gotovo();

@@ -44,6 +44,13 @@ class StageWorker : public QThread {
   const std::optional<QString>& failure() const { return failure_; }
   // Asks the work to end at its next check (a waiting manual stage wakes up).
   void request_stop();
+  // Waits for the thread to end. What its work wrote is then seen here through
+  // the flag the thread sets last, a hand-over ThreadSanitizer follows;
+  // QThread::wait's own goes through Qt's futexes, which it cannot see.
+  void join() {
+    wait();
+    (void)terminated_.load(std::memory_order_acquire);
+  }
 
  protected:
   void run() final;
