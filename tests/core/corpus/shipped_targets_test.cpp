@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -178,11 +179,17 @@ void convert_and_count(Figures& out) {
   }
 
   std::ostringstream figures;
-  figures << std::fixed << std::setprecision(1);
+  // Two decimals, and how many words a missed target lacks: 1,436 of 1,496
+  // is 96.0 % to one decimal, and one word short of 96 %.
+  figures << std::fixed << std::setprecision(2);
   figures << "Cathisma 1 typed, converted with data/base:\n";
-  for (const Tally* t : {&untitled, &titled, &numerals})
+  for (const Tally* t : {&untitled, &titled, &numerals}) {
     figures << "  " << t->name << ": " << t->right << " of " << t->total << " exactly right ("
-            << 100.0 * t->right / t->total << " %; target " << 100.0 * t->target << " %)\n";
+            << 100.0 * t->right / t->total << " %; target " << 100.0 * t->target << " %";
+    const auto needed = static_cast<long>(std::ceil(t->target * t->total - 1e-9));
+    if (t->right < needed) figures << ", " << needed - t->right << " short";
+    figures << ")\n";
+  }
   figures << "  the context stage changed " << out.context_stage_changed << " words; of the untitled words "
           << out.context_changed << ", of which it made " << out.context_made_right << " right and "
           << out.context_made_wrong << " wrong (against converting without it)\n";
