@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -136,11 +137,21 @@ void ChurchSlavonicView::start_editing(const QTextCursor& at) {
 }
 
 bool ChurchSlavonicView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == page_->viewport() && event->type() == QEvent::MouseButtonPress && page_->isVisible()) {
-    // The page's paragraphs are the text's paragraphs, one block each.
+  if (watched == page_->viewport() && page_->isVisible() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+    // The page selects as any read-only text does, so that a drag can take
+    // Church Slavonic text to the clipboard; a click (pressed and released
+    // in one place) starts editing at its letter.
     const auto* e = static_cast<QMouseEvent*>(event);
-    start_editing(page_->cursorForPosition(e->position().toPoint()));
-    return true;
+    const QPoint at = e->position().toPoint();
+    if (e->button() != Qt::LeftButton) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      pressed_at_ = at;
+      return false;
+    }
+    if ((at - pressed_at_).manhattanLength() < QApplication::startDragDistance())
+      start_editing(page_->cursorForPosition(at));
+    return false;
   }
   if (watched == page_ && event->type() == QEvent::KeyPress && page_->isVisible()) {
     // Typing on the page edits: the editor takes the key at the start of the

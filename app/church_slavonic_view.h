@@ -16,9 +16,11 @@
 // Russian looks the same either way). A click on the page, a letter typed on
 // it, or the editor taking the focus, starts editing: the page goes and the
 // editor's cursor is put before the letter that was clicked (or that the
-// page's cursor stands before), where the typed letter then lands.
+// page's cursor stands before), where the typed letter then lands. A drag
+// selects text on the page instead, which the usual keys copy as Unicode.
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include "preview_document.h"
@@ -61,6 +63,8 @@ class ChurchSlavonicView : public QObject {
   // Hides the page and gives the editor the focus; its cursor goes where
   // `at`, a cursor on the page, stands (left where it is when null).
   void start_editing(const QTextCursor& at);
+
+  QPoint pressed_at_;  // where the left button last went down on the page
   bool has_irmologion_text();
 
   TForm1& form_;

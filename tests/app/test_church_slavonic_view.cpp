@@ -4,7 +4,9 @@
 // edit started from it lands, and when it gives way to the editor (a run,
 // typed Russian, the switch off).
 
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -151,6 +153,31 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     // The letters around the edit keep their faces: the titled г is still titled.
     const int g = static_cast<int>(got.indexOf(QString::fromUtf8("г"))) + 1;
     QCOMPARE(QString::fromStdString(t.face_at(g)), QStringLiteral("Irmologion SimplexTitled"));
+  }
+
+  // A drag selects on the page, which stays up, and copies Church Slavonic
+  // text; a click afterwards still starts editing.
+  void a_drag_selects_church_slavonic_text() {
+    load(fixture_path());
+    QTRY_VERIFY(view().shown());
+    QTextEdit& page = view().page();
+    const QTextBlock block = page.document()->firstBlock();
+    QTextCursor from(block), to(block);
+    to.setPosition(block.position() + 5);  // ѿ, a space, м, ѣ and its acute
+    const QPoint start = page.cursorRect(from).center(), end = page.cursorRect(to).center();
+    QTest::mousePress(page.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(page.viewport(), (start + end) / 2);
+    QTest::mouseMove(page.viewport(), end);
+    QTest::mouseRelease(page.viewport(), Qt::LeftButton, {}, end);
+    QVERIFY(view().shown());
+    QCOMPARE(page.textCursor().selectedText(), QString::fromUtf8("\u047F м\u0463\u0301"));
+    page.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("\u047F м\u0463\u0301"));
+    QCOMPARE(form().editor().toPlainText(), kRaw);  // nothing was edited
+
+    QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, start);
+    QTRY_VERIFY(!view().shown());
+    QTRY_VERIFY(form().editor().hasFocus());
   }
 
   // A long document: the page opens on the top after a load, and on the
