@@ -43,6 +43,7 @@
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/working_text.h"
+#include "support/typed_text.h"
 
 using namespace rubrikon;
 
@@ -311,10 +312,7 @@ int main(int argc, char** argv) {
   Data data(2024);
   make_bases(data, dir);
   const std::string bytes = data.text();
-  WorkingText text;
-  CharFormat plain;
-  plain.face = "Times New Roman";
-  text.append_bytes(bytes, text.formats().intern(plain));
+  WorkingText text = bench::plain_document(bytes);
 
   bases::TitleList titles;
   bases::slova_init(dir, titles);
@@ -402,8 +400,7 @@ int main(int argc, char** argv) {
   // (every accent line of the word, the type from what follows). Both runs
   // find the indexes built; the difference is what the marks add to a run.
   auto warm_run = [&](bool marks) {
-    WorkingText t;
-    t.append_bytes(bytes, t.formats().intern(plain));
+    WorkingText t = bench::plain_document(bytes);
     int flagged = 0;
     if (marks)
       for (int p = 1, vowels = 0, first = 0; p <= t.length(); ++p) {

@@ -26,6 +26,7 @@
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/learning/modern_letters.h"
 #include "support/learning_books.h"
+#include "support/typed_text.h"
 
 using namespace rubrikon;
 
@@ -36,26 +37,6 @@ constexpr std::size_t kBytes = 1 << 20;
 
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The page bytes of `doc` with every word in its modern letters; characters
-// outside the page (those the encoding has no byte for) left out.
-void append_typed(const WorkingText& doc, std::string& out) {
-  std::string word;
-  auto flush = [&] {
-    out += learning::modern_letters(word);
-    word.clear();
-  };
-  for (int p = 1; p <= doc.length() && out.size() < kBytes; ++p) {
-    const std::uint8_t b = doc.at(p);
-    if (grabber::is_word_char(b)) {
-      word.push_back(static_cast<char>(b));
-      continue;
-    }
-    flush();
-    if (cp1251::from_unicode(doc.unicode_at(p)) || doc.unicode_at(p) < 0x80) out.push_back(static_cast<char>(b));
-  }
-  flush();
 }
 
 }  // namespace
@@ -75,7 +56,7 @@ int main() {
   std::string typed;
   for (const auto& b : books) {
     if (typed.size() >= kBytes) break;
-    append_typed(load_document(b.string()), typed);
+    bench::append_typed(load_document(b.string()), typed, kBytes);
   }
   typed.resize(std::min(typed.size(), kBytes));
 
@@ -95,10 +76,7 @@ int main() {
       write_file_atomically(db + e.path().filename().string(), data);
     }
 
-  WorkingText text;
-  CharFormat plain;
-  plain.face = "Times New Roman";
-  text.append_bytes(typed, text.formats().intern(plain));
+  WorkingText text = bench::plain_document(typed);
 
   const double t_titles = now();
   bases::TitleList titles;

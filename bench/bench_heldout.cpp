@@ -31,6 +31,7 @@
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/learning/modern_letters.h"
+#include "support/typed_text.h"
 
 using namespace rubrikon;
 
@@ -79,33 +80,15 @@ std::vector<Word> words_of(const WorkingText& t) {
 
 // The page bytes of `doc` up to `limit`, every word in modern letters.
 std::string typed_text(const WorkingText& doc, std::size_t limit) {
-  std::string out, word;
-  auto flush = [&] {
-    out += learning::modern_letters(word);
-    word.clear();
-  };
-  for (int p = 1; p <= doc.length() && out.size() < limit; ++p) {
-    const std::uint8_t b = doc.at(p);
-    if (grabber::is_word_char(b)) {
-      word.push_back(static_cast<char>(b));
-      continue;
-    }
-    flush();
-    // A character the page has no byte for becomes a space, which keeps the
-    // words apart.
-    out.push_back(cp1251::from_unicode(doc.unicode_at(p)) || doc.unicode_at(p) < 0x80 ? static_cast<char>(b) : ' ');
-  }
-  flush();
+  std::string out;
+  bench::append_typed(doc, out, limit);
   // Cut at a word's end.
   while (!out.empty() && grabber::is_word_char(static_cast<std::uint8_t>(out.back()))) out.pop_back();
   return out;
 }
 
 std::vector<Word> convert(const std::string& typed, const std::string& db, bool context_stage) {
-  WorkingText text;
-  CharFormat plain;
-  plain.face = "Times New Roman";
-  text.append_bytes(typed, text.formats().intern(plain));
+  WorkingText text = bench::plain_document(typed);
   bases::TitleList titles;
   bases::slova_init(db, titles);
   Settings settings;
