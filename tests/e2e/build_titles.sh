@@ -3,10 +3,10 @@
 # title table (a form line only for a spelt-out word common enough, placed
 # before the stems, keeping the accent of the first letter), the same bytes
 # twice, the books of another usage listed, a word whose letters the lines
-# leave wrong mended by a whole-word line, an abbreviation two stems share
-# undone into the word the books spell out, a word in numeral letters told
-# from a numeral, and a table it cannot read named with its line, nothing
-# written.
+# leave wrong mended by a whole-word line, a family mostly titled made a
+# stem, an abbreviation two stems share undone into the word the books spell
+# out, a word in numeral letters told from a numeral, and a table it cannot
+# read named with its line, nothing written.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 require_cli
 require_tool python3
@@ -14,12 +14,13 @@ require_tool xz
 src=${RUBRIKON_SOURCE_DIR:?RUBRIKON_SOURCE_DIR is not set}
 make_work
 
-# ѻ҆́ч҃е 12 times (a line of its own), а҆́гг҃лъ 9 times and бг҃ъ once (too few),
-# and ѻ҆́тче spelt out, which no line undoes.
+# ѻ҆́ч҃е 12 times (a line of its own), а҆́гг҃лъ twice (too few), бг҃ъ 8 times
+# (its whole-word line writes it), and ѻ҆́тче spelt out, which no line undoes.
 {
   for _ in $(seq 12); do printf 'ѻ҆́ч҃е '; done
-  for _ in $(seq 9); do printf 'а҆́гг҃лъ '; done
-  printf 'бг҃ъ ѻ҆́тче ѻ҆́тче.\n'
+  for _ in $(seq 2); do printf 'а҆́гг҃лъ '; done
+  for _ in $(seq 8); do printf 'бг҃ъ '; done
+  printf 'ѻ҆́тче ѻ҆́тче.\n'
 } | xz > "$work/book.txt.xz"
 
 cat > "$work/titles.tab" <<'TAB'
@@ -86,14 +87,14 @@ expect_bases "$work/m" " (mended word)"
 
 # Words the table undoes in two ways or that look like numerals: чⷭ҇таѧ is
 # spelt out as чистая, the word the book spells out, not as the чест- of
-# the line before; сн҃а (the letters of 251) is a word, its two-letter
+# the line before (чист- stays a family: more of its words are spelt out); сн҃а (the letters of 251) is a word, its two-letter
 # abbreviation undone into сына, spelt out 10 times; с҃а, one letter under
 # the titla, stays a numeral though стиха is spelt out as often.
 mkdir -p "$work/n"
 {
   for _ in $(seq 12); do printf 'сн҃а с҃а чⷭ҇таѧ '; done
   for _ in $(seq 10); do printf 'сы́на стїха̀ '; done
-  printf 'чи́стаѧ чи́стаѧ.\n'
+  printf 'чи́стаѧ чи́стаѧ чи́стѣ чи́стꙋ.\n'
 } | xz > "$work/n/book.txt.xz"
 printf '[families]\nсын сн 2\nстих с 1\nчест чт 1\nчист чт 1\n[whole]\nбогъ бгъ 2\n' > "$work/n/titles.tab"
 python3 "$src/scripts/build-titles" --table "$work/n/titles.tab" --cli "$cli" --out "$work/n" "$work/n/book.txt.xz" \
@@ -102,6 +103,23 @@ want_main=''
 want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nсына сна 2 Irmologion SimplexTitled\r\nчистая чтая 1 Irmologion SimplexTitled\r\n'
 expect_bases "$work/n" " (numeral letters, two ways)"
 grep -q '1 forms in numeral letters taken as words' "$work/err" || fail "report: $(cat "$work/err")"
+
+# A family the book mostly titles ships as a stem (млⷭ҇рд-, spelt out once
+# in 11); мт҃и is titled 10 times in 13 too, but the verbs in -мати that
+# hold its letters are more of the words: it keeps its whole-word line.
+mkdir -p "$work/f"
+{
+  for _ in $(seq 5); do printf 'млⷭ҇рдїе млⷭ҇рдꙋ '; done
+  for _ in $(seq 10); do printf 'мт҃и '; done
+  printf 'милосе́рдїе прїима́ти ѡ҆бъима́ти понима́ти.\n'
+} | xz > "$work/f/book.txt.xz"
+printf '[families]\nмилосерд млрд 2\nмати мти 2\n' > "$work/f/titles.tab"
+python3 "$src/scripts/build-titles" --table "$work/f/titles.tab" --cli "$cli" --out "$work/f" "$work/f/book.txt.xz" \
+  > "$work/out" 2> "$work/err" || fail "build-titles (families) exited $?: $(cat "$work/err")"
+want_main='милосердие милосердiе 9 Irmologion\r\nмилосерд млрд 2 Irmologion SimplexTitled\r\n'
+want_second='мати мти 2 Irmologion SimplexTitled\r\n'
+expect_bases "$work/f" " (families)"
+grep -q '1 families taken as stems' "$work/err" || fail "report: $(cat "$work/err")"
 
 # A table it cannot read: the file and line named, nothing written.
 while IFS='|' read -r line why; do

@@ -13,13 +13,10 @@
 // and wrong against the same conversion without it, which must be more right
 // than wrong.
 //
-// The titled words' target is not met yet (see the figures): most of the
-// titled words left wrong are words the books of the usage title in one
-// sense and spell out in another (Дх҃ъ, the Spirit, beside дꙋ́хъ; ѻ҆ц҃а̀ beside
-// ѻ҆тца̀), or write in two forms (трⷪ҇цѣ and трⷪ҇це), which the word alone
-// cannot tell. Its test is registered as a known failure
-// (tests/CMakeLists.txt): it fails the run the day the target is met, so
-// that the mark is taken off.
+// Most of the titled words left wrong are words the books of the usage
+// title in one sense and spell out in another (Дх҃ъ, the Spirit, beside
+// дꙋ́хъ; ѻ҆ц҃а̀ beside ѻ҆тца̀), or write in two forms (трⷪ҇цѣ and трⷪ҇це), which
+// the word alone cannot tell.
 //
 // The figures are printed and also written to shipped-targets.txt beside the
 // test binary, because ctest shows the output of passing tests only with -V.
@@ -232,8 +229,7 @@ TEST(ShippedDatabase, TypedCathismaUntitledWordsMeetTheContextTarget) {
   EXPECT_GE(f->untitled.right, kUntitledTarget * f->untitled.total);
 }
 
-// A known failure (see the top of the file): run on its own by ctest.
-TEST(ShippedDatabase, DISABLED_TypedCathismaTitledWordsMeetTheTarget) {
+TEST(ShippedDatabase, TypedCathismaTitledWordsMeetTheTarget) {
   RUBRIKON_SKIP_WITHOUT_CORPUS(RUBRIKON_SHIPPED_TARGETS_CORPUS);
   const Figures* f = figures();
   ASSERT_NE(f, nullptr);
