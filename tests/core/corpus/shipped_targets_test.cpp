@@ -13,7 +13,7 @@
 // and wrong against the same conversion without it, which must be more right
 // than wrong.
 //
-// The 96 % is not met yet (95.9 %, two or three words short): it is registered as a
+// The 96 % is not met yet (95.99 %, one word short): it is registered as a
 // known failure like the titled words' target below.
 //
 // The titled words' target is not met yet (see the figures): most of the
