@@ -568,7 +568,9 @@ std::unordered_map<std::string_view, Handler> build_keywords() {
            r.state().font = p;
          }
        }},
-      {"fs", [](Reader& r, int p, bool has) { r.state().half_points = has ? p : kDefaultHalfPoints; }},
+      // A size of zero or less is no size: such text takes the default, as
+      // it does where no \fs is given.
+      {"fs", [](Reader& r, int p, bool has) { r.state().half_points = has && p > 0 ? p : kDefaultHalfPoints; }},
       {"b", [](Reader& r, int p, bool has) { r.state().bold = on(p, has); }},
       {"i", [](Reader& r, int p, bool has) { r.state().italic = on(p, has); }},
       {"ul", [](Reader& r, int p, bool has) { r.state().underline = on(p, has); }},

@@ -3,8 +3,10 @@
 # title table (a form line only for a spelt-out word common enough, placed
 # before the stems, keeping the accent of the first letter), the same bytes
 # twice, the books of another usage listed, a word whose letters the lines
-# leave wrong mended by a whole-word line, and a table it cannot read named
-# with its line, nothing written.
+# leave wrong mended by a whole-word line, an abbreviation two stems share
+# undone into the word the books spell out, a word in numeral letters told
+# from a numeral, and a table it cannot read named with its line, nothing
+# written.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 require_cli
 require_tool python3
@@ -81,6 +83,25 @@ python3 "$src/scripts/build-titles" --table "$work/m/titles.tab" --cli "$cli" --
 want_main='христовыхъ христовыхъ 6 Irmologion Acute\r\nхрист хрт 2 Irmologion SimplexTitled\r\n'
 want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nхртовы хртwвы 2 Irmologion SimplexTitled\r\n'
 expect_bases "$work/m" " (mended word)"
+
+# Words the table undoes in two ways or that look like numerals: чⷭ҇таѧ is
+# spelt out as чистая, the word the book spells out, not as the чест- of
+# the line before; сн҃а (the letters of 251) is a word, its two-letter
+# abbreviation undone into сына, spelt out 10 times; с҃а, one letter under
+# the titla, stays a numeral though стиха is spelt out as often.
+mkdir -p "$work/n"
+{
+  for _ in $(seq 12); do printf 'сн҃а с҃а чⷭ҇таѧ '; done
+  for _ in $(seq 10); do printf 'сы́на стїха̀ '; done
+  printf 'чи́стаѧ чи́стаѧ.\n'
+} | xz > "$work/n/book.txt.xz"
+printf '[families]\nсын сн 2\nстих с 1\nчест чт 1\nчист чт 1\n[whole]\nбогъ бгъ 2\n' > "$work/n/titles.tab"
+python3 "$src/scripts/build-titles" --table "$work/n/titles.tab" --cli "$cli" --out "$work/n" "$work/n/book.txt.xz" \
+  > "$work/out" 2> "$work/err" || fail "build-titles (numeral letters) exited $?: $(cat "$work/err")"
+want_main=''
+want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nсына сна 2 Irmologion SimplexTitled\r\nчистая чтая 1 Irmologion SimplexTitled\r\n'
+expect_bases "$work/n" " (numeral letters, two ways)"
+grep -q '1 forms in numeral letters taken as words' "$work/err" || fail "report: $(cat "$work/err")"
 
 # A table it cannot read: the file and line named, nothing written.
 while IFS='|' read -r line why; do

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 #include "learning/check_run.h"
@@ -67,6 +68,7 @@ struct Word {
 struct TitledWord {
   std::vector<StageWord> stage_words;
   int occurrences = 0;
+  int usage_occurrences = 0;  // of them in the documents of the usage
   bool learnt = false;  // its lines could be proposed in the last build
 };
 
@@ -236,11 +238,16 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   std::vector<TitledWord> titled;
   for (const WordGroup& g : titled_groups) {
     auto sw = titled_stage_words(g.form);
-    if (!sw.empty()) titled.push_back({std::move(sw), g.occurrences});
+    if (!sw.empty()) titled.push_back({std::move(sw), g.occurrences, g.usage_occurrences});
   }
   result.summary.titled_distinct = static_cast<int>(titled.size());
-  std::stable_sort(titled.begin(), titled.end(),
-                   [](const TitledWord& a, const TitledWord& b) { return a.occurrences > b.occurrences; });
+  // Where two titled words need one key (трⷪ҇це and трⷪ҇цѣ, both left as трце
+  // by the title lines), the one the documents of the usage write the more
+  // often keeps it, as they decide the title lines' shapes; the count in all
+  // documents decides between words those do not hold.
+  std::stable_sort(titled.begin(), titled.end(), [](const TitledWord& a, const TitledWord& b) {
+    return std::tie(a.usage_occurrences, a.occurrences) > std::tie(b.usage_occurrences, b.occurrences);
+  });
 
   ExistingBases existing;
   read_existing(base_dir, existing);

@@ -81,6 +81,7 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
       const auto first = static_cast<std::uint8_t>(bytes[0]);
       (cp1251::lower(first) == first ? t.seen_small : t.seen_capital) = true;
       FormTally& ft = t.forms[key];
+      if (usage) ++ft.usage;
       if (ft.count++ == 0) {
         ft.first = order_;
         ft.sample.bytes = cp1251::lc(bytes);
@@ -93,16 +94,18 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
   }
 }
 
-std::vector<WordGroup> FormCount::majorities() const { return majorities_of(words_); }
-std::vector<WordGroup> FormCount::titled_majorities() const { return majorities_of(titled_); }
+std::vector<WordGroup> FormCount::majorities() const { return majorities_of(words_, false); }
+std::vector<WordGroup> FormCount::titled_majorities() const { return majorities_of(titled_, true); }
 
-std::vector<WordGroup> FormCount::majorities_of(const std::unordered_map<std::string, Tally>& words) {
+std::vector<WordGroup> FormCount::majorities_of(const std::unordered_map<std::string, Tally>& words, bool by_usage) {
   std::vector<std::pair<std::uint32_t, WordGroup>> ordered;
   ordered.reserve(words.size());
   for (const auto& [word, t] : words) {
+    const bool usage = by_usage && t.usage > 0;
+    auto votes = [&](const FormTally& ft) { return usage ? ft.usage : ft.count; };
     const FormTally* best = nullptr;
     for (const auto& [k, ft] : t.forms)
-      if (!best || ft.count > best->count || (ft.count == best->count && ft.first < best->first))
+      if (!best || votes(ft) > votes(*best) || (votes(ft) == votes(*best) && ft.first < best->first))
         best = &ft;
     WordGroup g;
     g.key = word;

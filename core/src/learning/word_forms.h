@@ -60,7 +60,9 @@ class FormCount {
   // One group per word, its majority form decided; a tie goes to the form
   // met first. Groups come in order of their first occurrence.
   std::vector<WordGroup> majorities() const;
-  // The same for the occurrences under a titla, letter numerals among them.
+  // The same for the occurrences under a titla, letter numerals among them;
+  // the majority form counted in the documents of the usage where they hold
+  // the word (the shape the usage writes it in), else in all.
   std::vector<WordGroup> titled_majorities() const;
 
   const ReadCounts& counts() const { return counts_; }
@@ -68,6 +70,7 @@ class FormCount {
  private:
   struct FormTally {
     int count = 0;
+    int usage = 0;            // of them in the documents of the usage
     std::uint32_t first = 0;  // order of the first occurrence
     Form sample;
   };
@@ -79,7 +82,7 @@ class FormCount {
     std::unordered_map<std::string, FormTally> forms;  // by form key
   };
   std::uint8_t face_class(const std::string& face);
-  static std::vector<WordGroup> majorities_of(const std::unordered_map<std::string, Tally>& words);
+  static std::vector<WordGroup> majorities_of(const std::unordered_map<std::string, Tally>& words, bool by_usage);
 
   std::unordered_map<std::string, Tally> words_;
   std::unordered_map<std::string, Tally> titled_;  // by uc of the written letters

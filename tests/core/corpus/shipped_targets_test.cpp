@@ -13,9 +13,6 @@
 // and wrong against the same conversion without it, which must be more right
 // than wrong.
 //
-// The 96 % is not met yet (95.99 %, one word short): it is registered as a
-// known failure like the titled words' target below.
-//
 // The titled words' target is not met yet (see the figures): most of the
 // titled words left wrong are words the books of the usage title in one
 // sense and spell out in another (Дх҃ъ, the Spirit, beside дꙋ́хъ; ѻ҆ц҃а̀ beside
@@ -228,8 +225,7 @@ TEST(ShippedDatabase, TypedCathismaUntitledWordsAndNumeralsMeetTheTargets) {
   EXPECT_GT(f->context_made_right, 2 * f->context_made_wrong);
 }
 
-// A known failure (see the top of the file): run on its own by ctest.
-TEST(ShippedDatabase, DISABLED_TypedCathismaUntitledWordsMeetTheContextTarget) {
+TEST(ShippedDatabase, TypedCathismaUntitledWordsMeetTheContextTarget) {
   RUBRIKON_SKIP_WITHOUT_CORPUS(RUBRIKON_SHIPPED_TARGETS_CORPUS);
   const Figures* f = figures();
   ASSERT_NE(f, nullptr);

@@ -338,6 +338,45 @@ TEST(Learning, WeighsTheSpellOutLineOnTheDocumentsOfTheUsage) {
   }
 }
 
+// A titled word takes the shape the documents of the usage write it in,
+// though another usage writes another more often: its accent (forms of the
+// same letters) and its iat (трⷪ҇це beside трⷪ҇цѣ, both left as трце by the
+// title line); counted over all documents where they are read alike.
+TEST(Learning, TitledWordsTakeTheShapeOfTheUsage) {
+  struct Case {
+    const char* name;
+    std::vector<DocWord> usage, other;
+    const char* typed;
+    Converted usage_shape, majority_shape;
+  };
+  const Case cases[] = {
+      {"an accent", {{"бгородиченъ", ".T....A...."}}, {{"бгородиченъ", ".T......A..", 3}}, "богородичен",
+       {"бгородиченъ", ".T....A...."}, {"бгородиченъ", ".T......A.."}},
+      {"an iat", {{"трце", ".T.."}}, {{"трцэ", ".T..", 3}}, "троице", {"трце", ".T.."}, {"трцэ", ".T.."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool apart : {false, true}) {
+      SCOPED_TRACE(apart ? "other document apart" : "all documents alike");
+      const test::TempDir db;
+      make_database(db, {{"titbasen.txt", {"троиц трц 2 Irmologion SimplexTitled"}},
+                         {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled"}}});
+      const WorkingText usage = document(c.usage), other = document(c.other);
+      Learner learner;
+      learner.read(usage);
+      if (apart)
+        learner.read_other_usage(other);
+      else
+        learner.read(other);
+      write_learnt(learner.learn(db.path()), db.path());
+      const Converted out = convert(db, c.typed);
+      const Converted& want = apart ? c.usage_shape : c.majority_shape;
+      EXPECT_EQ(out.text, want.text);
+      EXPECT_EQ(out.faces, want.faces);
+    }
+  }
+}
+
 // A whole-word line for an untitled word is keyed on its letters; where they
 // are what the title lines leave of a titled word, the commoner keeps them.
 TEST(Learning, AWholeWordLineTakesTheLettersATitledWordIsWrittenWithOnlyWhereItIsCommoner) {

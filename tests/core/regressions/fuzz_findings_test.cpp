@@ -149,3 +149,33 @@ TEST(RegressionTypedText, AnAccentAfterACyrillicMarkIsNoStrayMark) {
   EXPECT_EQ(read_plain_text(write_plain_text(read, TextEncoding::Utf8), PlainReading::Modern).unicode_text(),
             read.unicode_text());
 }
+
+// \fs-1 gave its text a size of -1 half points, which our writer, taking -1
+// for "no size written yet", left out, so the saved document came back at
+// the default size. A size of zero or less is no size: the text takes the
+// default, as where no \fs is given, and saves and reads back as it is.
+TEST(RegressionRtfReader, AFontSizeOfZeroOrLessIsTheDefault) {
+  const struct {
+    const char* label;
+    const char* rtf;
+    int half_points;
+  } cases[] = {
+      {"negative", "{\\rtf1\\fs-1 a}", 24},
+      {"zero", "{\\rtf1\\fs0 a}", 24},
+      {"negative after a size", "{\\rtf1\\fs30 b\\fs-4 a}", 24},
+      {"no parameter", "{\\rtf1\\fs30 b\\fs a}", 24},
+      {"positive", "{\\rtf1\\fs30 a}", 30},
+      {"the fuzzer's document", "{\\rtf1\\ansiplain\\fs-1 a\\fs banf99 cin4 {}\\plain\\fs-4 a\\fs banf99 c\\ d\\sect\\page}",
+       24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const WorkingText t = read_rtf(c.rtf, "case.rtf");
+    const int last = t.length();
+    ASSERT_GE(last, 1);
+    EXPECT_EQ(t.format_at(last).half_points, c.half_points);
+    const WorkingText back = read_rtf(write_rtf(t), "back.rtf");
+    ASSERT_EQ(back.length(), t.length());
+    for (int p = 1; p <= t.length(); ++p) EXPECT_EQ(back.format_at(p).half_points, t.format_at(p).half_points) << p;
+  }
+}
