@@ -346,6 +346,17 @@ TEST_F(ContextMaintenance, SortMergesTheRecords) {
   EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
 }
 
+// A pair of neighbours is one record like any other: merged whatever its
+// case, and kept apart from the single neighbour and the other order.
+TEST_F(ContextMaintenance, SortMergesPairRecords) {
+  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже и", "МЯ МЯ` 1 BEFORE БОЖЕ И", "мя мя` 5 before боже",
+                            "мя мя` 1 before и боже", "мя мя` 2 after , спаси"});
+  maintenance::sort_bases(db.path(), settings);
+  EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси",
+                                                                 "мя мя` 5 before боже", "мя мя` 4 before боже и",
+                                                                 "мя мя` 1 before и боже"}));
+}
+
 TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 2 beside и"});
   const std::string before = db.read_raw("ctxbasen.txt");
