@@ -607,7 +607,6 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
         return it == kept.end() ? nullptr : it->second;
       };
       const bool after = how[0] == 'a';
-      const std::size_t pairs_from = rows.size();
       for (const auto& kv : map) {
         if (!is_pair(kv.first)) continue;
         std::int64_t sum = 0;
@@ -628,7 +627,6 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
         }
         rows.push_back(&kv);
       }
-      (void)pairs_from;
       std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
       for (const auto* kv : rows)
         for (std::size_t i = 0; i < kv->second.size(); ++i) {
