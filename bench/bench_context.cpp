@@ -5,7 +5,8 @@
 // chosen form is exactly the written one; "changed" the words where the rule
 // differs from the commonest form (what one form per word gives), and how
 // many of those it made right and wrong. The base lines each variant would
-// ship are counted too.
+// ship are counted too. CONTEXT_ONLY=TEXT,... runs only the variants whose
+// name holds one of them.
 //
 // Usage: bench_context [DOCUMENT...]; without arguments the psalter and
 // gospels document of the corpus.
@@ -31,6 +32,14 @@ double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A form's letters without their marks.
+std::string letters_of(const std::string& form) {
+  std::string out;
+  for (const char c : form)
+    if (c != '\'' && c != '`' && c != '^' && c != ')' && c != '~') out.push_back(c);
+  return out;
+}
+
 bool held_out(int paragraph) { return (paragraph / 40) % 5 == 2; }
 
 struct Variant {
@@ -46,6 +55,13 @@ struct Variant {
   bool prune_by_classes = false;
   bool stops = false;  // the stops as one class (ContextModel::set_stops)
   double class_margin = -1;
+  bool pairs = false;  // neighbour pairs (ContextModel::set_pairs)
+  double pair_inner = 10;
+  std::int64_t pair_confirming = 1000000000, min_pair = 1;
+  double left_weight = 1, right_weight = 1;
+  double direct = -1, pair_margin = -1;
+  double keep_margin = 0;
+  int coarse = 0;  // the coarser classes (ContextModel::set_coarse_classes)
 };
 
 }  // namespace
@@ -86,13 +102,15 @@ int main(int argc, char** argv) {
   learnt_words = static_cast<long long>(train.size());
   // One model learnt per setting of the classes, when a variant needs it.
   std::map<int, ContextModel> learnt;
-  auto model_for = [&](int classes, bool stops) -> ContextModel& {
-    const int key = classes * 2 + (stops ? 1 : 0);
+  auto model_for = [&](int classes, bool stops, bool pairs, int coarse) -> ContextModel& {
+    const int key = coarse * 1000 + classes * 4 + (stops ? 1 : 0) + (pairs ? 2 : 0);
     auto it = learnt.find(key);
     if (it == learnt.end()) {
       it = learnt.emplace(key, ContextModel{}).first;
       it->second.set_classes(classes);
       it->second.set_stops(stops);
+      it->second.set_pairs(pairs);
+      it->second.set_coarse_classes(coarse);
       const double l0 = now();
       it->second.learn(train);
       std::printf("learnt from %lld words (%zu distinct) in %.2f s, classes %d\n", learnt_words, it->second.words(),
@@ -168,18 +186,83 @@ int main(int argc, char** argv) {
       {"NB k=10 m0.5 dec/10, back-off 2 letters", Rule::NaiveBayes, 1, 10, 10, 0.5, 2},
       {"NB k=10 m0.5 dec/10, back-off 3 letters", Rule::NaiveBayes, 1, 10, 10, 0.5, 3},
       {"NB k=10 m0 dec/10, back-off 2 letters", Rule::NaiveBayes, 1, 10, 10, 0, 2},
+      {"before pairs: k=5 m0.7 dec/10 classes>=3 stops m2", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0},
+      {"pairs, k=5, k2=10", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 10},
+      {"pairs, k=5, k2=5", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 5},
+      {"pairs, k=5, k2=20", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"pairs, k=5, k2=10 seen>=2", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 10, 1000000000, 2},
+      {"pairs, k=5, k2=10 seen>=3", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 10, 1000000000, 3},
+      {"pairs, k=5, or >= 20 k2=10", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 10, 20},
+      {"pairs, k=5, k2=40", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 40},
+      {"pairs, k=5, k2=20 seen>=2", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 2},
+      {"pairs, k=5, k2=20 m0.5", Rule::NaiveBayes, 1, 10, 5, 0.5, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"pairs, k=5, k2=20 m1", Rule::NaiveBayes, 1, 10, 5, 1.0, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"pairs, k=5, k2=20 cm1.5", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 1.5, true, 20},
+      {"pairs k2=20, k=3 for all neighbours", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"pairs, k=5, k2=20 k8", Rule::NaiveBayes, 1, 10, 8, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"pairs, k=5, k2=20 inner5", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 5, 3, false, true, 2.0, true, 20},
+      {"pairs, k=5, k2=20 inner20", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 20, 3, false, true, 2.0, true, 20},
+      {"pairs, k2=40 k3", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 40},
+      {"pairs, k2=20 k2", Rule::NaiveBayes, 1, 10, 2, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"pairs, k2=20 k3 inner5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 5, 3, false, true, 2.0, true, 20},
+      {"pairs, k2=20 k3 seen>=2", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 2},
+      {"pairs, k2=20 k3 m0.6", Rule::NaiveBayes, 1, 10, 3, 0.6, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"pairs, k2=20 k3 m0.8", Rule::NaiveBayes, 1, 10, 3, 0.8, 3, true, 10, 3, false, true, 2.0, true, 20},
+      {"k=3 without pairs", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, false, 20},
+      {"pairs k=3, other neighbours k=1", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 1, -1},
+      {"pairs k=3, other neighbours k=10", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 10, -1},
+      {"pairs k=3, other neighbours k=30", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 30, -1},
+      {"pairs k=3, e^0.4 when a pair speaks", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, 0.4},
+      {"pairs k=3, e^1 when a pair speaks", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, 1.0},
+      {"pairs k=3, e^1.5 when a pair speaks", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, 1.5},
+      {"pairs k=3, neighbours under 10 kept by e^0.3", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, -1, 0.3},
+      {"pairs k=3, neighbours under 10 kept by e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, -1, 0.7},
+      {"pairs k=3, neighbours under 10 kept by e^0.2", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, -1, 0.2},
+      {"pairs k=5, neighbours under 10 kept by e^0.7", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, -1, 0.7},
+      {"pairs k2=20, endings and stops k=3, other neighbours k=5 (shipped)", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1},
+      {"pairs k2=20, endings k=3, others k=4", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 4, -1},
+      {"shipped, neighbours under 10 kept only when they call for another form by e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0.7},
+      {"shipped, classes of the last 2 letters too", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 2},
+      {"shipped, classes of the last letter too", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 1},
+      {"shipped, endings used from 2", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 2, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0},
+      {"shipped, endings used from 5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 5, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0},
+      {"shipped, classes alone e^1.5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 1.5, true, 20, 1000000000, 1, 1, 1, 5, -1, 0},
+      {"shipped, classes alone e^2.5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.5, true, 20, 1000000000, 1, 1, 1, 5, -1, 0},
+      {"shipped, pairs drawn by 30", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 30, 1000000000, 1, 1, 1, 5, -1, 0},
+      {"shipped, words within endings drawn by 5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 5, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0},
+      {"shipped, words within endings drawn by 20", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 20, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0},
+      {"side weights, k=5, no pairs, l1.2 r1", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, false, 10, 1000000000, 1, 1.2, 1},
+      {"side weights, k=5, no pairs, l1 r1.2", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, false, 10, 1000000000, 1, 1, 1.2},
+      {"side weights, k=5, no pairs, l0.8 r1", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, false, 10, 1000000000, 1, 0.8, 1},
+      {"side weights, k=5, no pairs, l1 r0.8", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, false, 10, 1000000000, 1, 1, 0.8},
   };
 
   // CONTEXT_ERRORS=NAME prints the commonest wrong choices of that variant.
   const char* errors = std::getenv("CONTEXT_ERRORS");
   std::map<std::string, long long> wrong;
+  // CONTEXT_ONLY=TEXT,TEXT...: only the variants whose name holds one of them.
+  const char* only = std::getenv("CONTEXT_ONLY");
   for (const Variant& v : variants) {
-    ContextModel& full = model_for(v.classes, v.stops);
+    if (only) {
+      bool hit = false;
+      const std::string list = only, name = v.name;
+      for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from && name.find(list.substr(from, comma - from)) != std::string::npos) hit = true;
+        from = comma + 1;
+      }
+      if (!hit) continue;
+    }
+    ContextModel& full = model_for(v.classes, v.stops, v.pairs, v.coarse);
     const double s0 = now();
     full.set_smoothing(v.smooth);
     full.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
     full.set_prune_by_classes(v.prune_by_classes);
     full.set_margin(v.margin);
+    full.set_pairs(v.pairs, v.pair_inner, v.pair_confirming, v.min_pair);
+    full.set_direct_smoothing(v.direct);
+    full.set_pair_margin(v.pair_margin);
+    full.set_keep_margin(v.keep_margin);
     const std::vector<std::string> lines = full.lines(v.min_neighbour, v.min_confirming);
     ContextModel shipped;
     std::size_t bytes = 0;
@@ -193,6 +276,7 @@ int main(int argc, char** argv) {
         f.push_back(line.substr(from, sp - from));
       f.push_back(line.substr(from));
       const std::int64_t n = std::stoll(f[2]);
+      if (f.size() == 6) f[4] += ' ' + f[5];
       if (f.size() == 3)
         shipped.add(f[0], f[1], n);
       else if (f[3] == "after")
@@ -206,16 +290,23 @@ int main(int argc, char** argv) {
     shipped.finish();
     shipped.set_smoothing(v.smooth);
     shipped.set_margin(v.margin);
-    long long words = 0, known = 0, right = 0, changed = 0, made_right = 0, made_wrong = 0;
+    shipped.set_weights(v.left_weight, v.right_weight);
+    shipped.set_direct_smoothing(v.direct);
+    shipped.set_pair_margin(v.pair_margin);
+    shipped.set_coarse_classes(v.coarse);
+
+    shipped.set_pairs(v.pairs, v.pair_inner, v.pair_confirming, v.min_pair);
+    long long words = 0, known = 0, right = 0, changed = 0, made_right = 0, made_wrong = 0, letters_right = 0;
     for (const Occurrence& o : test) {
       if (o.form.empty()) continue;  // titled, numerals
       ++words;
       const std::string* majority = full.choose(o.word, {}, {}, Rule::Majority);
       if (!majority) continue;
       ++known;
-      const std::string* pick = shipped.choose(o.word, o.prev, o.next, v.rule);
+      const std::string* pick = shipped.choose(o.word, o.prev, o.next, v.rule, 0, o.prev2, o.next2);
       if (!pick) pick = majority;
       right += *pick == o.form;
+      letters_right += letters_of(*pick) == letters_of(o.form);
       if (errors && *pick != o.form && v.name == std::string_view(errors))
         ++wrong[o.word + ' ' + o.form + " <- " + *pick + (*majority == o.form ? " (majority right)" : "")];
       if (*pick != *majority) {
@@ -225,9 +316,9 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("%-40s right %6.2f %% of %lld untitled words (%6.2f %% of the %lld known); changed %lld: "
-                "%lld made right, %lld made wrong; base %zu lines, %.1f MB (%.2f s)\n",
+                "%lld made right, %lld made wrong; letters right %.2f %%; base %zu lines, %.1f MB (%.2f s)\n",
                 v.name, 100.0 * right / words, words, 100.0 * right / known, known, changed, made_right, made_wrong,
-                lines.size(), bytes / 1e6, now() - s0);
+                100.0 * letters_right / words, lines.size(), bytes / 1e6, now() - s0);
   }
   std::vector<std::pair<long long, std::string>> top;
   for (const auto& [k, n] : wrong) top.emplace_back(n, k);

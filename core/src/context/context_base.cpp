@@ -37,6 +37,19 @@ constexpr Mark kMarks[] = {
     {"IRMOLOGION EROK", "~"},
 };
 
+bool is_word_token(std::string_view t) {
+  return !t.empty() && grabber::is_word_char(static_cast<std::uint8_t>(t[0]));
+}
+
+bool is_pair(std::string_view neighbour) { return neighbour.find(' ') != std::string_view::npos; }
+
+// The neighbour of a pair next to the word: the last of a pair before it
+// (after PREV2 PREV), the first of one after it (before NEXT NEXT2).
+std::string_view near_of(std::string_view pair, bool after) {
+  const std::size_t sp = pair.find(' ');
+  return after ? pair.substr(sp + 1) : pair.substr(0, sp);
+}
+
 bool is_mark_char(char c) { return c == '\'' || c == '`' || c == '^' || c == ')' || c == '~'; }
 
 bool is_blank(std::uint8_t b) { return b == ' ' || b == '\t' || b == 0xA0; }
@@ -170,6 +183,14 @@ std::vector<Occurrence> occurrences(const WorkingText& text,
     p = e;
   }
   if (!out.empty()) out.back().next = first.empty() ? std::string(kEdge) : first;
+  // The second neighbours: past a word, its own neighbour on that side; past
+  // a punctuation mark, the word beyond it.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    Occurrence& o = out[i];
+    if (i > 0 && o.prev != kEdge) o.prev2 = is_word_token(o.prev) ? out[i - 1].prev : out[i - 1].word;
+    if (i + 1 < out.size() && o.next != kEdge)
+      o.next2 = is_word_token(o.next) ? out[i + 1].next : out[i + 1].prev == kEdge ? std::string(kEdge) : out[i + 1].word;
+  }
   return out;
 }
 
@@ -232,7 +253,7 @@ void ContextModel::finish() {
     for (const auto* side : {&w.after, &w.before}) {
       sum.assign(w.forms.size(), 0);
       for (const auto& [nb, v] : *side) {
-        if (is_class(nb)) continue;  // its words are counted already
+        if (is_class(nb) || is_pair(nb)) continue;  // its words are counted already
         for (std::size_t i = 0; i < v.size(); ++i) sum[i] += v[i];
       }
       for (std::size_t i = 0; i < sum.size(); ++i) w.count[i] = std::max(w.count[i], sum[i]);
@@ -240,14 +261,13 @@ void ContextModel::finish() {
   }
 }
 
-namespace {
 
-bool is_word_token(std::string_view t) {
-  return !t.empty() && grabber::is_word_char(static_cast<std::uint8_t>(t[0]));
+
+std::string ContextModel::coarse_class_of(std::string_view nb) const {
+  if (coarse_ <= 0 || classes_ <= 0 || !is_word_token(nb)) return {};
+  const std::size_t n = std::min(nb.size(), static_cast<std::size_t>(coarse_));
+  return "--" + std::string(nb.substr(nb.size() - n));
 }
-
-}  // namespace
-
 
 std::string ContextModel::class_of(std::string_view nb) const {
   if (classes_ != 0 && stops_ && nb.size() == 1 && std::string_view(".;:!?").find(nb[0]) != std::string_view::npos)
@@ -267,8 +287,34 @@ void ContextModel::learn(const std::vector<Occurrence>& words) {
     if (classes_ != 0) {
       if (const std::string c = class_of(o.prev); !c.empty()) add(o.word, o.form, 1, c, {});
       if (const std::string c = class_of(o.next); !c.empty()) add(o.word, o.form, 1, {}, c);
+      if (const std::string c = coarse_class_of(o.prev); !c.empty()) add(o.word, o.form, 1, c, {});
+      if (const std::string c = coarse_class_of(o.next); !c.empty()) add(o.word, o.form, 1, {}, c);
+    }
+    if (pairs_) {
+      if (!o.prev2.empty()) add(o.word, o.form, 1, o.prev2 + ' ' + o.prev, {});
+      if (!o.next2.empty()) add(o.word, o.form, 1, {}, o.next + ' ' + o.next2);
     }
   }
+}
+
+struct Smoothing {
+  double smooth, inner, margin;
+  std::int64_t min_class;
+  double class_margin;  // the margin when no neighbour of its own has a record
+  double pair_inner = 10;
+  double weight[2] = {1, 1};  // of the evidence of each side
+  double direct = -1;         // the smoothing of a neighbour without a class (-1: smooth)
+  double pair_margin = -1;    // the margin when a pair speaks (-1: margin)
+};
+
+Smoothing ContextModel::smoothing() const {
+  Smoothing p{smooth_, inner_, margin_, min_class_, class_margin_ < 0 ? margin_ : class_margin_};
+  p.pair_inner = pair_inner_;
+  p.weight[0] = weight_[0];
+  p.weight[1] = weight_[1];
+  p.direct = direct_;
+  p.pair_margin = pair_margin_;
+  return p;
 }
 
 namespace {
@@ -280,18 +326,15 @@ std::size_t commonest(const WordForms& w) {
   return best;
 }
 
-// What one side tells: the neighbour's records and its class's (either may
-// be missing).
+// What one side tells: the neighbour's records, its class's and those of
+// the neighbour together with the one beyond it (any may be missing).
 struct SideCounts {
   const std::vector<std::int64_t>* exact = nullptr;
   const std::vector<std::int64_t>* cls = nullptr;
+  const std::vector<std::int64_t>* pair = nullptr;
+  const std::vector<std::int64_t>* coarse = nullptr;  // the class of the shorter ending
 };
 
-struct Smoothing {
-  double smooth, inner, margin;
-  std::int64_t min_class;
-  double class_margin;  // the margin when no neighbour of its own has a record
-};
 
 std::int64_t at(const std::vector<std::int64_t>* v, std::size_t i) { return v && i < v->size() ? (*v)[i] : 0; }
 
@@ -308,20 +351,39 @@ double sum_of(const std::vector<std::int64_t>* v) {
 // is not judged by a handful of them. With the neighbour's class, the share
 // is the class's so smoothed, times the neighbour's share of the form's
 // occurrences in that class, drawn towards the neighbour's share of the
-// class (by `inner`). The commonest form (`common`) stays unless another
-// that `may` accepts scores clearly higher.
+// class (by `inner`); a neighbour pair refines the share of its nearer
+// neighbour the same way (by `pair_inner`). The commonest form (`common`)
+// stays unless another that `may` accepts scores clearly higher.
 template <class May, std::size_t N>
 std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::size_t common, const Smoothing& p,
                        May may) {
   double all = 0;
   for (auto c : w.count) all += static_cast<double>(c);
   if (all <= 0) return common;
-  double exact_sum[N], cls_sum[N];
-  bool use_class[N];
+  // Per side the levels that speak, coarsest first, with their sums.
+  struct Level {
+    const std::vector<std::int64_t>* v;
+    double sum, k;
+  };
+  Level levels[N][4];
+  std::size_t depth[N];
+  bool own = false, pair = false;
   for (std::size_t k = 0; k < N; ++k) {
-    exact_sum[k] = sum_of(sides[k].exact);
-    cls_sum[k] = sum_of(sides[k].cls);
-    use_class[k] = sides[k].cls && cls_sum[k] >= static_cast<double>(std::max<std::int64_t>(1, p.min_class));
+    depth[k] = 0;
+    pair = pair || sides[k].pair;
+    const double cls_sum = sum_of(sides[k].cls), coarse_sum = sum_of(sides[k].coarse);
+    auto push = [&](const std::vector<std::int64_t>* v, double sum, double inner) {
+      const double first = v == sides[k].cls || v == sides[k].coarse || p.direct < 0 ? p.smooth : p.direct;
+      const double by = depth[k] == 0 ? first : inner;
+      levels[k][depth[k]] = {v, sum, by};
+      ++depth[k];
+    };
+    const double enough = static_cast<double>(std::max<std::int64_t>(1, p.min_class));
+    if (sides[k].coarse && coarse_sum >= enough) push(sides[k].coarse, coarse_sum, p.smooth);
+    if (sides[k].cls && cls_sum >= enough) push(sides[k].cls, cls_sum, p.inner);
+    if (sides[k].exact) push(sides[k].exact, sum_of(sides[k].exact), p.inner);
+    if (sides[k].pair) push(sides[k].pair, sum_of(sides[k].pair), p.pair_inner);
+    own = own || sides[k].exact || sides[k].pair;
   }
   std::size_t best = common;
   double top = -1e300, now = -1e300;
@@ -330,44 +392,51 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
     if (c <= 0 || !may(i)) continue;
     double s = std::log(c);
     for (std::size_t k = 0; k < N; ++k) {
-      const auto* exact = sides[k].exact;
-      if (use_class[k]) {
-        const double m = static_cast<double>(at(sides[k].cls, i));
-        s += std::log((m + p.smooth * cls_sum[k] / all + 1e-9) / (c + p.smooth));
-        if (exact)
-          s += std::log((static_cast<double>(at(exact, i)) + p.inner * exact_sum[k] / cls_sum[k] + 1e-9) /
-                        (m + p.inner));
-      } else if (exact) {
-        s += std::log((static_cast<double>(at(exact, i)) + p.smooth * exact_sum[k] / all + 1e-9) / (c + p.smooth));
+      double parent = c, parent_sum = all, side = 0;
+      for (std::size_t d = 0; d < depth[k]; ++d) {
+        const Level& l = levels[k][d];
+        const double x = static_cast<double>(at(l.v, i));
+        side += std::log((x + l.k * l.sum / parent_sum + 1e-9) / (parent + l.k));
+        parent = x;
+        parent_sum = l.sum;
       }
+      s += p.weight[k < 2 ? k : 1] * side;
     }
     if (s > top) top = s, best = i;
     if (i == common) now = s;
   }
-  bool own = false;
-  for (std::size_t k = 0; k < N; ++k) own = own || sides[k].exact;
-  return top - now < (own ? p.margin : p.class_margin) ? common : best;
+  const double margin = pair && p.pair_margin >= 0 ? p.pair_margin : own ? p.margin : p.class_margin;
+  return top - now < margin ? common : best;
 }
 
 }  // namespace
 
 const std::string* ContextModel::choose(std::string_view word, std::string_view prev, std::string_view next,
-                                        Rule rule, int letters) const {
+                                        Rule rule, int letters, std::string_view prev2,
+                                        std::string_view next2, int accented) const {
   const WordForms* w = find(word);
   if (!w || w->forms.empty()) return nullptr;
   // The forms that may be taken: all, or those of `letters` letters (the
   // first 64 forms of a word; no word has nearly so many).
   std::uint64_t may_mask = ~std::uint64_t{0};
-  if (letters > 0) {
+  if (letters > 0 || accented >= 0) {
     may_mask = 0;
     for (std::size_t i = 0; i < w->forms.size() && i < 64; ++i) {
+      const std::string& f = w->forms[i];
       int n = 0;
-      for (const char c : w->forms[i]) n += !is_mark_char(c);
-      if (n == letters) may_mask |= std::uint64_t{1} << i;
+      bool accent_there = false;
+      for (std::size_t j = 0; j < f.size(); ++j) {
+        if (is_mark_char(f[j])) {
+          if (n - 1 == accented && (f[j] == '\'' || f[j] == '`' || f[j] == '^')) accent_there = true;
+          continue;
+        }
+        ++n;
+      }
+      if ((letters <= 0 || n == letters) && (accented < 0 || accent_there)) may_mask |= std::uint64_t{1} << i;
     }
     if (may_mask == 0) return nullptr;
   }
-  auto may_at = [&](std::size_t i) { return i < 64 ? ((may_mask >> i) & 1) != 0 : letters == 0; };
+  auto may_at = [&](std::size_t i) { return i < 64 ? ((may_mask >> i) & 1) != 0 : letters <= 0 && accented < 0; };
   auto commonest = [&](const WordForms& f) {
     std::size_t best = f.forms.size();
     for (std::size_t i = 0; i < f.forms.size(); ++i)
@@ -395,12 +464,21 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   };
   const auto* left_class = class_side(w->after, prev);
   const auto* right_class = class_side(w->before, next);
+  auto coarse_side = [&](const StringMap<std::vector<std::int64_t>>& side,
+                         std::string_view nb) -> const std::vector<std::int64_t>* {
+    if (!hier_ || coarse_ <= 0) return nullptr;
+    const auto it = side.find(coarse_class_of(nb));
+    return it == side.end() ? nullptr : &it->second;
+  };
+  const auto* left_coarse = rule == Rule::NaiveBayes ? coarse_side(w->after, prev) : nullptr;
+  const auto* right_coarse = rule == Rule::NaiveBayes ? coarse_side(w->before, next) : nullptr;
   const std::size_t forms = w->forms.size();
   auto at = [](const std::vector<std::int64_t>* v, std::size_t i) -> std::int64_t {
     return v && i < v->size() ? (*v)[i] : 0;
   };
   // Without a record of either neighbour: the commonest form.
-  if (!left && !right && !left_class && !right_class) return &w->forms[commonest(*w)];
+  if (!left && !right && !left_class && !right_class && !left_coarse && !right_coarse)
+    return &w->forms[commonest(*w)];
   std::size_t best = commonest(*w);
   if (rule == Rule::PlainVote || rule == Rule::Vote) {
     std::int64_t top = 0;
@@ -434,8 +512,20 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
     }
     return &w->forms[gain < margin_ ? common : pick];
   }
-  const SideCounts sides[2] = {{left, left_class}, {right, right_class}};
-  return &w->forms[bayes_pick(*w, sides, commonest(*w), {smooth_, inner_, margin_, min_class_, class_margin_ < 0 ? margin_ : class_margin_}, may_at)];
+  const std::vector<std::int64_t>*left_pair = nullptr, *right_pair = nullptr;
+  if (rule == Rule::NaiveBayes) {
+    std::string key;
+    if (!prev2.empty()) {
+      key.assign(prev2).append(1, ' ').append(prev);
+      if (const auto it = w->after.find(key); it != w->after.end()) left_pair = &it->second;
+    }
+    if (!next2.empty()) {
+      key.assign(next).append(1, ' ').append(next2);
+      if (const auto it = w->before.find(key); it != w->before.end()) right_pair = &it->second;
+    }
+  }
+  const SideCounts sides[2] = {{left, left_class, left_pair, left_coarse}, {right, right_class, right_pair, right_coarse}};
+  return &w->forms[bayes_pick(*w, sides, commonest(*w), smoothing(), may_at)];
 }
 
 std::int64_t ContextModel::count_of(const std::string& word, const std::string& form, std::string_view side,
@@ -472,13 +562,13 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
       for (const auto& kv : map) {
         std::int64_t sum = 0;
         for (auto c : kv.second) sum += c;
-        if (sum < min_neighbour) continue;
+        if (sum < min_neighbour || is_pair(kv.first)) continue;
         if (is_class(kv.first) && sum < min_class_) continue;
         if (sum < min_confirming && prune_by_classes_) {
           // This side alone: does the record change the choice from what its
           // class (or, without one, the commonest form) gives?
           const std::size_t common = commonest(w);
-          const Smoothing p{smooth_, inner_, margin_, min_class_, class_margin_ < 0 ? margin_ : class_margin_};
+          const Smoothing p = smoothing();
           auto any = [](std::size_t) { return true; };
           const std::vector<std::int64_t>* cls = nullptr;
           if (!is_class(kv.first))
@@ -493,16 +583,47 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
           double all = 0;
           for (auto c : w.count) all += static_cast<double>(c);
           const double share = all > 0 ? static_cast<double>(sum) / all : 0;
+          const double k = direct_ < 0 ? smooth_ : direct_;  // as the choice smooths a neighbour on its own
           std::size_t best = common;
-          double top = -1e300;
+          double top = -1e300, now = -1e300;
           for (std::size_t i = 0; i < w.forms.size(); ++i) {
             const double c = static_cast<double>(w.count[i]);
             if (c <= 0) continue;
             const double v = i < kv.second.size() ? static_cast<double>(kv.second[i]) : 0;
-            const double sc = std::log(c) + std::log((v + smooth_ * share + 1e-9) / (c + smooth_));
+            const double sc = std::log(c) + std::log((v + k * share + 1e-9) / (c + k));
             if (sc > top) top = sc, best = i;
+            if (i == common) now = sc;
           }
-          if (best == common) continue;
+          if (best == common || top - now < keep_margin_) continue;
+        }
+        rows.push_back(&kv);
+      }
+      // A pair of neighbours is kept when it is seen often or changes what
+      // the records kept so far give for this side.
+      std::unordered_map<std::string_view, const std::vector<std::int64_t>*> kept;
+      for (const auto* kv : rows) kept.emplace(kv->first, &kv->second);
+      auto kept_of = [&](std::string_view nb) -> const std::vector<std::int64_t>* {
+        const auto it = kept.find(nb);
+        return it == kept.end() ? nullptr : it->second;
+      };
+      const bool after = how[0] == 'a';
+      for (const auto& kv : map) {
+        if (!is_pair(kv.first)) continue;
+        std::int64_t sum = 0;
+        for (auto c : kv.second) sum += c;
+        if (sum < std::max(min_neighbour, min_pair_)) continue;
+        if (sum < pair_confirming_) {
+          const std::string_view near = near_of(kv.first, after);
+          const auto* exact = kept_of(near);
+          const std::string cls_name = class_of(near), coarse_name = coarse_class_of(near);
+          const auto* cls = cls_name.empty() ? nullptr : kept_of(cls_name);
+          const auto* coarse = coarse_name.empty() ? nullptr : kept_of(coarse_name);
+          const SideCounts with[1] = {{exact, cls, &kv.second, coarse}};
+          const SideCounts without[1] = {{exact, cls, nullptr, coarse}};
+          auto any = [](std::size_t) { return true; };
+          const Smoothing p = smoothing();
+          const std::size_t common = commonest(w);
+          if (bayes_pick(w, with, common, p, any) == bayes_pick(w, without, common, p, any)) continue;
         }
         rows.push_back(&kv);
       }
@@ -559,12 +680,13 @@ ContextModel read_context_base(const std::string& path) {
     std::size_t count = 0, from = 0;
     for (;;) {
       const std::size_t sp = raw.find(' ', from);
-      if (count == fields.size()) throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR]");
+      if (count == fields.size()) throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR [NEIGHBOUR]]");
       fields[count++] = raw.substr(from, sp == std::string_view::npos ? std::string_view::npos : sp - from);
       if (sp == std::string_view::npos) break;
       from = sp + 1;
     }
-    if (count != 3 && count != 5) throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR]");
+    if (count != 3 && count != 5 && count != 6)
+      throw bad("expected WORD FORM COUNT [after|before NEIGHBOUR [NEIGHBOUR]]");
     for (std::size_t f = 0; f < count; ++f)
       if (fields[f].empty()) throw bad("an empty field");
     auto lower_into = [](std::string& out, std::string_view in) {
@@ -583,6 +705,11 @@ ContextModel read_context_base(const std::string& path) {
       continue;
     }
     lower_into(neighbour, fields[4]);
+    if (count == 6) {
+      std::string second;
+      lower_into(second, fields[5]);
+      neighbour.append(1, ' ').append(second);
+    }
     const std::string_view how = fields[3];
     auto is = [&](std::string_view w) {
       if (how.size() != w.size()) return false;

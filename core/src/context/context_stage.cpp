@@ -98,17 +98,18 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       if (ctx.should_stop()) break;
       ctx.report(o.start + o.length);
       if (o.form.empty()) continue;
-      const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length);
-      if (!form) continue;
-      letters_of(*form, letters);
-      if (static_cast<int>(letters.size()) != o.length) continue;
-      // The user's stress mark fixed where this word's accent stands: only a
-      // form with its accent on the marked letter may change the word. On a
+      // The user's stress mark fixed where this word's accent stands: the
+      // form is chosen among those with an accent on the marked letter. On a
       // letter that ends the word, acute or grave follow what comes next (the
       // accent stage placed them so), only a circumflex comes from the form.
       const int marked = accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)
                              ? first_stress_mark(text, o.start, o.start + o.length)
                              : 0;
+      const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length, o.prev2,
+                                             o.next2, marked ? marked - o.start : -1);
+      if (!form) continue;
+      letters_of(*form, letters);
+      if (static_cast<int>(letters.size()) != o.length) continue;
       if (marked && !accented(letters[static_cast<std::size_t>(marked - o.start)])) continue;
       const int keep = marked == o.start + o.length - 1 &&
                                letters[static_cast<std::size_t>(marked - o.start)].face.find("Circumflex") ==

@@ -34,6 +34,17 @@ TEST(ContextWords, NeighboursAreWordsPunctuationAndEdges) {
                                             "$<и>мя 1", "и<мя>$ 1"}));
 }
 
+// The neighbours beyond: past a word its own neighbour on that side, past a
+// punctuation mark the word beyond it, nothing past a paragraph's edge.
+TEST(ContextWords, SecondNeighboursLookPastTheFirst) {
+  const WorkingText t = make_text("Спаси мя, Боже (мя)\r\nИ мя");
+  std::vector<std::string> seen;
+  for (const Occurrence& o : occurrences(t))
+    seen.push_back(cp1251::to_utf8(o.prev2 + "|" + o.prev + "<" + o.word + ">" + o.next + "|" + o.next2));
+  EXPECT_EQ(seen, (std::vector<std::string>{"|$<спаси>мя|,", "$|спаси<мя>,|боже", "мя|,<боже>(|мя",
+                                            "боже|(<мя>)|$", "|$<и>мя|$", "$|и<мя>$|"}));
+}
+
 // The key is the modern-letter form, the form keeps letters and marks, a
 // titled word or one with digits has no form.
 TEST(ContextWords, KeysAndForms) {
@@ -73,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ContextBaseBadLine,
     ::testing::Values(BadLine{"TooFewFields", "мя мя`", "expected WORD FORM COUNT"},
                       BadLine{"FourFields", "мя мя` 2 after", "expected WORD FORM COUNT"},
+                      BadLine{"SevenFields", "мя мя` 2 after и и и", "expected WORD FORM COUNT"},
+                      BadLine{"PairWithEmptyField", "мя мя` 2 after и ", "an empty field"},
                       BadLine{"DoubleBlank", "мя  мя` 2 before", "an empty field"},
                       BadLine{"CountNotANumber", "мя мя` два", "not a valid integer"},
                       BadLine{"CountZero", "мя мя` 0", "positive"},
@@ -176,7 +189,7 @@ TEST(ContextBase, EndingsJudgeNeighboursWithoutRecords) {
   EXPECT_EQ(few.count_of("его"_cp, "e)гw`"_cp), 10);
   // An ending alone must speak more clearly than a neighbour's own record:
   // the same counts move течет, which has its own, and not печет.
-  db.write("ctxbasen.txt", {"его его` 20", "его e)гw` 10", "его e)гw` 3 after -чет", "его e)гw` 3 after течет"});
+  db.write("ctxbasen.txt", {"его его` 10", "его e)гw` 5", "его e)гw` 3 after -чет", "его e)гw` 3 after течет"});
   const ContextModel own = read_context_base(db.file("ctxbasen.txt"));
   EXPECT_EQ(cp1251::to_utf8(*own.choose("его"_cp, "течет"_cp, "и"_cp)), "e)гw`");
   EXPECT_EQ(cp1251::to_utf8(*own.choose("его"_cp, "печет"_cp, "и"_cp)), "его`");
@@ -198,6 +211,60 @@ TEST(ContextBase, StopsShareAClass) {
     const std::string* got = m.choose("мя"_cp, "спаси"_cp, cp1251::from_utf8(c.next));
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(cp1251::to_utf8(*got), c.want);
+  }
+}
+
+// A pair of neighbours, in text order, refines what its nearer neighbour
+// says: it overrules a single neighbour that leans the other way, only in
+// its own order and on its own side; without it the single neighbour
+// decides.
+TEST(ContextBase, NeighbourPairsRefineTheNearerNeighbour) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"тебе тебе` 60", "тебе тебэ` 40", "тебе тебе` 20 after и", "тебе тебэ` 15 after и",
+                            "тебе тебэ` 10 after воспою и", "тебе тебе` 20 before ,", "тебе тебэ` 15 before ,",
+                            "тебе тебэ` 10 before , господи"});
+  const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  struct Case {
+    const char *prev2, *prev, *next, *next2, *want;
+  };
+  for (const Case& c : {Case{"воспою", "и", "ныне", "", "тебэ`"}, Case{"спаси", "и", "ныне", "", "тебе`"},
+                        Case{"", "и", "ныне", "", "тебе`"}, Case{"и", "воспою", "ныне", "", "тебе`"},
+                        Case{"", "", ",", "господи", "тебэ`"}, Case{"", "", ",", "боже", "тебе`"},
+                        Case{"", "воспою", "и", "", "тебе`"}}) {
+    SCOPED_TRACE(std::string(c.prev2) + " " + c.prev + " _ " + c.next + " " + c.next2);
+    const std::string* got = m.choose("тебе"_cp, cp1251::from_utf8(c.prev), cp1251::from_utf8(c.next),
+                                      Rule::NaiveBayes, 0, cp1251::from_utf8(c.prev2), cp1251::from_utf8(c.next2));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(cp1251::to_utf8(*got), c.want);
+  }
+  // A pair's records weigh nothing in the form's own count.
+  EXPECT_EQ(m.count_of("тебе"_cp, "тебэ`"_cp), 40);
+}
+
+// Learning stores a pair only where it changes what the single neighbour
+// gives, and the stored pair reads back into the same choice.
+TEST(ContextBase, LearningKeepsThePairsThatChangeTheChoice) {
+  ContextModel learnt;
+  for (int i = 0; i < 12; ++i) learnt.learn(occurrences(make_text("спаси и тебе ныне. ", "...........G")));
+  for (int i = 0; i < 6; ++i) learnt.learn(occurrences(make_text("воспою и тебэ ныне. ", "............G")));
+  for (int i = 0; i < 20; ++i) learnt.learn(occurrences(make_text("к тебэ ныне. ", ".....G")));
+  learnt.finish();
+  std::vector<std::string> utf8;
+  for (const auto& l : learnt.lines(1, 10)) utf8.push_back(cp1251::to_utf8(l));
+  auto has = [&](const std::string& text) {
+    return std::any_of(utf8.begin(), utf8.end(), [&](const auto& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("тебе тебе` 12 after спаси и")) << "спаси и calls for тебѐ where и alone does not";
+  EXPECT_FALSE(has("after воспою и")) << "воспою и says what и says";
+  TempDir db;
+  db.write("ctxbasen.txt", utf8);
+  const ContextModel m = read_context_base(db.file("ctxbasen.txt"));
+  for (const ContextModel* model : {static_cast<const ContextModel*>(&learnt), &m}) {
+    EXPECT_EQ(cp1251::to_utf8(*model->choose("тебе"_cp, "и"_cp, "ныне"_cp, Rule::NaiveBayes, 0, "спаси"_cp, "."_cp)),
+              "тебе`");
+    EXPECT_EQ(cp1251::to_utf8(*model->choose("тебе"_cp, "и"_cp, "ныне"_cp, Rule::NaiveBayes, 0, "воспою"_cp, "."_cp)),
+              "тебэ`");
+    EXPECT_EQ(cp1251::to_utf8(*model->choose("тебе"_cp, "и"_cp, "ныне"_cp)), "тебэ`");
   }
 }
 
@@ -277,6 +344,17 @@ TEST_F(ContextMaintenance, SortMergesTheRecords) {
   const std::string report = maintenance::sort_bases(db.path(), settings);
   EXPECT_NE(report.find(db.path() + "ctxbasen.txt 2 records deleted\r"), std::string::npos) << report;
   EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
+}
+
+// A pair of neighbours is one record like any other: merged whatever its
+// case, and kept apart from the single neighbour and the other order.
+TEST_F(ContextMaintenance, SortMergesPairRecords) {
+  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже и", "МЯ МЯ` 1 BEFORE БОЖЕ И", "мя мя` 5 before боже",
+                            "мя мя` 1 before и боже", "мя мя` 2 after , спаси"});
+  maintenance::sort_bases(db.path(), settings);
+  EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси",
+                                                                 "мя мя` 5 before боже", "мя мя` 4 before боже и",
+                                                                 "мя мя` 1 before и боже"}));
 }
 
 TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {

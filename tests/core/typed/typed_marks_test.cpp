@@ -306,3 +306,23 @@ TEST(TypedAccents, TheContextStageKeepsTheMarkedAccent) {
     EXPECT_EQ(test::face_map(t), c.want) << c.label;
   }
 }
+
+// The form of a marked word is chosen among those with an accent on the
+// marked letter: the commonest form, stressed elsewhere, does not stop a
+// rarer one that agrees with the mark.
+TEST(TypedAccents, TheContextStageChoosesAmongTheFormsTheMarkAllows) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"тебе те'бе 40", "тебе тебэ` 4"});
+  for (const bool marks : {true, false}) {
+    SCOPED_TRACE(marks ? "with the marks" : "without them");
+    WorkingText t = test::make_text("к тебе", ".....A");
+    t.set_stress_mark(t.length(), true);
+    Settings settings;
+    settings.stress_marks = marks;
+    PassContext ctx = test::context_for(db);
+    ctx.settings = &settings;
+    context_forms(t, ctx);
+    EXPECT_EQ(test::utf8_of(t), marks ? "к тебэ" : "к тебе");
+    EXPECT_EQ(test::face_map(t), marks ? ".....A" : "...A..");
+  }
+}

@@ -13,6 +13,8 @@
 //   WORD FORM COUNT                   FORM seen COUNT times
 //   WORD FORM COUNT after PREVIOUS    ... directly after PREVIOUS
 //   WORD FORM COUNT before NEXT       ... directly before NEXT
+//   WORD FORM COUNT after PREV2 PREV  ... after PREV, with PREV2 before it
+//   WORD FORM COUNT before NEXT NEXT2 ... before NEXT, with NEXT2 after it
 //
 // WORD is the word in modern letters, as it is typed (мя). FORM is the word as
 // written: its letters in the page's codes (w for omega, z for ꙗ, э for iat,
@@ -23,7 +25,10 @@
 // ...), $ for the edge of a paragraph, or a class: -END, a hyphen and the
 // last three letters of a word (all of a shorter one), for every word
 // neighbour that ends so, and -. for the stops . ; : ! ?. Learning counts
-// each word or stop neighbour also under its class. Case is ignored
+// each word or stop neighbour also under its class, and each neighbour
+// together with the one beyond it (PREV2: the word before a punctuation
+// mark, else the neighbour before the word PREV; a pair is stored only
+// where it changes the choice). Case is ignored
 // everywhere; the form's letters take the case of the word in the text.
 //
 // Records of the same word, form and neighbour add up, so a line added by
@@ -33,12 +38,14 @@
 // the product of its frequency and, on each side that has records, its
 // share of occurrences seen beside that neighbour. The share of a
 // neighbour with a class is the class's share (drawn towards the class's
-// share of all the word's occurrences, by 5 occurrences) times the
+// share of all the word's occurrences, by 3 occurrences) times the
 // neighbour's share within the class (drawn towards its share of the
 // class's occurrences, by 10), or the class's share alone when the
 // neighbour has no record (a class seen fewer than 3 times beside the word
 // is not used); other neighbours, and those whose class has no record, are
-// drawn towards their share of all occurrences directly. The commonest
+// drawn towards their share of all occurrences directly (by 5). A pair with a
+// record multiplies in its share within the nearer neighbour's occurrences
+// (drawn towards the pair's share of them, by 20). The commonest
 // form is taken unless another scores clearly higher (by a factor e^0.7;
 // e^2 when only classes speak, neither neighbour having a record of its
 // own).
@@ -66,6 +73,9 @@ struct Occurrence {
   std::string word;           // modern letters, lower case: the key
   std::string form;           // the written form (see above); empty when not learnable
   std::string prev, next;     // the neighbours
+  // The neighbours beyond them, in the same paragraph: before `prev` (the
+  // word before a punctuation mark), after `next`; empty at an edge.
+  std::string prev2, next2;
   int paragraph = 0;          // counted from 0
 };
 
@@ -111,6 +121,9 @@ struct WordForms {
   std::int64_t total() const;
 };
 
+// The parameters of one choice (context_base.cpp).
+struct Smoothing;
+
 class ContextModel {
  public:
   // Adds `n` to the count of `form` of `word` (after `prev`, or before
@@ -124,9 +137,13 @@ class ContextModel {
   void finish();
 
   // The form for `word` between `prev` and `next`, among those of `letters`
-  // letters when that is given; nullptr when the base lists no such form.
+  // letters when that is given, and among those with an accent on the letter
+  // `accented` (counted from 0) when that is given; nullptr when the base
+  // lists no such form. `prev2` and `next2` are the neighbours beyond
+  // (Occurrence).
   const std::string* choose(std::string_view word, std::string_view prev, std::string_view next,
-                            Rule rule = Rule::NaiveBayes, int letters = 0) const;
+                            Rule rule = Rule::NaiveBayes, int letters = 0, std::string_view prev2 = {},
+                            std::string_view next2 = {}, int accented = -1) const;
 
   // The records to store: words with two forms or more, each neighbour
   // seen at least `min_neighbour` times with the word. In order of the words'
@@ -169,6 +186,11 @@ class ContextModel {
     min_class_ = min_class;
   }
   std::string class_of(std::string_view neighbour) const;
+  // The coarser class of a word neighbour, its last `letters` letters
+  // written after two hyphens (--EN), between the word and the ending of
+  // class_of (for measuring; 0: none).
+  void set_coarse_classes(int letters) { coarse_ = letters; }
+  std::string coarse_class_of(std::string_view neighbour) const;
   // lines(): a neighbour seen fewer than `min_confirming` times is kept when
   // it changes the choice from what its class gives (for measuring; else:
   // when on its own it calls for another form than the commonest).
@@ -179,6 +201,31 @@ class ContextModel {
   // The margin when only classes speak, no neighbour of its own (shipped:
   // 2; for measuring; negative: the margin).
   void set_class_margin(double m) { class_margin_ = m; }
+  // Learning also counts each neighbour together with the one beyond it; a
+  // pair is stored when seen `confirming` times or more (and at least
+  // `min` times) or when it changes the choice, and refines its nearer
+  // neighbour's share (drawn towards it by `inner`).
+  // (the shipped rule: on, 20, only when it changes the choice, 1).
+  void set_pairs(bool on, double inner = 20, std::int64_t confirming = 1000000000, std::int64_t min = 1) {
+    pairs_ = on;
+    pair_inner_ = inner;
+    pair_confirming_ = confirming;
+    min_pair_ = min;
+  }
+  // The smoothing of a neighbour without a class (a punctuation mark other
+  // than a stop, an edge; negative: as the others) and the margin when a
+  // pair speaks (negative: as any neighbour's own record), for measuring.
+  void set_direct_smoothing(double k) { direct_ = k; }
+  void set_pair_margin(double m) { pair_margin_ = m; }
+  // lines(): a neighbour seen fewer than `min_confirming` times is kept when
+  // on its own it calls for another form by at least this much (natural log
+  // of the score; for measuring).
+  void set_keep_margin(double m) { keep_margin_ = m; }
+  // How much each side's evidence weighs (for measuring; shipped: 1, 1).
+  void set_weights(double left, double right) {
+    weight_[0] = left;
+    weight_[1] = right;
+  }
 
  private:
   WordForms& entry(std::string_view word);
@@ -186,7 +233,7 @@ class ContextModel {
   StringMap<std::size_t> index_;
   std::vector<std::string> order_;
   std::vector<WordForms> words_;
-  double smooth_ = 5;
+  double smooth_ = 3;
   double margin_ = 0.7;
   int classes_ = 3;
   bool hier_ = true;
@@ -195,6 +242,16 @@ class ContextModel {
   bool prune_by_classes_ = false;
   bool stops_ = true;
   double class_margin_ = 2;
+  bool pairs_ = true;
+  double pair_inner_ = 20;
+  std::int64_t pair_confirming_ = 1000000000;
+  std::int64_t min_pair_ = 1;
+  double weight_[2] = {1, 1};
+  double direct_ = 5;
+  double pair_margin_ = -1;
+  double keep_margin_ = 0;
+  int coarse_ = 0;
+  Smoothing smoothing() const;
 };
 
 // Reads the context base at `path`; a missing file is an empty base. A bad
