@@ -1,6 +1,7 @@
 #include "rubrikon/accents/auto_iat.h"
 
 #include "accents/word_scan.h"
+#include "passes/face_match.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
@@ -23,12 +24,21 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
   // fails halfway leaves the list of the last run as it was.
   std::string prom2;
   accents_detail::WordScan scan(text);
+  passes_detail::FaceContains is_titled{"TITLE"};
+  std::string titled_key;
   while (scan.next()) {
     std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
+    bool titled = false;
+    for (int p = s; p < e && !titled; ++p) titled = is_titled(text, p);
     for (;;) {
-      const std::int32_t k = bases::in_iat_base(ctx.base_dir, word);
+      std::int32_t k = bases::kNotInBase;
+      if (titled) {
+        titled_key.assign(word).push_back(bases::kTitledAccentMark);
+        k = bases::in_iat_base(ctx.base_dir, titled_key);
+      }
+      if (k == bases::kNotInBase) k = bases::in_iat_base(ctx.base_dir, word);
       if (k >= 1 && k <= static_cast<int>(word.size())) {
         const char old = static_cast<char>(text.at(s + k - 1));
         // Naming a letter that is already iat would return the same line for

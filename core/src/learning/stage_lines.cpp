@@ -79,10 +79,12 @@ int StageLines::add(const std::vector<StageWord>& words) {
     }
 
     // --- iat chain ----------------------------------------------------------
+    // A titled word's chain under its own keys too: снѣ (in sleep) keeps
+    // its iat where сн҃е (сыне) has none.
     std::string form = w.letters;
     std::size_t next = 0;  // into w.iats
     for (std::size_t step = 0; step <= w.letters.size(); ++step) {
-      const std::string form_key = cp1251::uc(form);
+      const std::string form_key = cp1251::uc(w.titled ? form + bases::kTitledAccentMark : form);
       std::optional<int> value;
       if (const auto* line = existing_.iat.first(form_key)) {
         value = number_of(line->rest);
@@ -93,7 +95,7 @@ int StageLines::add(const std::vector<StageWord>& words) {
         const bool done = next == w.iats.size();
         if (done && w.iats.empty() && !has_e(form)) break;  // never looked up to any purpose
         value = done ? 0 : w.iats[next] + 1;
-        iats.emplace_back(form_key, form + ' ' + std::to_string(*value));
+        iats.emplace_back(form_key, (w.titled ? form + bases::kTitledAccentMark : form) + ' ' + std::to_string(*value));
       }
       // As the iat stage follows a line: a position that names a letter not
       // yet iat replaces it; anything else ends the chain.

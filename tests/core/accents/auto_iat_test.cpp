@@ -78,3 +78,29 @@ TEST(AutoIat, FailuresStopTheStageWhereTheyHappen) {
   EXPECT_THROW(auto_iat(text, ctx), Error);
   EXPECT_EQ(empty.read_raw("prom2.txt"), "stale 1\r\n");
 }
+
+// A word under a titla is asked first under its letters and "~": сн҃е
+// (сыне) and снѣ (in sleep) have the same letters, and each keeps its own
+// line. A titled word without such a line is asked as any word.
+TEST(AutoIat, ATitledWordIsAskedUnderItsOwnKeyFirst) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> base;
+    std::string out;  // of the text "сне сне." with the first word titled
+  } cases[] = {
+      {"each its own line", {"сне 3", "сне~ 0"}, "сне снэ."},
+      {"the titled line in either order", {"сне~ 0", "сне 3"}, "сне снэ."},
+      {"a titled chain follows titled lines", {"сне 0", "сне~ 3", "снэ~ 0"}, "снэ сне."},
+      {"no titled line: the word's own", {"сне 3"}, "снэ снэ."},
+      {"a titled line is never an untitled word's", {"сне~ 3"}, "снэ сне."},
+  };
+  for (const auto& c : cases) {
+    TempDir db;
+    db.write("iatbasen.txt", c.base);
+    WorkingText text = make_text("сне сне.");
+    text.set_face(2, 1, "Irmologion SimplexTitled");
+    auto_iat(text, test::context_for(db), nullptr);
+    EXPECT_EQ(utf8_of(text), c.out) << c.label;
+    EXPECT_EQ(text.face_at(2), "Irmologion SimplexTitled") << c.label;
+  }
+}

@@ -265,7 +265,7 @@ TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
   EXPECT_EQ(learnt.summary.titled_learnt, 3);
   EXPECT_EQ(utf8_lines(learnt.bases[0]), (std::vector<std::string>{"сну 3 Grave", "бгородичен~ 7 Acute", "сну~ 1 none",
                                                                    "нбсех~ 4 Acute", "нбсэх~ 4 Acute"}));
-  EXPECT_EQ(utf8_lines(learnt.bases[1]), (std::vector<std::string>{"бгородичен 0", "нбсех 4", "нбсэх 0"}));
+  EXPECT_EQ(utf8_lines(learnt.bases[1]), (std::vector<std::string>{"бгородичен~ 0", "нбсех~ 4", "нбсэх~ 0"}));
 
   write_learnt(learnt, db.path());
   const Converted out = convert(db, "Богородичен небесех сыну сну");
@@ -374,6 +374,23 @@ TEST(Learning, TitledWordsTakeTheShapeOfTheUsage) {
       EXPECT_EQ(out.text, want.text);
       EXPECT_EQ(out.faces, want.faces);
     }
+  }
+}
+
+// A titled word and an untitled one that the title lines leave with the same
+// letters each keep their own iat: сн҃е (сыне) has none where снѣ (in sleep)
+// has one, whichever is the commoner.
+TEST(Learning, ATitledWordKeepsItsOwnIatBesideAnUntitledWordOfTheSameLetters) {
+  for (const int untitled : {1, 3}) {
+    SCOPED_TRACE(untitled == 1 ? "the titled word commoner" : "the untitled word commoner");
+    const test::TempDir db;
+    make_database(db, {{"titbasen.txt", {"сын сн 2 Irmologion SimplexTitled"}}});
+    const WorkingText doc = document({{"снэ", "...", untitled}, {"сне", ".T.", 2}});
+    write_learnt(learn({&doc}, db.path()), db.path());
+    const Converted titled = convert(db, "сыне");
+    EXPECT_EQ(titled.text, "сне");
+    EXPECT_EQ(titled.faces, ".T.");
+    EXPECT_EQ(convert(db, "сне").text, "снэ");
   }
 }
 

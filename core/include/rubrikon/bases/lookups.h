@@ -37,6 +37,9 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
 
 // Iat base "iatbasen.txt": `word` SP `position` (the rest of the line).
 // Returns the position (0: no further iat in this word form), or kNotInBase.
+// A word under a titla is asked first under its letters followed by
+// kTitledAccentMark, as in the accent base: сн҃е (сыне) keeps its е where
+// снѣ (in sleep) has an iat.
 inline constexpr std::int32_t kNotInBase = -1;
 std::int32_t in_iat_base(const std::string& base_dir, std::string_view word);
 
