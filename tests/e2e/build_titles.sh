@@ -45,6 +45,14 @@ expect_bases() {
   done
 }
 
+# build_case DIR LABEL: build-titles on DIR/book.txt.xz with DIR/titles.tab,
+# into DIR, whose bases must then hold $want_main and $want_second.
+build_case() {
+  python3 "$src/scripts/build-titles" --table "$1/titles.tab" --cli "$cli" --out "$1" "$1/book.txt.xz" \
+    > "$work/out" 2> "$work/err" || fail "build-titles ($2) exited $?: $(cat "$work/err")"
+  expect_bases "$1" " ($2)"
+}
+
 run() {  # OUT: build-titles into OUT
   python3 "$src/scripts/build-titles" --table "$work/titles.tab" --cli "$cli" --out "$1" "$work/book.txt.xz" \
     > "$work/out" 2> "$work/err"
@@ -79,11 +87,9 @@ mkdir -p "$work/m"
   printf '\n'
 } | xz > "$work/m/book.txt.xz"
 printf '[stems]\nхрист хрт 2\n[whole]\nбогъ бгъ 2\n' > "$work/m/titles.tab"
-python3 "$src/scripts/build-titles" --table "$work/m/titles.tab" --cli "$cli" --out "$work/m" "$work/m/book.txt.xz" \
-  > "$work/out" 2> "$work/err" || fail "build-titles (mended word) exited $?: $(cat "$work/err")"
 want_main='христовыхъ христовыхъ 6 Irmologion Acute\r\nхрист хрт 2 Irmologion SimplexTitled\r\n'
 want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nхртовы хртwвы 2 Irmologion SimplexTitled\r\n'
-expect_bases "$work/m" " (mended word)"
+build_case "$work/m" "mended word"
 
 # Words the table undoes in two ways or that look like numerals: чⷭ҇таѧ is
 # spelt out as чистая, the word the book spells out, not as the чест- of
@@ -97,11 +103,9 @@ mkdir -p "$work/n"
   printf 'чи́стаѧ чи́стаѧ чи́стѣ чи́стꙋ.\n'
 } | xz > "$work/n/book.txt.xz"
 printf '[families]\nсын сн 2\nстих с 1\nчест чт 1\nчист чт 1\n[whole]\nбогъ бгъ 2\n' > "$work/n/titles.tab"
-python3 "$src/scripts/build-titles" --table "$work/n/titles.tab" --cli "$cli" --out "$work/n" "$work/n/book.txt.xz" \
-  > "$work/out" 2> "$work/err" || fail "build-titles (numeral letters) exited $?: $(cat "$work/err")"
 want_main=''
 want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nсына сна 2 Irmologion SimplexTitled\r\nчистая чтая 1 Irmologion SimplexTitled\r\n'
-expect_bases "$work/n" " (numeral letters, two ways)"
+build_case "$work/n" "numeral letters, two ways"
 grep -q '1 forms in numeral letters taken as words' "$work/err" || fail "report: $(cat "$work/err")"
 
 # A family the book mostly titles ships as a stem (млⷭ҇рд-, spelt out once
@@ -114,11 +118,9 @@ mkdir -p "$work/f"
   printf 'милосе́рдїе прїима́ти ѡ҆бъима́ти понима́ти.\n'
 } | xz > "$work/f/book.txt.xz"
 printf '[families]\nмилосерд млрд 2\nмати мти 2\n' > "$work/f/titles.tab"
-python3 "$src/scripts/build-titles" --table "$work/f/titles.tab" --cli "$cli" --out "$work/f" "$work/f/book.txt.xz" \
-  > "$work/out" 2> "$work/err" || fail "build-titles (families) exited $?: $(cat "$work/err")"
 want_main='милосердие милосердiе 9 Irmologion\r\nмилосерд млрд 2 Irmologion SimplexTitled\r\n'
 want_second='мати мти 2 Irmologion SimplexTitled\r\n'
-expect_bases "$work/f" " (families)"
+build_case "$work/f" "families"
 grep -q '1 families taken as stems' "$work/err" || fail "report: $(cat "$work/err")"
 
 # A table it cannot read: the file and line named, nothing written.

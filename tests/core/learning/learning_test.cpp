@@ -176,6 +176,20 @@ const Row kRows[] = {
      1},
 };
 
+// What a learner makes of a document of the usage and another: read as a
+// document of another usage (apart) or as one more like the first.
+Learnt learn_beside(const std::vector<DocWord>& usage, const std::vector<DocWord>& other, bool apart,
+                    const std::string& base_dir) {
+  const WorkingText usage_doc = document(usage), other_doc = document(other);
+  Learner learner;
+  learner.read(usage_doc);
+  if (apart)
+    learner.read_other_usage(other_doc);
+  else
+    learner.read(other_doc);
+  return learner.learn(base_dir);
+}
+
 }  // namespace
 
 TEST(Learning, LearnsLinesThatMakeTheConversionSpellEachWord) {
@@ -316,14 +330,7 @@ TEST(Learning, WeighsTheSpellOutLineOnTheDocumentsOfTheUsage) {
       SCOPED_TRACE(apart ? "other document apart" : "all documents alike");
       const test::TempDir db;
       make_database(db, {{"titbasen.txt", {"молитв млтв 2 Irmologion SimplexTitled"}}});
-      const WorkingText usage = document(c.usage), other = document(c.other);
-      Learner learner;
-      learner.read(usage);
-      if (apart)
-        learner.read_other_usage(other);
-      else
-        learner.read(other);
-      const Learnt learnt = learner.learn(db.path());
+      const Learnt learnt = learn_beside(c.usage, c.other, apart, db.path());
       // Alike, the spelt-out form wins on the counts of both documents.
       int titled = 0, spelt = 0;
       for (const auto* words : {&c.usage, &c.other})
@@ -361,14 +368,7 @@ TEST(Learning, TitledWordsTakeTheShapeOfTheUsage) {
       const test::TempDir db;
       make_database(db, {{"titbasen.txt", {"троиц трц 2 Irmologion SimplexTitled"}},
                          {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled"}}});
-      const WorkingText usage = document(c.usage), other = document(c.other);
-      Learner learner;
-      learner.read(usage);
-      if (apart)
-        learner.read_other_usage(other);
-      else
-        learner.read(other);
-      write_learnt(learner.learn(db.path()), db.path());
+      write_learnt(learn_beside(c.usage, c.other, apart, db.path()), db.path());
       const Converted out = convert(db, c.typed);
       const Converted& want = apart ? c.usage_shape : c.majority_shape;
       EXPECT_EQ(out.text, want.text);
