@@ -54,7 +54,15 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-  const auto args = parse_args(raw, {"--omega", "--no-context", "--no-stress-marks"}, {"--base-dir", kInputOption});
+  const auto args =
+      parse_args(raw, {"--omega", "--no-context", "--no-stress-marks"}, {"--base-dir", kInputOption, "--usage"});
+  TitleUsage usage = TitleUsage::Service;
+  if (args.has("--usage")) {
+    const std::string name = args.value("--usage");
+    const auto chosen = usage_from_name(name);
+    if (!chosen) throw UsageError{"--usage takes service or bible, not '" + name + "'"};
+    usage = *chosen;
+  }
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -70,12 +78,13 @@ int convert(const Args& raw) {
 
   WorkingText text = load_input(in, args);
   bases::TitleList title_list;
-  bases::slova_init(base_dir, title_list);
+  bases::slova_init(base_dir, title_list, usage);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
   settings.context_stage = !args.has("--no-context");
   settings.stress_marks = !args.has("--no-stress-marks");
+  settings.title_usage = usage;
   PassContext ctx;
   ctx.base_dir = base_dir;
   ctx.settings = &settings;
@@ -123,7 +132,7 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--input=HOW]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--usage=WHOSE] [--input=HOW]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
@@ -131,7 +140,13 @@ const Registration convert_cmd{{
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
                 "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
-                "                      dropped, not taken as the place of the accent\n") +
+                "                      dropped, not taken as the place of the accent\n"
+                "      --usage=WHOSE   whose usage of the titla to follow: service (the default:\n"
+                "                      the Psalter, Horologion, Octoechos, Triodion, Typikon,\n"
+                "                      Trebnik) or bible (the Bible, the Apostol and the monthly\n"
+                "                      Menaia, which spell out more: давидъ, сы́нъ for дв҃дъ, сн҃ъ);\n"
+                "                      bible reads titbible.txt and titbible2.txt instead of\n"
+                "                      titbasen.txt and titbase2.txt\n") +
         kInputHelp,
     convert}};
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "rubrikon/title_usage.h"
+
 namespace rubrikon {
 
 // The program-wide switches. Readers take the value they find when they
@@ -22,6 +24,9 @@ struct Settings {
   // The manual stages ask a word once for all its places (false: each place
   // on its own, for homographs that need different answers).
   std::atomic<bool> ask_each_word_once{true};
+  // Whose usage of the titla the conversion follows: the pair of title bases
+  // the title list is loaded from (bases/title_list.h).
+  std::atomic<TitleUsage> title_usage{TitleUsage::Service};
 };
 
 struct PassContext {

@@ -1,5 +1,6 @@
 #include "rubrikon/bases/base_check.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "rubrikon/bases/base_file.h"
@@ -106,23 +107,30 @@ std::string title_line(std::string_view line) {
   return {};
 }
 
+bool is_title_base(std::string_view name) {
+  return name == kTitleBase || name == kTitleBase2 || name == kBibleTitleBase || name == kBibleTitleBase2;
+}
+
 // The number field of a line, for the lines that cannot be read at all.
 std::string_view number_field(std::string_view base_name, std::string_view line) {
   const auto first = split_field(line);
   if (base_name == kAccentBase) return split_field(first.rest).head;
-  if (base_name == kTitleBase || base_name == kTitleBase2) return split_field(split_field(first.rest).rest).head;
+  if (is_title_base(base_name)) return split_field(split_field(first.rest).rest).head;
   return first.rest;
 }
 
 constexpr std::string_view kCheckedBases[] = {kAccentBase, kIatBase,   kFitaBase,  kIgicsaBase,
                                               kOmegaBase,  kZeloBase, kTitleBase, kTitleBase2};
+// Checked where the directory has them: a database made before the Bible's
+// usage had its own title bases lacks them, and only that usage needs them.
+constexpr std::string_view kCheckedWhenPresent[] = {kBibleTitleBase, kBibleTitleBase2};
 
 }  // namespace
 
 std::string wrong_line(std::string_view base_name, std::string_view line) {
   if (base_name == kAccentBase) return accent_line(line);
   if (base_name == kIatBase) return iat_line(line);
-  if (base_name == kTitleBase || base_name == kTitleBase2) return title_line(line);
+  if (is_title_base(base_name)) return title_line(line);
   for (const auto& rule : kLetterRules)
     if (base_name == rule.base) return letter_line(rule, line);
   return {};
@@ -130,7 +138,12 @@ std::string wrong_line(std::string_view base_name, std::string_view line) {
 
 std::vector<BaseFinding> check_database(const std::string& base_dir) {
   std::vector<BaseFinding> out;
-  for (const auto name : kCheckedBases) {
+  std::vector<std::string_view> names(std::begin(kCheckedBases), std::end(kCheckedBases));
+  for (const auto name : kCheckedWhenPresent) {
+    std::error_code ec;
+    if (std::filesystem::exists(base_path(base_dir, name), ec)) names.push_back(name);
+  }
+  for (const auto name : names) {
     const std::string path = base_path(base_dir, name);
     // The data stays where it is read: the lines are views into it.
     std::string data;
@@ -152,7 +165,7 @@ std::vector<BaseFinding> check_database(const std::string& base_dir) {
       }
       // A line the look-up would fail on, when it meets it.
       const bool keyed = !split_field(line).head.empty();
-      if (!keyed && name != kTitleBase && name != kTitleBase2) continue;  // never matches
+      if (!keyed && !is_title_base(name)) continue;  // never matches
       const std::string_view field = number_field(name, line);
       if (!number(field)) out.push_back({path, n, "'" + std::string(field) + "' is not a valid integer value"});
     }

@@ -29,7 +29,8 @@ struct BaseFinding {
 };
 
 // Every wrong line of every base in `base_dir` (ending in '/'), base by base
-// in file order, with the lines that cannot be read at all (a bad number)
+// in file order (the Bible's pair of title bases where the directory has
+// them), with the lines that cannot be read at all (a bad number)
 // and the files that cannot be read (missing, UTF-8, an end-of-file byte
 // inside).
 std::vector<BaseFinding> check_database(const std::string& base_dir);
