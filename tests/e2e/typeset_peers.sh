@@ -73,7 +73,10 @@ check_pdf() {
     "$work/fonts.txt" || fail "$label: Ponomar not embedded: $(cat "$work/fonts.txt")"
   pdftotext -enc UTF-8 "$pdf" "$work/got.txt"
   letters "$work/got.txt" > "$work/got"
-  cmp -s "$work/want" "$work/got" || fail "$label: the PDF's letters differ: $(diff "$work/want" "$work/got" | head -5)"
+  if ! cmp -s "$work/want" "$work/got"; then
+    diff "$work/want" "$work/got" > "$work/letters.diff"
+    fail "$label: the PDF's letters differ: $(head -5 "$work/letters.diff")"
+  fi
   local red
   red=$(red_pixels "$pdf")
   [[ ${red:-0} -gt 20 ]] || fail "$label: the rubric is not red on the page ($red red pixels)"
@@ -93,14 +96,14 @@ if (cd "$work" && timeout 300 xelatex -interaction=nonstopmode -halt-on-error ps
   check_pdf "TeX in xelatex" "$work/psalm.pdf"
   grep -q "Font shape.*undefined" "$work/psalm.log" && fail "xelatex substituted a font shape: $(grep 'Font shape' "$work/psalm.log")"
 else
-  fail "xelatex could not compile the .tex: $(grep -A3 '^!' "$work/xelatex.log" | head -8)"
+  fail "xelatex could not compile the .tex: $(grep -A3 '^!' "$work/xelatex.log")"
 fi
 # The body alone goes into a document of the user's.
 "$cli" export "$work/psalm.rtf" "$work/body.tex" --body || fail "export --body exited $?"
 sed -n '1,/\\begin{document}/p' "$work/psalm.tex" > "$work/host.tex"
 printf '\\input{body.tex}\n\\end{document}\n' >> "$work/host.tex"
 (cd "$work" && timeout 300 xelatex -interaction=nonstopmode -halt-on-error host.tex > host.log 2>&1) ||
-  fail "a document that inputs the --body output did not compile: $(grep -A3 '^!' "$work/host.log" | head -8)"
+  fail "a document that inputs the --body output did not compile: $(grep -A3 '^!' "$work/host.log")"
 
 # --- Chromium --------------------------------------------------------------------
 flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
