@@ -54,8 +54,11 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-  const auto args =
-      parse_args(raw, {"--omega", "--no-context", "--no-stress-marks"}, {"--base-dir", kInputOption, "--usage"});
+  std::vector<std::string> flags = {"--omega", "--no-context", "--no-stress-marks"};
+  std::vector<std::string> values = {"--base-dir", kInputOption, "--usage"};
+  flags.insert(flags.end(), kPageFlags.begin(), kPageFlags.end());
+  values.insert(values.end(), kPageValues.begin(), kPageValues.end());
+  const auto args = parse_args(raw, flags, values);
   TitleUsage usage = TitleUsage::Service;
   if (args.has("--usage")) {
     const std::string name = args.value("--usage");
@@ -66,19 +69,21 @@ int convert(const Args& raw) {
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
+  // .txt, .html, .odt and .tex are Unicode pages; any other name is RTF.
+  const auto page = unicode::page_format_of(out);
+  page_options(args);
   std::error_code ec;
   if (std::filesystem::equivalent(in, out, ec))
     throw UsageError{"OUT is the input document, which convert never changes"};
   // Absolute, so that every error names the full path of its file.
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
-  if (const auto name = bases::database_file_at(base_dir, out); !name.empty())
-    throw UsageError{"OUT is " + bases::base_path(base_dir, name) +
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
+  if (const auto name = bases::database_file_at(*db, out); !name.empty())
+    throw UsageError{"OUT is " + db->path(name) +
                      ", a file of the database, which convert never overwrites"};
 
   WorkingText text = load_input(in, args);
   bases::TitleList title_list;
-  bases::slova_init(base_dir, title_list, usage);
+  bases::slova_init(*db, title_list, usage);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
@@ -86,7 +91,7 @@ int convert(const Args& raw) {
   settings.stress_marks = !args.has("--no-stress-marks");
   settings.title_usage = usage;
   PassContext ctx;
-  ctx.base_dir = base_dir;
+  ctx.database = db;
   ctx.settings = &settings;
   ProgressLine progress;
   ctx.progress = [&](int pos) { progress.position(pos, text.length()); };
@@ -101,10 +106,13 @@ int convert(const Args& raw) {
     throw;
   }
   progress.finish();
-  save_rtf(out, text);
-  if (const std::size_t skipped = bases::skipped_line_count(base_dir); skipped > 0)
+  if (page)
+    write_page(text, out, *page, args, std::filesystem::path(in).filename().string());
+  else
+    save_rtf(out, text);
+  if (const std::size_t skipped = bases::skipped_line_count(*db); skipped > 0)
     std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
-              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << base_dir
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir()
               << " lists them\n";
 
   std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"
@@ -132,10 +140,12 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--usage=WHOSE] [--input=HOW]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--usage=WHOSE] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
-    "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
-    "      prom.txt and prom2.txt in the database directory. IN is never changed.",
+    "      (RTF or plain text) and save the result by OUT's extension: in Unicode\n"
+    "      Church Slavonic as .txt, .html, .odt or .tex (as export writes them), else\n"
+    "      as RTF; the unplaced words go to prom.txt and prom2.txt in the database\n"
+    "      directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
@@ -147,7 +157,7 @@ const Registration convert_cmd{{
                 "                      Menaia, which spell out more: давидъ, сы́нъ for дв҃дъ, сн҃ъ);\n"
                 "                      bible reads titbible.txt and titbible2.txt instead of\n"
                 "                      titbasen.txt and titbase2.txt\n") +
-        kInputHelp,
+        kInputHelp + kPageHelp,
     convert}};
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::bases {
@@ -25,9 +26,9 @@ std::optional<int> TitleShares::share(std::string_view word, TitleUsage usage) c
   return usage == TitleUsage::Bible ? it->second.bible : it->second.service;
 }
 
-TitleShares read_title_shares(const std::string& base_dir) {
+TitleShares read_title_shares(const Database& db) {
   TitleShares out;
-  const std::string path = base_path(base_dir, kTitleShares);
+  const std::string path = db.path(kTitleShares);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return out;
   const FileLines file = read_lines(path);

@@ -19,7 +19,7 @@ TEST(TitleList, LoadsBothFilesInOrderWithFaceNamesWhole) {
   db.write("titbasen.txt", {"бог бг 2 Irmologion SimplexTitled", "господь гдь 2 Irmologion  Two  Blanks "});
   db.write("titbase2.txt", {"от t 1 Irmologion"});
   TitleList list;
-  slova_init(db.path(), list);
+  slova_init(db.database(), list);
   ASSERT_EQ(list.entries.size(), 3u);
   EXPECT_EQ(list.main_count, 2u);
   EXPECT_EQ(list.entries[0], (TitleEntry{"бог"_cp, "бг"_cp, 2, "Irmologion SimplexTitled"}));
@@ -35,7 +35,7 @@ TEST(TitleList, EmptySecondFileAndNoCapacityLimit) {
   db.write("titbasen.txt", many);
   db.write("titbase2.txt", {});
   TitleList list;
-  slova_init(db.path(), list);
+  slova_init(db.database(), list);
   EXPECT_EQ(list.main_count, 6000u);
   ASSERT_EQ(list.entries.size(), 6000u);
   EXPECT_EQ(list.entries.back().word, "w5999");
@@ -71,7 +71,7 @@ TEST(TitleList, FailuresEmptyTheListAsFarAsTheyReach) {
     TitleList list;
     list.entries.push_back({"old", "o", 1, "F"});  // a previous load
     list.main_count = 1;
-    const Error e = test::error_from([&] { slova_init(db.path(), list); }, c.label);
+    const Error e = test::error_from([&] { slova_init(db.database(), list); }, c.label);
     EXPECT_EQ(e.message(), c.message) << c.label;
     EXPECT_EQ(e.path(), db.file(c.file)) << c.label;
     EXPECT_EQ(e.line(), c.line) << c.label;
@@ -103,9 +103,9 @@ TEST(TitleList, EachUsageReadsItsOwnPair) {
     SCOPED_TRACE(c.label);
     TitleList list;
     if (c.usage)
-      slova_init(db.path(), list, *c.usage);
+      slova_init(db.database(), list, *c.usage);
     else
-      slova_init(db.path(), list);
+      slova_init(db.database(), list);
     std::vector<std::string> words;
     for (const auto& e : list.entries) words.push_back(cp1251::lc(e.word));
     std::vector<std::string> want;
@@ -123,14 +123,14 @@ TEST(TitleList, BibleUsageWithoutItsPairFailsNamingTheFile) {
   db.write("titbasen.txt", {"давид двд 2 T"});
   db.write("titbase2.txt", {});
   TitleList list;
-  EXPECT_NO_THROW(slova_init(db.path(), list, TitleUsage::Service));
+  EXPECT_NO_THROW(slova_init(db.database(), list, TitleUsage::Service));
   EXPECT_EQ(list.entries.size(), 1u);
   for (const char* present : {"", "titbible.txt"}) {
     SCOPED_TRACE(present);
     if (*present) db.write(present, {"зачало зач 3 T"});
     const std::string missing = *present ? "titbible2.txt" : "titbible.txt";
     try {
-      slova_init(db.path(), list, TitleUsage::Bible);
+      slova_init(db.database(), list, TitleUsage::Bible);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), "File not found");

@@ -14,7 +14,7 @@ using rubrikon::test::TempDir;
 TEST(TitleShares, ReadsEachUsagesShareByWord) {
   TempDir db;
   db.write("titshare.txt", {"дух 71 100", "Отче 96 -", "апостол 37 90"});
-  const TitleShares shares = read_title_shares(db.path());
+  const TitleShares shares = read_title_shares(db.database());
   EXPECT_EQ(shares.size(), 3u);
   struct Case {
     const char* word;
@@ -34,7 +34,7 @@ TEST(TitleShares, ReadsEachUsagesShareByWord) {
 
 TEST(TitleShares, NoFileNoShares) {
   TempDir db;
-  EXPECT_EQ(read_title_shares(db.path()).size(), 0u);
+  EXPECT_EQ(read_title_shares(db.database()).size(), 0u);
 }
 
 TEST(TitleShares, BadLinesNameFileAndLine) {
@@ -55,7 +55,7 @@ TEST(TitleShares, BadLinesNameFileAndLine) {
     TempDir db;
     db.write("titshare.txt", {"сын 50 50", c.line});
     try {
-      read_title_shares(db.path());
+      read_title_shares(db.database());
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), c.message);

@@ -21,6 +21,10 @@
 
 #include "rubrikon/title_usage.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::bases {
 
 struct TitleShare {
@@ -36,14 +40,14 @@ class TitleShares {
   std::size_t size() const { return words_.size(); }
 
  private:
-  friend TitleShares read_title_shares(const std::string& base_dir);
+  friend TitleShares read_title_shares(const Database& db);
   std::unordered_map<std::string, TitleShare> words_;
 };
 
-// The shares of `base_dir`'s "titshare.txt"; none when the directory has no
+// The shares of `db`'s "titshare.txt"; none when the directory has no
 // such file (a database made before it was). A line without three fields, or
 // a share that is neither `-` nor a whole number from 0 to 100, throws the
 // base error with path and line.
-TitleShares read_title_shares(const std::string& base_dir);
+TitleShares read_title_shares(const Database& db);
 
 }  // namespace rubrikon::bases
