@@ -162,7 +162,7 @@ std::string sort_list(const std::string& base_dir, const std::array<std::string_
 void Filecopy(const std::string& source, const std::string& target) {
   std::string data;
   try {
-    data = read_file(source);
+    data = read_regular_file(source);
   } catch (const Error& e) {
     throw Error("Cannot open file " + source, source, 0, e.message());
   }

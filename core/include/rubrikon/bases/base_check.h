@@ -31,7 +31,8 @@ struct BaseFinding {
 // Every wrong line of every base in `base_dir` (ending in '/'), base by base
 // in file order, with the lines that cannot be read at all (a bad number)
 // and the files that cannot be read (missing, UTF-8, an end-of-file byte
-// inside).
+// inside, not a regular file): the root and suffix bases among them when
+// the directory has them, and the context base, with its first bad record.
 std::vector<BaseFinding> check_database(const std::string& base_dir);
 
 // The number of lines the look-ups and the title list skip in `base_dir`:
