@@ -5,6 +5,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/context/context_stage.h"
+#include "rubrikon/database.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/passes/breathing.h"
 #include "rubrikon/passes/c_to_s.h"
@@ -102,12 +103,12 @@ void convert_automatic(WorkingText& text, const PassContext& ctx,
     if (hook) hook(s, StageEvent::End);
   }
   if (run.unplaced == &lists && (lists.accents || lists.iat)) {
-    const bases::WriteLock lock(ctx.base_dir, "automatic stages");
+    const bases::WriteLock lock(ctx.db(), "automatic stages");
     if (lists.accents)
-      write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), *lists.accents,
+      write_file_atomically(ctx.db().path(bases::kAccentUnplaced), *lists.accents,
                             bases::kLockedTempPrefix);
     if (lists.iat)
-      write_file_atomically(bases::base_path(ctx.base_dir, bases::kIatUnplaced), *lists.iat,
+      write_file_atomically(ctx.db().path(bases::kIatUnplaced), *lists.iat,
                             bases::kLockedTempPrefix);
   }
   if (stats_out) *stats_out = stats;

@@ -6,6 +6,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -149,10 +150,10 @@ std::string wrong_line(std::string_view base_name, std::string_view line) {
 
 namespace {
 
-std::vector<BaseFinding> check_bases(const std::string& base_dir, bool every_file) {
+std::vector<BaseFinding> check_bases(const Database& db, bool every_file) {
   std::vector<BaseFinding> out;
   for (const auto name : kCheckedBases) {
-    const std::string path = base_path(base_dir, name);
+    const std::string path = db.path(name);
     // The data stays where it is read: the lines are views into it.
     std::string data;
     std::vector<std::string_view> lines;
@@ -193,7 +194,7 @@ std::vector<BaseFinding> check_bases(const std::string& base_dir, bool every_fil
   }
   if (!every_file) return out;
   for (const auto name : kReadBases) {
-    const std::string path = base_path(base_dir, name);
+    const std::string path = db.path(name);
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) continue;
     try {
@@ -204,7 +205,7 @@ std::vector<BaseFinding> check_bases(const std::string& base_dir, bool every_fil
   }
   // The context base, when the directory has one: read as convert reads it,
   // which stops at its first bad record.
-  const std::string context = base_path(base_dir, context::kContextBase);
+  const std::string context = db.path(context::kContextBase);
   std::error_code ec;
   if (std::filesystem::symlink_status(context, ec).type() != std::filesystem::file_type::not_found) {
     try {
@@ -220,12 +221,12 @@ std::vector<BaseFinding> check_bases(const std::string& base_dir, bool every_fil
 
 }  // namespace
 
-std::vector<BaseFinding> check_database(const std::string& base_dir) { return check_bases(base_dir, true); }
+std::vector<BaseFinding> check_database(const Database& db) { return check_bases(db, true); }
 
-std::size_t skipped_line_count(const std::string& base_dir) {
+std::size_t skipped_line_count(const Database& db) {
   std::size_t n = 0;
   // The wrong lines only: the other files are not read by the look-ups.
-  for (const auto& f : check_bases(base_dir, false)) n += f.skipped ? 1 : 0;
+  for (const auto& f : check_bases(db, false)) n += f.skipped ? 1 : 0;
   return n;
 }
 

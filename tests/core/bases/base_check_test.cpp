@@ -93,9 +93,9 @@ TEST(CheckDatabase, FindsEachFaultOfASmallDatabase) {
     for (const auto name : {kAccentBase, kIatBase, kFitaBase, kIgicsaBase, kOmegaBase, kZeloBase, kTitleBase,
                             kTitleBase2, kRootBase, kSuffixBase})
       d.write(std::string(name), {});
-    EXPECT_TRUE(check_database(d.path()).empty()) << r.label << ": the sound database has findings";
+    EXPECT_TRUE(check_database(d.database()).empty()) << r.label << ": the sound database has findings";
     r.spoil(d);
-    const auto found = check_database(d.path());
+    const auto found = check_database(d.database());
     ASSERT_EQ(found.size(), 1u) << r.label;
     EXPECT_EQ(found[0].path, d.file(r.file)) << r.label;
     EXPECT_EQ(found[0].line, r.line) << r.label;
