@@ -128,7 +128,7 @@ bool MaintenanceCommands::run_worker(MaintenanceWorker& worker) {
   return true;
 }
 
-void MaintenanceCommands::Button38Click() {
+void MaintenanceCommands::sort_bases() {
   if (env_.busy()) return;
   show_status(maintenance::kSortingStatus);
   // On the heap, not the stack: the thread's last steps inside Qt touch the
@@ -137,7 +137,7 @@ void MaintenanceCommands::Button38Click() {
   run_worker(*worker);
 }
 
-void MaintenanceCommands::Button36Click() {
+void MaintenanceCommands::link_bases() {
   if (env_.busy()) return;
   show_status(maintenance::kLinkingStatus);
   const QString title = from_view(maintenance::kLinkDialogTitle);
@@ -153,7 +153,7 @@ void MaintenanceCommands::Button36Click() {
   run_worker(*worker);
 }
 
-void MaintenanceCommands::Button40Click() {
+void MaintenanceCommands::korni() {
   if (env_.busy()) return;
   // A copy: the message boxes run event loops, in which the editor (and so
   // the window's model) may change.

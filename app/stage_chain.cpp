@@ -261,7 +261,7 @@ void StageChain::end_of_run() {
   if (restart_ != Stage::iat_auto) Q_EMIT runSummary(summary_text());
   gotovo();
   Q_EMIT accentTypesEnabled(true);
-  Q_EMIT label4Highlighted(false);
+  Q_EMIT promptHighlighted(false);
   set_pending(Stage::iat_manual, false);
   if (restart_ == Stage::iat_auto) {
     restart_.reset();
@@ -276,7 +276,7 @@ void StageChain::gotovo() {
   Q_EMIT totalPosition(0);
   Q_EMIT statusText(1, Ui::tr("Waiting Instructions"));
   Q_EMIT statusText(0, Ui::tr("Ready"));
-  Q_EMIT label4Hidden();
+  Q_EMIT promptHidden();
   Q_EMIT startEnabled(true);
   flags_.set_all(false);
   announce_running();
@@ -291,7 +291,7 @@ void StageChain::stop_as_gotovo() {
   Q_EMIT wordShown(kBlanks);
   Q_EMIT markCleared();
   Q_EMIT accentTypesEnabled(true);
-  Q_EMIT label4Highlighted(false);
+  Q_EMIT promptHighlighted(false);
   // The editor shows the text as far as the run had changed it.
   Q_EMIT textChanged();
   gotovo();

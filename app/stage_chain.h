@@ -85,11 +85,11 @@ class StageChain : public QObject {
   const StageWorker* latest(Stage s) const { return latest_[static_cast<std::size_t>(s)].get(); }
 
  signals:
-  // The "Current" bar (ProgressBar1).
+  // The "Current" bar.
   void currentMinimum(int value);
   void currentMaximum(int value);
   void currentPosition(int value);
-  // The "Total" bar (ProgressBar2).
+  // The "Total" bar.
   void totalRange(int min, int max);
   void totalPosition(int value);
   void statusText(int panel, const QString& text);
@@ -104,12 +104,12 @@ class StageChain : public QObject {
   void failed(const QString& text);
 
   // The placement panel, as the manual stages drive it.
-  void label4Shown(const QString& text);
-  void label4Hidden();
-  void label4Highlighted(bool yellow);
+  void promptShown(const QString& text);
+  void promptHidden();
+  void promptHighlighted(bool yellow);
   void missStepEnabled(bool enabled);
   void accentTypesEnabled(bool enabled);
-  void wordShown(const QString& padded);         // zapolni
+  void wordShown(const QString& padded);         // show_word
   void letterMarked(int pos);                    // the current word's first letter
   // "word k of n (m places)" of the word asked; n == 0 once the stage is over.
   void wordCounted(int number, int count, int places);

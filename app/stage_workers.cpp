@@ -132,7 +132,7 @@ void udaren2::work() {
   // The channel is reset before "Miss this step" is enabled, so that a press
   // of the freshly enabled button is never wiped out.
   env_.channel->begin_stage(StageMode::Accents);
-  Q_EMIT chain->label4Shown(Ui::tr("Set accent position"));
+  Q_EMIT chain->promptShown(Ui::tr("Set accent position"));
   Q_EMIT chain->missStepEnabled(true);
 
   manual::ManualAccents stage(env_.context.base_dir, ask_once(env_.context));
@@ -156,8 +156,8 @@ void iat2::work() {
   channel.begin_stage(StageMode::Iat);
   Q_EMIT chain->missStepEnabled(true);
   Q_EMIT chain->accentTypesEnabled(false);
-  Q_EMIT chain->label4Shown(Ui::tr("Set iat position"));
-  Q_EMIT chain->label4Highlighted(true);
+  Q_EMIT chain->promptShown(Ui::tr("Set iat position"));
+  Q_EMIT chain->promptHighlighted(true);
 
   manual::ManualIat stage(env_.context.base_dir, ask_once(env_.context));
   wait_for_answers(env_, stage, [this] { return stop_requested(); },
