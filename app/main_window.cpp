@@ -361,7 +361,7 @@ void MainWindow::first_init() {
   link_dir_.clear();
   chain_.set_base_dir(base_dir_);
   try {
-    bases::slova_init(base_dir_, title_list_);
+    bases::slova_init(*chain_.database(), title_list_);
   } catch (const std::exception& e) {
     show_error(e);
   }

@@ -14,10 +14,8 @@ namespace {
 int check(const Args& raw) {
   const auto args = parse_args(raw, {}, {"--base-dir"});
   if (!args.positional.empty()) throw UsageError{"expected no arguments"};
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
-
-  const auto findings = bases::check_database(base_dir);
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
+  const auto findings = bases::check_database(*db);
   std::string out;
   for (const auto& f : findings) {
     out += cp1251::to_utf8(f.path);
@@ -26,7 +24,7 @@ int check(const Args& raw) {
   }
   std::cout << out << std::flush;
   if (findings.empty()) {
-    std::cerr << "no wrong lines in the bases of " << base_dir << "\n";
+    std::cerr << "no wrong lines in the bases of " << db->dir() << "\n";
     return 0;
   }
   std::cerr << findings.size() << (findings.size() == 1 ? " line" : " lines")

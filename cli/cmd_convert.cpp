@@ -62,22 +62,21 @@ int convert(const Args& raw) {
   if (std::filesystem::equivalent(in, out, ec))
     throw UsageError{"OUT is the input document, which convert never changes"};
   // Absolute, so that every error names the full path of its file.
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
-  if (const auto name = bases::database_file_at(base_dir, out); !name.empty())
-    throw UsageError{"OUT is " + bases::base_path(base_dir, name) +
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
+  if (const auto name = bases::database_file_at(*db, out); !name.empty())
+    throw UsageError{"OUT is " + db->path(name) +
                      ", a file of the database, which convert never overwrites"};
 
   WorkingText text = load_input(in, args);
   bases::TitleList title_list;
-  bases::slova_init(base_dir, title_list);
+  bases::slova_init(*db, title_list);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
   settings.context_stage = !args.has("--no-context");
   settings.stress_marks = !args.has("--no-stress-marks");
   PassContext ctx;
-  ctx.base_dir = base_dir;
+  ctx.database = db;
   ctx.settings = &settings;
   ProgressLine progress;
   ctx.progress = [&](int pos) { progress.position(pos, text.length()); };
@@ -93,9 +92,9 @@ int convert(const Args& raw) {
   }
   progress.finish();
   save_rtf(out, text);
-  if (const std::size_t skipped = bases::skipped_line_count(base_dir); skipped > 0)
+  if (const std::size_t skipped = bases::skipped_line_count(*db); skipped > 0)
     std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
-              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << base_dir
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir()
               << " lists them\n";
 
   std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"

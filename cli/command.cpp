@@ -60,17 +60,30 @@ ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
   return out;
 }
 
+namespace {
+
+DatabaseDir database_dir_option(const ParsedArgs& args) {
+  const std::string dir = args.value("--base-dir");
+  if (!dir.empty()) return {dir, DatabaseDir::Source::Given, {}};
+  const DatabaseDir found = find_database_dir(std::filesystem::current_path());
+  if (!found.copied_from.empty())
+    std::cerr << "rubrikon-cli: the current directory holds no bases; made the database "
+              << found.path.string() << " as a copy of " << found.copied_from.string() << "\n";
+  return found;
+}
+
+}  // namespace
+
 std::string base_dir_option(const ParsedArgs& args) {
-  std::string dir = args.value("--base-dir");
-  if (dir.empty()) {
-    const DatabaseDir found = find_database_dir(std::filesystem::current_path());
-    if (!found.copied_from.empty())
-      std::cerr << "rubrikon-cli: the current directory holds no bases; made the database "
-                << found.path.string() << " as a copy of " << found.copied_from.string() << "\n";
-    dir = found.path.string();
-  }
+  std::string dir = database_dir_option(args).path.string();
   if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+std::shared_ptr<Database> open_database(const ParsedArgs& args, DirSpelling spelling) {
+  DatabaseDir found = database_dir_option(args);
+  if (spelling == DirSpelling::Absolute) found.path = std::filesystem::absolute(found.path).lexically_normal();
+  return std::make_shared<Database>(found);
 }
 
 const char* const kInputHelp =

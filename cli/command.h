@@ -4,10 +4,12 @@
 // touches main.cpp; --help is built from the same table.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rubrikon/database.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon::cli {
@@ -48,6 +50,12 @@ ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
 // The database directory from --base-dir, else the one find_database_dir
 // chooses for the current directory; ending in '/'.
 std::string base_dir_option(const ParsedArgs& args);
+
+// The database of base_dir_option, opened. With DirSpelling::Absolute its
+// directory is made absolute, so that every error names the full path of its
+// file; AsGiven keeps it as typed (the reports of sort and link show it).
+enum class DirSpelling { AsGiven, Absolute };
+std::shared_ptr<Database> open_database(const ParsedArgs& args, DirSpelling spelling = DirSpelling::AsGiven);
 
 // --input=auto|unicode-cu|russian: how every command that loads a document
 // reads a plain-text one. The help line is kInputHelp.

@@ -35,7 +35,7 @@ using StageHook = std::function<void(const StageInfo&, StageEvent)>;
 
 // Runs the stages on `text`. The titles stage uses `title_list` (loaded by
 // bases::slova_init); the accent and iat stages write "prom.txt" and
-// "prom2.txt" in ctx.base_dir. A stop request ends the run after the stage in
+// "prom2.txt" in ctx.database. A stop request ends the run after the stage in
 // progress. Errors (a missing or malformed base) propagate from the stage
 // that met them; the stages before it have done their work.
 void convert_automatic(WorkingText& text, const PassContext& ctx,

@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rubrikon {
+
+class Database;
 
 // The program-wide switches. Readers take the value they find when they
 // look, so a pass sees a change made on the settings panel while it runs.
@@ -30,13 +33,15 @@ struct PassContext {
   // Polled between steps; a pass returns early when it answers true.
   std::function<bool()> stop_requested;
   const Settings* settings = nullptr;
-  // The database directory, ending in '/'; every base is base_dir + file name.
-  std::string base_dir;
+  // The open database the stages read and write (rubrikon/database.h).
+  std::shared_ptr<Database> database;
 
   void report(int position) const {
     if (progress) progress(position);
   }
   bool should_stop() const { return stop_requested && stop_requested(); }
+  // The database; a pass that reads bases must be given one.
+  Database& db() const;
 };
 
 }  // namespace rubrikon

@@ -4,6 +4,7 @@
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -128,10 +129,10 @@ std::string wrong_line(std::string_view base_name, std::string_view line) {
   return {};
 }
 
-std::vector<BaseFinding> check_database(const std::string& base_dir) {
+std::vector<BaseFinding> check_database(const Database& db) {
   std::vector<BaseFinding> out;
   for (const auto name : kCheckedBases) {
-    const std::string path = base_path(base_dir, name);
+    const std::string path = db.path(name);
     // The data stays where it is read: the lines are views into it.
     std::string data;
     std::vector<std::string_view> lines;
@@ -160,9 +161,9 @@ std::vector<BaseFinding> check_database(const std::string& base_dir) {
   return out;
 }
 
-std::size_t skipped_line_count(const std::string& base_dir) {
+std::size_t skipped_line_count(const Database& db) {
   std::size_t n = 0;
-  for (const auto& f : check_database(base_dir)) n += f.skipped ? 1 : 0;
+  for (const auto& f : check_database(db)) n += f.skipped ? 1 : 0;
   return n;
 }
 

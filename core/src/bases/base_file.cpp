@@ -11,6 +11,7 @@
 #include <new>
 
 #include "rubrikon/bases/base_index.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -88,12 +89,12 @@ std::vector<std::string_view> split_lines(std::string_view data, const std::stri
   return lines;
 }
 
-std::string_view database_file_at(const std::string& base_dir, const std::string& path) {
+std::string_view database_file_at(const Database& db, const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path wanted = fs::weakly_canonical(path, ec);
   for (const auto name : kDatabaseFiles) {
-    const std::string file = base_path(base_dir, name);
+    const std::string file = db.path(name);
     std::error_code e1, e2;
     if (fs::equivalent(path, file, e1)) return name;
     if (!ec && fs::weakly_canonical(file, e2) == wanted && !e2) return name;

@@ -63,6 +63,11 @@ FileStamp from_stat(const struct stat& st, std::uint64_t generation) {
 
 }  // namespace
 
+std::uint64_t next_cache_id() {
+  static std::atomic<std::uint64_t> ids{0};
+  return ids.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void note_written(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(generation_mutex());

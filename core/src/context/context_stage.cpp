@@ -7,6 +7,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/typed_text.h"
 
 namespace rubrikon {
@@ -88,7 +89,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
     return;
   }
   const std::shared_ptr<const context::ContextModel> base =
-      context::cached_context_base(bases::base_path(ctx.base_dir, context::kContextBase));
+      context::context_base(ctx.db());
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
   if (!model.empty()) {
@@ -140,8 +141,8 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       }
     }
   }
-  drop_settled(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), settled);
-  drop_settled(bases::base_path(ctx.base_dir, bases::kIatUnplaced), settled);
+  drop_settled(ctx.db().path(bases::kAccentUnplaced), settled);
+  drop_settled(ctx.db().path(bases::kIatUnplaced), settled);
   if (stats_out) *stats_out = stats;
 }
 

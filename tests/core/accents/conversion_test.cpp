@@ -36,7 +36,7 @@ TEST(Conversion, RunsTheAutomaticStagesInChainOrder) {
   TempDir db;
   small_database(db);
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
   WorkingText text = make_text("Отче наш, иже еси на небесех яко 7 ангелы.");
   const PassContext ctx = test::context_for(db);
   std::vector<std::string> events;
@@ -102,7 +102,7 @@ struct Converted {
 
 Converted convert_in(const TempDir& db, WorkingText& text) {
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
   convert_automatic(text, test::context_for(db), list);
   return {text_and_faces(text), db.read_raw("prom.txt"), db.read_raw("prom2.txt")};
 }

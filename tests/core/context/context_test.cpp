@@ -339,9 +339,9 @@ class ContextMaintenance : public ::testing::Test {
 // Sorting merges the records: each once, its counts summed, case ignored;
 // a base without records is left out of the report.
 TEST_F(ContextMaintenance, SortMergesTheRecords) {
-  EXPECT_EQ(maintenance::sort_bases(db.path(), settings).find("ctxbasen"), std::string::npos);
+  EXPECT_EQ(maintenance::sort_bases(db.database(), settings).find("ctxbasen"), std::string::npos);
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"});
-  const std::string report = maintenance::sort_bases(db.path(), settings);
+  const std::string report = maintenance::sort_bases(db.database(), settings);
   EXPECT_NE(report.find(db.path() + "ctxbasen.txt 2 records deleted\r"), std::string::npos) << report;
   EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
 }
@@ -351,7 +351,7 @@ TEST_F(ContextMaintenance, SortMergesTheRecords) {
 TEST_F(ContextMaintenance, SortMergesPairRecords) {
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже и", "МЯ МЯ` 1 BEFORE БОЖЕ И", "мя мя` 5 before боже",
                             "мя мя` 1 before и боже", "мя мя` 2 after , спаси"});
-  maintenance::sort_bases(db.path(), settings);
+  maintenance::sort_bases(db.database(), settings);
   EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси",
                                                                  "мя мя` 5 before боже", "мя мя` 4 before боже и",
                                                                  "мя мя` 1 before и боже"}));
@@ -360,7 +360,7 @@ TEST_F(ContextMaintenance, SortMergesPairRecords) {
 TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 2 beside и"});
   const std::string before = db.read_raw("ctxbasen.txt");
-  const Error e = test::error_from([&] { maintenance::sort_bases(db.path(), settings); });
+  const Error e = test::error_from([&] { maintenance::sort_bases(db.database(), settings); });
   EXPECT_EQ(e.path(), db.file("ctxbasen.txt"));
   EXPECT_EQ(e.line(), 2);
   EXPECT_EQ(db.read_raw("ctxbasen.txt"), before);
@@ -374,10 +374,10 @@ TEST_F(ContextMaintenance, LinkAddsWhatTheBaseLacks) {
     SCOPED_TRACE(cached ? "cached" : "plain");
     std::remove(db.file("ctxbasen.txt").c_str());
     settings.internal_cache = cached;
-    const std::string report = maintenance::link_bases(other.path(), db.path(), settings);
+    const std::string report = maintenance::link_bases(other.path(), db.database(), settings);
     EXPECT_NE(report.find("ctxbasen.txt  linked 2 records"), std::string::npos) << report;
     EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя 1 before ."}));
-    EXPECT_NE(maintenance::link_bases(other.path(), db.path(), settings).find("ctxbasen.txt  linked 0 records"),
+    EXPECT_NE(maintenance::link_bases(other.path(), db.database(), settings).find("ctxbasen.txt  linked 0 records"),
               std::string::npos);
   }
 }
