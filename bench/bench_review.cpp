@@ -32,6 +32,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
@@ -88,10 +89,11 @@ bool rows_of(const std::string& typed_bytes, const std::vector<Word>& want, cons
              std::vector<Row>& out, const char* name) {
   WorkingText text = bench::plain_document(typed_bytes);
   bases::TitleList titles;
-  bases::slova_init(db, titles);
+  const auto database = Database::open(db);
+  bases::slova_init(*database, titles);
   Settings settings;
   PassContext ctx;
-  ctx.base_dir = db;
+  ctx.database = database;
   ctx.settings = &settings;
   convert_automatic(text, ctx, titles);
   const std::vector<Word> got = words_of(text);
