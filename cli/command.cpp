@@ -6,6 +6,7 @@
 
 #include "rubrikon/database_dir.h"
 #include "rubrikon/document.h"
+#include "rubrikon/file_io.h"
 
 namespace rubrikon::cli {
 
@@ -124,6 +125,46 @@ WorkingText load_input(const std::string& path, const ParsedArgs& args) {
     std::cerr << path << ":" << bad.line << ": a byte sequence that is not UTF-8 (byte " << bad.byte
               << "), kept as U+FFFD\n";
   return text;
+}
+
+}  // namespace rubrikon::cli
+
+namespace rubrikon::cli {
+
+const std::vector<std::string> kPageFlags = {"--body"};
+const std::vector<std::string> kPageValues = {"--font", "--drop-cap"};
+const char* const kPageHelp =
+    "      --font FAMILY   the Church Slavonic font the page names (default: Ponomar)\n"
+    "      --drop-cap N    the first letter of paragraph N (from 1) as a drop cap\n"
+    "                      (.odt and .tex)\n"
+    "      --body          .tex: the paragraphs alone, for \\input, without the preamble\n";
+
+unicode::PageOptions page_options(const ParsedArgs& args) {
+  unicode::PageOptions o;
+  if (args.has("--font")) {
+    o.font = args.value("--font");
+    if (!unicode::is_page_font_name(o.font))
+      throw UsageError{"--font takes a font family name without \" \\ { } < > & % # $ ^ ~ : ; , "
+                       "or blanks at its ends, not '" + o.font + "'"};
+  }
+  if (args.has("--drop-cap")) {
+    const std::string v = args.value("--drop-cap");
+    int n = 0;
+    bool ok = !v.empty() && v.size() <= 9;
+    for (const char c : v) {
+      if (c < '0' || c > '9') ok = false;
+      else n = n * 10 + (c - '0');
+    }
+    if (!ok || n < 1) throw UsageError{"--drop-cap takes a paragraph number from 1, not '" + v + "'"};
+    o.drop_cap_paragraph = n;
+  }
+  if (args.has("--body")) o.tex_form = unicode::TexForm::Body;
+  return o;
+}
+
+void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format,
+                const ParsedArgs& args, std::string_view title) {
+  write_file_atomically(path, unicode::page_bytes(text, format, page_options(args), title));
 }
 
 }  // namespace rubrikon::cli

@@ -67,3 +67,22 @@ extern const char* const kInputHelp;
 WorkingText load_input(const std::string& path, const ParsedArgs& args);
 
 }  // namespace rubrikon::cli
+
+#include "rubrikon/unicode/page_export.h"
+
+namespace rubrikon::cli {
+
+// The options of the Unicode pages (export, and convert into a page):
+// --font FAMILY, --drop-cap N, --body. kPageFlags and kPageValues go to
+// parse_args; the help lines are kPageHelp.
+extern const std::vector<std::string> kPageFlags;
+extern const std::vector<std::string> kPageValues;
+extern const char* const kPageHelp;
+unicode::PageOptions page_options(const ParsedArgs& args);
+
+// Writes `text` to `path` in `format`, as page_options(args) says; an HTML
+// page takes the title `title`.
+void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format,
+                const ParsedArgs& args, std::string_view title);
+
+}  // namespace rubrikon::cli
