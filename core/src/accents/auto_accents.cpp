@@ -135,7 +135,9 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  {
+  if (ctx.unplaced) {
+    ctx.unplaced->accents = std::move(prom);
+  } else {
     // A working file of the database: written under its lock, through a
     // temporary that the next writer removes should this one be killed.
     const bases::WriteLock lock(ctx.db(), "automatic accents");

@@ -63,7 +63,9 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  {
+  if (ctx.unplaced) {
+    ctx.unplaced->iat = std::move(prom2);
+  } else {
     // A working file of the database: written under its lock, through a
     // temporary that the next writer removes should this one be killed.
     const bases::WriteLock lock(ctx.db(), "automatic iat");

@@ -691,11 +691,38 @@ std::vector<std::string> ContextModel::all_lines() const {
   return out;
 }
 
+std::string quoted_excerpt(std::string_view line) {
+  constexpr std::size_t kMost = 80;  // bytes of the line shown
+  std::string shown;
+  for (std::size_t i = 0; i < line.size() && i < kMost; ++i) {
+    const auto b = static_cast<std::uint8_t>(line[i]);
+    if (b < 0x20 || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += static_cast<char>(b);
+    }
+  }
+  shown = cp1251::to_utf8(shown);
+  if (line.size() > kMost) shown += "... (" + std::to_string(line.size()) + " bytes)";
+  return shown;
+}
+
 ContextModel read_context_base(const std::string& path) {
   ContextModel model;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return model;
   const bases::FileLines file = bases::read_lines(path);
+  // Every writer of the base ends each record with its line end; a last
+  // record without one was cut short (a full disk, a copy broken off), and
+  // its count or neighbour may be cut with it.
+  if (const std::size_t end = bases::readable_end(file.data, path);
+      end > 0 && file.data[end - 1] != '\n' && file.data[end - 1] != '\r')
+    throw Error("Bad context record (cut short: the last line has no line end): '" +
+                    quoted_excerpt(file.lines.empty() ? std::string_view{} : file.lines.back()) + "'",
+                path, static_cast<int>(file.lines.size()));
   int number = 0;
   std::string word, form, neighbour;
   std::array<std::string_view, 6> fields;
@@ -703,8 +730,10 @@ ContextModel read_context_base(const std::string& path) {
     ++number;
     if (raw.empty()) continue;
     auto bad = [&](const char* why) {
-      return Error("Bad context record (" + std::string(why) + "): '" + std::string(raw) + "'", path, number);
+      return Error("Bad context record (" + std::string(why) + "): '" + quoted_excerpt(raw) + "'", path, number);
     };
+    for (const char c : raw)
+      if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
     std::size_t count = 0, from = 0;
     for (;;) {
       const std::size_t sp = raw.find(' ', from);
