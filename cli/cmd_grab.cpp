@@ -51,6 +51,8 @@ int grab(const Args& raw) {
   out += "--\n";
   for (const auto& line : records.iat) out += cp1251::to_utf8(line) + '\n';
   std::cout << out << std::flush;
+  // The lines are added only once they were printed whole.
+  check_standard_output();
 
   if (!args.has("--add")) return 0;
   const std::shared_ptr<Database> db = open_database(args);

@@ -1,11 +1,17 @@
 #include "command.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
 #include "rubrikon/database_dir.h"
 #include "rubrikon/document.h"
+#include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
 namespace rubrikon::cli {
@@ -115,6 +121,67 @@ PlainReading input_reading(const ParsedArgs& args) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard output as the commands write it: buffered here and written with
+// write(2), so that the reason of a failed write (a full disk, a closed
+// pipe) is kept for the message, which a stream's failbit alone loses.
+class StandardOutput : public std::streambuf {
+ public:
+  StandardOutput() { setp(buffer_, buffer_ + sizeof buffer_); }
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    const char* p = pbase();
+    while (p < pptr()) {
+      const ssize_t n = ::write(STDOUT_FILENO, p, static_cast<std::size_t>(pptr() - p));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (error_ == 0) error_ = n < 0 ? errno : EIO;
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return false;
+      }
+      p += n;
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return error_ == 0;
+  }
+  char buffer_[1 << 14];
+  int error_ = 0;
+};
+
+StandardOutput& standard_output() {
+  // Never destroyed: std::cout is flushed at exit, after function statics go.
+  static StandardOutput* out = new StandardOutput;
+  return *out;
+}
+
+}  // namespace
+
+void use_checked_standard_output() { std::cout.rdbuf(&standard_output()); }
+
+void check_standard_output() {
+  std::cout.flush();
+  const int e = standard_output().error();
+  if (e == 0 && std::cout) return;
+  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+  const bool closed = flags < 0 || (flags & O_ACCMODE) == O_RDONLY;
+  throw Error(closed ? std::string("closed") : e != 0 ? io_error_text(e) : std::string("a write failed"),
+              "standard output");
+}
 
 WorkingText load_input(const std::string& path, const ParsedArgs& args) {
   LoadReport report;

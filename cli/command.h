@@ -66,6 +66,15 @@ extern const char* const kInputHelp;
 // Slavonic is said on stderr, with what the 8-bit encoding could not say.
 WorkingText load_input(const std::string& path, const ParsedArgs& args);
 
+// Flushes standard output and throws Error naming it when a write to it
+// failed (a full disk, a closed pipe, standard output closed): a command's
+// output is its result, and losing it is never a success. Called by main
+// after every command, and by a command before it changes any file on the
+// strength of what it printed.
+void check_standard_output();
+// Points std::cout at the buffer check_standard_output() asks; main calls it first.
+void use_checked_standard_output();
+
 }  // namespace rubrikon::cli
 
 #include "rubrikon/unicode/page_export.h"

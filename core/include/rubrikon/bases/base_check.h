@@ -36,7 +36,8 @@ struct BaseFinding {
 // Bible's pair of title bases where the directory has them), with the lines
 // that cannot be read at all (a bad number)
 // and the files that cannot be read (missing, UTF-8, an end-of-file byte
-// inside).
+// inside, not a regular file): the root and suffix bases among them when
+// the directory has them, and the context base, with its first bad record.
 std::vector<BaseFinding> check_database(const Database& db);
 
 // The number of lines the look-ups and the title list skip in `db`:
