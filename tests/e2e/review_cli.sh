@@ -68,7 +68,7 @@ grep -qP '^1\t3\tБог\t(titla|unplaced)\t' "$work/all.tsv" || fail "Бог: $(
   fail "--review-share 50% exited $?"
 [[ $(wc -l < "$work/half.tsv") -eq 4 ]] || fail "share 50%: $(cat "$work/half.tsv")"
 # The three of them are the three lowest scores of all.
-lowest=$(tail -n +2 "$work/all.tsv" | sort -t$'\t' -k5,5g | head -3 | cut -f1 | sort -n | tr '\n' ' ')
+lowest=$(tail -n +2 "$work/all.tsv" | sort -t$'\t' -k5,5g | sed -n 1,3p | cut -f1 | sort -n | tr '\n' ' ')
 [[ $(tail -n +2 "$work/half.tsv" | cut -f1 | tr '\n' ' ') == "$lowest" ]] || fail "share 50%: not the lowest scores"
 
 for bad in 2 -0.1 x 150% ""; do
