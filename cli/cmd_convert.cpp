@@ -14,6 +14,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
+#include "rubrikon/office_document.h"
 
 namespace rubrikon::cli {
 namespace {
@@ -92,7 +93,8 @@ int convert(const Args& raw) {
     throw;
   }
   progress.finish();
-  save_rtf(out, text);
+  if (out.size() >= 5 && (out.ends_with(".docx") || out.ends_with(".DOCX"))) save_docx(out, text);
+  else save_rtf(out, text);
   if (const std::size_t skipped = bases::skipped_line_count(base_dir); skipped > 0)
     std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
               << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << base_dir
@@ -125,7 +127,8 @@ int convert(const Args& raw) {
 const Registration convert_cmd{{
     "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--input=HOW]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
-    "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
+    "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result as\n"
+    "      RTF, or as a Word document when OUT ends in .docx; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"

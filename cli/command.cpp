@@ -110,6 +110,8 @@ WorkingText load_input(const std::string& path, const ParsedArgs& args) {
   for (const auto& bad : report.bad_utf8)
     std::cerr << path << ":" << bad.line << ": a byte sequence that is not UTF-8 (byte " << bad.byte
               << "), kept as U+FFFD\n";
+  if (const std::string left_out = describe(report.left_out); !left_out.empty())
+    std::cerr << path << ": " << left_out << " (only the body's text is read)\n";
   return text;
 }
 
