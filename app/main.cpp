@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   if (args.size() > 1) {
     dialogs.document = args.at(1);
-    program.main_window().Button1Click();
+    program.main_window().on_load_clicked();
   }
   return app.exec();
 }

@@ -87,7 +87,7 @@ QStringList UnicodePreview::font_families() {
           QStringLiteral("DejaVu Serif"), QStringLiteral("FreeSerif"), QStringLiteral("serif")};
 }
 
-UnicodePreview::UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent)
+UnicodePreview::UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window),
       form_(form),
       dialogs_(dialogs),

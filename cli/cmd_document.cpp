@@ -10,16 +10,6 @@
 namespace rubrikon::cli {
 namespace {
 
-bool ends_with_ci(const std::string& s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != suffix[i]) return false;
-  }
-  return true;
-}
-
 int dump(const Args& raw) {
   const auto args = parse_args(raw, {}, {kInputOption});
   if (args.positional.size() != 1) throw UsageError{"expected one FILE"};
@@ -45,11 +35,11 @@ int copy(const Args& raw) {
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
   const WorkingText text = load_input(in, args);
-  if (ends_with_ci(out, ".rtf") || ends_with_ci(out, ".docx")) {
+  if (has_extension(out, ".rtf") || has_extension(out, ".docx")) {
     if (args.has("--cp1251")) throw UsageError{"--cp1251 applies to .txt output only"};
-    if (ends_with_ci(out, ".docx")) save_docx(out, text);
+    if (has_extension(out, ".docx")) save_docx(out, text);
     else save_rtf(out, text);
-  } else if (ends_with_ci(out, ".txt")) {
+  } else if (has_extension(out, ".txt")) {
     save_plain_text(out, text, args.has("--cp1251") ? TextEncoding::Cp1251 : TextEncoding::Utf8);
   } else {
     throw UsageError{"OUT must end in .rtf, .docx or .txt: " + out};

@@ -61,11 +61,11 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
   void load(const QString& path) {
     if (!form().text_saved()) dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(path);
-    click("Button1");
+    click("load");
   }
   void save(const QString& path) {
     dialogs().save_answers.push_back(path);
-    QVERIFY(form().Button2Click());
+    QVERIFY(form().on_save_clicked());
   }
 
  private slots:
@@ -103,13 +103,13 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     load(fixture_path());
     QTRY_VERIFY(view().shown());
     save(dir().file("on.rtf"));
-    click("Button43");
+    click("cs_view");
     QVERIFY(!view().on());
     QTRY_VERIFY(!view().shown());
     save(dir().file("off.rtf"));
     QCOMPARE(test::file_bytes(dir().file("on.rtf")), test::file_bytes(dir().file("off.rtf")));
     // And back on: the same page again.
-    click("Button43");
+    click("cs_view");
     QTRY_VERIFY(view().shown());
     QCOMPARE(view().shown_text(), kShown);
   }
@@ -226,10 +226,10 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
       QCOMPARE(page.verticalScrollBar()->value(), 0);
       return;
     }
-    click("Button43");
+    click("cs_view");
     QTextCursor c(form().editor().document()->findBlockByNumber(paragraph));
     form().editor().setTextCursor(c);
-    click("Button43");
+    click("cs_view");
     QTRY_VERIFY(view().shown());
     const QTextCursor at(page.document()->findBlockByNumber(paragraph));
     QVERIFY2(page.viewport()->rect().contains(page.cursorRect(at).center()),
@@ -243,7 +243,7 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QCoreApplication::processEvents();
     QVERIFY(!view().shown());
     QSignalSpy running(&form().chain(), &StageChain::runningChanged);
-    click("Button12");
+    click("start");
     QVERIFY(running.count() >= 1 && running.at(0).at(0).toBool());
     QVERIFY(!view().shown());
     QTRY_VERIFY(!form().chain().running());

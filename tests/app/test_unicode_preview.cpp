@@ -56,10 +56,10 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
   void load(const QString& path) {
     if (!form().text_saved()) dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(path);
-    click("Button1");
+    click("load");
   }
   void open_preview() {
-    click("Button42");
+    click("unicode_preview");
     QVERIFY(QTest::qWaitForWindowExposed(&preview()));
   }
   QString fixture_path() {
@@ -98,7 +98,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
 
     // reroll empties the view, once the unsaved typing may go.
     dialogs().confirm_answers.push_back(Answer::Yes);
-    click("Button8");
+    click("reroll");
     QTRY_COMPARE(preview().shown_text(), QString());
   }
 
@@ -106,7 +106,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     open_preview();
     form().editor().setPlainText(QStringLiteral("аз есмь"));
     QTRY_COMPARE(preview().shown_text(), QStringLiteral("аз есмь"));
-    click("Button12");
+    click("start");
     // The automatic stages are done when the manual accent stage asks.
     QTRY_VERIFY(!form().panel().position_button(1)->text().trimmed().isEmpty());
     // Breathing on the word-initial vowels, the hard sign after the final
@@ -238,7 +238,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
   }
 
   void button_sits_in_free_space_and_shows_its_caption() {
-    auto* button = child<QPushButton>("Button42");
+    auto* button = child<QPushButton>("unicode_preview");
     QCOMPARE(button->text(), QStringLiteral("Unicode preview"));
     QVERIFY(button->isEnabled());
     const QRect inside(QPoint(0, 0), form().size());

@@ -7,6 +7,7 @@
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/typed_text.h"
@@ -81,7 +82,7 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     if (mark) {
       // The base's form with its accent on a marked letter wins over the first
       // line; without one, the mark places the accent, of the type usage gives.
-      const auto forms = bases::accent_forms(ctx.base_dir, word);
+      const auto forms = bases::accent_forms(ctx.db(), word);
       const bases::AccentHit* chosen = nullptr;
       for (const auto& f : forms)
         if (f.position >= 1 && f.position <= e - s && text.stress_mark_at(s + f.position - 1) &&
@@ -106,9 +107,9 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       for (int p = s; p < e && !titled; ++p) titled = is_titled(text, p);
       if (titled) {
         titled_key.assign(word).push_back(bases::kTitledAccentMark);
-        hit = bases::in_base(ctx.base_dir, titled_key);
+        hit = bases::in_base(ctx.db(), titled_key);
       }
-      if (!titled || hit.position < 1) hit = bases::in_base(ctx.base_dir, word);
+      if (!titled || hit.position < 1) hit = bases::in_base(ctx.db(), word);
     }
     // A position outside the word would accent a letter of some other word;
     // such a line settles nothing, like position 0.
@@ -127,11 +128,13 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  {
+  if (ctx.unplaced) {
+    ctx.unplaced->accents = std::move(prom);
+  } else {
     // A working file of the database: written under its lock, through a
     // temporary that the next writer removes should this one be killed.
-    const bases::WriteLock lock(ctx.base_dir, "automatic accents");
-    write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom, bases::kLockedTempPrefix);
+    const bases::WriteLock lock(ctx.db(), "automatic accents");
+    write_file_atomically(ctx.db().path(bases::kAccentUnplaced), prom, bases::kLockedTempPrefix);
   }
   if (stats_out) *stats_out = stats;
 }

@@ -11,6 +11,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/learning/modern_letters.h"
@@ -663,11 +664,38 @@ std::vector<std::string> ContextModel::all_lines() const {
   return out;
 }
 
+std::string quoted_excerpt(std::string_view line) {
+  constexpr std::size_t kMost = 80;  // bytes of the line shown
+  std::string shown;
+  for (std::size_t i = 0; i < line.size() && i < kMost; ++i) {
+    const auto b = static_cast<std::uint8_t>(line[i]);
+    if (b < 0x20 || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += static_cast<char>(b);
+    }
+  }
+  shown = cp1251::to_utf8(shown);
+  if (line.size() > kMost) shown += "... (" + std::to_string(line.size()) + " bytes)";
+  return shown;
+}
+
 ContextModel read_context_base(const std::string& path) {
   ContextModel model;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return model;
   const bases::FileLines file = bases::read_lines(path);
+  // Every writer of the base ends each record with its line end; a last
+  // record without one was cut short (a full disk, a copy broken off), and
+  // its count or neighbour may be cut with it.
+  if (const std::size_t end = bases::readable_end(file.data, path);
+      end > 0 && file.data[end - 1] != '\n' && file.data[end - 1] != '\r')
+    throw Error("Bad context record (cut short: the last line has no line end): '" +
+                    quoted_excerpt(file.lines.empty() ? std::string_view{} : file.lines.back()) + "'",
+                path, static_cast<int>(file.lines.size()));
   int number = 0;
   std::string word, form, neighbour;
   std::array<std::string_view, 6> fields;
@@ -675,8 +703,10 @@ ContextModel read_context_base(const std::string& path) {
     ++number;
     if (raw.empty()) continue;
     auto bad = [&](const char* why) {
-      return Error("Bad context record (" + std::string(why) + "): '" + std::string(raw) + "'", path, number);
+      return Error("Bad context record (" + std::string(why) + "): '" + quoted_excerpt(raw) + "'", path, number);
     };
+    for (const char c : raw)
+      if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
     std::size_t count = 0, from = 0;
     for (;;) {
       const std::size_t sp = raw.find(' ', from);
@@ -728,26 +758,29 @@ ContextModel read_context_base(const std::string& path) {
   return model;
 }
 
-std::shared_ptr<const ContextModel> cached_context_base(const std::string& path) {
+std::shared_ptr<const ContextModel> context_base(const Database& db) {
   struct Entry {
-    std::string path;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type time;
     std::shared_ptr<const ContextModel> model;
   };
-  static std::mutex mutex;
-  static Entry cache;
+  struct Cache {
+    std::mutex mutex;
+    Entry entry;
+  };
+  Cache& kept = db.part<Cache>();
+  const std::string path = db.path(kContextBase);
   std::error_code ec;
   const bool present = std::filesystem::exists(path, ec);
   const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
   const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
   {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (cache.model && cache.path == path && cache.size == size && cache.time == time) return cache.model;
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.entry.model && kept.entry.size == size && kept.entry.time == time) return kept.entry.model;
   }
   auto model = std::make_shared<const ContextModel>(read_context_base(path));
-  const std::lock_guard<std::mutex> lock(mutex);
-  cache = Entry{path, size, time, model};
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.entry = Entry{size, time, model};
   return model;
 }
 

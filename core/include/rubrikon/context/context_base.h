@@ -61,6 +61,10 @@
 
 #include "rubrikon/working_text.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::context {
 
 inline constexpr std::string_view kContextBase = "ctxbasen.txt";
@@ -257,8 +261,12 @@ class ContextModel {
 // Reads the context base at `path`; a missing file is an empty base. A bad
 // line throws rubrikon::Error with the path and the line number.
 ContextModel read_context_base(const std::string& path);
-// The same, kept in memory while the file keeps its size and time: the
-// stage reads a large base once per change, not once per run.
-std::shared_ptr<const ContextModel> cached_context_base(const std::string& path);
+
+// A base line as an error quotes it: in UTF-8, at most its first 80 bytes
+// (with how long it is when it is longer), control characters as \xNN.
+std::string quoted_excerpt(std::string_view line_cp1251);
+// The context base of `db`, kept by it while the file keeps its size and
+// time: the stage reads a large base once per change, not once per run.
+std::shared_ptr<const ContextModel> context_base(const Database& db);
 
 }  // namespace rubrikon::context
