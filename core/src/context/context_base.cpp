@@ -357,7 +357,7 @@ double sum_of(const std::vector<std::int64_t>* v) {
 // stays unless another that `may` accepts scores clearly higher.
 template <class May, std::size_t N>
 std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::size_t common, const Smoothing& p,
-                       May may) {
+                       May may, ChoiceInfo* info = nullptr) {
   double all = 0;
   for (auto c : w.count) all += static_cast<double>(c);
   if (all <= 0) return common;
@@ -388,6 +388,7 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
   }
   std::size_t best = common;
   double top = -1e300, now = -1e300;
+  std::vector<double> scores(info ? w.forms.size() : 0, -1e300);
   for (std::size_t i = 0; i < w.forms.size(); ++i) {
     const double c = static_cast<double>(w.count[i]);
     if (c <= 0 || !may(i)) continue;
@@ -405,16 +406,26 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
     }
     if (s > top) top = s, best = i;
     if (i == common) now = s;
+    if (info) scores[i] = s;
   }
   const double margin = pair && p.pair_margin >= 0 ? p.pair_margin : own ? p.margin : p.class_margin;
-  return top - now < margin ? common : best;
+  const std::size_t taken = top - now < margin ? common : best;
+  if (info) {
+    info->neighbours = true;
+    double other = -1e300;
+    for (std::size_t i = 0; i < scores.size(); ++i)
+      if (i != taken) other = std::max(other, scores[i]);
+    info->margin = other <= -1e299 ? 50 : scores[taken] - other;
+    info->share = static_cast<double>(w.count[taken]) / all;
+  }
+  return taken;
 }
 
 }  // namespace
 
 const std::string* ContextModel::choose(std::string_view word, std::string_view prev, std::string_view next,
                                         Rule rule, int letters, std::string_view prev2,
-                                        std::string_view next2, int accented) const {
+                                        std::string_view next2, int accented, ChoiceInfo* info) const {
   const WordForms* w = find(word);
   if (!w || w->forms.empty()) return nullptr;
   // The forms that may be taken: all, or those of `letters` letters (the
@@ -444,7 +455,23 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
       if (may_at(i) && (best == f.forms.size() || f.count[i] > f.count[best])) best = i;
     return best;
   };
-  if (rule == Rule::Majority) return &w->forms[commonest(*w)];
+  // The commonest form when no neighbour speaks: its margin is its count's
+  // over the next allowed form's.
+  auto by_counts = [&](std::size_t taken) {
+    if (info) {
+      double all = 0, other = 0;
+      for (std::size_t i = 0; i < w->forms.size(); ++i) {
+        all += static_cast<double>(w->count[i]);
+        if (i != taken && may_at(i)) other = std::max(other, static_cast<double>(w->count[i]));
+      }
+      const double c = static_cast<double>(w->count[taken]);
+      info->neighbours = false;
+      info->margin = other <= 0 ? 50 : c <= 0 ? -50 : std::log(c / other);
+      info->share = all > 0 ? c / all : 1;
+    }
+    return &w->forms[taken];
+  };
+  if (rule == Rule::Majority) return by_counts(commonest(*w));
   const auto* left = [&]() -> const std::vector<std::int64_t>* {
     if ((rule == Rule::PlainVote || rule == Rule::NaiveBayesWords) && !is_word_token(prev)) return nullptr;
     auto it = w->after.find(prev);
@@ -479,7 +506,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   };
   // Without a record of either neighbour: the commonest form.
   if (!left && !right && !left_class && !right_class && !left_coarse && !right_coarse)
-    return &w->forms[commonest(*w)];
+    return by_counts(commonest(*w));
   std::size_t best = commonest(*w);
   if (rule == Rule::PlainVote || rule == Rule::Vote) {
     std::int64_t top = 0;
@@ -526,7 +553,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
     }
   }
   const SideCounts sides[2] = {{left, left_class, left_pair, left_coarse}, {right, right_class, right_pair, right_coarse}};
-  return &w->forms[bayes_pick(*w, sides, commonest(*w), smoothing(), may_at)];
+  return &w->forms[bayes_pick(*w, sides, commonest(*w), smoothing(), may_at, info)];
 }
 
 std::int64_t ContextModel::count_of(const std::string& word, const std::string& form, std::string_view side,

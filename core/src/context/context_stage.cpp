@@ -100,6 +100,7 @@ bool accented(const Letter& l) {
 
 void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stats_out) {
   ContextStats stats;
+  text.drop_notes(StageId::context);
   if (ctx.settings && !ctx.settings->context_stage) {
     if (stats_out) *stats_out = stats;
     return;
@@ -123,8 +124,9 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       const int marked = accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)
                              ? first_stress_mark(text, o.start, o.start + o.length)
                              : 0;
+      context::ChoiceInfo how;
       const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length, o.prev2,
-                                             o.next2, marked ? marked - o.start : -1);
+                                             o.next2, marked ? marked - o.start : -1, &how);
       if (!form) continue;
       letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;
@@ -137,6 +139,9 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       letters_of(o.form, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
+      text.add_note({o.start, o.length, StageId::context,
+                     how.neighbours ? review::Reason::context : review::Reason::homograph,
+                     static_cast<float>(how.neighbours ? how.margin : how.share)});
       if (*form == o.form) continue;
       ++stats.changed;
       for (int k = 0; k < o.length; ++k) {
