@@ -108,11 +108,11 @@ WorkingText load(const std::string& path, PlainReading reading, LoadReport* repo
     read_as_typed(text);
     return text;
   }
+  if (is_neither_text_nor_rtf(data)) throw no_document(path);
   // A file named .rtf that is something else (an HTML page saved under the
   // name) would be read as plain text, markup and all.
   if (has_rtf_extension(path))
     throw Error("not an RTF document: the file does not begin with {\\rtf", path);
-  if (is_neither_text_nor_rtf(data)) throw no_document(path);
   if (!data.starts_with("\xFF\xFE") && !data.starts_with("\xFE\xFF")) check_word_bytes(data, 0, path);
   WorkingText text = read_plain_text(data, reading, report);
   check_words(text, path);

@@ -206,11 +206,11 @@ LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)
   old_tail_ = data.substr(end);
   opened_dev_ = static_cast<unsigned long long>(st.st_dev);
   opened_ino_ = static_cast<unsigned long long>(st.st_ino);
-  old_data_ = std::move(data);
   // A last line without its line end would otherwise swallow the first new
   // line. A lone CR or LF already ends it.
   needs_line_end_ = end > 0 && data[end - 1] != kCR && data[end - 1] != kLF;
   ends_in_lone_cr_ = end > 0 && data[end - 1] == kCR;
+  old_data_ = std::move(data);
 }
 
 LineWriter::~LineWriter() {
