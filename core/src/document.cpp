@@ -6,6 +6,7 @@
 #include "rubrikon/char_classes.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/office_document.h"
 #include "rubrikon/typed_text.h"
 #include "rubrikon/xz.h"
 
@@ -71,7 +72,8 @@ void check_word_bytes(std::string_view data, std::size_t from, const std::string
 // or one word of megabytes, are no document, and are refused before the
 // rest is unpacked.
 void check_unpacked(std::string_view data, std::size_t from, const std::string& path) {
-  if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF")) return;  // UTF-16 has NULs and no bytes to judge
+  // UTF-16 has NULs and no bytes to judge; an office document is a zip.
+  if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF") || looks_like_zip(data)) return;
   if (looks_like_rtf(data)) {
     // A writer may pad the end with a few NULs; never with 64 KB of them.
     constexpr std::size_t kPadding = 1 << 16;
@@ -108,6 +110,14 @@ WorkingText load(const std::string& path, PlainReading reading, LoadReport* repo
     read_as_typed(text);
     return text;
   }
+  if (looks_like_zip(data)) {
+    WorkingText text = read_office_document(data, path, reading, report);
+    check_words(text, path);
+    return text;
+  }
+  if (looks_like_compound_file(data))
+    throw Error("not a text or RTF document", path, 0,
+                "a Word 97-2003 document or an encrypted one: open it in a word processor and save it as .docx");
   if (is_neither_text_nor_rtf(data)) throw no_document(path);
   // A file named .rtf that is something else (an HTML page saved under the
   // name) would be read as plain text, markup and all.
@@ -120,6 +130,22 @@ WorkingText load(const std::string& path, PlainReading reading, LoadReport* repo
 }
 
 }  // namespace
+
+std::string describe(const LoadReport::LeftOut& l) {
+  std::string out;
+  auto add = [&](int n, const char* one, const char* many) {
+    if (n == 0) return;
+    out += out.empty() ? "left out: " : ", ";
+    out += std::to_string(n) + ' ' + (n == 1 ? one : many);
+  };
+  add(l.headers, "header", "headers");
+  add(l.footers, "footer", "footers");
+  add(l.footnotes, "footnote", "footnotes");
+  add(l.endnotes, "endnote", "endnotes");
+  add(l.comments, "comment", "comments");
+  add(l.pictures, "picture", "pictures");
+  return out;
+}
 
 WorkingText load_document(const std::string& path, PlainReading reading, LoadReport* report) {
   try {

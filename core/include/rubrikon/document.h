@@ -35,7 +35,17 @@ struct LoadReport {
     std::size_t byte = 0;
   };
   std::vector<BadSequence> bad_utf8;
+  // The parts of a Word or OpenDocument file that are not read into the text.
+  struct LeftOut {
+    int headers = 0, footers = 0, footnotes = 0, endnotes = 0, comments = 0, pictures = 0;
+    friend bool operator==(const LeftOut&, const LeftOut&) = default;
+  };
+  LeftOut left_out;
 };
+
+// "left out: 1 header, 2 footnotes" for what a document's reading left out;
+// empty when it left out nothing.
+std::string describe(const LoadReport::LeftOut& left_out);
 
 // Plain text: UTF-16 after its byte-order mark; UTF-8 when the bytes say so
 // (a BOM, or non-ASCII bytes that decode as UTF-8, or do but for a few bad
@@ -57,7 +67,8 @@ inline constexpr int kLongestWord = 200;
 
 // --- files ------------------------------------------------------------------
 // A file that is not rich text is read as plain text; an xz-compressed file
-// is decompressed first. A file that is neither (a program, an image, an RTF
+// is decompressed first; a Word (.docx) or OpenDocument (.odt) file is read
+// by its contents (office_document.h), whatever its name. A file that is neither (a program, an image, an RTF
 // cut before its header is whole) is refused with "not a text or RTF
 // document", and so is a compressed file as soon as what it unpacks cannot
 // be one (zeros); a file named .rtf that is not rich text (an HTML page) is
