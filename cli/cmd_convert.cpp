@@ -54,30 +54,36 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-  const auto args = parse_args(raw, {"--omega", "--no-context", "--no-stress-marks"}, {"--base-dir", kInputOption});
+  std::vector<std::string> flags = {"--omega", "--no-context", "--no-stress-marks"};
+  std::vector<std::string> values = {"--base-dir", kInputOption};
+  flags.insert(flags.end(), kPageFlags.begin(), kPageFlags.end());
+  values.insert(values.end(), kPageValues.begin(), kPageValues.end());
+  const auto args = parse_args(raw, flags, values);
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
+  // .txt, .html, .odt and .tex are Unicode pages; any other name is RTF.
+  const auto page = unicode::page_format_of(out);
+  page_options(args);
   std::error_code ec;
   if (std::filesystem::equivalent(in, out, ec))
     throw UsageError{"OUT is the input document, which convert never changes"};
   // Absolute, so that every error names the full path of its file.
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
-  if (const auto name = bases::database_file_at(base_dir, out); !name.empty())
-    throw UsageError{"OUT is " + bases::base_path(base_dir, name) +
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
+  if (const auto name = bases::database_file_at(*db, out); !name.empty())
+    throw UsageError{"OUT is " + db->path(name) +
                      ", a file of the database, which convert never overwrites"};
 
   WorkingText text = load_input(in, args);
   bases::TitleList title_list;
-  bases::slova_init(base_dir, title_list);
+  bases::slova_init(*db, title_list);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
   settings.context_stage = !args.has("--no-context");
   settings.stress_marks = !args.has("--no-stress-marks");
   PassContext ctx;
-  ctx.base_dir = base_dir;
+  ctx.database = db;
   ctx.settings = &settings;
   ProgressLine progress;
   ctx.progress = [&](int pos) { progress.position(pos, text.length()); };
@@ -92,10 +98,13 @@ int convert(const Args& raw) {
     throw;
   }
   progress.finish();
-  save_rtf(out, text);
-  if (const std::size_t skipped = bases::skipped_line_count(base_dir); skipped > 0)
+  if (page)
+    write_page(text, out, *page, args, std::filesystem::path(in).filename().string());
+  else
+    save_rtf(out, text);
+  if (const std::size_t skipped = bases::skipped_line_count(*db); skipped > 0)
     std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
-              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << base_dir
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir()
               << " lists them\n";
 
   std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"
@@ -123,16 +132,18 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--input=HOW]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
-    "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
-    "      prom.txt and prom2.txt in the database directory. IN is never changed.",
+    "      (RTF or plain text) and save the result by OUT's extension: in Unicode\n"
+    "      Church Slavonic as .txt, .html, .odt or .tex (as export writes them), else\n"
+    "      as RTF; the unplaced words go to prom.txt and prom2.txt in the database\n"
+    "      directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
                 "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
                 "                      dropped, not taken as the place of the accent\n") +
-        kInputHelp,
+        kInputHelp + kPageHelp,
     convert}};
 
 }  // namespace

@@ -500,8 +500,8 @@
         <translation>Экспорт в Юникод…</translation>
     </message>
     <message>
-        <source>Export Unicode: the file name must end in .txt or .html</source>
-        <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt или .html</translation>
+        <source>Export Unicode: the file name must end in .txt, .html, .odt or .tex</source>
+        <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt, .html, .odt или .tex</translation>
     </message>
     <message>
         <source>Stress marks in the text</source>

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "rubrikon/bases/base_index.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -88,12 +89,12 @@ std::vector<std::string_view> split_lines(std::string_view data, const std::stri
   return lines;
 }
 
-std::string_view database_file_at(const std::string& base_dir, const std::string& path) {
+std::string_view database_file_at(const Database& db, const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path wanted = fs::weakly_canonical(path, ec);
   for (const auto name : kDatabaseFiles) {
-    const std::string file = base_path(base_dir, name);
+    const std::string file = db.path(name);
     std::error_code e1, e2;
     if (fs::equivalent(path, file, e1)) return name;
     if (!ec && fs::weakly_canonical(file, e2) == wanted && !e2) return name;
@@ -130,7 +131,7 @@ std::int32_t to_int(std::string_view text, const std::string& path, int line) {
 
 FileLines read_lines(const std::string& path) {
   FileLines f;
-  f.data = read_file(path);
+  f.data = read_regular_file(path);
   f.lines = split_lines(f.data, path);
   return f;
 }
@@ -161,10 +162,20 @@ std::string read_all(int fd, const std::string& path) {
 LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)) {
   const int flags = mode == WriteMode::Rewrite ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC)
                                                : (O_RDWR | O_CLOEXEC);
-  fd_ = ::open(path_.c_str(), flags, 0666);
-  if (fd_ < 0) throw Error(io_error_text(errno), path_);
+  // O_NONBLOCK: a FIFO in place of the file is refused below instead of
+  // being waited on (ENXIO: a FIFO that no one reads, opened to write).
+  fd_ = ::open(path_.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd_ < 0) throw Error(errno == ENXIO ? kNotRegularFile : io_error_text(errno), path_);
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
+  // An append reads the file first, so it takes a regular file only; a
+  // rewrite may go to a device (/dev/full, /dev/null), never into a FIFO.
+  if (mode == WriteMode::Append ? !S_ISREG(st.st_mode) : (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+    throw Error(kNotRegularFile, path_);
+  }
+  if (const int fl = ::fcntl(fd_, F_GETFL); fl >= 0) ::fcntl(fd_, F_SETFL, fl & ~O_NONBLOCK);
   if (mode == WriteMode::Rewrite) {
     note_written(path_);
     return;

@@ -21,6 +21,10 @@
 #include <string_view>
 #include <vector>
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::bases {
 
 // File names in the database directory.
@@ -48,7 +52,7 @@ inline constexpr std::string_view kDatabaseFiles[] = {
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same
 // place), or empty when it is none of them.
-std::string_view database_file_at(const std::string& base_dir, const std::string& path);
+std::string_view database_file_at(const Database& db, const std::string& path);
 
 // `base_dir` ends in '/'; a file is addressed by plain concatenation.
 std::string base_path(std::string_view base_dir, std::string_view file_name);
