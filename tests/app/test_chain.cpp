@@ -250,7 +250,7 @@ class ChainTest : public QObject, protected ProgramFixture {
            "\xD0\xA1\xD1\x8B\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xA1\xD0\xB2\xD1\x8F\xD1\x82\xD0\xB0\xD0\xB3"
            "\xD0\xBE \xD0\x94\xD1\x83\xD1\x85\xD0\xB0");  // Во имя Отца и Сына и Святаго Духа
       program().settings().context_stage = on;
-      click("Button12");
+      click("start");
       QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
       const WorkingText& t = form().working_text();
       int vowels = 0;
