@@ -60,7 +60,8 @@ std::optional<Reason> reason_of_feature(int f) {
     case kGuessed:
     case kGuessDoubt: return Reason::guessed;
     case kTitla:
-    case kTitlaDoubt: return Reason::titla;
+    case kTitlaDoubt:
+    case kTitledFace: return Reason::titla;
     default: return std::nullopt;
   }
 }
@@ -184,13 +185,16 @@ std::vector<WordScore> score_words(const WorkingText& text, const Model& m) {
     double against[kReasonCount] = {};
     for (int i = 0; i < kFeatureCount; ++i)
       if (const auto r = reason_of_feature(i)) against[static_cast<int>(*r)] += m.weights[i] * w.f[i];
+    // Among the reasons noted for the word and those its letters show (a
+    // titla), the one weighing most against it; else the last stage's note.
     double worst = 0;
     std::optional<Reason> why;
-    for (Reason r : w.reasons)
-      if (!why || against[static_cast<int>(r)] < worst) {
-        worst = against[static_cast<int>(r)];
-        why = r;
+    for (int r = 0; r < kReasonCount; ++r)
+      if (against[r] < worst) {
+        worst = against[r];
+        why = static_cast<Reason>(r);
       }
+    if (!why && !w.reasons.empty()) why = w.reasons.back();
     s.reason = why.value_or(w.f[kTitledFace] != 0 ? Reason::titla : Reason::rule);
     out.push_back(s);
   }

@@ -34,9 +34,7 @@ std::span<const std::string_view> feature_names();
 struct WordFeatures {
   int start = 0, length = 0;  // the word in the text, from 1
   Features f{};
-  // The notes' reason that weighs most against the word under a model
-  // (filled by score_words); a word without notes: rule.
-  std::vector<Reason> reasons;  // every reason noted for the word, in stage order
+  std::vector<Reason> reasons;  // every reason noted for the word, in order of the notes
 };
 
 // Every word of `text`, in order, with its features.
@@ -51,7 +49,11 @@ const Model& shipped_model();
 
 struct WordScore {
   int start = 0, length = 0;  // the word in the text, from 1
-  Reason reason = Reason::base;  // what most lowers the score
+  // What most lowers the score: the reason whose features weigh most against
+  // the word (a titla also when no stage noted one); when none weighs
+  // against it, the last note's; without notes, titla for a titled word,
+  // else rule.
+  Reason reason = Reason::base;
   double score = 1;           // 0: surely wrong .. 1: surely right
 };
 
