@@ -13,6 +13,9 @@
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QAction>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
 #include "rubrikon/typed_text.h"
+#include "rubrikon/unicode/page_export.h"
 #include "settings_panel.h"
 #include "unicode_preview.h"
 #include "church_slavonic_view.h"
@@ -38,6 +42,7 @@ namespace rubrikon::app {
 
 namespace {
 
+const char* const kRubricCaption = QT_TRANSLATE_NOOP("rubrikon", "Rubric");
 const char* const kExitQuestion = QT_TRANSLATE_NOOP("rubrikon", "Do you want to exit without saving?");
 const char* const kLoadQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to load another without saving it?");
@@ -76,6 +81,15 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
   connect_maintenance();
   preview_ = std::make_unique<UnicodePreview>(*this, dialogs_);
   preview_->setAttribute(Qt::WA_QuitOnClose, false);
+  {
+    // "Rubric" (Ctrl+R) on the editor and in its menu, after the preview's entries.
+    auto* rubric = new QAction(Ui::tr(kRubricCaption), editor_);
+    rubric->setObjectName(QStringLiteral("rubric"));
+    rubric->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    rubric->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(rubric, &QAction::triggered, this, &MainWindow::on_rubric_triggered);
+    editor_->addAction(rubric);
+  }
   preview_->install_editor_menu(*editor_);
   cs_view_ = new ChurchSlavonicView(*this, *editor_, *commands_.value(QStringLiteral("cs_view")),
                                     !ChurchSlavonicView::irmologion_fonts_installed());
@@ -411,6 +425,53 @@ void MainWindow::show_lock_notice(const QString& notice) {
 }
 
 // --- the commands -------------------------------------------------------------
+
+void MainWindow::on_rubric_triggered() {
+  if (busy()) return;
+  QTextCursor sel = editor_->textCursor();
+  if (!sel.hasSelection()) return;
+  const int start = sel.selectionStart(), end = sel.selectionEnd();
+  const QColor cinnabar(unicode::kCinnabar.r, unicode::kCinnabar.g, unicode::kCinnabar.b);
+  QTextCursor first(editor_->document());
+  first.setPosition(start + 1);  // the format of the character before the cursor
+  const QTextCharFormat at = first.charFormat();
+  const bool red = at.hasProperty(QTextFormat::ForegroundBrush) && at.foreground().style() != Qt::NoBrush &&
+                   at.foreground().color() == cinnabar;
+  QTextCursor edit(editor_->document());
+  edit.beginEditBlock();
+  if (!red) {
+    edit.setPosition(start);
+    edit.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCharFormat paint;
+    paint.setForeground(cinnabar);
+    edit.mergeCharFormat(paint);
+  } else {
+    // Each stretch of one format loses its colour and keeps the rest (its
+    // face); the stretches are listed first, since an edit ends the walk.
+    struct Stretch {
+      int from, to;
+      QTextCharFormat format;
+    };
+    std::vector<Stretch> stretches;
+    for (QTextBlock b = editor_->document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int from = std::max(start, frag.position());
+        const int to = std::min(end, frag.position() + frag.length());
+        if (from >= to) continue;
+        QTextCharFormat f = frag.charFormat();
+        f.clearProperty(QTextFormat::ForegroundBrush);
+        stretches.push_back({from, to, f});
+      }
+    }
+    for (const Stretch& st : stretches) {
+      edit.setPosition(st.from);
+      edit.setPosition(st.to, QTextCursor::KeepAnchor);
+      edit.setCharFormat(st.format);
+    }
+  }
+  edit.endEditBlock();
+}
 
 bool MainWindow::may_discard(const QString& question) {
   // As Exit asks: Yes goes on without saving, No saves first, and a Save
