@@ -4,6 +4,7 @@
 
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/office_document.h"
 #include "rubrikon/typed_text.h"
 #include "rubrikon/xz.h"
 
@@ -38,11 +39,31 @@ WorkingText load(const std::string& path, PlainReading reading, LoadReport* repo
     read_as_typed(text);
     return text;
   }
+  if (looks_like_zip(data)) return read_office_document(data, path, reading, report);
+  if (looks_like_compound_file(data))
+    throw Error("not a text or RTF document", path, 0,
+                "a Word 97-2003 document or an encrypted one: open it in a word processor and save it as .docx");
   if (is_neither_text_nor_rtf(data)) throw Error("not a text or RTF document", path);
   return read_plain_text(data, reading, report);
 }
 
 }  // namespace
+
+std::string describe(const LoadReport::LeftOut& l) {
+  std::string out;
+  auto add = [&](int n, const char* one, const char* many) {
+    if (n == 0) return;
+    out += out.empty() ? "left out: " : ", ";
+    out += std::to_string(n) + ' ' + (n == 1 ? one : many);
+  };
+  add(l.headers, "header", "headers");
+  add(l.footers, "footer", "footers");
+  add(l.footnotes, "footnote", "footnotes");
+  add(l.endnotes, "endnote", "endnotes");
+  add(l.comments, "comment", "comments");
+  add(l.pictures, "picture", "pictures");
+  return out;
+}
 
 WorkingText load_document(const std::string& path, PlainReading reading, LoadReport* report) {
   try {
