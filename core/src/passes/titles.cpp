@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::uint8_t kHardSign = 0xFA;
 constexpr int kMaxLetterLookups = 6;
+// How much likelier (a natural log of the odds) the neighbours must make the
+// other form than the one the lines give before it is taken.
+constexpr double kNearMargin = 1.0;
 const std::string kFacePlain = "Irmologion";
 const std::string kFaceBreathing = "Irmologion Breathing";
 
@@ -236,20 +239,41 @@ class TitleMatcher {
   std::uint64_t scan_ = 0;
 };
 
+// Which of the list's entries a word meets: all of them, or (the neighbours
+// having chosen the spelt-out form) only the whole-word lines that place no
+// titla.
+enum class Entries { All, Untitled };
+
+bool places_titla(const bases::TitleEntry& e) { return cp1251::uc(e.face).find("TITLE") != std::string::npos; }
+
+// `only`: the one entry the word is replaced with, whole (the titled form the
+// neighbours chose), instead of the list's.
 void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& matcher, int start,
-                int& word_end, std::string copy, std::uint8_t first, TitleStats& stats) {
+                int& word_end, std::string copy, std::uint8_t first, TitleStats& stats,
+                Entries entries = Entries::All, const bases::TitleEntry* only = nullptr) {
   const bool first_is_digit = is_digit(first);
   const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
   as_title_keys(copy);
   std::string upper;
   std::size_t from = 0;
+  bool only_done = false;
   for (;;) {
     upper_into(upper, copy);
-    const auto m = matcher.next(upper, from);
+    std::optional<TitleMatcher::Match> m;
+    if (only) {
+      if (only_done) return;
+      only_done = true;
+      m = TitleMatcher::Match{0, 1};
+    } else {
+      m = matcher.next(upper, from);
+      while (m && entries == Entries::Untitled &&
+             (m->entry < list.main_count || places_titla(list.entries[m->entry])))
+        m = matcher.next(upper, m->entry + 1);
+    }
     if (!m) return;
-    const bases::TitleEntry& e = list.entries[m->entry];
+    const bases::TitleEntry& e = only ? *only : list.entries[m->entry];
     from = m->entry + 1;
-    const int len = static_cast<int>(e.word.size());
+    const int len = only ? static_cast<int>(copy.size()) : static_cast<int>(e.word.size());
     const int at = start + m->pos - 1;
     const std::string first_face = m->pos == 1 ? text.face_at(start) : std::string();
 
@@ -279,6 +303,71 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
       text.replace(start, 1, std::string_view(&ch, 1));
     }
   }
+}
+
+// Whether the list's lines leave `copy` (the word as collected) under a
+// titla: the last line placing a titla was not followed by a whole-word line
+// writing the word without one.
+bool lines_title(const bases::TitleList& list, TitleMatcher& matcher, std::string copy) {
+  as_title_keys(copy);
+  std::string upper;
+  std::size_t from = 0;
+  bool titled = false;
+  while (!copy.empty()) {
+    upper_into(upper, copy);
+    const auto m = matcher.next(upper, from);
+    if (!m) break;
+    const bases::TitleEntry& e = list.entries[m->entry];
+    from = m->entry + 1;
+    if (places_titla(e))
+      titled = true;
+    else if (m->entry >= list.main_count)
+      titled = false;
+    copy.replace(static_cast<std::size_t>(m->pos - 1), e.word.size(), e.replacement);
+  }
+  return titled;
+}
+
+// A word as the neighbour records key it: small letters, no final hard
+// sign, `#` for one with a digit.
+std::string near_key(std::string_view word) {
+  if (std::any_of(word.begin(), word.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); }))
+    return "#";
+  std::string k = cp1251::lc(word);
+  if (k.size() > 1 && static_cast<std::uint8_t>(k.back()) == kHardSign) k.pop_back();
+  return k;
+}
+
+bool is_blank(std::uint8_t b) { return b == ' ' || b == '\t' || b == 0xA0; }
+
+// The neighbour of the word ending before `end` (backwards from it) or
+// starting at `start` (forwards): the first character other than a blank
+// between it and the next word, `$` at a line end or the text's edge, else
+// that word.
+std::string near_before(const WorkingText& text, int start) {
+  int p = start - 1;
+  while (p >= 1 && is_blank(text.at(p))) --p;
+  if (p < 1) return "$";
+  const std::uint8_t b = text.at(p);
+  if (b == '\r' || b == '\n') return "$";
+  if (!is_word_char(b)) return std::string(1, static_cast<char>(b));
+  int q = p;
+  while (q > 1 && is_word_char(text.at(q - 1))) --q;
+  std::string w;
+  for (int i = q; i <= p; ++i) w.push_back(static_cast<char>(text.at(i)));
+  return near_key(w);
+}
+
+std::string near_after(const WorkingText& text, int end) {
+  int p = end;
+  while (p <= text.length() && is_blank(text.at(p))) ++p;
+  if (p > text.length()) return "$";
+  const std::uint8_t b = text.at(p);
+  if (b == '\r' || b == '\n') return "$";
+  if (!is_word_char(b)) return std::string(1, static_cast<char>(b));
+  std::string w;
+  while (p <= text.length() && is_word_char(text.at(p))) w.push_back(static_cast<char>(text.at(p++)));
+  return near_key(w);
 }
 
 }  // namespace
@@ -314,6 +403,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   passes_detail::FaceContains is_titled{"TITLED"};
   std::string word;
+  std::string previous = "$";
   int search = 1;
   for (;;) {
     ctx.report(search);
@@ -324,6 +414,14 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     word.clear();
     while (word_end <= text.length() && is_word_char(text.at(word_end)))
       word.push_back(static_cast<char>(text.at(word_end++)));
+    // The neighbour before: a mark or a line end between, else the word
+    // before as it was collected (`previous`).
+    {
+      const std::string gap = near_before(text, start);
+      const bool word_before = start > 1 && gap.size() > 0 && gap != "$" &&
+                               !(gap.size() == 1 && !is_word_char(static_cast<std::uint8_t>(gap[0])));
+      if (!word_before) previous = gap;
+    }
 
     // A word under a titla was written by this pass before (a converted text
     // converted again): its letters are the abbreviation's, which the letter
@@ -331,6 +429,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     bool titled = false;
     for (int p = start; p < word_end && !titled; ++p) titled = is_titled(text, p);
     if (titled) {
+      previous = near_key(word);
       if (ctx.should_stop() || word_end >= text.length()) break;
       search = word_end;
       continue;
@@ -350,8 +449,31 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
       copy.clear();
       for (int p = start; p < word_end; ++p) copy.push_back(static_cast<char>(text.at(p)));
     }
+    // A word the books of the usage write both ways: the neighbours may
+    // choose the other form than the lines give, by a clear margin. The word
+    // before is read as typed (its own letters were collected before this
+    // pass changed them).
+    const bases::TitleNear::Word* near = nullptr;
+    if (!title_list.near.words.empty() && !has_digit) {
+      const auto it = title_list.near.words.find(near_key(word));
+      if (it != title_list.near.words.end()) near = &it->second;
+    }
+    Entries entries = Entries::All;
+    const bases::TitleEntry* only = nullptr;
+    if (near) {
+      const double odds = bases::TitleNear::log_odds(*near, previous, near_after(text, word_end));
+      const bool titled = lines_title(title_list, matcher, copy);
+      if (!titled && odds > kNearMargin) {
+        only = &near->form;
+        ++stats.by_neighbours;
+      } else if (titled && odds < -kNearMargin) {
+        entries = Entries::Untitled;
+        ++stats.by_neighbours;
+      }
+    }
+    previous = near_key(word);
     title_step(text, title_list, matcher, start, word_end, std::move(copy),
-               static_cast<std::uint8_t>(word[0]), stats);
+               static_cast<std::uint8_t>(word[0]), stats, entries, only);
 
     if (ctx.should_stop() || word_end >= text.length()) break;
     search = word_end;
