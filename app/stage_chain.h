@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "editor_bridge.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/char_format.h"
@@ -114,7 +115,9 @@ class StageChain : public QObject {
   // "word k of n (m places)" of the word asked; n == 0 once the stage is over.
   void wordCounted(int number, int count, int places);
   void markCleared();
-  void charChanged(int pos, uint ch, const rubrikon::CharFormat& format);
+  // The letters one answer changed, all at once: the editor takes them in
+  // one edit, however many places the word has.
+  void charsChanged(const rubrikon::app::CharChanges& changes);
   void addToBaseRestored(bool ticked);
 
  private:
@@ -151,3 +154,4 @@ class StageChain : public QObject {
 }  // namespace rubrikon::app
 
 Q_DECLARE_METATYPE(rubrikon::CharFormat)
+Q_DECLARE_METATYPE(rubrikon::app::CharChanges)
