@@ -414,9 +414,13 @@ void write_learnt(const Learnt& learnt, const Database& db) {
     if (name == context::kContextBase) continue;
     if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
   }
+  // Each base that is to receive lines must be as learn() read it: lines
+  // learnt from an older state would be added a second time, or after lines
+  // that now settle their words. (The program's grabber adds the accent and
+  // iat lists itself, between.)
   for (std::size_t b = 0; b < kLearntBases.size(); ++b) {
     const std::string path = db.path(kLearntBases[b]);
-    if (stamp_of(path) != learnt.read_as[b])
+    if (!learnt.bases[b].empty() && stamp_of(path) != learnt.read_as[b])
       throw Error("changed since its lines were learnt (another writer of the database); learn again", path, 0,
                   bases::kNothingAdded);
   }

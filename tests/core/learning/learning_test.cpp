@@ -516,15 +516,16 @@ TEST(Learning, WritingRefusesLinesLearntFromBasesChangedSince) {
   } rows[] = {
       {"another learn appended", "udbasen.txt",
        [](const test::TempDir& db) { bases::append_lines(db.file("udbasen.txt"), {"\xF1\xEB\xEE\xE2\xEE 3 Acute"}); }},
-      {"a base replaced by a sort, its size unchanged", "iatbasen.txt",
-       [](const test::TempDir& db) { write_file_atomically(db.file("iatbasen.txt"), db.read_raw("iatbasen.txt")); }},
+      {"a base replaced by a sort, its size unchanged", "udbasen.txt",
+       [](const test::TempDir& db) { write_file_atomically(db.file("udbasen.txt"), db.read_raw("udbasen.txt")); }},
       {"the context base made meanwhile", "ctxbasen.txt",
        [](const test::TempDir& db) { db.write("ctxbasen.txt", {"мя мя` 2"}); }},
   };
   for (const auto& r : rows) {
     const test::TempDir db;
     make_database(db, {});
-    const WorkingText doc = document({{"слово", "..A.."}, {"t", "."}});
+    // всегѡ̀ twice and всего́ once: a word of two forms, which the context base learns.
+    const WorkingText doc = document({{"слово", "..A.."}, {"всегw", "....G", 2}, {"всего", "....A"}});
     const Learnt learnt = learn({&doc}, db.database());
     ASSERT_GT(learnt.line_count(), 0u) << r.label;
     r.change(db);

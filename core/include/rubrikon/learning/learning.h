@@ -171,7 +171,7 @@ class Learner {
 // touched ("File not found" with the path); a missing context base, which
 // reads as empty, is created. The append is whole or nothing
 // across the bases (see bases::append_all), under the database's write
-// lock. A base that another writer changed since learn() read it (two
+// lock. A base to receive lines that another writer changed since learn() read it (two
 // learns of one document at once would both add its lines) fails the write
 // with its path, nothing added: learn again, or hold the write lock from
 // before learn() to after the write. The title list in memory does
