@@ -141,7 +141,8 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       settled.emplace_back(o.start, o.length);
       text.add_note({o.start, o.length, StageId::context,
                      how.neighbours ? review::Reason::context : review::Reason::homograph,
-                     static_cast<float>(how.neighbours ? how.margin : how.share)});
+                     static_cast<float>(how.neighbours ? how.margin : how.share), static_cast<float>(how.total),
+                     *form != o.form});
       if (*form == o.form) continue;
       ++stats.changed;
       for (int k = 0; k < o.length; ++k) {
