@@ -115,6 +115,8 @@ void UnicodePreview::install_editor_menu(QTextEdit& editor) {
     QMenu* menu = editor.createStandardContextMenu(at);
     menu->setObjectName(QStringLiteral("EditorMenu"));
     add_actions(*menu);
+    // The editor's own commands (Rubric) after the preview's.
+    menu->addActions(editor.actions());
     menu->exec(editor.viewport()->mapToGlobal(at));
     delete menu;
   });

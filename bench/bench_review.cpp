@@ -40,7 +40,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "rubrikon/review/review.h"
 #include "support/typed_text.h"
 
@@ -162,7 +162,7 @@ std::string typed_book(const WorkingText& doc, std::size_t limit, const SpeltOut
   auto flush = [&] {
     if (word.empty()) return;
     bool count = !titled && !digits;
-    std::string typed = learning::modern_letters(word);
+    std::string typed = modern_letters(word);
     if (titled) {
       const auto it = spelt.find({word, faces});
       if (it != spelt.end()) typed = it->second, count = true;

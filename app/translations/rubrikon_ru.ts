@@ -4,6 +4,10 @@
 <context>
     <name>rubrikon</name>
     <message>
+        <source>Rubric</source>
+        <translation>Киноварь</translation>
+    </message>
+    <message>
         <source>Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added</source>
         <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
     </message>

@@ -225,12 +225,12 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     QTextEdit& editor = form().editor();
     Q_EMIT editor.customContextMenuRequested(editor.rect().center());
 
-    // After the editor's own entries.
-    QVERIFY(entries.size() > 2);
+    // After the editor's own entries, and before the editor's Rubric.
+    QVERIFY(entries.size() > 3);
     const std::unique_ptr<QMenu> standard(editor.createStandardContextMenu());
     QVERIFY(entries.contains(standard->actions().first()->text()));
-    QCOMPARE(entries.mid(entries.size() - 2),
-             (QStringList{"Unicode preview", QString::fromUtf8("Export Unicode\u2026")}));
+    QCOMPARE(entries.mid(entries.size() - 3),
+             (QStringList{"Unicode preview", QString::fromUtf8("Export Unicode\u2026"), "Rubric"}));
     if (entry == "Unicode preview") {
       QTRY_VERIFY(preview().isVisible());
       QTRY_COMPARE(preview().shown_text(), kFixtureShown);
