@@ -17,6 +17,7 @@
 #include "grabber_waiter.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/grabber/add_to_base.h"
 #include "window_font.h"
@@ -359,7 +360,7 @@ void GrabberWindow::on_add_iats_clicked() {
     if (pending_.line_count() > 0) {
       // Checks that all seven bases exist before it writes any, so a missing
       // iat base also fails before a letter line is written.
-      learning::write_learnt(pending_, grab_dir_);
+      learning::write_learnt(pending_, Database(grab_dir_));
       pending_ = learning::Learnt{};
       added_ = true;
     }

@@ -12,6 +12,7 @@
 #include "dialogs.h"
 #include "error_text.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/maintenance/korni.h"
 #include "rubrikon/maintenance/link_bases.h"
 #include "rubrikon/maintenance/sort_bases.h"
@@ -79,7 +80,7 @@ void MaintenanceWorker::run() {
 sorter::sorter(std::string base_dir, const Settings& settings, std::function<void()> gate)
     : MaintenanceWorker(
           [base_dir = std::move(base_dir), &settings](const maintenance::StatusFn& status) {
-            return maintenance::sort_bases(base_dir, settings, status);
+            return maintenance::sort_bases(Database(base_dir), settings, status);
           },
           std::move(gate)) {}
 
@@ -88,7 +89,7 @@ linker::linker(std::string link_dir, std::string base_dir, const Settings& setti
     : MaintenanceWorker(
           [link_dir = std::move(link_dir), base_dir = std::move(base_dir),
            &settings](const maintenance::StatusFn& status) {
-            return maintenance::link_bases(link_dir, base_dir, settings, status);
+            return maintenance::link_bases(link_dir, Database(base_dir), settings, status);
           },
           std::move(gate)) {}
 
@@ -163,7 +164,7 @@ void MaintenanceCommands::korni() {
   if (text.length() > 0) bar->setMaximum(text.length());
   PassContext ctx;
   ctx.settings = env_.settings;
-  ctx.base_dir = env_.base_dir();
+  ctx.database = Database::open(env_.base_dir());
   ctx.progress = [bar](int position) { set_bar(bar, position); };
   try {
     // Every word's analysis in one window, rather than a box per word that

@@ -27,6 +27,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/char_format.h"
+#include "rubrikon/database.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
 #include "stage_table.h"
@@ -56,8 +57,12 @@ class StageChain : public QObject {
   void set_text_len(int n) { text_len_ = n; }
   // The priority of every stage worker (first_init: normal).
   QThread::Priority thread_priority = QThread::NormalPriority;
-  // The database directory the next launched worker works in, ending in '/'.
-  void set_base_dir(std::string dir) { base_dir_ = std::move(dir); }
+  // The database directory the next launched worker works in, ending in '/'
+  // (empty: the current directory). A directory other than the open one's
+  // opens its database; the same one keeps what the open one has built.
+  void set_base_dir(const std::string& dir);
+  // The open database (none before the first set_base_dir).
+  const std::shared_ptr<Database>& database() const { return database_; }
 
   // The stage launcher: the click handler of the stage's button.
   void launch(Stage s);
@@ -143,7 +148,7 @@ class StageChain : public QObject {
   Env env_;
   PendingFlags flags_;
   int text_len_ = 0;
-  std::string base_dir_;
+  std::shared_ptr<Database> database_;
   std::array<std::unique_ptr<StageWorker>, kStageCount> latest_;
   StageWorker* active_ = nullptr;
   std::uint64_t active_serial_ = 0, serial_ = 0;

@@ -8,6 +8,7 @@
 #include "answer_channel.h"
 #include "error_text.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/manual/manual_accents.h"
 #include "rubrikon/manual/manual_iat.h"
 #include "stage_chain.h"
@@ -138,7 +139,7 @@ void udaren2::work() {
   Q_EMIT chain->promptShown(Ui::tr("Set accent position"));
   Q_EMIT chain->missStepEnabled(true);
 
-  manual::ManualAccents stage(env_.context.base_dir, ask_once(env_.context));
+  manual::ManualAccents stage(env_.context.database, ask_once(env_.context));
   wait_for_answers(env_, stage, [this] { return stop_requested(); },
                    [&](const AnswerChannel::Poll& p) {
                      const auto iat_checking =
@@ -162,7 +163,7 @@ void iat2::work() {
   Q_EMIT chain->promptShown(Ui::tr("Set iat position"));
   Q_EMIT chain->promptHighlighted(true);
 
-  manual::ManualIat stage(env_.context.base_dir, ask_once(env_.context));
+  manual::ManualIat stage(env_.context.database, ask_once(env_.context));
   wait_for_answers(env_, stage, [this] { return stop_requested(); },
                    [&](const AnswerChannel::Poll& p) {
                      const manual::ManualIat::Outcome o = stage.answer(

@@ -27,10 +27,11 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "support/typed_text.h"
 
 using namespace rubrikon;
@@ -90,11 +91,12 @@ std::string typed_text(const WorkingText& doc, std::size_t limit) {
 std::vector<Word> convert(const std::string& typed, const std::string& db, bool context_stage) {
   WorkingText text = bench::plain_document(typed);
   bases::TitleList titles;
-  bases::slova_init(db, titles);
+  const auto database = Database::open(db);
+  bases::slova_init(*database, titles);
   Settings settings;
   settings.context_stage = context_stage;
   PassContext ctx;
-  ctx.base_dir = db;
+  ctx.database = database;
   ctx.settings = &settings;
   convert_automatic(text, ctx, titles);
   return words_of(text);
@@ -149,8 +151,8 @@ int main(int argc, char** argv) {
         std::fprintf(dump, "%d\t%s\t%s\t%d\t%s\t%s\n", ok ? 1 : 0, cp1251::to_utf8(want.marked).c_str(),
                      cp1251::to_utf8(got[i].marked).c_str(),
                      got_plain[i].bytes == want.bytes && got_plain[i].faces == want.faces ? 1 : 0,
-                     cp1251::to_utf8(learning::modern_letters(cp1251::lc(want.bytes))).c_str(),
-                     cp1251::to_utf8(learning::modern_letters(cp1251::lc(got[i].bytes))).c_str());
+                     cp1251::to_utf8(modern_letters(cp1251::lc(want.bytes))).c_str(),
+                     cp1251::to_utf8(modern_letters(cp1251::lc(got[i].bytes))).c_str());
       if (!ok) ++wrong[cp1251::to_utf8(want.marked) + " <- " + cp1251::to_utf8(got[i].marked)];
     }
     std::printf("%-40s untitled %7lld  right %.2f %%  without context %.2f %%  (titled %lld)\n",

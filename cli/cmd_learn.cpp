@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "command.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/document.h"
 #include "rubrikon/learning/learning.h"
 
@@ -73,14 +75,17 @@ int learn(const Args& raw) {
     if (!found) throw UsageError{std::string(kOtherUsage) + " " + value + ": not one of the DOCUMENTs"};
   }
   // Absolute, so that every error names the full path of its file.
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
   learning::LearnControl control;
   control.settings = &settings;
   learning::Learnt learnt;
+  // What the bases lack is learnt under the write lock that the appending
+  // then takes again: another learn of the same documents, run at the same
+  // time, learns once this one has written, and adds nothing twice.
+  std::optional<bases::WriteLock> lock;
   {
     // One document in memory at a time: a corpus of many books is read
     // book by book into the word counts.
@@ -96,7 +101,8 @@ int learn(const Args& raw) {
       else
         learner.read(document, control);
     }
-    learnt = learner.learn(base_dir, control);
+    if (!args.has("--dry-run")) lock.emplace(*db, "learn");
+    learnt = learner.learn(*db, control);
   }
 
   const auto& s = learnt.summary;
@@ -111,8 +117,9 @@ int learn(const Args& raw) {
   for (std::size_t b = 0; b < learnt.bases.size(); ++b)
     std::cout << learning::kLearntBases[b] << ": " << learnt.bases[b].size() << " lines\n";
   if (args.has("--dry-run")) return 0;
-  learning::write_learnt(learnt, base_dir);
-  std::cerr << learnt.line_count() << " lines added to the bases in " << base_dir << "\n";
+  check_standard_output();  // the counts are the command's result
+  learning::write_learnt(learnt, *db);
+  std::cerr << learnt.line_count() << " lines added to the bases in " << db->dir() << "\n";
   return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "program.h"
 #include "rubrikon/char_format.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/learning/learning.h"
 #include "rubrikon/working_text.h"
@@ -483,7 +484,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
 
     // The lists hold what the learning proposes, as the core gives it.
     const WorkingText doc = make_text(QStringLiteral("вода вода вода свэтъ"), QStringLiteral(".A.. .A.. ...G"));
-    const learning::Learnt expected = learning::learn({&doc}, form().base_dir());
+    const learning::Learnt expected = learning::learn({&doc}, Database(form().base_dir()));
     auto lines = [](const std::vector<std::string>& v) {
       QStringList out{QString()};
       for (const auto& l : v) out << QString::fromStdString(cp1251::to_utf8(l));

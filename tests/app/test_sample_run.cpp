@@ -16,6 +16,7 @@
 #include "manual_panel.h"
 #include "program.h"
 #include "rubrikon/conversion.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 
 using namespace rubrikon;
@@ -105,9 +106,9 @@ class SampleRunTest : public QObject {
     PassContext ctx;
     Settings settings;
     ctx.settings = &settings;
-    ctx.base_dir = batch_base->path().toStdString() + "/";
+    ctx.database = Database::open(batch_base->path().toStdString() + "/");
     bases::TitleList titles;
-    bases::slova_init(ctx.base_dir, titles);
+    bases::slova_init(ctx.db(), titles);
     convert_automatic(batch, ctx, titles);
 
     click("start");

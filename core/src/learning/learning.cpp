@@ -1,5 +1,7 @@
 #include "rubrikon/learning/learning.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -18,8 +20,9 @@
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "rubrikon/passes/titles.h"
 
 namespace rubrikon::learning {
@@ -183,7 +186,7 @@ bool Learner::read_document(const WorkingText& document, const LearnControl& con
   return !(control.stop_requested && control.stop_requested());
 }
 
-Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
+Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db,
              const LearnControl& control) {
   long long total = 0, before = 0;
   for (const WorkingText* d : documents) total += d->length();
@@ -196,16 +199,32 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
     }
     before += d->length();
   }
-  return learner.learn(base_dir, control);
+  return learner.learn(db, control);
 }
 
-Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) {
+namespace {
+
+// What a base is on disk, for telling that it changed: empty when it is not there.
+std::string stamp_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
+Learnt Learner::learn(const Database& db, const LearnControl& control) {
   Learnt result;
+  // Taken before anything is read: a change that lands during the reading
+  // makes the write refuse, never the other way round.
+  for (std::size_t b = 0; b < kLearntBases.size(); ++b) result.read_as[b] = stamp_of(db.path(kLearntBases[b]));
   // The context records, from the same words.
   std::vector<std::string> context_lines;
   {
     const context::ContextModel already =
-        context::read_context_base(bases::base_path(base_dir, context::kContextBase));
+        context::read_context_base(db.path(context::kContextBase));
     context_lines = context_->lines(1, kContextConfirming, &already);
     context_ = std::make_unique<context::ContextModel>();
   }
@@ -250,7 +269,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   });
 
   ExistingBases existing;
-  read_existing(base_dir, existing);
+  read_existing(db, existing);
   const LetterModel letters(existing);
 
   // A whole-word title line appended after the list meets a word as the
@@ -315,7 +334,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
             : w.can(Way::Exception)     ? Way::Exception
                                         : Way::None;
   }
-  CheckDatabase check(base_dir);
+  CheckDatabase check(db);
 
   // --- checking -------------------------------------------------------------
   LearntLines lines;
@@ -388,19 +407,29 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   return result;
 }
 
-void write_learnt(const Learnt& learnt, const std::string& base_dir) {
-  const bases::WriteLock lock(base_dir, "learn");
+void write_learnt(const Learnt& learnt, const Database& db) {
+  const bases::WriteLock lock(db, "learn");
   for (const auto name : kLearntBases) {
-    const std::string path = bases::base_path(base_dir, name);
+    const std::string path = db.path(name);
     if (name == context::kContextBase) continue;
     if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
   }
-  const std::string context_path = bases::base_path(base_dir, context::kContextBase);
+  // Each base that is to receive lines must be as learn() read it: lines
+  // learnt from an older state would be added a second time, or after lines
+  // that now settle their words. (The program's grabber adds the accent and
+  // iat lists itself, between.)
+  for (std::size_t b = 0; b < kLearntBases.size(); ++b) {
+    const std::string path = db.path(kLearntBases[b]);
+    if (!learnt.bases[b].empty() && stamp_of(path) != learnt.read_as[b])
+      throw Error("changed since its lines were learnt (another writer of the database); learn again", path, 0,
+                  bases::kNothingAdded);
+  }
+  const std::string context_path = db.path(context::kContextBase);
   if (!learnt.bases[kContextFile].empty() && !std::filesystem::exists(context_path))
     bases::rewrite_lines(context_path, {});
   std::vector<bases::Appending> files;
   for (std::size_t b = 0; b < kLearntBases.size(); ++b)
-    if (!learnt.bases[b].empty()) files.push_back({bases::base_path(base_dir, kLearntBases[b]), learnt.bases[b]});
+    if (!learnt.bases[b].empty()) files.push_back({db.path(kLearntBases[b]), learnt.bases[b]});
   bases::append_all(files);
 }
 

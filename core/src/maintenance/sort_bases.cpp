@@ -10,9 +10,11 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/context/context_base.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/base_cache.h"
+#include "rubrikon/signal_cleanup.h"
 
 namespace rubrikon::maintenance {
 
@@ -51,9 +53,11 @@ class NewCopy {
 
 // Removes the sort's copies however the sort ends: on a full disk they would
 // hold the last free space.
+// A signal that ends the program removes them too (signal_cleanup.h).
 class Copies {
  public:
-  Copies(std::string bak, std::string fresh) : bak_(std::move(bak)), fresh_(std::move(fresh)) {}
+  Copies(std::string bak, std::string fresh)
+      : bak_(std::move(bak)), fresh_(std::move(fresh)), bak_on_signal_(bak_), fresh_on_signal_(fresh_) {}
   ~Copies() {
     ::unlink(fresh_.c_str());  // failed deletions are not reported
     ::unlink(bak_.c_str());
@@ -63,6 +67,7 @@ class Copies {
 
  private:
   std::string bak_, fresh_;
+  RemovedOnSignal bak_on_signal_, fresh_on_signal_;
 };
 
 std::size_t sort_plain(const std::string& path, CompareCase compare) {
@@ -135,21 +140,21 @@ std::size_t merge_context_base(const std::string& path) {
 }
 
 template <std::size_t N>
-std::string sort_list(const std::string& base_dir, const std::array<std::string_view, N>& names,
+std::string sort_list(const Database& db, const std::array<std::string_view, N>& names,
                       const Settings& settings, const StatusFn& status, bool with_context = false) {
   return run_with_status(status, kSortingStatus, [&] {
-    const bases::WriteLock lock(base_dir, "sort");
+    const bases::WriteLock lock(db, "sort");
     std::string report(kSortReportTitle);
     report += '\r';
     for (const auto name : names) {
-      const std::string path = bases::base_path(base_dir, name);
+      const std::string path = db.path(name);
       // Read afresh for every base: the setting may change while the command runs.
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += sort_report_line(path, opt_base(path, CompareCase::IgnoreCase, variant));
     }
     // The context base, when the directory has one: its records merged, each
     // record once with the sum of its counts.
-    const std::string context = bases::base_path(base_dir, "ctxbasen");
+    const std::string context = db.path("ctxbasen");
     std::error_code ec;
     if (with_context && std::filesystem::exists(context + ".txt", ec))
       report += sort_report_line(context, merge_context_base(context + ".txt"));
@@ -162,7 +167,7 @@ std::string sort_list(const std::string& base_dir, const std::array<std::string_
 void Filecopy(const std::string& source, const std::string& target) {
   std::string data;
   try {
-    data = read_file(source);
+    data = read_regular_file(source);
   } catch (const Error& e) {
     throw Error("Cannot open file " + source, source, 0, e.message());
   }
@@ -183,14 +188,12 @@ std::string sort_report_line(const std::string& path, std::size_t deleted) {
   return path + ".txt " + std::to_string(deleted) + " records deleted\r";
 }
 
-std::string sort_bases(const std::string& base_dir, const Settings& settings,
-                       const StatusFn& status) {
-  return sort_list(base_dir, kSortOrder, settings, status, true);
+std::string sort_bases(const Database& db, const Settings& settings, const StatusFn& status) {
+  return sort_list(db, kSortOrder, settings, status, true);
 }
 
-std::string sort_grabbed_bases(const std::string& base_dir, const Settings& settings,
-                               const StatusFn& status) {
-  return sort_list(base_dir, kGrabberSortOrder, settings, status);
+std::string sort_grabbed_bases(const Database& db, const Settings& settings, const StatusFn& status) {
+  return sort_list(db, kGrabberSortOrder, settings, status);
 }
 
 }  // namespace rubrikon::maintenance
