@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ManualIatTest, ALetterThatIsNoEChangesAndRecordsNothing) {
   dir.write("prom2.txt", {"келии 1"});
   WorkingText text = test::text_in_face("келии");
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
   for (const int position : {1, 3, 4, 5}) {  // к, л, и, и
     const auto o = stage.answer(text, position, false, AddToBase::Yes, false);
     EXPECT_EQ(o.changed, 0) << position;
