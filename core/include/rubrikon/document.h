@@ -60,12 +60,20 @@ std::string write_plain_text(const WorkingText& text, TextEncoding encoding);
 
 bool looks_like_rtf(std::string_view data);
 
+// The most letters a word of a document may have: no real word comes near
+// it, and a text with a longer one (a file of one word of megabytes) would
+// take gigabytes to learn from or convert.
+inline constexpr int kLongestWord = 200;
+
 // --- files ------------------------------------------------------------------
 // A file that is not rich text is read as plain text; an xz-compressed file
 // is decompressed first; a Word (.docx) or OpenDocument (.odt) file is read
 // by its contents (office_document.h), whatever its name. A file that is neither (a program, an image, an RTF
 // cut before its header is whole) is refused with "not a text or RTF
-// document"; running out of memory is "not enough memory", with the path. `reading` and `report` are those of plain text; rich
+// document", and so is a compressed file as soon as what it unpacks cannot
+// be one (zeros); a file named .rtf that is not rich text (an HTML page) is
+// refused as no RTF document; a word longer than kLongestWord letters is
+// refused with its line; running out of memory is "not enough memory", with the path. `reading` and `report` are those of plain text; rich
 // text is always in the 8-bit encoding, and is read as typed Russian outside
 // the Irmologion faces (typed_text.h: read_as_typed). Errors name the file.
 WorkingText load_document(const std::string& path, PlainReading reading = PlainReading::Detect,

@@ -17,6 +17,7 @@
 // full path; a bad number also carries its line number.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ inline constexpr std::string_view kOmegaBase = "wbasen.txt";
 inline constexpr std::string_view kZeloBase = "sbasen.txt";
 inline constexpr std::string_view kTitleBase = "titbasen.txt";
 inline constexpr std::string_view kTitleBase2 = "titbase2.txt";
+// The pair of title bases of the Bible's usage (rubrikon/title_usage.h), read
+// in place of the two above when a conversion follows it.
+inline constexpr std::string_view kBibleTitleBase = "titbible.txt";
+inline constexpr std::string_view kBibleTitleBase2 = "titbible2.txt";
+// How often the books of each usage title a word they title only sometimes
+// (rubrikon/bases/title_shares.h).
+inline constexpr std::string_view kTitleShares = "titshare.txt";
 inline constexpr std::string_view kRootBase = "korbasen.txt";
 inline constexpr std::string_view kSuffixBase = "sufbasen.txt";
 inline constexpr std::string_view kAccentUnplaced = "prom.txt";
@@ -47,7 +55,8 @@ inline constexpr std::string_view kIatAnswers = "base_ad2.txt";
 inline constexpr std::string_view kDatabaseFiles[] = {
     kAccentBase, kIatBase,    kFitaBase,       kIgicsaBase,     kOmegaBase,     kZeloBase,
     kTitleBase,  kTitleBase2, kRootBase,       kSuffixBase,     kAccentUnplaced, kIatUnplaced,
-    kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */};
+    kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */, kBibleTitleBase, kBibleTitleBase2,
+    kTitleShares};
 
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same
@@ -154,6 +163,8 @@ class LineWriter {
   long long cut_at_ = -1;        // append: where an end-of-file byte stands
   long long start_ = -1;         // append: where the readable content ended
   std::string old_tail_;         // append: the bytes from start_ on, as they were
+  std::string old_data_;         // append: the whole file as it was
+  unsigned long long opened_dev_ = 0, opened_ino_ = 0;  // append: the file opened
   bool needs_line_end_ = false;  // append: the last line lacks its CR LF
   bool ends_in_lone_cr_ = false;  // append: the last line ends in CR alone
 };
@@ -170,7 +181,11 @@ struct Appending {
   std::vector<std::string> lines;
 };
 inline constexpr const char* kNothingAdded = "nothing was added";
-void append_all(const std::vector<Appending>& files);
+// `then`, when given, runs once every file has its lines (still under the
+// caller's lock): should it fail, the files are put back as they were too,
+// even one it replaced meanwhile (a sort of the bases appended to), and its
+// Error comes back with the same detail.
+void append_all(const std::vector<Appending>& files, const std::function<void()>& then = {});
 void append_lines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace rubrikon::bases
