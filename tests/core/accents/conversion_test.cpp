@@ -13,7 +13,7 @@
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 using namespace rubrikon;
 using rubrikon::test::make_text;
@@ -169,7 +169,7 @@ WorkingText typed_book(const std::string& path, std::size_t limit) {
       word.push_back(static_cast<char>(b));
       continue;
     }
-    out += learning::modern_letters(word);
+    out += modern_letters(word);
     word.clear();
     // A character the page has no byte for keeps the words apart as a blank.
     out.push_back(doc.unicode_at(p) < 0x80 || cp1251::from_unicode(doc.unicode_at(p)) ? static_cast<char>(b) : ' ');
