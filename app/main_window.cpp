@@ -29,6 +29,7 @@
 #include "maintenance_commands.h"
 #include "manual_panel.h"
 #include "rubrikon/document.h"
+#include "rubrikon/office_document.h"
 #include "rubrikon/error.h"
 #include "rubrikon/typed_text.h"
 #include "rubrikon/unicode/page_export.h"
@@ -510,10 +511,17 @@ void MainWindow::on_load_clicked() {
     status_panels_[1]->setText(Ui::tr("Read as Unicode Church Slavonic: ") +
                                QString::fromStdString(unicode::describe(report.counts)));
   // Stress marks taken as accents and characters dropped inside words.
-  if (const std::string typed = describe(model_.read_counts()); !typed.empty())
+  const std::string typed = describe(model_.read_counts());
+  if (!typed.empty())
     status_panels_[1]->setText((report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ")
                                                        : Ui::tr("Typed text: ")) +
                                QString::fromStdString(typed));
+  // The parts of a Word or OpenDocument file that are not its body's text.
+  if (const std::string left_out = describe(report.left_out); !left_out.empty())
+    status_panels_[1]->setText((report.church_slavonic || !typed.empty() ? status_panels_[1]->text() +
+                                                                               QStringLiteral("; ")
+                                                                         : QString()) +
+                               QString::fromStdString(left_out));
 }
 
 QString MainWindow::document_folder() const {
@@ -533,8 +541,9 @@ bool MainWindow::save_document() {
       document_name_.isEmpty() ? QString() : QFileInfo(document_name_).completeBaseName() + QStringLiteral(".rtf");
   auto name = dialogs_.save_document(this, document_folder(), suggested);
   if (!name || name->isEmpty()) return false;
-  // The document is rich text: a name without an extension gets .rtf, and a
-  // file named as plain text is never filled with rich text.
+  // The document is rich text, as RTF or as a Word document (.docx): a name
+  // without an extension gets .rtf, and a file named as plain text is never
+  // filled with rich text.
   const QFileInfo chosen(*name);
   if (chosen.suffix().isEmpty()) *name += QStringLiteral(".rtf");
   else if (chosen.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
@@ -545,7 +554,10 @@ bool MainWindow::save_document() {
   }
   sync_model();
   try {
-    save_rtf(local_path(*name), model_);
+    if (QFileInfo(*name).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0)
+      save_docx(local_path(*name), model_);
+    else
+      save_rtf(local_path(*name), model_);
   } catch (const std::exception& e) {
     show_error(e);
     return false;

@@ -16,6 +16,7 @@
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/office_document.h"
 #include "rubrikon/review/review.h"
 
 namespace rubrikon::cli {
@@ -87,8 +88,10 @@ int convert(const Args& raw) {
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
-  // .txt, .html, .odt and .tex are Unicode pages; any other name is RTF.
+  // .txt, .html, .odt and .tex are Unicode pages, .docx a Word document with
+  // the RTF's characters and faces; any other name is RTF.
   const auto page = unicode::page_format_of(out);
+  const bool word = has_extension(out, ".docx");
   page_options(args);
   std::error_code ec;
   if (std::filesystem::equivalent(in, out, ec))
@@ -132,6 +135,8 @@ int convert(const Args& raw) {
   progress.finish();
   if (page)
     write_page(text, out, *page, args, std::filesystem::path(in).filename().string());
+  else if (word)
+    save_docx(out, text);
   else
     save_rtf(out, text);
   std::size_t to_check = 0, words = 0;
@@ -175,10 +180,11 @@ int convert(const Args& raw) {
 const Registration convert_cmd{{
     "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
-    "      (RTF or plain text) and save the result by OUT's extension: in Unicode\n"
-    "      Church Slavonic as .txt, .html, .odt or .tex (as export writes them), else\n"
-    "      as RTF; the unplaced words go to prom.txt and prom2.txt in the database\n"
-    "      directory. IN is never changed.",
+    "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result by\n"
+    "      OUT's extension: in Unicode Church Slavonic as .txt, .html, .odt or .tex (as\n"
+    "      export writes them), as a Word document with the RTF's characters and faces\n"
+    "      as .docx, else as RTF; the unplaced words go to prom.txt and prom2.txt in the\n"
+    "      database directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"

@@ -68,12 +68,15 @@ int grab(const Args& raw) {
   const bases::WriteLock lock(*db, "grab --add");
   const auto accent_lines = grabber::records_to_add(as_window_list(records.accent));
   const auto iat_lines = grabber::records_to_add(as_window_list(records.iat));
-  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}});
+  // The duplicate removal belongs to the adding: should it fail, both bases
+  // are put back as they were, so that a retry does not add the lines twice.
+  const Settings settings;  // internal_cache is on, as at program start
+  std::string report;
+  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}},
+                    [&] { report = maintenance::sort_grabbed_bases(*db, settings); });
   std::cerr << accent_lines.size() << " lines added to " << accent_base << "\n"
             << iat_lines.size() << " lines added to " << iat_base << "\n";
-
-  const Settings settings;  // internal_cache is on, as at program start
-  print_report(maintenance::sort_grabbed_bases(*db, settings));
+  print_report(report);
   return 0;
 }
 

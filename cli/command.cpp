@@ -191,6 +191,8 @@ WorkingText load_input(const std::string& path, const ParsedArgs& args) {
   for (const auto& bad : report.bad_utf8)
     std::cerr << path << ":" << bad.line << ": a byte sequence that is not UTF-8 (byte " << bad.byte
               << "), kept as U+FFFD\n";
+  if (const std::string left_out = describe(report.left_out); !left_out.empty())
+    std::cerr << path << ": " << left_out << " (only the body's text is read)\n";
   return text;
 }
 
@@ -232,6 +234,17 @@ unicode::PageOptions page_options(const ParsedArgs& args) {
 void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format,
                 const ParsedArgs& args, std::string_view title) {
   write_file_atomically(path, unicode::page_bytes(text, format, page_options(args), title));
+}
+
+bool has_extension(std::string_view path, std::string_view extension) {
+  if (path.size() < extension.size()) return false;
+  const std::string_view tail = path.substr(path.size() - extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    char c = tail[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != extension[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace rubrikon::cli

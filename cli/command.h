@@ -94,4 +94,7 @@ unicode::PageOptions page_options(const ParsedArgs& args);
 void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format,
                 const ParsedArgs& args, std::string_view title);
 
+// Whether `path` ends in `extension` (".docx"), in any letter case.
+bool has_extension(std::string_view path, std::string_view extension);
+
 }  // namespace rubrikon::cli

@@ -89,9 +89,13 @@ std::vector<Member> read_archive(std::string_view bytes, const std::string& name
   Archive archive(zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err.e));
   if (!archive) {
     zip_source_free(src);
-    throw Error("Not a zip archive: " + zip_text(&err.e), name);
+    // A file cut short has lost its directory at the end: libzip says only
+    // that it is no zip archive.
+    const std::string why = zip_error_code_zip(&err.e) == ZIP_ER_NOZIP ? "damaged or cut short" : zip_text(&err.e);
+    throw Error("Not a zip archive: " + why, name);
   }
   std::vector<Member> out;
+  std::size_t total = 0;  // what the members unpack to, in all
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -102,8 +106,9 @@ std::vector<Member> read_archive(std::string_view bytes, const std::string& name
     Member m;
     m.name = st.name ? st.name : "";
     m.stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > limit)
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > limit - total)
       throw Error("A member of the zip archive is too large: " + m.name, name);
+    total += static_cast<std::size_t>(st.size);
     zip_file_t* f = zip_fopen_index(archive.get(), index, 0);
     if (!f) throw Error("Damaged zip archive: " + m.name + ": " + zip_strerror(archive.get()), name);
     m.data.resize(static_cast<std::size_t>(st.size));

@@ -24,8 +24,9 @@ std::string write_archive(const std::vector<Member>& members);
 // Every member of the archive in `bytes`, in the archive's order (`stored`
 // tells whether it was kept uncompressed). Throws Error naming `name` (the
 // file's path, normally) when the bytes are no zip archive or a member is
-// damaged; a member larger than `limit` is refused, so a crafted archive
-// cannot take all memory.
+// damaged; an archive whose members unpack to more than `limit` bytes in
+// all is refused before they are unpacked, so a crafted archive cannot take
+// all memory.
 std::vector<Member> read_archive(std::string_view bytes, const std::string& name,
                                  std::size_t limit = std::size_t{1} << 28);
 

@@ -204,10 +204,13 @@ LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)
   offset_ = static_cast<long long>(end);
   start_ = offset_;
   old_tail_ = data.substr(end);
+  opened_dev_ = static_cast<unsigned long long>(st.st_dev);
+  opened_ino_ = static_cast<unsigned long long>(st.st_ino);
   // A last line without its line end would otherwise swallow the first new
   // line. A lone CR or LF already ends it.
   needs_line_end_ = end > 0 && data[end - 1] != kCR && data[end - 1] != kLF;
   ends_in_lone_cr_ = end > 0 && data[end - 1] == kCR;
+  old_data_ = std::move(data);
 }
 
 LineWriter::~LineWriter() {
@@ -297,6 +300,21 @@ bool LineWriter::roll_back() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   buffer_.clear();
+  // A step after the append (a sort) may have replaced the file by a rename:
+  // cutting the new file back would cut its lines, so the old bytes are put
+  // back whole.
+  struct stat now {};
+  if (::stat(path_.c_str(), &now) == 0 && (static_cast<unsigned long long>(now.st_dev) != opened_dev_ ||
+                                           static_cast<unsigned long long>(now.st_ino) != opened_ino_)) {
+    try {
+      write_file_atomically(path_, old_data_);
+      note_written(path_);
+      return true;
+    } catch (...) {
+      note_written(path_);
+      return false;
+    }
+  }
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::ftruncate(fd, static_cast<off_t>(start_)) == 0;
@@ -318,7 +336,7 @@ void rewrite_lines(const std::string& path, const std::vector<std::string>& line
   w.close();
 }
 
-void append_all(const std::vector<Appending>& files) {
+void append_all(const std::vector<Appending>& files, const std::function<void()>& then) {
   std::vector<std::unique_ptr<LineWriter>> writers;
   try {
     // Every file is opened (and its end read) before any is written, so
@@ -327,6 +345,7 @@ void append_all(const std::vector<Appending>& files) {
     for (std::size_t w = 0; w < files.size(); ++w)
       for (const auto& l : files[w].lines) writers[w]->write_line(l);
     for (auto& writer : writers) writer->close();
+    if (then) then();
   } catch (const Error& e) {
     bool restored = true;
     for (auto& writer : writers) restored = writer->roll_back() && restored;

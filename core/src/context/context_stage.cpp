@@ -91,6 +91,35 @@ void drop_settled(std::optional<std::string>& list, const std::vector<std::pair<
   *list = std::move(data);
 }
 
+bool has_breathing(std::string_view face) {
+  return face.find("Breathing") != std::string_view::npos || face.find("Brth") != std::string_view::npos;
+}
+
+// The face of `face` with a breathing joined to its accent.
+std::string_view with_breathing(std::string_view face) {
+  if (has_breathing(face)) return face;
+  if (face == "Irmologion Acute") return "Irmologion BrthAcute";
+  if (face == "Irmologion Grave") return "Irmologion BrthGrave";
+  if (face == "Irmologion Circumflex") return "Irmologion BrthCircumflex";
+  if (face == "Irmologion") return "Irmologion Breathing";
+  return face;
+}
+
+// A word-initial ѻ or ѡ of the special-symbols pass stands for a plain о,
+// which no word begins with. (An initial ѧ, е or у is a letter of its own
+// beside ꙗ, є and ᲂу: ѧ҆̀ and ꙗ҆̀ are both written.)
+bool initial_o(std::uint8_t lower) { return lower == 'o' || lower == 'w'; }
+
+// `form` (the letters the base gives) keeping what the earlier passes placed
+// by rule in `now` (the word as it stands): the breathing of the first
+// letter, its initial ѻ or ѡ and a final ъ.
+void keep_rule_marks(std::vector<Letter>& form, const std::vector<Letter>& now) {
+  if (form.empty() || form.size() != now.size()) return;
+  if (has_breathing(now[0].face)) form[0].face = with_breathing(form[0].face);
+  if (initial_o(now[0].byte) && form[0].byte == 0xEE) form[0].byte = now[0].byte;
+  if (now.back().byte == 0xFA) form.back().byte = 0xFA;
+}
+
 bool accented(const Letter& l) {
   return l.face.find("Acute") != std::string_view::npos || l.face.find("Grave") != std::string_view::npos ||
          l.face.find("Circumflex") != std::string_view::npos;
@@ -137,12 +166,16 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
                            ? marked
                            : 0;
       letters_of(o.form, current);
+      keep_rule_marks(letters, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
       text.add_note({o.start, o.length, StageId::context,
                      how.neighbours ? review::Reason::context : review::Reason::homograph,
                      static_cast<float>(how.neighbours ? how.margin : how.share)});
-      if (*form == o.form) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < letters.size() && same; ++k)
+        same = letters[k].byte == current[k].byte && letters[k].face == current[k].face;
+      if (same) continue;
       ++stats.changed;
       for (int k = 0; k < o.length; ++k) {
         const int pos = o.start + k;

@@ -6,6 +6,7 @@
 
 #include "markup.h"
 #include "rubrikon/unicode/church_slavonic.h"
+#include "rubrikon/utf8.h"
 
 namespace rubrikon::unicode {
 namespace {
@@ -55,7 +56,11 @@ std::string to_html(const WorkingText& text, std::string_view title, std::string
   std::string out;
   out.reserve(static_cast<std::size_t>(text.length()) * 2 + 512);
   out += kHead;
-  markup::append_xml_escaped(out, title);
+  // A file name is bytes; one that is not UTF-8 (a byte 0xFF) has each bad
+  // sequence shown as U+FFFD, so that the page stays UTF-8.
+  std::string title_text;
+  for (const char32_t ch : utf8::decode_replacing(title)) utf8::append(title_text, ch);
+  markup::append_xml_escaped(out, title_text);
   out += kStyle;
   out += font;  // a page font name has no quote or backslash (is_page_font_name)
   out += kFonts;

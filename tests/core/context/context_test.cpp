@@ -296,6 +296,40 @@ TEST(ContextBase, LearningKeepsThePairsThatChangeTheChoice) {
   }
 }
 
+// A form the base gives keeps what the earlier passes wrote by rule: the
+// breathing of a first vowel (joined to the form's accent), the initial ѻ
+// or ѡ where the form has a plain о; the form's accent and an initial ѧ
+// (ѧ҆̀ beside ꙗ҆̀) are taken.
+struct RuleMarkRow {
+  const char* line;      // the one form the base gives the word beside "и"
+  const char* word;      // the word as the earlier passes left it, followed by " и"
+  const char* faces;
+  const char* letters;   // after the stage
+  const char* faces_after;
+};
+
+TEST(ContextStageRuleMarks, AFormKeepsTheBreathingAndTheInitialLetter) {
+  const RuleMarkRow rows[] = {
+      {"имя и'мя 9 before и", "имя и", "a..", "имя и", "a.."},
+      {"имя и`мя 9 before и", "имя и", "a..", "имя и", "g.."},
+      {"отца отца` 9 before и", "oтца и", "B..G", "oтца и", "B..G"},
+      {"отца отца' 9 before и", "wтца и", "B..G", "wтца и", "B..A"},
+      {"еже eже' 9 before и", "eже и", "B.G", "eже и", "B.A"},
+      {"яко z'ко 9 before и", "zко и", "B.G", "zко и", "a.."},
+      {"я я` 9 before и", "z и", "a", "я и", "g"},
+      {"ум u'мъ 9 before и", "uмъ и", "B..", "uмъ и", "a.."},
+  };
+  for (const RuleMarkRow& r : rows) {
+    SCOPED_TRACE(r.line);
+    TempDir db;
+    db.write("ctxbasen.txt", {r.line});
+    WorkingText t = make_text(r.word, r.faces);
+    context_forms(t, test::context_for(db));
+    EXPECT_EQ(utf8_of(t), r.letters);
+    EXPECT_EQ(face_map(t).substr(0, std::string_view(r.faces).size()), r.faces_after);
+  }
+}
+
 // The stage on a converted text: each мя takes the form its next neighbour
 // calls for, letter case and other faces stay, a settled word leaves the
 // unplaced lists, a form of another length is never written, and the
