@@ -13,6 +13,9 @@
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QAction>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -26,8 +29,10 @@
 #include "maintenance_commands.h"
 #include "manual_panel.h"
 #include "rubrikon/document.h"
+#include "rubrikon/office_document.h"
 #include "rubrikon/error.h"
 #include "rubrikon/typed_text.h"
+#include "rubrikon/unicode/page_export.h"
 #include "settings_panel.h"
 #include "unicode_preview.h"
 #include "church_slavonic_view.h"
@@ -38,6 +43,7 @@ namespace rubrikon::app {
 
 namespace {
 
+const char* const kRubricCaption = QT_TRANSLATE_NOOP("rubrikon", "Rubric");
 const char* const kExitQuestion = QT_TRANSLATE_NOOP("rubrikon", "Do you want to exit without saving?");
 const char* const kLoadQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to load another without saving it?");
@@ -76,6 +82,15 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
   connect_maintenance();
   preview_ = std::make_unique<UnicodePreview>(*this, dialogs_);
   preview_->setAttribute(Qt::WA_QuitOnClose, false);
+  {
+    // "Rubric" (Ctrl+R) on the editor and in its menu, after the preview's entries.
+    auto* rubric = new QAction(Ui::tr(kRubricCaption), editor_);
+    rubric->setObjectName(QStringLiteral("rubric"));
+    rubric->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    rubric->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(rubric, &QAction::triggered, this, &MainWindow::on_rubric_triggered);
+    editor_->addAction(rubric);
+  }
   preview_->install_editor_menu(*editor_);
   cs_view_ = new ChurchSlavonicView(*this, *editor_, *commands_.value(QStringLiteral("cs_view")),
                                     !ChurchSlavonicView::irmologion_fonts_installed());
@@ -412,6 +427,53 @@ void MainWindow::show_lock_notice(const QString& notice) {
 
 // --- the commands -------------------------------------------------------------
 
+void MainWindow::on_rubric_triggered() {
+  if (busy()) return;
+  QTextCursor sel = editor_->textCursor();
+  if (!sel.hasSelection()) return;
+  const int start = sel.selectionStart(), end = sel.selectionEnd();
+  const QColor cinnabar(unicode::kCinnabar.r, unicode::kCinnabar.g, unicode::kCinnabar.b);
+  QTextCursor first(editor_->document());
+  first.setPosition(start + 1);  // the format of the character before the cursor
+  const QTextCharFormat at = first.charFormat();
+  const bool red = at.hasProperty(QTextFormat::ForegroundBrush) && at.foreground().style() != Qt::NoBrush &&
+                   at.foreground().color() == cinnabar;
+  QTextCursor edit(editor_->document());
+  edit.beginEditBlock();
+  if (!red) {
+    edit.setPosition(start);
+    edit.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCharFormat paint;
+    paint.setForeground(cinnabar);
+    edit.mergeCharFormat(paint);
+  } else {
+    // Each stretch of one format loses its colour and keeps the rest (its
+    // face); the stretches are listed first, since an edit ends the walk.
+    struct Stretch {
+      int from, to;
+      QTextCharFormat format;
+    };
+    std::vector<Stretch> stretches;
+    for (QTextBlock b = editor_->document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int from = std::max(start, frag.position());
+        const int to = std::min(end, frag.position() + frag.length());
+        if (from >= to) continue;
+        QTextCharFormat f = frag.charFormat();
+        f.clearProperty(QTextFormat::ForegroundBrush);
+        stretches.push_back({from, to, f});
+      }
+    }
+    for (const Stretch& st : stretches) {
+      edit.setPosition(st.from);
+      edit.setPosition(st.to, QTextCursor::KeepAnchor);
+      edit.setCharFormat(st.format);
+    }
+  }
+  edit.endEditBlock();
+}
+
 bool MainWindow::may_discard(const QString& question) {
   // As Exit asks: Yes goes on without saving, No saves first, and a Save
   // that is cancelled or fails keeps the text.
@@ -449,10 +511,17 @@ void MainWindow::on_load_clicked() {
     status_panels_[1]->setText(Ui::tr("Read as Unicode Church Slavonic: ") +
                                QString::fromStdString(unicode::describe(report.counts)));
   // Stress marks taken as accents and characters dropped inside words.
-  if (const std::string typed = describe(model_.read_counts()); !typed.empty())
+  const std::string typed = describe(model_.read_counts());
+  if (!typed.empty())
     status_panels_[1]->setText((report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ")
                                                        : Ui::tr("Typed text: ")) +
                                QString::fromStdString(typed));
+  // The parts of a Word or OpenDocument file that are not its body's text.
+  if (const std::string left_out = describe(report.left_out); !left_out.empty())
+    status_panels_[1]->setText((report.church_slavonic || !typed.empty() ? status_panels_[1]->text() +
+                                                                               QStringLiteral("; ")
+                                                                         : QString()) +
+                               QString::fromStdString(left_out));
 }
 
 QString MainWindow::document_folder() const {
@@ -472,8 +541,9 @@ bool MainWindow::save_document() {
       document_name_.isEmpty() ? QString() : QFileInfo(document_name_).completeBaseName() + QStringLiteral(".rtf");
   auto name = dialogs_.save_document(this, document_folder(), suggested);
   if (!name || name->isEmpty()) return false;
-  // The document is rich text: a name without an extension gets .rtf, and a
-  // file named as plain text is never filled with rich text.
+  // The document is rich text, as RTF or as a Word document (.docx): a name
+  // without an extension gets .rtf, and a file named as plain text is never
+  // filled with rich text.
   const QFileInfo chosen(*name);
   if (chosen.suffix().isEmpty()) *name += QStringLiteral(".rtf");
   else if (chosen.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
@@ -484,7 +554,10 @@ bool MainWindow::save_document() {
   }
   sync_model();
   try {
-    save_rtf(local_path(*name), model_);
+    if (QFileInfo(*name).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0)
+      save_docx(local_path(*name), model_);
+    else
+      save_rtf(local_path(*name), model_);
   } catch (const std::exception& e) {
     show_error(e);
     return false;

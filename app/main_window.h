@@ -64,6 +64,9 @@ class MainWindow : public QWidget {
   void on_sort_bases_clicked();  // "Sort bases"
   void on_korni_clicked();  // "Korni"
   void on_unicode_preview_clicked();  // "Unicode preview"
+  // "Rubric": the selection in cinnabar, or back to the automatic colour
+  // when its first character is cinnabar already (a toggle).
+  void on_rubric_triggered();
   void on_database_dir_left();
   void first_init();
   // The busy test: a run in progress or the grabber window open.

@@ -1,6 +1,7 @@
 // check: the lines of the bases that can only give a wrong result, listed so
 // that they can be mended; convert passes over them and says how many.
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -27,8 +28,13 @@ int check(const Args& raw) {
     std::cerr << "no wrong lines in the bases of " << db->dir() << "\n";
     return 0;
   }
-  std::cerr << findings.size() << (findings.size() == 1 ? " line" : " lines")
-            << " of the bases can only give a wrong result or an error\n";
+  // A file that cannot be read is no line of it.
+  const auto files = static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(), [](const bases::BaseFinding& f) { return f.line == 0; }));
+  const std::size_t lines = findings.size() - files;
+  if (lines > 0)
+    std::cerr << lines << (lines == 1 ? " line" : " lines") << " of the bases can only give a wrong result or an error\n";
+  if (files > 0) std::cerr << files << (files == 1 ? " file" : " files") << " of the database cannot be read\n";
   return 1;
 }
 

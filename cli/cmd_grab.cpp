@@ -51,6 +51,8 @@ int grab(const Args& raw) {
   out += "--\n";
   for (const auto& line : records.iat) out += cp1251::to_utf8(line) + '\n';
   std::cout << out << std::flush;
+  // The lines are added only once they were printed whole.
+  check_standard_output();
 
   if (!args.has("--add")) return 0;
   const std::shared_ptr<Database> db = open_database(args);
@@ -66,12 +68,15 @@ int grab(const Args& raw) {
   const bases::WriteLock lock(*db, "grab --add");
   const auto accent_lines = grabber::records_to_add(as_window_list(records.accent));
   const auto iat_lines = grabber::records_to_add(as_window_list(records.iat));
-  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}});
+  // The duplicate removal belongs to the adding: should it fail, both bases
+  // are put back as they were, so that a retry does not add the lines twice.
+  const Settings settings;  // internal_cache is on, as at program start
+  std::string report;
+  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}},
+                    [&] { report = maintenance::sort_grabbed_bases(*db, settings); });
   std::cerr << accent_lines.size() << " lines added to " << accent_base << "\n"
             << iat_lines.size() << " lines added to " << iat_base << "\n";
-
-  const Settings settings;  // internal_cache is on, as at program start
-  print_report(maintenance::sort_grabbed_bases(*db, settings));
+  print_report(report);
   return 0;
 }
 

@@ -66,4 +66,35 @@ extern const char* const kInputHelp;
 // Slavonic is said on stderr, with what the 8-bit encoding could not say.
 WorkingText load_input(const std::string& path, const ParsedArgs& args);
 
+// Flushes standard output and throws Error naming it when a write to it
+// failed (a full disk, a closed pipe, standard output closed): a command's
+// output is its result, and losing it is never a success. Called by main
+// after every command, and by a command before it changes any file on the
+// strength of what it printed.
+void check_standard_output();
+// Points std::cout at the buffer check_standard_output() asks; main calls it first.
+void use_checked_standard_output();
+
+}  // namespace rubrikon::cli
+
+#include "rubrikon/unicode/page_export.h"
+
+namespace rubrikon::cli {
+
+// The options of the Unicode pages (export, and convert into a page):
+// --font FAMILY, --drop-cap N, --body. kPageFlags and kPageValues go to
+// parse_args; the help lines are kPageHelp.
+extern const std::vector<std::string> kPageFlags;
+extern const std::vector<std::string> kPageValues;
+extern const char* const kPageHelp;
+unicode::PageOptions page_options(const ParsedArgs& args);
+
+// Writes `text` to `path` in `format`, as page_options(args) says; an HTML
+// page takes the title `title`.
+void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format,
+                const ParsedArgs& args, std::string_view title);
+
+// Whether `path` ends in `extension` (".docx"), in any letter case.
+bool has_extension(std::string_view path, std::string_view extension);
+
 }  // namespace rubrikon::cli

@@ -4,6 +4,8 @@
 // and a worker's failure, which stops the run but not the program.
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,6 +22,7 @@
 #include "main_window.h"
 #include "manual_panel.h"
 #include "program.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "settings_panel.h"
 
@@ -229,6 +232,39 @@ class ChainTest : public QObject, protected ProgramFixture {
       QCOMPARE(editor_face(2), on ? QStringLiteral("Irmologion Grave") : QStringLiteral("Irmologion Acute"));
       QCOMPARE(form().status_text(2), on ? QStringLiteral("Context: 1 words changed")
                                          : QStringLiteral("Context: 0 words changed"));
+    }
+  }
+
+  // With the shipped database the words of the invocation keep the
+  // breathings the passes give their first vowels, ѻ in Ѻ҆тца̀ among them,
+  // with the context stage on and off.
+  void shipped_database_keeps_every_breathing() {
+    const QDir shipped(QStringLiteral(RUBRIKON_SOURCE_DIR "/data/base"));
+    if (!shipped.exists(QStringLiteral("ctxbasen.txt"))) QSKIP("data/base is missing");
+    for (const QString& name : shipped.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+      QFile::remove(dir().file(name));
+      QVERIFY(QFile::copy(shipped.filePath(name), dir().file(name)));
+    }
+    for (const bool on : {true, false}) {
+      open("\xD0\x92\xD0\xBE \xD0\xB8\xD0\xBC\xD1\x8F \xD0\x9E\xD1\x82\xD1\x86\xD0\xB0 \xD0\xB8 "
+           "\xD0\xA1\xD1\x8B\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xA1\xD0\xB2\xD1\x8F\xD1\x82\xD0\xB0\xD0\xB3"
+           "\xD0\xBE \xD0\x94\xD1\x83\xD1\x85\xD0\xB0");  // Во имя Отца и Сына и Святаго Духа
+      program().settings().context_stage = on;
+      click("start");
+      QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
+      const WorkingText& t = form().working_text();
+      int vowels = 0;
+      for (int p = 1; p <= t.length(); ++p) {
+        const bool first = p == 1 || t.at(p - 1) == ' ';
+        const std::string letter = cp1251::to_utf8(std::string(1, static_cast<char>(cp1251::lower(t.at(p)))));
+        if (!first || QString::fromUtf8("аеиоуыэюяoweuzi").indexOf(QString::fromStdString(letter)) < 0) continue;
+        ++vowels;
+        QVERIFY2(t.face_at(p).find("Br") != std::string::npos,
+                 qPrintable(QStringLiteral("%1 at %2 in %3").arg(QString::fromStdString(t.face_at(p))).arg(p)
+                                .arg(QString::fromStdString(cp1251::to_utf8(t.text())))));
+      }
+      QCOMPARE(vowels, 4);  // и҆́мѧ, Ѻ҆тца̀ (or Ѻ҆ц҃а̀), и҆ twice
+      QVERIFY2(t.text().find('O') != std::string::npos, "Отца begins with an omikron");
     }
   }
 

@@ -18,6 +18,7 @@
 #include "church_slavonic_view.h"
 #include "main_window.h"
 #include "program.h"
+#include "window_font.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 
@@ -72,6 +73,9 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
   void initTestCase() {
     if (ChurchSlavonicView::irmologion_fonts_installed())
       QSKIP("the Irmologion fonts are installed here: the view starts off and the raw letters are right");
+    // As the program does at its start, from the build tree's fonts.
+    add_shipped_fonts(QStringLiteral(RUBRIKON_FONT_DIR));
+    QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Ponomar")), RUBRIKON_FONT_DIR " gives no Ponomar");
   }
   void init() { QVERIFY(start(test::WindowWait::Active)); }
   void cleanup() { stop(); }
@@ -84,10 +88,11 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QTRY_VERIFY(view().shown());
     QCOMPARE(view().shown_text(), kShown);
     QCOMPARE(view().page().geometry(), form().editor().geometry());
-    if (QFontDatabase::hasFamily(QStringLiteral("Noto Serif"))) {
+    {
+      // The shipped Ponomar, which the build tree holds, draws the text.
       QTextCursor at(view().page().document());
       at.movePosition(QTextCursor::NextCharacter);
-      QCOMPARE(QFontInfo(at.charFormat().font()).family(), QStringLiteral("Noto Serif"));
+      QCOMPARE(QFontInfo(at.charFormat().font()).family(), QStringLiteral("Ponomar"));
     }
     // The editor below still holds the raw letters in their faces.
     QCOMPARE(form().editor().toPlainText(), kRaw);

@@ -20,6 +20,7 @@
 #include "manual_panel.h"
 #include "program.h"
 #include "rubrikon/document.h"
+#include "rubrikon/office_document.h"
 #include "settings_panel.h"
 #include "window_font.h"
 
@@ -284,6 +285,16 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         << QString::fromUtf8("бог\nи") << "Irmologion Acute";
     QTest::newRow("nominal: plain text in page 1251")
         << QByteArray("\xe1\xee\xe3\r\n\xe8") << QString::fromUtf8("бог\nи") << "";
+    WorkingText word;
+    CharFormat plain, acute;
+    plain.face = "Irmologion";
+    acute.face = "Irmologion Acute";
+    word.append_bytes("\xe1", word.formats().intern(plain));
+    word.append_bytes("\xee", word.formats().intern(acute));
+    word.append_bytes("\xe3\r\n\xe8", word.formats().intern(plain));
+    // Read by what it holds, whatever the name: a paragraph's end is a line end.
+    QTest::newRow("nominal: a Word document keeps faces")
+        << QByteArray::fromStdString(write_docx(word)) << QString::fromUtf8("бог\nи\n") << "Irmologion Acute";
   }
   void load_reads_rich_text_and_plain_text() {
     QFETCH(QByteArray, bytes);
@@ -301,7 +312,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(form().editor().toPlainText(), text);
     QVERIFY(form().text_saved());
     const WorkingText& model = form().working_text();
-    QCOMPARE(model.length(), 6);  // the line end counts two
+    QCOMPARE(model.length(), text.size() + text.count(QLatin1Char('\n')));  // a line end counts two
     if (!face2.isEmpty()) QCOMPARE(QString::fromStdString(model.face_at(2)), face2);
   }
 
@@ -369,6 +380,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::newRow("nominal: .rtf as given") << "out.rtf" << "out.rtf";
     QTest::newRow("nominal: no extension gets .rtf") << "out" << "out.rtf";
     QTest::newRow("nominal: another extension is kept") << "out.doc" << "out.doc";
+    QTest::newRow("nominal: .docx is a Word document") << "out.docx" << "out.docx";
     QTest::newRow("robustness: .txt is refused") << "out.txt" << "";
     QTest::newRow("robustness: .TXT is refused") << "out.TXT" << "";
   }
@@ -400,6 +412,9 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QVERIFY(form().text_saved());
     QVERIFY(!form().isWindowModified());
     QCOMPARE(form().windowTitle(), written + QStringLiteral("[*] - TARVELN Rubrikon V3.98prerelease"));
+    QFile saved(docs + QLatin1Char('/') + written);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(looks_like_zip(saved.readAll().toStdString()), written.endsWith(QLatin1String(".docx")));
     const WorkingText back = load_document((docs + QLatin1Char('/') + written).toStdString());
     QCOMPARE(QString::fromStdString(cp1251::to_utf8(back.text())), QString::fromUtf8("xбог\r\nи\r\n"));
     // The next Load opens where the document was saved.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rubrikon {
@@ -27,6 +28,14 @@ struct Settings {
   std::atomic<bool> ask_each_word_once{true};
 };
 
+// The working lists of the unplaced words (prom.txt, prom2.txt) of a run
+// that writes them only once it has succeeded: a run that fails leaves the
+// lists of the run before it as they were.
+struct UnplacedLists {
+  std::optional<std::string> accents;  // the bytes of prom.txt; none: not made
+  std::optional<std::string> iat;      // the bytes of prom2.txt
+};
+
 struct PassContext {
   // Called with the text position a pass has reached ("Current" bar); may be empty.
   std::function<void(int position)> progress;
@@ -35,6 +44,9 @@ struct PassContext {
   const Settings* settings = nullptr;
   // The open database the stages read and write (rubrikon/database.h).
   std::shared_ptr<Database> database;
+  // When set, the stages leave their lists here instead of writing them;
+  // convert_automatic sets it for its run and writes the lists at its end.
+  UnplacedLists* unplaced = nullptr;
 
   void report(int position) const {
     if (progress) progress(position);

@@ -19,6 +19,7 @@ constexpr char kSmallIat = '\xFD', kCapitalIat = '\xDD';
 
 void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
   IatStats stats;
+  text.drop_notes(StageId::iat_auto);
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
   // The list is written whole when the stage ends, so that a stage that
@@ -51,6 +52,8 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
         ++stats.letters;
         continue;
       }
+      if (k == bases::kNotInBase && word.find_first_of(kEitherE) != std::string::npos)
+        text.add_note({s, e - s, StageId::iat_auto, review::Reason::iat, 0});
       if (k == bases::kNotInBase && word.size() >= 2 && e <= text_len &&
           word.find_first_of(kEitherE) != std::string::npos) {
         prom2.append(word + " " + std::to_string(s) + "\r\n");
@@ -60,7 +63,9 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  {
+  if (ctx.unplaced) {
+    ctx.unplaced->iat = std::move(prom2);
+  } else {
     // A working file of the database: written under its lock, through a
     // temporary that the next writer removes should this one be killed.
     const bases::WriteLock lock(ctx.db(), "automatic iat");

@@ -11,6 +11,7 @@
 
 #include "bases/base_image.h"
 #include "rubrikon/error.h"
+#include "rubrikon/file_io.h"
 
 namespace rubrikon::bases {
 
@@ -127,11 +128,14 @@ WatchedFile WatchedFile::open(const std::string& path, struct stat* st_out) {
   const std::uint64_t writes = g_writes.load(std::memory_order_acquire);
   const std::uint64_t gen = generation_of(path);
   WatchedFile f;
-  f.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in place of a base is refused, not waited on.
+  f.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (f.fd_ < 0) throw Error(io_error_text(errno), path);
   struct stat st {};
   if (::fstat(f.fd_, &st) != 0) throw Error(io_error_text(errno), path);
   if (S_ISDIR(st.st_mode)) throw Error(io_error_text(EISDIR), path);
+  if (!S_ISREG(st.st_mode)) throw Error(kNotRegularFile, path);
+  if (const int fl = ::fcntl(f.fd_, F_GETFL); fl >= 0) ::fcntl(f.fd_, F_SETFL, fl & ~O_NONBLOCK);
   f.stamp_ = from_stat(st, gen);
   f.writes_seen_ = writes;
   f.pass_checked_ = t_pass;

@@ -257,7 +257,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   for_each_line(data, path, [&](std::string_view line) {
     ++number;
     // Counted as the check counts them, lines without a key too.
-    if (!wrong_line(name, line).empty()) {
+    if (passed_over(name, line)) {
       ++ix.skipped;
       return;  // a later line of the word may answer
     }
@@ -385,7 +385,7 @@ FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   std::int32_t line_no = 0;
   for_each_line(data, path, [&](std::string_view line) {
     ++line_no;
-    if (!wrong_line(name, line).empty()) {
+    if (passed_over(name, line)) {
       ++ix.skipped;
       return;
     }

@@ -10,7 +10,7 @@ namespace rubrikon::learning_detail {
 
 void KeyedBase::read(const std::string& path) {
   path_ = path;
-  data_ = read_file(path);
+  data_ = read_regular_file(path);
   first_.clear();
   const auto lines = bases::split_lines(data_, path);
   // Reserved whole before the first key goes in, so that no view moves.
@@ -39,7 +39,7 @@ void read_existing(const Database& db, ExistingBases& out) {
                                                      bases::kOmegaBase, bases::kZeloBase};
   for (int b = 0; b < kLetterBases; ++b) {
     out.letter_paths[b] = db.path(kNames[b]);
-    out.letters[b] = read_file(out.letter_paths[b]);
+    out.letters[b] = read_regular_file(out.letter_paths[b]);
   }
   bases::slova_init(db, out.titles);
   out.exception_words.clear();

@@ -163,7 +163,7 @@ std::string sort_list(const Database& db, const std::array<std::string_view, N>&
 void Filecopy(const std::string& source, const std::string& target) {
   std::string data;
   try {
-    data = read_file(source);
+    data = read_regular_file(source);
   } catch (const Error& e) {
     throw Error("Cannot open file " + source, source, 0, e.message());
   }

@@ -95,6 +95,34 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"FormOfAnotherWord", "мя ме` 2", "not a form of the word"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Records that would be read as other records: a last line cut short (its
+// count or neighbour cut with it) and control characters inside. A line is
+// quoted in UTF-8 and cut to a short excerpt, however long it is.
+TEST(ContextBase, DamagedRecordsAreRefusedAndQuotedShort) {
+  const std::string good = "мя мя` 2\r\n"_cp;
+  const struct {
+    const char* label;
+    std::string bytes;  // after the good line
+    int line;
+    const char* says;  // UTF-8
+  } rows[] = {
+      {"cut in the middle", "мя мя` 12 after и"_cp.substr(0, 12), 2, "cut short"},
+      {"a NUL inside", "мя мя` 2 after "_cp + std::string("\0\0", 2) + "\r\n", 2, "after \\x00\\x00'"},
+      {"a NUL after the record", "мя мя` 2"_cp + std::string(1, '\0') + "\r\n", 2, "a control character inside"},
+      {"a quoted line is UTF-8", "мя мя` 0\r\n"_cp, 2, "'мя мя` 0'"},
+      {"a long line is cut", "мя "_cp + std::string(100000, '\xE0') + " 1\r\n", 2, "... (100005 bytes)"},
+  };
+  for (const auto& r : rows) {
+    TempDir db;
+    db.write_raw("ctxbasen.txt", good + r.bytes);
+    const Error e = test::error_from([&] { read_context_base(db.file("ctxbasen.txt")); }, r.label);
+    EXPECT_EQ(e.path(), db.file("ctxbasen.txt")) << r.label;
+    EXPECT_EQ(e.line(), r.line) << r.label;
+    EXPECT_NE(e.message().find(r.says), std::string::npos) << r.label << ": " << e.message();
+    EXPECT_LT(e.message().size(), 400u) << r.label;
+  }
+}
+
 TEST(ContextBase, MissingFileIsEmpty) {
   TempDir db;
   EXPECT_TRUE(read_context_base(db.file("ctxbasen.txt")).empty());
@@ -265,6 +293,40 @@ TEST(ContextBase, LearningKeepsThePairsThatChangeTheChoice) {
     EXPECT_EQ(cp1251::to_utf8(*model->choose("тебе"_cp, "и"_cp, "ныне"_cp, Rule::NaiveBayes, 0, "воспою"_cp, "."_cp)),
               "тебэ`");
     EXPECT_EQ(cp1251::to_utf8(*model->choose("тебе"_cp, "и"_cp, "ныне"_cp)), "тебэ`");
+  }
+}
+
+// A form the base gives keeps what the earlier passes wrote by rule: the
+// breathing of a first vowel (joined to the form's accent), the initial ѻ
+// or ѡ where the form has a plain о; the form's accent and an initial ѧ
+// (ѧ҆̀ beside ꙗ҆̀) are taken.
+struct RuleMarkRow {
+  const char* line;      // the one form the base gives the word beside "и"
+  const char* word;      // the word as the earlier passes left it, followed by " и"
+  const char* faces;
+  const char* letters;   // after the stage
+  const char* faces_after;
+};
+
+TEST(ContextStageRuleMarks, AFormKeepsTheBreathingAndTheInitialLetter) {
+  const RuleMarkRow rows[] = {
+      {"имя и'мя 9 before и", "имя и", "a..", "имя и", "a.."},
+      {"имя и`мя 9 before и", "имя и", "a..", "имя и", "g.."},
+      {"отца отца` 9 before и", "oтца и", "B..G", "oтца и", "B..G"},
+      {"отца отца' 9 before и", "wтца и", "B..G", "wтца и", "B..A"},
+      {"еже eже' 9 before и", "eже и", "B.G", "eже и", "B.A"},
+      {"яко z'ко 9 before и", "zко и", "B.G", "zко и", "a.."},
+      {"я я` 9 before и", "z и", "a", "я и", "g"},
+      {"ум u'мъ 9 before и", "uмъ и", "B..", "uмъ и", "a.."},
+  };
+  for (const RuleMarkRow& r : rows) {
+    SCOPED_TRACE(r.line);
+    TempDir db;
+    db.write("ctxbasen.txt", {r.line});
+    WorkingText t = make_text(r.word, r.faces);
+    context_forms(t, test::context_for(db));
+    EXPECT_EQ(utf8_of(t), r.letters);
+    EXPECT_EQ(face_map(t).substr(0, std::string_view(r.faces).size()), r.faces_after);
   }
 }
 

@@ -24,6 +24,9 @@ namespace rubrikon::bases {
 // base or a title base) can only give a wrong result; empty when it can give
 // a right one. Bases of other names have no such lines.
 std::string wrong_line(std::string_view base_name, std::string_view line);
+// Whether the check counts `line` among the lines passed over: a wrong line,
+// or one without a space, which never answers.
+bool passed_over(std::string_view base_name, std::string_view line);
 
 struct BaseFinding {
   std::string path;
@@ -35,7 +38,8 @@ struct BaseFinding {
 // Every wrong line of every base of `db`, base by base
 // in file order, with the lines that cannot be read at all (a bad number)
 // and the files that cannot be read (missing, UTF-8, an end-of-file byte
-// inside).
+// inside, not a regular file): the root and suffix bases among them when
+// the directory has them, and the context base, with its first bad record.
 std::vector<BaseFinding> check_database(const Database& db);
 
 // The number of lines the look-ups and the title list skip in `db`:
