@@ -159,6 +159,10 @@ void MainWindow::set_windows(SettingsPanel* settings_panel, GrabberWindow* grabb
 
 void MainWindow::build_review_controls() {
   review_ = new ReviewMarks(*editor_, this);
+  // Between the context stage's count and the run's summary.
+  review_count_ = new QLabel(status_bar_);
+  review_count_->setObjectName(QStringLiteral("status_review"));
+  status_bar_->insertWidget(3, review_count_);
   // In the free space left of "Place accents and iat".
   struct Row {
     const char* name;
@@ -349,18 +353,17 @@ void MainWindow::connect_chain() {
   connect(c, &StageChain::currentPosition, this, [this](int v) { set_bar(current_, v); });
   connect(c, &StageChain::totalRange, total_, &QProgressBar::setRange);
   connect(c, &StageChain::totalPosition, this, [this](int v) { set_bar(total_, v); });
-  // The summary, and once the run is over the words it leaves to check.
-  connect(c, &StageChain::runSummary, this, [this](const QString& text) {
-    run_summary_ = text;
-    status_panels_[3]->setText(text);
-  });
+  connect(c, &StageChain::runSummary, status_panels_[3], &QLabel::setText);
+  // Once the run is over, the words it leaves to check: marked, and counted
+  // beside the run's summary.
   connect(c, &StageChain::runningChanged, this, [this](bool running) {
     if (running) {
       review_->clear();
+      review_count_->clear();
       return;
     }
     const int n = review_->mark(model_, bridge_);
-    if (!run_summary_.isEmpty()) status_panels_[3]->setText(run_summary_ + Ui::tr("; %1 words to check (F8)").arg(n));
+    review_count_->setText(Ui::tr("%1 words to check (F8)").arg(n));
   });
   connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
     status_panels_[static_cast<std::size_t>(panel)]->setText(text);

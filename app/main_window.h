@@ -159,9 +159,8 @@ class MainWindow : public QWidget {
   std::unique_ptr<UnicodePreview> preview_;
   ChurchSlavonicView* cs_view_ = nullptr;  // a child object of this window
   ReviewMarks* review_ = nullptr;          // a child object of this window
+  QLabel* review_count_ = nullptr;         // in the status bar: the words the last run left to check
   void build_review_controls();
-  // The run's summary as the chain gave it, before the words to check join it.
-  QString run_summary_;
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name
   // The client area the controls were placed in, and each control's place there.
   static constexpr int kGivenWidth = 630, kGivenHeight = 423;

@@ -556,8 +556,8 @@
         <translation>Следующее слово для проверки (F8); Ctrl+F8: слово верно, отметка снимается</translation>
     </message>
     <message>
-        <source>; %1 words to check (F8)</source>
-        <translation>; слов для проверки: %1 (F8)</translation>
+        <source>%1 words to check (F8)</source>
+        <translation>Слов для проверки: %1 (F8)</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -91,7 +92,9 @@ class ReviewMarksTest : public QObject {
     for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
       for (auto it = b.begin(); !it.atEnd(); ++it)
         QVERIFY2(!it.fragment().charFormat().fontUnderline(), qPrintable(it.fragment().text()));
-    QVERIFY2(form().status_text(3).contains(QStringLiteral("3 words to check")), qPrintable(form().status_text(3)));
+    auto* count = form().findChild<QLabel*>(QStringLiteral("status_review"));
+    QVERIFY(count);
+    QCOMPARE(count->text(), QStringLiteral("3 words to check (F8)"));
     QVERIFY(button("next_to_check")->isEnabled());
     QVERIFY(button("previous_to_check")->isEnabled());
     // The Church Slavonic view, when it covers the editor, marks the same words.
