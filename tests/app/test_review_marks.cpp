@@ -4,6 +4,8 @@
 // and each one losing its mark when it is edited or confirmed (Ctrl+F8).
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -165,7 +167,11 @@ class ReviewMarksTest : public QObject {
     // A letter typed inside the word: its mark goes, the others stay.
     c.setPosition(marks.spans().at(0).from + 2);
     editor.setTextCursor(c);
-    QTest::keyClick(&editor, Qt::Key_A);
+    // (a Cyrillic letter: the Latin letters of the accent types are the
+    // manual stages' answer keys, which a run that asked holds back a while)
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ы"));
+    QApplication::sendEvent(&editor, &press);
+    QVERIFY(editor.toPlainText().contains(QStringLiteral("неыбо")));
     QCOMPARE(words(), (QStringList{"море", "небо"}));
     QCOMPARE(editor.extraSelections().size(), 2);
     // A face given to one of its letters is an edit too.
