@@ -813,7 +813,10 @@ namespace {
 // throws rubrikon::Error with the path and the line number.
 class RecordReader {
  public:
-  explicit RecordReader(const std::string& path) : path_(path) {}
+  // `checked`: the records were all read and found right before, from the
+  // same bytes (the image's record index vouches for them), so the checks
+  // that only find faults are left out; what is added is the same.
+  explicit RecordReader(const std::string& path, bool checked = false) : path_(path), checked_(checked) {}
 
   // Adds the record `raw`, line `number`; an empty line is none. The key of
   // the record (its word) is word() afterwards.
@@ -823,8 +826,9 @@ class RecordReader {
     auto bad = [&](const char* why) {
       return Error("Bad context record (" + std::string(why) + "): '" + quoted_excerpt(raw) + "'", path_, number);
     };
-    for (const char c : raw)
-      if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
+    if (!checked_)
+      for (const char c : raw)
+        if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
     std::size_t count = 0, from = 0;
     for (;;) {
       const std::size_t sp = raw.find(' ', from);
@@ -843,9 +847,11 @@ class RecordReader {
     };
     lower_into(word, fields[0]);
     lower_into(form, fields[1]);
-    const auto letters = letters_of(form);
-    if (!letters) throw bad("a mark where none can stand");
-    if (key_of(*letters) != word) throw bad("the form is not a form of the word");
+    if (!checked_) {
+      const auto letters = letters_of(form);
+      if (!letters) throw bad("a mark where none can stand");
+      if (key_of(*letters) != word) throw bad("the form is not a form of the word");
+    }
     const std::int32_t n = bases::to_int(fields[2], path_, number);
     if (n <= 0) throw bad("the count must be positive");
     if (count == 3) {
@@ -877,6 +883,7 @@ class RecordReader {
 
  private:
   const std::string& path_;
+  bool checked_;
   std::string form, neighbour;
   std::array<std::string_view, 6> fields;
 };
@@ -1010,7 +1017,7 @@ std::optional<ContextModel> read_records_of(const std::string& path, int fd, con
   // In file order, as a full read adds them.
   std::sort(wanted.begin(), wanted.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
   ContextModel model;
-  RecordReader reader(path);
+  RecordReader reader(path, true);
   std::string bytes;
   for (const RecordIndex::Run* run : wanted) {
     bytes.resize(static_cast<std::size_t>(run->bytes));
