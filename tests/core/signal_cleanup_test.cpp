@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ struct SignalCase {
   enum When { WhileMaking, WhileNamed, AfterLetGo } when;
   bool file_left;
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalCleanup : public ::testing::TestWithParam<SignalCase> {};
 
