@@ -195,19 +195,21 @@ void MainWindow::build_controls() {
     QRect place;
     void (MainWindow::*handler)();
   };
+  // Exit, Korni and GRABBER end at 376, where the placement panel starts,
+  // which would otherwise hide their right borders.
   const ButtonRow buttons[] = {
       {"start", QT_TRANSLATE_NOOP("rubrikon", "Start"), {168, 248, 81, 89}, &MainWindow::on_start_clicked},
       {"save", QT_TRANSLATE_NOOP("rubrikon", "Save"), {248, 248, 49, 49}, nullptr},
       {"load", QT_TRANSLATE_NOOP("rubrikon", "Load"), {248, 296, 49, 41}, &MainWindow::on_load_clicked},
-      {"exit", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 81, 89}, &MainWindow::on_exit_clicked},
+      {"exit", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 80, 89}, &MainWindow::on_exit_clicked},
       {"link_bases", QT_TRANSLATE_NOOP("rubrikon", "Link bases"), {0, 304, 57, 17}, &MainWindow::on_link_bases_clicked},
       {"sort_bases", QT_TRANSLATE_NOOP("rubrikon", "Sort bases"), {56, 304, 57, 17}, &MainWindow::on_sort_bases_clicked},
       {"settings", QT_TRANSLATE_NOOP("rubrikon", "Settings"), {112, 304, 57, 17}, &MainWindow::on_settings_clicked},
       {"reroll", QT_TRANSLATE_NOOP("rubrikon", "reroll"), {0, 320, 33, 17}, &MainWindow::on_reroll_clicked},
       {"show_font", QT_TRANSLATE_NOOP("rubrikon", "Show font"), {32, 320, 81, 17}, nullptr},
       {"help", QT_TRANSLATE_NOOP("rubrikon", "Help"), {104, 320, 65, 17}, &MainWindow::on_help_clicked},
-      {"korni", QT_TRANSLATE_NOOP("rubrikon", "Korni"), {312, 344, 65, 17}, &MainWindow::on_korni_clicked},
-      {"grabber", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 65, 17}, &MainWindow::on_grabber_clicked},
+      {"korni", QT_TRANSLATE_NOOP("rubrikon", "Korni"), {312, 344, 64, 17}, &MainWindow::on_korni_clicked},
+      {"grabber", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 64, 17}, &MainWindow::on_grabber_clicked},
       // Not one of the original controls: placed in the free space between
       // "Database dir" and "Start".
       {"unicode_preview", QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"), {80, 250, 87, 19}, &MainWindow::on_unicode_preview_clicked},
