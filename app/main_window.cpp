@@ -49,6 +49,7 @@ const char* const kLoadQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to load another without saving it?");
 const char* const kRerollQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to clear it without saving?");
+const char* const kEmptyText = QT_TRANSLATE_NOOP("rubrikon", "The text is empty: type or load a text to convert");
 const char* const kStopQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "A conversion is running. Do you want to stop it and exit?");
 
@@ -287,12 +288,17 @@ void MainWindow::build_controls() {
   status_bar_->addWidget(status_panels_[2]);
   // Panel 3: what the last run did, as the command line's summary says it.
   status_bar_->addWidget(status_panels_[3]);
-  // Without the Irmologion fonts the editor shows their raw letters: said
-  // once, at start, where the run's summary goes later.
-  if (!QFontDatabase::hasFamily(QStringLiteral("Irmologion")))
-    status_panels_[3]->setText(
-        Ui::tr("The Irmologion fonts are not installed: \"CS view\" shows the converted text as "
-               "Church Slavonic; the document keeps its Irmologion faces"));
+  show_start_notice();
+}
+
+void MainWindow::show_start_notice() {
+  // Without the Irmologion fonts the editor shows their raw letters: said at
+  // start and with each new text, where the run's summary goes later.
+  status_panels_[3]->setText(
+      QFontDatabase::hasFamily(QStringLiteral("Irmologion"))
+          ? QString()
+          : Ui::tr("The Irmologion fonts are not installed: \"CS view\" shows the converted text as "
+                   "Church Slavonic; the document keeps its Irmologion faces"));
 }
 
 void MainWindow::connect_chain() {
@@ -510,6 +516,7 @@ void MainWindow::on_load_clicked() {
     document_folder_ = QFileInfo(*name).absolutePath();
   }
   first_init();
+  show_start_notice();  // the last run's summary belongs to the text it ran on
   // What the 8-bit encoding could not say is never dropped silently.
   if (report.church_slavonic)
     status_panels_[1]->setText(Ui::tr("Read as Unicode Church Slavonic: ") +
@@ -588,6 +595,7 @@ void MainWindow::on_reroll_clicked() {
   model_ = bridge_.read();
   document_name_.clear();
   first_init();
+  show_start_notice();  // the last run's summary belongs to the text it ran on
 }
 
 void MainWindow::on_exit_clicked() {
@@ -634,7 +642,10 @@ void MainWindow::on_start_clicked() {
       maintenance_->running())
     return;
   sync_model();
-  if (model_.length() == 0) return;
+  if (model_.length() == 0) {
+    status_panels_[1]->setText(Ui::tr(kEmptyText));
+    return;
+  }
   // Every base is looked for before the first stage changes the text.
   if (const auto missing = missing_bases(base_dir_, RunScope::WholeChain)) {
     dialogs_.error(this, *missing);
@@ -649,7 +660,10 @@ void MainWindow::on_place_with_new_base_clicked() { chain_.place_with_new_base()
 void MainWindow::on_place_accents_and_iat_clicked() {
   if (busy()) return;
   sync_model();
-  if (model_.length() == 0) return;
+  if (model_.length() == 0) {
+    status_panels_[1]->setText(Ui::tr(kEmptyText));
+    return;
+  }
   if (const auto missing = missing_bases(base_dir_, RunScope::AccentsAndIat)) {
     dialogs_.error(this, *missing);
     return;

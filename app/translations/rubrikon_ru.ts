@@ -16,6 +16,10 @@
         <translation>; пропущено ошибочных строк баз: %1 (их перечисляет rubrikon-cli check)</translation>
     </message>
     <message>
+        <source>The text is empty: type or load a text to convert</source>
+        <translation>Текст пуст: наберите или загрузите текст для преобразования</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Без имени</translation>
     </message>
