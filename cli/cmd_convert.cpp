@@ -54,7 +54,7 @@ class ProgressLine {
 };
 
 int convert(const Args& raw) {
-  const auto args = parse_args(raw, {"--omega", "--no-context", "--no-stress-marks"}, {"--base-dir", kInputOption});
+  const auto args = parse_args(raw, {"--omega", "--no-context", "--no-guess", "--no-stress-marks"}, {"--base-dir", kInputOption});
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -75,6 +75,7 @@ int convert(const Args& raw) {
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
   settings.context_stage = !args.has("--no-context");
+  settings.guess_unknown = !args.has("--no-guess");
   settings.stress_marks = !args.has("--no-stress-marks");
   PassContext ctx;
   ctx.base_dir = base_dir;
@@ -105,7 +106,8 @@ int convert(const Args& raw) {
 
             << "words listed in prom.txt: " << stats.accents.listed << "\n"
             << "words listed in prom2.txt: " << stats.iat.listed << "\n"
-            << "words changed by context: " << stats.context.changed << "\n";
+            << "words changed by context: " << stats.context.changed << "\n"
+            << "words guessed: " << stats.guess.guessed << "\n";
   // What reading the text made of stress marks and invisible characters, when
   // it had any.
   const auto& read = text.read_counts();
@@ -123,13 +125,15 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--input=HOW]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--input=HOW]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
     "      prom.txt and prom2.txt in the database directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
+                "      --no-guess      leave the words no base knows unguessed (no accent, no\n"
+                "                      letters by analogy with the corpus)\n"
                 "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
                 "                      dropped, not taken as the place of the accent\n") +
         kInputHelp,

@@ -117,12 +117,15 @@ std::string link_bases(const std::string& link_dir, const std::string& base_dir,
     }
     // The context base: a missing one reads as empty, so it is made before
     // the lines it lacks are added.
-    const std::string context_from = bases::base_path(link_dir, "ctxbasen.txt");
-    const std::string context_to = bases::base_path(base_dir, "ctxbasen.txt");
-    if (file_exists(context_from)) {
-      if (!file_exists(context_to)) bases::rewrite_lines(context_to, {});
+    // The context and guess bases: a missing one reads as empty, so it is
+    // made before the lines it lacks are added.
+    for (const std::string_view name : {std::string_view("ctxbasen.txt"), std::string_view("guessbasen.txt")}) {
+      const std::string from = bases::base_path(link_dir, name);
+      const std::string to = bases::base_path(base_dir, name);
+      if (!file_exists(from)) continue;
+      if (!file_exists(to)) bases::rewrite_lines(to, {});
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
-      report += link_report_line("ctxbasen.txt", link_base(link_dir, base_dir, "ctxbasen.txt", variant));
+      report += link_report_line(name, link_base(link_dir, base_dir, name, variant));
     }
     if (report.size() == start) report += kNothingLinked;
     return report;

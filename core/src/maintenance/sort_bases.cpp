@@ -153,6 +153,12 @@ std::string sort_list(const std::string& base_dir, const std::array<std::string_
     std::error_code ec;
     if (with_context && std::filesystem::exists(context + ".txt", ec))
       report += sort_report_line(context, merge_context_base(context + ".txt"));
+    // The guess base, when there is one, loses its duplicate lines as the others do.
+    const std::string guess = bases::base_path(base_dir, "guessbasen");
+    if (with_context && std::filesystem::exists(guess + ".txt", ec)) {
+      const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
+      report += sort_report_line(guess, opt_base(guess, CompareCase::IgnoreCase, variant));
+    }
     return report;
   });
 }
