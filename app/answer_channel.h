@@ -52,7 +52,7 @@ class AnswerChannel {
   void manual_abort();
   // first_init: answer_ready, word_done and manual_abort cleared.
   void first_init();
-  // zapolni: an answer given before the new word was shown is dropped.
+  // show_word: an answer given before the new word was shown is dropped.
   void clear_answer_ready();
 
   // --- the stage's side (worker thread) --------------------------------------

@@ -31,7 +31,7 @@ bool ChurchSlavonicView::irmologion_fonts_installed() {
   return QFontDatabase::hasFamily(QStringLiteral("Irmologion"));
 }
 
-ChurchSlavonicView::ChurchSlavonicView(TForm1& form, QTextEdit& editor, QPushButton& toggle,
+ChurchSlavonicView::ChurchSlavonicView(MainWindow& form, QTextEdit& editor, QPushButton& toggle,
                                        bool fonts_missing)
     : QObject(&form),
       form_(form),

@@ -32,14 +32,14 @@ class QTimer;
 
 namespace rubrikon::app {
 
-class TForm1;
+class MainWindow;
 
 class ChurchSlavonicView : public QObject {
   Q_OBJECT
  public:
   // `toggle` is the window's checkable "Church Slavonic view" button; it
   // starts checked when the Irmologion fonts are missing.
-  ChurchSlavonicView(TForm1& form, QTextEdit& editor, QPushButton& toggle, bool fonts_missing);
+  ChurchSlavonicView(MainWindow& form, QTextEdit& editor, QPushButton& toggle, bool fonts_missing);
 
   // Whether the Irmologion family is installed.
   static bool irmologion_fonts_installed();
@@ -67,7 +67,7 @@ class ChurchSlavonicView : public QObject {
   QPoint pressed_at_;  // where the left button last went down on the page
   bool has_irmologion_text();
 
-  TForm1& form_;
+  MainWindow& form_;
   QTextEdit& editor_;
   QPushButton& toggle_;
   QTextEdit* page_;

@@ -46,7 +46,7 @@ std::optional<QString> QtDialogs::open_document(QWidget* parent, const QString& 
 
 std::optional<QString> QtDialogs::save_document(QWidget* parent, const QString& folder,
                                                 const QString& name) {
-  QFileDialog dialog(parent, QString(), folder, QStringLiteral("Rich text (*.rtf)"));
+  QFileDialog dialog(parent, QString(), folder, QStringLiteral("Rich text (*.rtf);;Word document (*.docx)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("rtf"));

@@ -67,7 +67,8 @@ class QtDialogs final : public Dialogs {
 
 // The filters of the document dialogs, the first one chosen.
 inline const QString kDocumentFilters = QStringLiteral(
-    "Rich text (*.rtf);;Text (*.txt);;Unicode Church Slavonic (*.txt *.utf8.txt);;All files (*)");
+    "Rich text (*.rtf);;Word and OpenDocument (*.docx *.odt);;Text (*.txt);;"
+    "Unicode Church Slavonic (*.txt *.utf8.txt);;All files (*)");
 
 // The title of the program in the task bar and of its message boxes.
 inline const QString kApplicationTitle = QStringLiteral("TARVELN Rubrikon  V3.98prerelease");

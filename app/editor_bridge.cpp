@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+#include "rubrikon/typed_text.h"
+
 namespace rubrikon::app {
 
 namespace {
@@ -190,9 +192,101 @@ void EditorBridge::fill(const WorkingText& text) {
 
 WorkingText EditorBridge::read() {
   WorkingText out = snapshot();
+  // What is typed or pasted is read as a loaded document is: stress marks
+  // become their vowel's flag, ё a flagged е, invisible characters go.
+  read_as_typed(out);
+  if (out.read_counts() != WorkingText::ReadCounts{}) absorb_typed(out);
   rebuild_map(out);
   in_sync_ = true;
   return out;
+}
+
+void EditorBridge::absorb_typed(const WorkingText& model) {
+  // The editor is brought to what the model holds by editing it in place,
+  // so the user's cursor and selection move with the text: a character the
+  // reading dropped is deleted, ё and the like become their plain letter, and
+  // a flagged vowel gets the invisible stress property.
+  OwnEdit guard(own_edits_);
+  QTextDocument* doc = editor_->document();
+  QTextCursor c(doc);
+  c.beginEditBlock();
+  auto doc_char = [&](int at, int* units) -> char32_t {
+    const QChar a = doc->characterAt(at);
+    *units = 1;
+    if (a.isHighSurrogate()) {
+      const QChar b = doc->characterAt(at + 1);
+      if (b.isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(a, b);
+      }
+    }
+    return a.unicode();
+  };
+  auto select = [&](int from, int units) {
+    c.setPosition(from);
+    c.setPosition(from + units, QTextCursor::KeepAnchor);
+  };
+  auto marked = [&](int at, int units) {
+    select(at, units);
+    QTextCharFormat f = c.charFormat();
+    f.setProperty(kStressMarkProperty, true);
+    return f;
+  };
+  auto droppable = [](char32_t ch) {
+    return ch == 0x0301 || ch == 0x0300 || ch == 0x00AD || (ch >= 0x200B && ch <= 0x200D) || ch == 0xFEFF;
+  };
+  bool in_step = true;
+  const int n = model.length();
+  int at = 0;
+  int p = 1;
+  while (p <= n && at < doc->characterCount() - 1) {
+    int units = 1;
+    const char32_t have = doc_char(at, &units);
+    const char32_t want = model.unicode_at(p);
+    const bool line_end = want == kCR && p < n && model.unicode_at(p + 1) == kLF;
+    if (line_end && (have == QChar::ParagraphSeparator || have == QChar::LineSeparator)) {
+      ++at;
+      p += 2;
+      continue;
+    }
+    if (have == want) {
+      if (model.stress_mark_at(p)) {
+        select(at + units, 0);
+        if (!c.charFormat().boolProperty(kStressMarkProperty)) c.mergeCharFormat(marked(at, units));
+      }
+      at += units;
+      ++p;
+      continue;
+    }
+    select(at, units);
+    if (model.stress_mark_at(p) && !line_end) {
+      // ё Ё ѐ Ѐ ѝ Ѝ: the plain letter, flagged.
+      const QTextCharFormat f = marked(at, units);
+      c.insertText(QString(QChar(static_cast<char16_t>(want))), f);
+      at += 1;
+      ++p;
+    } else if (droppable(have)) {
+      c.removeSelectedText();  // a mark or an invisible character the reading dropped
+    } else {
+      in_step = false;
+      break;
+    }
+  }
+  // What is left after the model's last character was dropped too.
+  while (in_step && at < doc->characterCount() - 1) {
+    int units = 1;
+    if (!droppable(doc_char(at, &units))) {
+      in_step = false;
+      break;
+    }
+    select(at, units);
+    c.removeSelectedText();
+  }
+  if (in_step && p <= n) in_step = false;
+  c.endEditBlock();
+  // Never expected: the two differ by more than the reading took. The editor
+  // then shows the model as it is.
+  if (!in_step) fill(model);
 }
 
 WorkingText EditorBridge::snapshot() const {

@@ -28,7 +28,10 @@ class EditorBridge : public QObject {
   // character in the font of its face, size, style and colour.
   void fill(const WorkingText& text);
   // The editor's whole content as a working text, every paragraph break a
-  // CR LF, every character with the format it shows.
+  // CR LF, every character with the format it shows, read as a loaded
+  // document is (rubrikon/typed_text.h): typed or pasted stress marks, ё and
+  // invisible characters are taken into the text, and out of the editor, so
+  // that each position still names the same character in both.
   WorkingText read();
   // The same text without taking it as the model: the bridge's sync state and
   // position map stay as they are. For views that only look at the text.
@@ -55,6 +58,7 @@ class EditorBridge : public QObject {
  private:
   void rebuild_map(const WorkingText& text);
   void on_contents_change(int position, int removed, int added);
+  void absorb_typed(const WorkingText& model);
 
   QTextEdit* editor_;
   // Where the two counts drift apart: from model position `from` on, the

@@ -1,6 +1,7 @@
 #include "grabber_waiter.h"
 
 #include "error_text.h"
+#include "rubrikon/database.h"
 #include "rubrikon/maintenance/sort_bases.h"
 
 namespace rubrikon::app {
@@ -41,7 +42,7 @@ void Waiter::run() {
   };
   try {
     // The report is shown by no one: the next "Sort bases" starts its own.
-    maintenance::sort_grabbed_bases(dir, settings_, status);
+    maintenance::sort_grabbed_bases(Database(dir), settings_, status);
   } catch (const std::exception& e) {
     Q_EMIT failed(error_text(e));
   }

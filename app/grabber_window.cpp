@@ -17,6 +17,7 @@
 #include "grabber_waiter.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/grabber/add_to_base.h"
 #include "window_font.h"
@@ -90,79 +91,79 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, QRect place) {
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent)
-    : QWidget(parent, Qt::Window), rich_edit1_(new QTextEdit(this)), bridge_(rich_edit1_) {
-  setObjectName(QStringLiteral("Form3"));
+GrabberWindow::GrabberWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), grabbed_text_(new QTextEdit(this)), bridge_(grabbed_text_) {
+  setObjectName(QStringLiteral("grabber_window"));
   setWindowTitle(Ui::tr("TARVELN BASE GRABBER"));
   setFont(window_font());
   // 463 x 468 is the outer size; the controls are placed in the client area.
   move(202, 53);
   setFixedSize(455, 441);
   build_controls();
-  FormCreate();
+  reset_controls();
 }
 
-TForm3::~TForm3() {
+GrabberWindow::~GrabberWindow() {
   // A scan is stopped; a waiter that sorts is let finish (Waiter's destructor).
   worker_.reset();
   waiter_.reset();
 }
 
-void TForm3::build_controls() {
-  label(this, "Label3", QT_TRANSLATE_NOOP("rubrikon", "Grabbed text:"), {24, 8});
-  rich_edit1_->setObjectName(QStringLiteral("RichEdit1"));
-  rich_edit1_->setGeometry(16, 24, 361, 129);
-  rich_edit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  rich_edit1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  rich_edit1_->setLineWrapMode(QTextEdit::NoWrap);
-  rich_edit1_->setAcceptRichText(false);
+void GrabberWindow::build_controls() {
+  label(this, "grabbed_text_label", QT_TRANSLATE_NOOP("rubrikon", "Grabbed text:"), {24, 8});
+  grabbed_text_->setObjectName(QStringLiteral("grabbed_text"));
+  grabbed_text_->setGeometry(16, 24, 361, 129);
+  grabbed_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  grabbed_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  grabbed_text_->setLineWrapMode(QTextEdit::NoWrap);
+  grabbed_text_->setAcceptRichText(false);
   {
     // The selection stays visible when the editor loses the focus.
-    QPalette p = rich_edit1_->palette();
+    QPalette p = grabbed_text_->palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
-    rich_edit1_->setPalette(p);
+    grabbed_text_->setPalette(p);
   }
-  button1_ = button(this, "button1", QT_TRANSLATE_NOOP("rubrikon", "Grab from.."), {376, 24, 73, 281});
-  connect(button1_, &QPushButton::clicked, this, &TForm3::button1Click);
+  grab_from_ = button(this, "grab_from", QT_TRANSLATE_NOOP("rubrikon", "Grab from.."), {376, 24, 73, 281});
+  connect(grab_from_, &QPushButton::clicked, this, &GrabberWindow::on_grab_from_clicked);
 
-  label(this, "Label1", QT_TRANSLATE_NOOP("rubrikon", "Grabbed records:"), {144, 160});
-  label(this, "Label4", QT_TRANSLATE_NOOP("rubrikon", "To accent base"), {32, 176});
-  label(this, "Label5", QT_TRANSLATE_NOOP("rubrikon", "To iat base"), {232, 176});
-  memo1_ = memo(this, "Memo1", {16, 192, 177, 113});
-  memo2_ = memo(this, "Memo2", {208, 192, 169, 113});
-  button2_ = button(this, "Button2", QT_TRANSLATE_NOOP("rubrikon", "Add to base"), {16, 304, 177, 25});
-  button3_ = button(this, "Button3", QT_TRANSLATE_NOOP("rubrikon", "Add to base"), {208, 304, 169, 25});
-  connect(button2_, &QPushButton::clicked, this, &TForm3::Button2Click);
-  connect(button3_, &QPushButton::clicked, this, &TForm3::Button3Click);
+  label(this, "grabbed_records_label", QT_TRANSLATE_NOOP("rubrikon", "Grabbed records:"), {144, 160});
+  label(this, "accent_list_label", QT_TRANSLATE_NOOP("rubrikon", "To accent base"), {32, 176});
+  label(this, "iat_list_label", QT_TRANSLATE_NOOP("rubrikon", "To iat base"), {232, 176});
+  accent_list_ = memo(this, "accent_list", {16, 192, 177, 113});
+  iat_list_ = memo(this, "iat_list", {208, 192, 169, 113});
+  add_accents_ = button(this, "add_accents", QT_TRANSLATE_NOOP("rubrikon", "Add to base"), {16, 304, 177, 25});
+  add_iats_ = button(this, "add_iats", QT_TRANSLATE_NOOP("rubrikon", "Add to base"), {208, 304, 169, 25});
+  connect(add_accents_, &QPushButton::clicked, this, &GrabberWindow::on_add_accents_clicked);
+  connect(add_iats_, &QPushButton::clicked, this, &GrabberWindow::on_add_iats_clicked);
 
-  label(this, "Label2", QT_TRANSLATE_NOOP("rubrikon", "Grab progress"), {16, 352});
-  progress_bar1_ = new QProgressBar(this);
-  progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_bar1_->setGeometry(88, 352, 241, 16);
-  progress_bar1_->setTextVisible(false);
-  progress_bar1_->setRange(0, 100);
-  progress_bar1_->setValue(0);
-  label6_ = label(this, "Label6", "", {336, 352});
+  label(this, "grab_progress_label", QT_TRANSLATE_NOOP("rubrikon", "Grab progress"), {16, 352});
+  grab_progress_ = new QProgressBar(this);
+  grab_progress_->setObjectName(QStringLiteral("grab_progress"));
+  grab_progress_->setGeometry(88, 352, 241, 16);
+  grab_progress_->setTextVisible(false);
+  grab_progress_->setRange(0, 100);
+  grab_progress_->setValue(0);
+  grab_counter_ = label(this, "grab_counter", "", {336, 352});
   // Wide enough for the counter of a long document ("1234567/1234567").
-  label6_->resize(113, label6_->height());
+  grab_counter_->resize(113, grab_counter_->height());
 
-  check_box1_ = new QCheckBox(Ui::tr("'none' type of accents grabbing"), this);
-  check_box1_->setObjectName(QStringLiteral("CheckBox1"));
-  check_box1_->setGeometry(88, 384, 241, 17);
-  // Right of CheckBox1, below the counter: the one free place of its height.
+  none_accents_ = new QCheckBox(Ui::tr("'none' type of accents grabbing"), this);
+  none_accents_->setObjectName(QStringLiteral("none_accents"));
+  none_accents_->setGeometry(88, 384, 241, 17);
+  // Right of the 'none' box, below the counter: the one free place of its height.
   learn_box_ = new QCheckBox(Ui::tr("Learn by majority"), this);
-  learn_box_->setObjectName(QStringLiteral("CheckBox2"));
+  learn_box_->setObjectName(QStringLiteral("learn_by_majority"));
   learn_box_->setGeometry(336, 384, 113, 17);
 
   auto* bar = new QStatusBar(this);
-  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setObjectName(QStringLiteral("status_bar"));
   bar->setGeometry(0, 420, 453, 19);
   bar->setSizeGripEnabled(false);
   for (std::size_t i = 0; i < status_panels_.size(); ++i) {
     auto* l = new QLabel(bar);
-    l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    l->setObjectName(QStringLiteral("status_panel%1").arg(i));
     status_panels_[i] = l;
   }
   // Panel 0 is 100 pixels wide; panel 1 takes the rest rather than 50, so
@@ -172,25 +173,25 @@ void TForm3::build_controls() {
   bar->addWidget(status_panels_[1], 1);
 }
 
-void TForm3::FormCreate() {
+void GrabberWindow::reset_controls() {
   grabber_busy_ = false;
-  check_box1_->setChecked(false);
+  none_accents_->setChecked(false);
   learn_box_->setChecked(false);
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void GrabberWindow::showEvent(QShowEvent* event) {
   grabber_busy_ = true;
   QWidget::showEvent(event);
   Q_EMIT busyChanged();
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void GrabberWindow::closeEvent(QCloseEvent* event) {
   grabber_busy_ = false;
   QWidget::closeEvent(event);
   Q_EMIT busyChanged();
 }
 
-void TForm3::hideEvent(QHideEvent* event) {
+void GrabberWindow::hideEvent(QHideEvent* event) {
   // A minimised window sends a spontaneous hide and is still open; every
   // other hide closes it, and the flag must never outlive the window.
   if (!event->spontaneous()) {
@@ -207,23 +208,23 @@ void TForm3::hideEvent(QHideEvent* event) {
 }
 
 // Until the window has taken in the worker's results, not merely until its thread ends.
-bool TForm3::scanning() const { return worker_ != nullptr; }
+bool GrabberWindow::scanning() const { return worker_ != nullptr; }
 
-QString TForm3::status_text(int panel) const {
+QString GrabberWindow::status_text(int panel) const {
   return status_panels_[static_cast<std::size_t>(panel)]->text();
 }
 
-QStringList TForm3::accent_list() const { return list_lines(memo1_); }
-QStringList TForm3::iat_list() const { return list_lines(memo2_); }
+QStringList GrabberWindow::accent_list() const { return list_lines(accent_list_); }
+QStringList GrabberWindow::iat_list() const { return list_lines(iat_list_); }
 
-void TForm3::set_status(const QString& run_state, const QString& activity) {
+void GrabberWindow::set_status(const QString& run_state, const QString& activity) {
   status_panels_[0]->setText(run_state);
   status_panels_[1]->setText(activity);
 }
 
 // --- opening and the waiter -----------------------------------------------------
 
-void TForm3::open(std::string grab_dir, GrabberHost host) {
+void GrabberWindow::open(std::string grab_dir, GrabberHost host) {
   if (grabber_busy_ || waiter_busy_) return;
   host_ = std::move(host);
   grab_dir_ = std::move(grab_dir);
@@ -239,13 +240,13 @@ void TForm3::open(std::string grab_dir, GrabberHost host) {
   connect(waiter_.get(), &Waiter::failed, this, [this](const QString& text) {
     if (host_.dialogs) host_.dialogs->error(host_.main_window, text);
   });
-  connect(waiter_.get(), &QThread::finished, this, &TForm3::waiter_finished);
+  connect(waiter_.get(), &QThread::finished, this, &GrabberWindow::waiter_finished);
   waiter_busy_ = true;
   waiter_->start(QThread::IdlePriority);
   Q_EMIT busyChanged();
 }
 
-void TForm3::waiter_finished() {
+void GrabberWindow::waiter_finished() {
   // Queued behind everything the waiter emitted, so its status texts and its
   // error box come first.
   waiter_->wait();
@@ -256,7 +257,7 @@ void TForm3::waiter_finished() {
 
 // --- "Grab from.." --------------------------------------------------------------
 
-void TForm3::button1Click() {
+void GrabberWindow::on_grab_from_clicked() {
   // Two scans never interleave their records: a second grab waits its turn.
   if (scanning() || !host_.dialogs) return;
   // The character classes are constants of the core; nothing to fill.
@@ -277,38 +278,38 @@ void TForm3::button1Click() {
   std::optional<LearnRequest> learn;
   if (learn_box_->isChecked()) learn = LearnRequest{documents_, grab_dir_, host_.settings};
   const auto none =
-      check_box1_->isChecked() ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip;
+      none_accents_->isChecked() ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip;
 
   set_status(Ui::tr(kWorking), Ui::tr("Grabbing bases"));
-  progress_bar1_->setMinimum(1);
-  if (text->length() > 0) progress_bar1_->setMaximum(text->length());
-  progress_bar1_->setValue(1);
+  grab_progress_->setMinimum(1);
+  if (text->length() > 0) grab_progress_->setMaximum(text->length());
+  grab_progress_->setValue(1);
 
   worker_ = std::make_unique<GrabbingWorker>(text, none, std::move(learn));
-  connect(worker_.get(), &GrabbingWorker::progress, this, &TForm3::show_progress);
+  connect(worker_.get(), &GrabbingWorker::progress, this, &GrabberWindow::show_progress);
   connect(worker_.get(), &GrabbingWorker::learning, this,
           [this] { status_panels_[1]->setText(Ui::tr("Learning by majority")); });
-  connect(worker_.get(), &QThread::finished, this, &TForm3::grab_finished);
+  connect(worker_.get(), &QThread::finished, this, &GrabberWindow::grab_finished);
   worker_->start(QThread::NormalPriority);
 }
 
-void TForm3::show_progress(int position, int length) {
-  progress_bar1_->setValue(std::clamp(position, progress_bar1_->minimum(), progress_bar1_->maximum()));
-  label6_->setText(QStringLiteral("%1/%2").arg(position).arg(length));
+void GrabberWindow::show_progress(int position, int length) {
+  grab_progress_->setValue(std::clamp(position, grab_progress_->minimum(), grab_progress_->maximum()));
+  grab_counter_->setText(QStringLiteral("%1/%2").arg(position).arg(length));
 }
 
-void TForm3::grab_finished() {
+void GrabberWindow::grab_finished() {
   worker_->wait();
   const GrabbingWorker& w = *worker_;
   if (w.learnt() && !w.learnt()->stopped) {
     show_learnt(*w.learnt());
   } else {
     // Without learning, or when it failed: the records are not lost.
-    append_lines(memo1_, page_lines(w.grabbed().accent));
-    append_lines(memo2_, page_lines(w.grabbed().iat));
+    append_lines(accent_list_, page_lines(w.grabbed().accent));
+    append_lines(iat_list_, page_lines(w.grabbed().iat));
   }
-  label6_->clear();
-  progress_bar1_->setValue(1);
+  grab_counter_->clear();
+  grab_progress_->setValue(1);
   set_status(Ui::tr(kReady), Ui::tr(kWaiting));
   const std::optional<QString> failure = w.failure();
   worker_.reset();
@@ -316,12 +317,12 @@ void TForm3::grab_finished() {
   Q_EMIT grabDone();
 }
 
-void TForm3::show_learnt(const learning::Learnt& learnt) {
+void GrabberWindow::show_learnt(const learning::Learnt& learnt) {
   // What the buttons will write is what the lists show: the learnt lines
   // replace the records, and the next learning (over every document grabbed
   // by then) replaces them again.
-  memo1_->setPlainText(QLatin1Char('\n') + page_lines(learnt.bases[0]).join(QLatin1Char('\n')));
-  memo2_->setPlainText(QLatin1Char('\n') + page_lines(learnt.bases[1]).join(QLatin1Char('\n')));
+  accent_list_->setPlainText(QLatin1Char('\n') + page_lines(learnt.bases[0]).join(QLatin1Char('\n')));
+  iat_list_->setPlainText(QLatin1Char('\n') + page_lines(learnt.bases[1]).join(QLatin1Char('\n')));
   pending_ = learnt;
   pending_.bases[0].clear();
   pending_.bases[1].clear();
@@ -336,13 +337,13 @@ void TForm3::show_learnt(const learning::Learnt& learnt) {
 
 // --- "Add to base" ------------------------------------------------------------
 
-void TForm3::Button2Click() {
+void GrabberWindow::on_add_accents_clicked() {
   // While a grab is at work the lists are about to change, and learning
   // reads the bases.
   if (scanning()) return;
   set_status(Ui::tr(kWorking), Ui::tr("Adding data to the Accent base"));
   try {
-    if (grabber::addtobase(base_lines(memo1_), bases::base_path(grab_dir_, bases::kAccentBase)) > 0)
+    if (grabber::addtobase(base_lines(accent_list_), bases::base_path(grab_dir_, bases::kAccentBase)) > 0)
       added_ = true;
   } catch (const std::exception& e) {
     // The status bar keeps telling what failed.
@@ -352,18 +353,18 @@ void TForm3::Button2Click() {
   set_status(Ui::tr(kReady), Ui::tr(kWaiting));
 }
 
-void TForm3::Button3Click() {
+void GrabberWindow::on_add_iats_clicked() {
   if (scanning()) return;
   set_status(Ui::tr(kWorking), Ui::tr("Adding data to the Iat base"));
   try {
     if (pending_.line_count() > 0) {
       // Checks that all seven bases exist before it writes any, so a missing
       // iat base also fails before a letter line is written.
-      learning::write_learnt(pending_, grab_dir_);
+      learning::write_learnt(pending_, Database(grab_dir_));
       pending_ = learning::Learnt{};
       added_ = true;
     }
-    if (grabber::addtobase(base_lines(memo2_), bases::base_path(grab_dir_, bases::kIatBase)) > 0)
+    if (grabber::addtobase(base_lines(iat_list_), bases::base_path(grab_dir_, bases::kIatBase)) > 0)
       added_ = true;
   } catch (const std::exception& e) {
     if (host_.dialogs) host_.dialogs->error(this, error_text(e));

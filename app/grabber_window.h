@@ -1,5 +1,5 @@
 #pragma once
-// The base grabber window (TForm3): a hand-accented document is scanned for
+// The base grabber window: a hand-accented document is scanned for
 // its accents and iats, the records gather in two editable lists, and the two
 // "Add to base" buttons append the lists to the accent and iat bases of
 // `grab_dir`. "GRABBER" on the main window opens it and starts the `waiter`,
@@ -47,11 +47,11 @@ struct GrabberHost {
   std::function<void(int panel, const QString& text)> status;
 };
 
-class TForm3 : public QWidget {
+class GrabberWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm3(QWidget* parent = nullptr);
-  ~TForm3() override;
+  explicit GrabberWindow(QWidget* parent = nullptr);
+  ~GrabberWindow() override;
 
   // Set while the window is shown; the main window's busy test reads it.
   bool grabber_busy() const { return grabber_busy_; }
@@ -65,9 +65,9 @@ class TForm3 : public QWidget {
   // window and starts the waiter at idle priority.
   void open(std::string grab_dir, GrabberHost host);
 
-  void button1Click();  // "Grab from.."
-  void Button2Click();  // left "Add to base": Memo1 to the accent base
-  void Button3Click();  // right "Add to base": Memo2 to the iat base
+  void on_grab_from_clicked();  // "Grab from.."
+  void on_add_accents_clicked();  // left "Add to base": the left list to the accent base
+  void on_add_iats_clicked();  // right "Add to base": the right list to the iat base
 
   const std::string& grab_dir() const { return grab_dir_; }
   const QString& grab_file() const { return grab_file_; }
@@ -83,12 +83,12 @@ class TForm3 : public QWidget {
   void busyChanged();
 
  protected:
-  void showEvent(QShowEvent* event) override;    // FormShow
-  void closeEvent(QCloseEvent* event) override;  // FormClose
+  void showEvent(QShowEvent* event) override;  
+  void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void FormCreate();
+  void reset_controls();
   void build_controls();
   void set_status(const QString& run_state, const QString& activity);
   void grab_finished();
@@ -110,16 +110,16 @@ class TForm3 : public QWidget {
   // the right "Add to base" (kLearntBases order; the first two stay empty).
   learning::Learnt pending_;
 
-  QTextEdit* rich_edit1_;
+  QTextEdit* grabbed_text_;
   EditorBridge bridge_;
-  QPushButton* button1_;
-  QPlainTextEdit* memo1_;
-  QPlainTextEdit* memo2_;
-  QPushButton* button2_;
-  QPushButton* button3_;
-  QProgressBar* progress_bar1_;
-  QLabel* label6_;
-  QCheckBox* check_box1_;
+  QPushButton* grab_from_;
+  QPlainTextEdit* accent_list_;
+  QPlainTextEdit* iat_list_;
+  QPushButton* add_accents_;
+  QPushButton* add_iats_;
+  QProgressBar* grab_progress_;
+  QLabel* grab_counter_;
+  QCheckBox* none_accents_;
   QCheckBox* learn_box_;
   std::array<QLabel*, 2> status_panels_{};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "error_text.h"
+#include "rubrikon/database.h"
 
 namespace rubrikon::app {
 
@@ -42,7 +43,7 @@ void GrabbingWorker::run() {
     learning::LearnControl lc;
     lc.settings = learn_->settings;
     lc.stop_requested = [this] { return isInterruptionRequested(); };
-    learnt_ = learning::learn(documents, learn_->base_dir, lc);
+    learnt_ = learning::learn(documents, Database(learn_->base_dir), lc);
   } catch (const std::exception& e) {
     // The window shows the error; a worker never ends the program.
     failure_ = error_text(e);

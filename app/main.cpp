@@ -4,6 +4,8 @@
 // desktop menu passes one) is loaded at start as Load would load it.
 
 #include <QApplication>
+
+#include "window_font.h"
 #include <QStringList>
 #include <optional>
 #include <utility>
@@ -48,6 +50,9 @@ class CommandLineDialogs final : public rubrikon::app::Dialogs {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(rubrikon::app::kApplicationTitle);
+  // The Church Slavonic font the views draw in, found beside the program
+  // when fontconfig does not know it (a build tree, an unpacked copy).
+  rubrikon::app::add_shipped_fonts(rubrikon::app::shipped_font_dir());
   // Russian under a Russian locale or when the setting asks for it; the
   // English texts as written otherwise.
   rubrikon::app::install_translation(
@@ -61,7 +66,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   if (args.size() > 1) {
     dialogs.document = args.at(1);
-    program.main_window().Button1Click();
+    program.main_window().on_load_clicked();
   }
   return app.exec();
 }

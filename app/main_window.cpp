@@ -13,6 +13,9 @@
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QAction>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -26,8 +29,10 @@
 #include "maintenance_commands.h"
 #include "manual_panel.h"
 #include "rubrikon/document.h"
+#include "rubrikon/office_document.h"
 #include "rubrikon/error.h"
 #include "rubrikon/typed_text.h"
+#include "rubrikon/unicode/page_export.h"
 #include "settings_panel.h"
 #include "unicode_preview.h"
 #include "church_slavonic_view.h"
@@ -38,6 +43,7 @@ namespace rubrikon::app {
 
 namespace {
 
+const char* const kRubricCaption = QT_TRANSLATE_NOOP("rubrikon", "Rubric");
 const char* const kExitQuestion = QT_TRANSLATE_NOOP("rubrikon", "Do you want to exit without saving?");
 const char* const kLoadQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to load another without saving it?");
@@ -56,14 +62,14 @@ void set_bar(QProgressBar* bar, int value) {
 
 }  // namespace
 
-TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       settings_(settings),
       dialogs_(dialogs),
       chain_({&model_, &settings_, &title_list_, &channel_}),
       editor_(new QTextEdit(this)),
       bridge_(editor_) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("main_window"));
   update_title();
   // The system's font size; the layout as given, grown by as much as the
   // font is larger, is the smallest size, and the window may grow from it.
@@ -76,14 +82,23 @@ TForm1::TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent)
   connect_maintenance();
   preview_ = std::make_unique<UnicodePreview>(*this, dialogs_);
   preview_->setAttribute(Qt::WA_QuitOnClose, false);
+  {
+    // "Rubric" (Ctrl+R) on the editor and in its menu, after the preview's entries.
+    auto* rubric = new QAction(Ui::tr(kRubricCaption), editor_);
+    rubric->setObjectName(QStringLiteral("rubric"));
+    rubric->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    rubric->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(rubric, &QAction::triggered, this, &MainWindow::on_rubric_triggered);
+    editor_->addAction(rubric);
+  }
   preview_->install_editor_menu(*editor_);
-  cs_view_ = new ChurchSlavonicView(*this, *editor_, *commands_.value(QStringLiteral("Button43")),
+  cs_view_ = new ChurchSlavonicView(*this, *editor_, *commands_.value(QStringLiteral("cs_view")),
                                     !ChurchSlavonicView::irmologion_fonts_installed());
   qApp->installEventFilter(this);
-  FormCreate();
+  open_start_database();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   // The chain's last signals must not reach this window while it goes: the
   // program has already destroyed the grabber and the settings panel, which
@@ -94,7 +109,7 @@ TForm1::~TForm1() {
 
 // --- the layout -------------------------------------------------------------
 
-void TForm1::remember_layout() {
+void MainWindow::remember_layout() {
   // The places every control was given, the panel's controls included, in
   // the 630 x 423 client area that the layout was drawn for.
   for (QObject* o : children())
@@ -107,7 +122,7 @@ void TForm1::remember_layout() {
   apply_layout();
 }
 
-void TForm1::apply_layout() {
+void MainWindow::apply_layout() {
   // The editor takes all the room the window grows by; everything below it
   // keeps its place relative to the bottom edge, the status bar its width
   // relative to the window's.
@@ -127,20 +142,20 @@ void TForm1::apply_layout() {
   }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   apply_layout();
 }
 
-void TForm1::set_windows(TForm2* settings_panel, TForm3* grabber) {
+void MainWindow::set_windows(SettingsPanel* settings_panel, GrabberWindow* grabber) {
   settings_panel_ = settings_panel;
   grabber_ = grabber;
-  if (grabber_) connect(grabber_, &TForm3::busyChanged, this, &TForm1::refresh_commands);
+  if (grabber_) connect(grabber_, &GrabberWindow::busyChanged, this, &MainWindow::refresh_commands);
   refresh_commands();
 }
 
-void TForm1::build_controls() {
-  editor_->setObjectName(QStringLiteral("RichEdit1"));
+void MainWindow::build_controls() {
+  editor_->setObjectName(QStringLiteral("editor"));
   editor_->setGeometry(0, 0, 625, 249);
   editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -155,7 +170,7 @@ void TForm1::build_controls() {
                p.color(QPalette::Active, QPalette::HighlightedText));
     editor_->setPalette(p);
   }
-  connect(editor_, &QTextEdit::textChanged, this, &TForm1::RichEdit1Change);
+  connect(editor_, &QTextEdit::textChanged, this, &MainWindow::on_editor_changed);
   connect(editor_, &QTextEdit::selectionChanged, this, [this] {
     // The word a manual stage asks about is marked again whenever the user
     // clicks elsewhere in the text.
@@ -165,53 +180,53 @@ void TForm1::build_controls() {
       });
   });
 
-  auto* label10 = new QLabel(Ui::tr("Database dir"), this);
-  label10->setObjectName(QStringLiteral("Label10"));
-  label10->move(8, 256);
-  label10->adjustSize();
-  edit1_ = new QLineEdit(this);
-  edit1_->setObjectName(QStringLiteral("Edit1"));
-  edit1_->setGeometry(8, 272, 121, 21);
+  auto* dir_label = new QLabel(Ui::tr("Database dir"), this);
+  dir_label->setObjectName(QStringLiteral("database_dir_label"));
+  dir_label->move(8, 256);
+  dir_label->adjustSize();
+  database_dir_box_ = new QLineEdit(this);
+  database_dir_box_->setObjectName(QStringLiteral("database_dir"));
+  database_dir_box_->setGeometry(8, 272, 121, 21);
 
   // The window's commands: control, caption, place, handler.
   struct ButtonRow {
     const char* name;
     const char* caption;
     QRect place;
-    void (TForm1::*handler)();
+    void (MainWindow::*handler)();
   };
   const ButtonRow buttons[] = {
-      {"Button12", QT_TRANSLATE_NOOP("rubrikon", "Start"), {168, 248, 81, 89}, &TForm1::Button12Click},
-      {"Button2", QT_TRANSLATE_NOOP("rubrikon", "Save"), {248, 248, 49, 49}, nullptr},
-      {"Button1", QT_TRANSLATE_NOOP("rubrikon", "Load"), {248, 296, 49, 41}, &TForm1::Button1Click},
-      {"Button9", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 81, 89}, &TForm1::Button9Click},
-      {"Button36", QT_TRANSLATE_NOOP("rubrikon", "Link bases"), {0, 304, 57, 17}, &TForm1::Button36Click},
-      {"Button38", QT_TRANSLATE_NOOP("rubrikon", "Sort bases"), {56, 304, 57, 17}, &TForm1::Button38Click},
-      {"Button39", QT_TRANSLATE_NOOP("rubrikon", "Settings"), {112, 304, 57, 17}, &TForm1::Button39Click},
-      {"Button8", QT_TRANSLATE_NOOP("rubrikon", "reroll"), {0, 320, 33, 17}, &TForm1::Button8Click},
-      {"Button6", QT_TRANSLATE_NOOP("rubrikon", "Show font"), {32, 320, 81, 17}, nullptr},
-      {"Button37", QT_TRANSLATE_NOOP("rubrikon", "Help"), {104, 320, 65, 17}, &TForm1::Button37Click},
-      {"Button40", QT_TRANSLATE_NOOP("rubrikon", "Korni"), {312, 344, 65, 17}, &TForm1::Button40Click},
-      {"Button41", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 65, 17}, &TForm1::Button41Click},
+      {"start", QT_TRANSLATE_NOOP("rubrikon", "Start"), {168, 248, 81, 89}, &MainWindow::on_start_clicked},
+      {"save", QT_TRANSLATE_NOOP("rubrikon", "Save"), {248, 248, 49, 49}, nullptr},
+      {"load", QT_TRANSLATE_NOOP("rubrikon", "Load"), {248, 296, 49, 41}, &MainWindow::on_load_clicked},
+      {"exit", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 81, 89}, &MainWindow::on_exit_clicked},
+      {"link_bases", QT_TRANSLATE_NOOP("rubrikon", "Link bases"), {0, 304, 57, 17}, &MainWindow::on_link_bases_clicked},
+      {"sort_bases", QT_TRANSLATE_NOOP("rubrikon", "Sort bases"), {56, 304, 57, 17}, &MainWindow::on_sort_bases_clicked},
+      {"settings", QT_TRANSLATE_NOOP("rubrikon", "Settings"), {112, 304, 57, 17}, &MainWindow::on_settings_clicked},
+      {"reroll", QT_TRANSLATE_NOOP("rubrikon", "reroll"), {0, 320, 33, 17}, &MainWindow::on_reroll_clicked},
+      {"show_font", QT_TRANSLATE_NOOP("rubrikon", "Show font"), {32, 320, 81, 17}, nullptr},
+      {"help", QT_TRANSLATE_NOOP("rubrikon", "Help"), {104, 320, 65, 17}, &MainWindow::on_help_clicked},
+      {"korni", QT_TRANSLATE_NOOP("rubrikon", "Korni"), {312, 344, 65, 17}, &MainWindow::on_korni_clicked},
+      {"grabber", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 65, 17}, &MainWindow::on_grabber_clicked},
       // Not one of the original controls: placed in the free space between
       // "Database dir" and "Start".
-      {"Button42", QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"), {80, 250, 87, 19}, &TForm1::Button42Click},
+      {"unicode_preview", QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"), {80, 250, 87, 19}, &MainWindow::on_unicode_preview_clicked},
       // The Church Slavonic view's switch, in the free space right of the
       // database box (church_slavonic_view.h).
-      {"Button43", QT_TRANSLATE_NOOP("rubrikon", "CS view"), {130, 272, 38, 31}, nullptr},
+      {"cs_view", QT_TRANSLATE_NOOP("rubrikon", "CS view"), {130, 272, 38, 31}, nullptr},
   };
   for (const ButtonRow& row : buttons) {
     auto* b = new QPushButton(Ui::tr(row.caption), this);
     b->setObjectName(QString::fromUtf8(row.name));
     b->setGeometry(row.place);
     if (row.handler) connect(b, &QPushButton::clicked, this, row.handler);
-    if (b->objectName() == QLatin1String("Button12")) start_ = b;
-    if (b->objectName() == QLatin1String("Button6")) show_font_ = b;
-    if (b->objectName() == QLatin1String("Button2"))
-      connect(b, &QPushButton::clicked, this, [this] { Button2Click(); });
+    if (b->objectName() == QLatin1String("start")) start_ = b;
+    if (b->objectName() == QLatin1String("show_font")) show_font_ = b;
+    if (b->objectName() == QLatin1String("save"))
+      connect(b, &QPushButton::clicked, this, [this] { on_save_clicked(); });
     commands_.insert(b->objectName(), b);
   }
-  commands_.value(QStringLiteral("Button43"))
+  commands_.value(QStringLiteral("cs_view"))
       ->setToolTip(Ui::tr("Church Slavonic view: the text as Unicode Church Slavonic over the editor; "
                           "click the text to edit it"));
 
@@ -228,19 +243,19 @@ void TForm1::build_controls() {
     stage_buttons_[static_cast<std::size_t>(s)] = b;
   }
 
-  auto* label2 = new QLabel(Ui::tr("Current"), this);
-  label2->setObjectName(QStringLiteral("Label2"));
-  label2->move(8, 344);
-  label2->adjustSize();
+  auto* current_label = new QLabel(Ui::tr("Current"), this);
+  current_label->setObjectName(QStringLiteral("current_label"));
+  current_label->move(8, 344);
+  current_label->adjustSize();
   current_ = new QProgressBar(this);
-  current_->setObjectName(QStringLiteral("ProgressBar1"));
+  current_->setObjectName(QStringLiteral("current"));
   current_->setGeometry(64, 344, 233, 16);
-  auto* label3 = new QLabel(Ui::tr("Total"), this);
-  label3->setObjectName(QStringLiteral("Label3"));
-  label3->move(8, 360);
-  label3->adjustSize();
+  auto* total_label = new QLabel(Ui::tr("Total"), this);
+  total_label->setObjectName(QStringLiteral("total_label"));
+  total_label->move(8, 360);
+  total_label->adjustSize();
   total_ = new QProgressBar(this);
-  total_->setObjectName(QStringLiteral("ProgressBar2"));
+  total_->setObjectName(QStringLiteral("total"));
   total_->setGeometry(64, 360, 233, 16);
   for (QProgressBar* bar : {current_, total_}) {
     bar->setRange(0, 100);
@@ -249,16 +264,16 @@ void TForm1::build_controls() {
   }
 
   panel_ = new ManualPanel(channel_, [this] { return chain_.manual_stage_current(); }, this);
-  connect(panel_, &ManualPanel::placeWithNewBase, this, &TForm1::Button31Click);
-  connect(panel_, &ManualPanel::placeAccentsAndIat, this, &TForm1::Button35Click);
+  connect(panel_, &ManualPanel::placeWithNewBase, this, &MainWindow::on_place_with_new_base_clicked);
+  connect(panel_, &ManualPanel::placeAccentsAndIat, this, &MainWindow::on_place_accents_and_iat_clicked);
 
   status_bar_ = new QStatusBar(this);
-  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar_->setObjectName(QStringLiteral("status_bar"));
   status_bar_->setGeometry(0, 402, 628, 19);
   status_bar_->setSizeGripEnabled(false);
   for (std::size_t i = 0; i < status_panels_.size(); ++i) {
     auto* l = new QLabel(status_bar_);
-    l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    l->setObjectName(QStringLiteral("status_panel%1").arg(i));
     status_panels_[i] = l;
   }
   // Panel 0 is 50 pixels wide; panel 1 takes the rest, so that its longest
@@ -278,7 +293,7 @@ void TForm1::build_controls() {
                "Church Slavonic; the document keeps its Irmologion faces"));
 }
 
-void TForm1::connect_chain() {
+void MainWindow::connect_chain() {
   StageChain* c = &chain_;
   connect(c, &StageChain::currentMinimum, current_, &QProgressBar::setMinimum);
   connect(c, &StageChain::currentMaximum, current_, &QProgressBar::setMaximum);
@@ -289,20 +304,20 @@ void TForm1::connect_chain() {
   connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
     status_panels_[static_cast<std::size_t>(panel)]->setText(text);
   });
-  connect(c, &StageChain::startEnabled, this, &TForm1::refresh_commands);
-  connect(c, &StageChain::stagesChanged, this, &TForm1::refresh_commands);
+  connect(c, &StageChain::startEnabled, this, &MainWindow::refresh_commands);
+  connect(c, &StageChain::stagesChanged, this, &MainWindow::refresh_commands);
   connect(c, &StageChain::runningChanged, editor_, &QTextEdit::setReadOnly);
   connect(c, &StageChain::textChanged, this, [this] { bridge_.fill(model_); });
   // Queued, so that the box appears once the run has been stopped.
   connect(c, &StageChain::failed, this, [this](const QString& text) { dialogs_.error(this, text); },
           Qt::QueuedConnection);
 
-  connect(c, &StageChain::label4Shown, panel_, &ManualPanel::show_label4);
-  connect(c, &StageChain::label4Hidden, panel_, &ManualPanel::hide_label4);
-  connect(c, &StageChain::label4Highlighted, panel_, &ManualPanel::highlight_label4);
+  connect(c, &StageChain::promptShown, panel_, &ManualPanel::show_prompt);
+  connect(c, &StageChain::promptHidden, panel_, &ManualPanel::hide_prompt);
+  connect(c, &StageChain::promptHighlighted, panel_, &ManualPanel::highlight_prompt);
   connect(c, &StageChain::missStepEnabled, panel_, &ManualPanel::set_miss_step_enabled);
   connect(c, &StageChain::accentTypesEnabled, panel_, &ManualPanel::set_accent_types_enabled);
-  connect(c, &StageChain::wordShown, panel_, &ManualPanel::zapolni);
+  connect(c, &StageChain::wordShown, panel_, &ManualPanel::show_word);
   connect(c, &StageChain::wordCounted, panel_, &ManualPanel::show_word_count);
   connect(c, &StageChain::addToBaseRestored, panel_, &ManualPanel::restore_add_to_base);
   connect(c, &StageChain::letterMarked, this, [this](int pos) {
@@ -316,7 +331,7 @@ void TForm1::connect_chain() {
           });
 }
 
-void TForm1::connect_maintenance() {
+void MainWindow::connect_maintenance() {
   MaintenanceCommands::Env env;
   env.window = this;
   env.dialogs = &dialogs_;
@@ -332,19 +347,19 @@ void TForm1::connect_maintenance() {
   env.current = current_;
   env.link_dir = &link_dir_;
   maintenance_ = std::make_unique<MaintenanceCommands>(std::move(env));
-  connect(maintenance_.get(), &MaintenanceCommands::runningChanged, this, &TForm1::refresh_commands);
+  connect(maintenance_.get(), &MaintenanceCommands::runningChanged, this, &MainWindow::refresh_commands);
 }
 
 // --- start-up and reset -------------------------------------------------------
 
-void TForm1::FormCreate() {
+void MainWindow::open_start_database() {
   const QString dir = start_database_dir([this](const std::exception& e) { show_error(e); });
-  edit1_->setText(QDir::toNativeSeparators(dir));
+  database_dir_box_->setText(QDir::toNativeSeparators(dir));
   base_dir_ = local_path(dir) + '/';
   first_init();
 }
 
-void TForm1::first_init() {
+void MainWindow::first_init() {
   channel_.first_init();
   text_saved_ = true;
   update_title();
@@ -361,13 +376,13 @@ void TForm1::first_init() {
   link_dir_.clear();
   chain_.set_base_dir(base_dir_);
   try {
-    bases::slova_init(base_dir_, title_list_);
+    bases::slova_init(*chain_.database(), title_list_);
   } catch (const std::exception& e) {
     show_error(e);
   }
 }
 
-void TForm1::refresh_commands() {
+void MainWindow::refresh_commands() {
   // A command shows disabled exactly while its handler would refuse it.
   const bool grabber_open = grabber_ && grabber_->grabber_busy();
   const bool idle = !busy();
@@ -375,50 +390,97 @@ void TForm1::refresh_commands() {
   for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
     const QString& name = it.key();
     bool enabled = idle;
-    if (name == QLatin1String("Button39")) enabled = !grabber_open && !maintenance_->running();
-    else if (name == QLatin1String("Button42") || name == QLatin1String("Button43")) enabled = true;
-    else if (name == QLatin1String("Button6")) continue;  // first_init leaves it disabled
+    if (name == QLatin1String("settings")) enabled = !grabber_open && !maintenance_->running();
+    else if (name == QLatin1String("unicode_preview") || name == QLatin1String("cs_view")) enabled = true;
+    else if (name == QLatin1String("show_font")) continue;  // first_init leaves it disabled
     it.value()->setEnabled(enabled);
   }
   panel_->set_commands_enabled(idle, manual);
 }
 
-bool TForm1::busy() const {
+bool MainWindow::busy() const {
   return (grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running() ||
          maintenance_->running();
 }
 
-void TForm1::show_error(const std::exception& e) { dialogs_.error(this, error_text(e)); }
+void MainWindow::show_error(const std::exception& e) { dialogs_.error(this, error_text(e)); }
 
-void TForm1::sync_model() {
+void MainWindow::sync_model() {
   if (!bridge_.in_sync()) model_ = bridge_.read();
 }
 
-const WorkingText& TForm1::working_text() {
+const WorkingText& MainWindow::working_text() {
   // During a run the workers own the model and the editor is read-only, so
   // the model is what the editor shows.
   if (!chain_.running()) sync_model();
   return model_;
 }
 
-QString TForm1::status_text(int panel) const {
+QString MainWindow::status_text(int panel) const {
   return status_panels_[static_cast<std::size_t>(panel)]->text();
 }
 
-void TForm1::show_lock_notice(const QString& notice) {
+void MainWindow::show_lock_notice(const QString& notice) {
   status_panels_[3]->setText(notice);
   status_panels_[3]->repaint();  // the event loop may be the one waiting
 }
 
 // --- the commands -------------------------------------------------------------
 
-bool TForm1::may_discard(const QString& question) {
+void MainWindow::on_rubric_triggered() {
+  if (busy()) return;
+  QTextCursor sel = editor_->textCursor();
+  if (!sel.hasSelection()) return;
+  const int start = sel.selectionStart(), end = sel.selectionEnd();
+  const QColor cinnabar(unicode::kCinnabar.r, unicode::kCinnabar.g, unicode::kCinnabar.b);
+  QTextCursor first(editor_->document());
+  first.setPosition(start + 1);  // the format of the character before the cursor
+  const QTextCharFormat at = first.charFormat();
+  const bool red = at.hasProperty(QTextFormat::ForegroundBrush) && at.foreground().style() != Qt::NoBrush &&
+                   at.foreground().color() == cinnabar;
+  QTextCursor edit(editor_->document());
+  edit.beginEditBlock();
+  if (!red) {
+    edit.setPosition(start);
+    edit.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCharFormat paint;
+    paint.setForeground(cinnabar);
+    edit.mergeCharFormat(paint);
+  } else {
+    // Each stretch of one format loses its colour and keeps the rest (its
+    // face); the stretches are listed first, since an edit ends the walk.
+    struct Stretch {
+      int from, to;
+      QTextCharFormat format;
+    };
+    std::vector<Stretch> stretches;
+    for (QTextBlock b = editor_->document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int from = std::max(start, frag.position());
+        const int to = std::min(end, frag.position() + frag.length());
+        if (from >= to) continue;
+        QTextCharFormat f = frag.charFormat();
+        f.clearProperty(QTextFormat::ForegroundBrush);
+        stretches.push_back({from, to, f});
+      }
+    }
+    for (const Stretch& st : stretches) {
+      edit.setPosition(st.from);
+      edit.setPosition(st.to, QTextCursor::KeepAnchor);
+      edit.setCharFormat(st.format);
+    }
+  }
+  edit.endEditBlock();
+}
+
+bool MainWindow::may_discard(const QString& question) {
   // As Exit asks: Yes goes on without saving, No saves first, and a Save
   // that is cancelled or fails keeps the text.
   return text_saved_ || dialogs_.confirm(this, question) == Answer::Yes || save_document();
 }
 
-void TForm1::Button1Click() {
+void MainWindow::on_load_clicked() {
   if (busy()) return;
   if (!may_discard(Ui::tr(kLoadQuestion))) return;
   const bool was_saved = text_saved_;
@@ -449,31 +511,39 @@ void TForm1::Button1Click() {
     status_panels_[1]->setText(Ui::tr("Read as Unicode Church Slavonic: ") +
                                QString::fromStdString(unicode::describe(report.counts)));
   // Stress marks taken as accents and characters dropped inside words.
-  if (const std::string typed = describe(model_.read_counts()); !typed.empty())
+  const std::string typed = describe(model_.read_counts());
+  if (!typed.empty())
     status_panels_[1]->setText((report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ")
                                                        : Ui::tr("Typed text: ")) +
                                QString::fromStdString(typed));
+  // The parts of a Word or OpenDocument file that are not its body's text.
+  if (const std::string left_out = describe(report.left_out); !left_out.empty())
+    status_panels_[1]->setText((report.church_slavonic || !typed.empty() ? status_panels_[1]->text() +
+                                                                               QStringLiteral("; ")
+                                                                         : QString()) +
+                               QString::fromStdString(left_out));
 }
 
-QString TForm1::document_folder() const {
+QString MainWindow::document_folder() const {
   // The folder of the document last loaded or saved; before any, the
   // user's home rather than the database directory the program runs in.
   return document_folder_.isEmpty() ? QDir::homePath() : document_folder_;
 }
 
-void TForm1::update_title() {
+void MainWindow::update_title() {
   const QString name = document_name_.isEmpty() ? Ui::tr("Untitled") : document_name_;
   setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, Ui::tr("TARVELN Rubrikon V3.98prerelease")));
   setWindowModified(!text_saved_);
 }
 
-bool TForm1::save_document() {
+bool MainWindow::save_document() {
   const QString suggested =
       document_name_.isEmpty() ? QString() : QFileInfo(document_name_).completeBaseName() + QStringLiteral(".rtf");
   auto name = dialogs_.save_document(this, document_folder(), suggested);
   if (!name || name->isEmpty()) return false;
-  // The document is rich text: a name without an extension gets .rtf, and a
-  // file named as plain text is never filled with rich text.
+  // The document is rich text, as RTF or as a Word document (.docx): a name
+  // without an extension gets .rtf, and a file named as plain text is never
+  // filled with rich text.
   const QFileInfo chosen(*name);
   if (chosen.suffix().isEmpty()) *name += QStringLiteral(".rtf");
   else if (chosen.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
@@ -484,7 +554,10 @@ bool TForm1::save_document() {
   }
   sync_model();
   try {
-    save_rtf(local_path(*name), model_);
+    if (QFileInfo(*name).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0)
+      save_docx(local_path(*name), model_);
+    else
+      save_rtf(local_path(*name), model_);
   } catch (const std::exception& e) {
     show_error(e);
     return false;
@@ -496,12 +569,12 @@ bool TForm1::save_document() {
   return true;
 }
 
-bool TForm1::Button2Click() {
+bool MainWindow::on_save_clicked() {
   if (busy()) return false;
   return save_document();
 }
 
-void TForm1::Button8Click() {
+void MainWindow::on_reroll_clicked() {
   if (busy()) return;
   if (!may_discard(Ui::tr(kRerollQuestion))) return;
   editor_->clear();
@@ -513,7 +586,7 @@ void TForm1::Button8Click() {
   first_init();
 }
 
-void TForm1::Button9Click() {
+void MainWindow::on_exit_clicked() {
   if (busy()) return;
   // A Save that is cancelled or fails keeps the program open: the question
   // was asked because the text would be lost.
@@ -524,7 +597,7 @@ void TForm1::Button9Click() {
   exit_confirmed_ = false;
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A sort or link is rewriting a base: the window stays until it is done.
   if (maintenance_->running()) {
     event->ignore();
@@ -551,7 +624,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm1::Button12Click() {
+void MainWindow::on_start_clicked() {
   // The waiter may still be sorting the accent and iat bases that a run reads and appends to.
   if ((grabber_ && (grabber_->grabber_busy() || grabber_->waiter_busy())) || chain_.running() ||
       maintenance_->running())
@@ -567,9 +640,9 @@ void TForm1::Button12Click() {
   chain_.start_run();
 }
 
-void TForm1::Button31Click() { chain_.place_with_new_base(); }
+void MainWindow::on_place_with_new_base_clicked() { chain_.place_with_new_base(); }
 
-void TForm1::Button35Click() {
+void MainWindow::on_place_accents_and_iat_clicked() {
   if (busy()) return;
   sync_model();
   if (model_.length() == 0) return;
@@ -581,12 +654,12 @@ void TForm1::Button35Click() {
   chain_.place_accents_and_iat();
 }
 
-void TForm1::Button37Click() {
+void MainWindow::on_help_clicked() {
   if (busy()) return;
   dialogs_.message(this, help_message());
 }
 
-void TForm1::Button41Click() {
+void MainWindow::on_grabber_clicked() {
   if (busy() || !grabber_) return;
   grabber_->open(base_dir_, {this, &dialogs_, &settings_, [this] { return base_dir_; },
                              [this](int panel, const QString& text) {
@@ -594,36 +667,36 @@ void TForm1::Button41Click() {
                              }});
 }
 
-void TForm1::Button39Click() {
+void MainWindow::on_settings_clicked() {
   if ((grabber_ && grabber_->grabber_busy()) || maintenance_->running() || !settings_panel_) return;
   settings_panel_->show();
   settings_panel_->raise();
   settings_panel_->activateWindow();
 }
 
-void TForm1::Button36Click() { maintenance_->Button36Click(); }
-void TForm1::Button38Click() { maintenance_->Button38Click(); }
-void TForm1::Button40Click() { maintenance_->Button40Click(); }
-void TForm1::Button42Click() { preview_->open(); }
+void MainWindow::on_link_bases_clicked() { maintenance_->link_bases(); }
+void MainWindow::on_sort_bases_clicked() { maintenance_->sort_bases(); }
+void MainWindow::on_korni_clicked() { maintenance_->korni(); }
+void MainWindow::on_unicode_preview_clicked() { preview_->open(); }
 
-void TForm1::Edit1Exit() {
-  const QString text = edit1_->text();
+void MainWindow::on_database_dir_left() {
+  const QString text = database_dir_box_->text();
   base_dir_ = local_path(text);
-  if (!QFileInfo(text).isDir()) QTimer::singleShot(0, edit1_, [this] { edit1_->setFocus(); });
+  if (!QFileInfo(text).isDir()) QTimer::singleShot(0, database_dir_box_, [this] { database_dir_box_->setFocus(); });
   // An empty box leaves base_dir empty: the files are then looked for in the
   // process's current directory.
   if (!base_dir_.empty() && base_dir_.back() != '/') base_dir_ += '/';
   chain_.set_base_dir(base_dir_);
 }
 
-void TForm1::RichEdit1Change() {
+void MainWindow::on_editor_changed() {
   text_saved_ = false;
   setWindowModified(true);
 }
 
 // --- keys ---------------------------------------------------------------------
 
-bool TForm1::FormKeyDown(int key) {
+bool MainWindow::preview_key(int key) {
   // The panel's keys are answers: only a manual stage that waits for one takes
   // them. Otherwise every key belongs to the control that has the focus, so
   // that a space, a '+' or the letters of the accent types can be typed.
@@ -631,8 +704,8 @@ bool TForm1::FormKeyDown(int key) {
   return panel_->key_down(key);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit1_ && event->type() == QEvent::FocusOut) Edit1Exit();
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == database_dir_box_ && event->type() == QEvent::FocusOut) on_database_dir_left();
   // Key preview: the window sees every key typed into any of its controls
   // before the control does. The application-wide filter sees a key again on
   // every parent it propagates to; only the first delivery counts.
@@ -640,7 +713,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     const QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
     if (w && w == target && w->window() == this) {
-      if (FormKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
+      if (preview_key(static_cast<QKeyEvent*>(event)->key())) return true;
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -1,5 +1,5 @@
 #pragma once
-// The main window (TForm1): the working text in its editor, the commands
+// The main window: the working text in its editor, the commands
 // Load, Save, reroll, Exit, Start, Settings and Help, the progress bars and
 // the status bar, and the manual placement panel. It owns the working text
 // and composes the rest: the stage chain runs the conversion, the panel talks
@@ -34,37 +34,40 @@ class ChurchSlavonicView;
 class Dialogs;
 class MaintenanceCommands;
 class ManualPanel;
-class TForm2;
-class TForm3;
+class SettingsPanel;
+class GrabberWindow;
 class UnicodePreview;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  // Runs FormCreate: the database directory becomes the current directory,
+  // Runs open_start_database: the database directory becomes the current directory,
   // and first_init loads the title bases from it.
-  TForm1(Settings& settings, Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TForm1() override;
+  MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The other two windows, created after this one.
-  void set_windows(TForm2* settings_panel, TForm3* grabber);
+  void set_windows(SettingsPanel* settings_panel, GrabberWindow* grabber);
 
   // --- the commands ---------------------------------------------------------
-  void Button1Click();   // Load
-  bool Button2Click();   // Save; true when the document was written
-  void Button8Click();   // reroll
-  void Button9Click();   // Exit
-  void Button12Click();  // Start
-  void Button41Click();  // "GRABBER"
-  void Button37Click();  // Help
-  void Button39Click();  // Settings
-  void Button31Click();  // "Place with new base"
-  void Button35Click();  // "Place accents and iat"
-  void Button36Click();  // "Link bases"
-  void Button38Click();  // "Sort bases"
-  void Button40Click();  // "Korni"
-  void Button42Click();  // "Unicode preview"
-  void Edit1Exit();
+  void on_load_clicked();   // Load
+  bool on_save_clicked();   // Save; true when the document was written
+  void on_reroll_clicked();   // reroll
+  void on_exit_clicked();   // Exit
+  void on_start_clicked();  // Start
+  void on_grabber_clicked();  // "GRABBER"
+  void on_help_clicked();  // Help
+  void on_settings_clicked();  // Settings
+  void on_place_with_new_base_clicked();  // "Place with new base"
+  void on_place_accents_and_iat_clicked();  // "Place accents and iat"
+  void on_link_bases_clicked();  // "Link bases"
+  void on_sort_bases_clicked();  // "Sort bases"
+  void on_korni_clicked();  // "Korni"
+  void on_unicode_preview_clicked();  // "Unicode preview"
+  // "Rubric": the selection in cinnabar, or back to the automatic colour
+  // when its first character is cinnabar already (a toggle).
+  void on_rubric_triggered();
+  void on_database_dir_left();
   void first_init();
   // The busy test: a run in progress or the grabber window open.
   bool busy() const;
@@ -101,9 +104,9 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
-  bool FormKeyDown(int key);
-  void RichEdit1Change();
+  void open_start_database();
+  bool preview_key(int key);
+  void on_editor_changed();
   void build_controls();
   void remember_layout();
   void apply_layout();
@@ -120,8 +123,8 @@ class TForm1 : public QWidget {
 
   Settings& settings_;
   Dialogs& dialogs_;
-  TForm2* settings_panel_ = nullptr;
-  TForm3* grabber_ = nullptr;
+  SettingsPanel* settings_panel_ = nullptr;
+  GrabberWindow* grabber_ = nullptr;
 
   WorkingText model_;
   bases::TitleList title_list_;
@@ -136,14 +139,14 @@ class TForm1 : public QWidget {
   std::string link_dir_;
   int marked_ = 0;  // the letter a manual stage keeps selected
 
-  QTextEdit* editor_;  // RichEdit1
+  QTextEdit* editor_;
   EditorBridge bridge_;
-  QLineEdit* edit1_;
-  QPushButton* start_;  // Button12
-  QPushButton* show_font_;  // Button6
+  QLineEdit* database_dir_box_;
+  QPushButton* start_;
+  QPushButton* show_font_;
   std::array<QPushButton*, kStageCount> stage_buttons_{};
-  QProgressBar* current_;  // ProgressBar1
-  QProgressBar* total_;    // ProgressBar2
+  QProgressBar* current_;
+  QProgressBar* total_;
   QStatusBar* status_bar_;
   std::array<QLabel*, 4> status_panels_{};
   ManualPanel* panel_;

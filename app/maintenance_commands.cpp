@@ -12,6 +12,7 @@
 #include "dialogs.h"
 #include "error_text.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/maintenance/korni.h"
 #include "rubrikon/maintenance/link_bases.h"
 #include "rubrikon/maintenance/sort_bases.h"
@@ -79,7 +80,7 @@ void MaintenanceWorker::run() {
 sorter::sorter(std::string base_dir, const Settings& settings, std::function<void()> gate)
     : MaintenanceWorker(
           [base_dir = std::move(base_dir), &settings](const maintenance::StatusFn& status) {
-            return maintenance::sort_bases(base_dir, settings, status);
+            return maintenance::sort_bases(Database(base_dir), settings, status);
           },
           std::move(gate)) {}
 
@@ -88,7 +89,7 @@ linker::linker(std::string link_dir, std::string base_dir, const Settings& setti
     : MaintenanceWorker(
           [link_dir = std::move(link_dir), base_dir = std::move(base_dir),
            &settings](const maintenance::StatusFn& status) {
-            return maintenance::link_bases(link_dir, base_dir, settings, status);
+            return maintenance::link_bases(link_dir, Database(base_dir), settings, status);
           },
           std::move(gate)) {}
 
@@ -128,7 +129,7 @@ bool MaintenanceCommands::run_worker(MaintenanceWorker& worker) {
   return true;
 }
 
-void MaintenanceCommands::Button38Click() {
+void MaintenanceCommands::sort_bases() {
   if (env_.busy()) return;
   show_status(maintenance::kSortingStatus);
   // On the heap, not the stack: the thread's last steps inside Qt touch the
@@ -137,7 +138,7 @@ void MaintenanceCommands::Button38Click() {
   run_worker(*worker);
 }
 
-void MaintenanceCommands::Button36Click() {
+void MaintenanceCommands::link_bases() {
   if (env_.busy()) return;
   show_status(maintenance::kLinkingStatus);
   const QString title = from_view(maintenance::kLinkDialogTitle);
@@ -153,7 +154,7 @@ void MaintenanceCommands::Button36Click() {
   run_worker(*worker);
 }
 
-void MaintenanceCommands::Button40Click() {
+void MaintenanceCommands::korni() {
   if (env_.busy()) return;
   // A copy: the message boxes run event loops, in which the editor (and so
   // the window's model) may change.
@@ -163,7 +164,7 @@ void MaintenanceCommands::Button40Click() {
   if (text.length() > 0) bar->setMaximum(text.length());
   PassContext ctx;
   ctx.settings = env_.settings;
-  ctx.base_dir = env_.base_dir();
+  ctx.database = Database::open(env_.base_dir());
   ctx.progress = [bar](int position) { set_bar(bar, position); };
   try {
     // Every word's analysis in one window, rather than a box per word that

@@ -103,9 +103,9 @@ class MaintenanceCommands : public QObject {
   explicit MaintenanceCommands(Env env, QObject* parent = nullptr);
   ~MaintenanceCommands() override;
 
-  void Button38Click();  // "Sort bases"
-  void Button36Click();  // "Link bases"
-  void Button40Click();  // "Korni"
+  void sort_bases();  // "Sort bases"
+  void link_bases();  // "Link bases"
+  void korni();  // "Korni"
 
   // True while a sorter or linker works; the main window is busy meanwhile.
   bool running() const { return running_; }

@@ -52,16 +52,6 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
   return b;
 }
 
-// The position buttons by letter: Button14 for letter 1 ... Button27 for
-// letter 14, Button29 for letter 15 (Button28 is a stage button).
-const char* position_name(int k) {
-  static const char* const names[15] = {"Button14", "Button15", "Button16", "Button17",
-                                        "Button18", "Button19", "Button20", "Button21",
-                                        "Button22", "Button23", "Button24", "Button25",
-                                        "Button26", "Button27", "Button29"};
-  return names[k - 1];
-}
-
 void set_window_colour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, c);
@@ -74,26 +64,26 @@ void set_window_colour(QWidget* w, const QColor& c) {
 ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_stage_current,
                          QWidget* parent)
     : QFrame(parent), channel_(channel), manual_stage_current_(std::move(manual_stage_current)) {
-  setObjectName(QStringLiteral("Panel1"));
+  setObjectName(QStringLiteral("manual_panel"));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setGeometry(376, 248, 249, 153);
   window_colour_ = (parent ? parent : this)->palette().color(QPalette::Window);
   set_window_colour(this, window_colour_);
 
-  label4_ = label(this, "Label4", Ui::tr("Set accent position"), {8, 8, 105, 13});
-  label4_->setWordWrap(true);
-  label4_->hide();
-  word_count_ = label(this, "WordCount", QString(), {104, 138, 143, 13});
-  label(this, "Label5", Ui::tr("Accent type:"), {8, 40, 0, 0});
-  sample(this, "Label6", "Irmologion Acute", {80, 48, 23, 27});
-  sample(this, "Label7", "Irmologion Grave", {80, 72, 23, 27});
-  sample(this, "Label8", "Irmologion Circumflex", {80, 96, 23, 27});
-  sample(this, "Label9", "Irmologion", {80, 120, 23, 28});
+  prompt_ = label(this, "prompt", Ui::tr("Set accent position"), {8, 8, 105, 13});
+  prompt_->setWordWrap(true);
+  prompt_->hide();
+  word_count_ = label(this, "word_count", QString(), {104, 138, 143, 13});
+  label(this, "accent_type_label", Ui::tr("Accent type:"), {8, 40, 0, 0});
+  sample(this, "acute_sample", "Irmologion Acute", {80, 48, 23, 27});
+  sample(this, "grave_sample", "Irmologion Grave", {80, 72, 23, 27});
+  sample(this, "circumflex_sample", "Irmologion Circumflex", {80, 96, 23, 27});
+  sample(this, "none_sample", "Irmologion", {80, 120, 23, 28});
 
-  acute_ = radio(this, "RadioButton1", QT_TRANSLATE_NOOP("rubrikon", "Acute"), {8, 56, 57, 17});
-  grave_ = radio(this, "RadioButton2", QT_TRANSLATE_NOOP("rubrikon", "Grave"), {8, 80, 57, 17});
-  circumflex_ = radio(this, "RadioButton3", QT_TRANSLATE_NOOP("rubrikon", "Circumflex"), {8, 104, 73, 17});
-  none_ = radio(this, "RadioButton4", QT_TRANSLATE_NOOP("rubrikon", "None"), {8, 128, 57, 17});
+  acute_ = radio(this, "acute", QT_TRANSLATE_NOOP("rubrikon", "Acute"), {8, 56, 57, 17});
+  grave_ = radio(this, "grave", QT_TRANSLATE_NOOP("rubrikon", "Grave"), {8, 80, 57, 17});
+  circumflex_ = radio(this, "circumflex", QT_TRANSLATE_NOOP("rubrikon", "Circumflex"), {8, 104, 73, 17});
+  none_ = radio(this, "none", QT_TRANSLATE_NOOP("rubrikon", "None"), {8, 128, 57, 17});
   none_->installEventFilter(this);
   connect(none_, &QRadioButton::toggled, this, [this](bool on) {
     // A click selects "None" on the mouse's release, after the answer its
@@ -104,24 +94,24 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
   });
 
   for (int k = 1; k <= 15; ++k) {
-    QPushButton* b = button(this, position_name(k), "", {16 * (k - 1), 24, 17, 17});
+    QPushButton* b = button(this, QStringLiteral("position%1").arg(k).toUtf8().constData(), "", {16 * (k - 1), 24, 17, 17});
     b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, [this, k] { position_click(k); });
     positions_[static_cast<std::size_t>(k - 1)] = b;
   }
 
   add_to_base_ = new QCheckBox(Ui::tr("Add to database "), this);
-  add_to_base_->setObjectName(QStringLiteral("CheckBox1"));
+  add_to_base_->setObjectName(QStringLiteral("add_to_base"));
   add_to_base_->setGeometry(128, 40, 113, 17);
-  connect(add_to_base_, &QCheckBox::toggled, this, &ManualPanel::CheckBox1Click);
+  connect(add_to_base_, &QCheckBox::toggled, this, &ManualPanel::on_add_to_base_toggled);
 
-  next_ = button(this, "Button30", QT_TRANSLATE_NOOP("rubrikon", "Next>>"), {104, 64, 129, 25});
-  connect(next_, &QPushButton::clicked, this, &ManualPanel::Button30Click);
-  miss_step_ = button(this, "Button34", QT_TRANSLATE_NOOP("rubrikon", "Miss this step"), {104, 88, 129, 25});
-  connect(miss_step_, &QPushButton::clicked, this, &ManualPanel::Button34Click);
-  new_base_ = button(this, "Button31", QT_TRANSLATE_NOOP("rubrikon", "Place with new base"), {104, 112, 129, 25});
+  next_ = button(this, "next", QT_TRANSLATE_NOOP("rubrikon", "Next>>"), {104, 64, 129, 25});
+  connect(next_, &QPushButton::clicked, this, &ManualPanel::on_next_clicked);
+  miss_step_ = button(this, "miss_step", QT_TRANSLATE_NOOP("rubrikon", "Miss this step"), {104, 88, 129, 25});
+  connect(miss_step_, &QPushButton::clicked, this, &ManualPanel::on_miss_step_clicked);
+  new_base_ = button(this, "place_with_new_base", QT_TRANSLATE_NOOP("rubrikon", "Place with new base"), {104, 112, 129, 25});
   connect(new_base_, &QPushButton::clicked, this, &ManualPanel::placeWithNewBase);
-  accents_and_iat_ = button(this, "Button35", QT_TRANSLATE_NOOP("rubrikon", "Place accents and iat"), {120, 0, 121, 17});
+  accents_and_iat_ = button(this, "place_accents_and_iat", QT_TRANSLATE_NOOP("rubrikon", "Place accents and iat"), {120, 0, 121, 17});
   connect(accents_and_iat_, &QPushButton::clicked, this, &ManualPanel::placeAccentsAndIat);
 }
 
@@ -129,10 +119,10 @@ void ManualPanel::position_click(int k) {
   // A disabled button (a consonant of the word asked) gives no answer, by
   // click or by call.
   if (!positions_[static_cast<std::size_t>(k - 1)]->isEnabled()) return;
-  channel_.position(k, get_udar_type());
+  channel_.position(k, accent_type());
 }
 
-std::optional<std::string> ManualPanel::get_udar_type() const {
+std::optional<std::string> ManualPanel::accent_type() const {
   struct Row {
     QRadioButton* button;
     const char* type;
@@ -145,15 +135,15 @@ std::optional<std::string> ManualPanel::get_udar_type() const {
   return type;
 }
 
-void ManualPanel::RadioButton4MouseDown() { channel_.none(); }
+void ManualPanel::on_none_pressed() { channel_.none(); }
 
 bool ManualPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == none_ && event->type() == QEvent::MouseButtonPress && none_->isEnabled())
-    RadioButton4MouseDown();
+    on_none_pressed();
   return QFrame::eventFilter(watched, event);
 }
 
-void ManualPanel::Button30Click() {
+void ManualPanel::on_next_clicked() {
   if (!manual_stage_current_()) return;
   const bool ticked = add_to_base_->isChecked();
   // The box is clear before the flags go up, so the stage takes this answer
@@ -162,9 +152,9 @@ void ManualPanel::Button30Click() {
   channel_.next(ticked);
 }
 
-void ManualPanel::Button34Click() { channel_.miss_step(); }
+void ManualPanel::on_miss_step_clicked() { channel_.miss_step(); }
 
-void ManualPanel::CheckBox1Click(bool ticked) {
+void ManualPanel::on_add_to_base_toggled(bool ticked) {
   set_window_colour(this, ticked ? window_colour_ : QColor(255, 0, 0));
   channel_.set_add_to_base(ticked);
 }
@@ -193,7 +183,7 @@ bool ManualPanel::key_down(int key) {
       {{Qt::Key_G, Qt::Key_X, 0x041F, 0x0427}, &ManualPanel::select_grave, false},
       {{Qt::Key_C, 0x0421, 0, 0}, &ManualPanel::select_circumflex, false},
       {{Qt::Key_N, Qt::Key_V, 0x0422, 0x041C}, &ManualPanel::none_by_key, false},
-      {{Qt::Key_Space, Qt::Key_Plus, 0, 0}, &ManualPanel::Button30Click, true},
+      {{Qt::Key_Space, Qt::Key_Plus, 0, 0}, &ManualPanel::on_next_clicked, true},
   };
   if (key == 0) return false;
   for (const Row& r : rows) {
@@ -208,12 +198,12 @@ bool ManualPanel::key_down(int key) {
 void ManualPanel::first_init() {
   acute_->setChecked(true);
   add_to_base_->setChecked(true);
-  CheckBox1Click(true);
+  on_add_to_base_toggled(true);
   miss_step_->setEnabled(false);
-  label4_->hide();
+  prompt_->hide();
 }
 
-void ManualPanel::zapolni(const QString& padded) {
+void ManualPanel::show_word(const QString& padded) {
   // Only a vowel takes an accent: while the accent stage asks about a word,
   // the buttons of its other letters (and the blanks after it) are disabled.
   // The blank row between words and the iat stage leave every button enabled.
@@ -244,15 +234,15 @@ void ManualPanel::set_commands_enabled(bool idle, bool manual) {
   new_base_->setEnabled(manual);
 }
 
-void ManualPanel::show_label4(const QString& text) {
-  label4_->setText(text);
-  label4_->show();
+void ManualPanel::show_prompt(const QString& text) {
+  prompt_->setText(text);
+  prompt_->show();
 }
 
-void ManualPanel::hide_label4() { label4_->hide(); }
+void ManualPanel::hide_prompt() { prompt_->hide(); }
 
-void ManualPanel::highlight_label4(bool yellow) {
-  set_window_colour(label4_, yellow ? QColor(Qt::yellow) : window_colour_);
+void ManualPanel::highlight_prompt(bool yellow) {
+  set_window_colour(prompt_, yellow ? QColor(Qt::yellow) : window_colour_);
 }
 
 void ManualPanel::set_miss_step_enabled(bool enabled) { miss_step_->setEnabled(enabled); }

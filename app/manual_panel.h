@@ -1,5 +1,5 @@
 #pragma once
-// The manual placement panel (Panel1): fifteen position buttons, the accent
+// The manual placement panel: fifteen position buttons, the accent
 // type, "Add to database ", and the buttons that skip a word, end a stage or
 // restart the chain. Its handlers only write the answer channel; the manual
 // stage in its worker takes the answers from there.
@@ -28,24 +28,24 @@ class ManualPanel : public QFrame {
               QWidget* parent = nullptr);
 
   // --- the handlers -----------------------------------------------------------
-  void position_click(int k);  // Button14Click ... Button27Click, Button29Click
-  std::optional<std::string> get_udar_type() const;
-  void RadioButton4MouseDown();
-  void Button30Click();  // "Next>>"
-  void Button34Click();  // "Miss this step"
-  void CheckBox1Click(bool ticked);
-  // The panel's part of the main window's FormKeyDown. Returns true when the
+  void position_click(int k);  // position button k, 1 to 15
+  std::optional<std::string> accent_type() const;
+  void on_none_pressed();
+  void on_next_clicked();  // "Next>>"
+  void on_miss_step_clicked();  // "Miss this step"
+  void on_add_to_base_toggled(bool ticked);
+  // The panel's part of the main window's preview_key. Returns true when the
   // key is consumed (Space and +), so that the focused control never sees it.
   bool key_down(int key);
 
   // --- what first_init and the stages do to the panel ------------------------
   void first_init();
-  void zapolni(const QString& padded);
+  void show_word(const QString& padded);
   // "word k of n (m places)" under the buttons; count 0 clears it.
   void show_word_count(int number, int count, int places);
-  void show_label4(const QString& text);
-  void hide_label4();
-  void highlight_label4(bool yellow);
+  void show_prompt(const QString& text);
+  void hide_prompt();
+  void highlight_prompt(bool yellow);
   void set_miss_step_enabled(bool enabled);
   // The manual iat stage disables the three accent types while it runs, and
   // "None" does not stay selected meanwhile (each of its polls unselects it).
@@ -59,8 +59,8 @@ class ManualPanel : public QFrame {
   QPushButton* position_button(int k) const { return positions_[static_cast<std::size_t>(k - 1)]; }
 
  signals:
-  void placeWithNewBase();    // Button31
-  void placeAccentsAndIat();  // Button35
+  void placeWithNewBase();
+  void placeAccentsAndIat();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,18 +78,18 @@ class ManualPanel : public QFrame {
   bool iat_stage_ = false;
   QColor window_colour_;  // the main window's colour, which the panel shows when ticked
 
-  QLabel* label4_;
+  QLabel* prompt_;
   QLabel* word_count_;  // WordCount
   std::array<QPushButton*, 15> positions_{};
-  QRadioButton* acute_;       // RadioButton1
-  QRadioButton* grave_;       // RadioButton2
-  QRadioButton* circumflex_;  // RadioButton3
-  QRadioButton* none_;        // RadioButton4
-  QCheckBox* add_to_base_;    // CheckBox1
-  QPushButton* next_;         // Button30
-  QPushButton* miss_step_;    // Button34
-  QPushButton* new_base_;     // Button31
-  QPushButton* accents_and_iat_;  // Button35
+  QRadioButton* acute_;
+  QRadioButton* grave_;
+  QRadioButton* circumflex_;
+  QRadioButton* none_;
+  QCheckBox* add_to_base_;
+  QPushButton* next_;
+  QPushButton* miss_step_;
+  QPushButton* new_base_;
+  QPushButton* accents_and_iat_;
 };
 
 }  // namespace rubrikon::app

@@ -10,10 +10,10 @@
 
 namespace rubrikon::app {
 
-void show_lock_waits_in(TForm1& window, std::chrono::milliseconds give_up_after) {
+void show_lock_waits_in(MainWindow& window, std::chrono::milliseconds give_up_after) {
   bases::LockWaiting waiting;
   waiting.timeout = give_up_after;
-  waiting.notice = [target = QPointer<TForm1>(&window)](const std::string& notice) {
+  waiting.notice = [target = QPointer<MainWindow>(&window)](const std::string& notice) {
     qWarning("rubrikon: %s", notice.c_str());
     if (!target) return;
     const QString text = QString::fromStdString(notice);
@@ -29,13 +29,13 @@ void show_lock_waits_in(TForm1& window, std::chrono::milliseconds give_up_after)
 }
 
 Program::Program(Dialogs& dialogs) {
-  form1_ = std::make_unique<TForm1>(settings_, dialogs);
-  form2_ = std::make_unique<TForm2>(settings_);
-  form3_ = std::make_unique<TForm3>();
+  main_window_ = std::make_unique<MainWindow>(settings_, dialogs);
+  settings_panel_ = std::make_unique<SettingsPanel>(settings_);
+  grabber_ = std::make_unique<GrabberWindow>();
   // Closing the main window ends the program, whatever else is open.
-  form2_->setAttribute(Qt::WA_QuitOnClose, false);
-  form3_->setAttribute(Qt::WA_QuitOnClose, false);
-  form1_->set_windows(form2_.get(), form3_.get());
+  settings_panel_->setAttribute(Qt::WA_QuitOnClose, false);
+  grabber_->setAttribute(Qt::WA_QuitOnClose, false);
+  main_window_->set_windows(settings_panel_.get(), grabber_.get());
 }
 
 Program::~Program() = default;

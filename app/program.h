@@ -1,6 +1,6 @@
 #pragma once
 // The program's three windows, created at start in their order: the main
-// window (whose creation runs FormCreate), the settings panel, the grabber.
+// window (whose creation runs open_start_database), the settings panel, the grabber.
 
 #include <chrono>
 #include <memory>
@@ -10,32 +10,32 @@
 namespace rubrikon::app {
 
 class Dialogs;
-class TForm1;
-class TForm2;
-class TForm3;
+class MainWindow;
+class SettingsPanel;
+class GrabberWindow;
 
 // How every writer of the bases in this process waits while another writer
 // (this program or a script with rubrikon-cli) holds the database's lock:
 // it says what it waits for on stderr and in `window`'s status bar, and gives
 // up after `give_up_after` with the lock's error, which the windows show.
 // Process-wide; the window must outlive every writer, or call this again.
-void show_lock_waits_in(TForm1& window, std::chrono::milliseconds give_up_after);
+void show_lock_waits_in(MainWindow& window, std::chrono::milliseconds give_up_after);
 
 class Program {
  public:
   explicit Program(Dialogs& dialogs);
   ~Program();
 
-  TForm1& main_window() { return *form1_; }
-  TForm2& settings_panel() { return *form2_; }
-  TForm3& grabber() { return *form3_; }
+  MainWindow& main_window() { return *main_window_; }
+  SettingsPanel& settings_panel() { return *settings_panel_; }
+  GrabberWindow& grabber() { return *grabber_; }
   Settings& settings() { return settings_; }
 
  private:
   Settings settings_;
-  std::unique_ptr<TForm1> form1_;
-  std::unique_ptr<TForm2> form2_;
-  std::unique_ptr<TForm3> form3_;
+  std::unique_ptr<MainWindow> main_window_;
+  std::unique_ptr<SettingsPanel> settings_panel_;
+  std::unique_ptr<GrabberWindow> grabber_;
 };
 
 }  // namespace rubrikon::app

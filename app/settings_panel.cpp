@@ -28,49 +28,49 @@ QRadioButton* radio(QGroupBox* parent, const char* name, const char* caption, QP
 
 }  // namespace
 
-TForm2::TForm2(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window), settings_(settings) {
-  setObjectName(QStringLiteral("Form2"));
+SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(parent, Qt::Window), settings_(settings) {
+  setObjectName(QStringLiteral("settings_panel"));
   setWindowTitle(Ui::tr("Settings panel"));
   setFont(window_font());
   // 415 x 184 is the outer size; the client area is what is left inside the frame.
   move(121, 164);
   setFixedSize(407, 285);
 
-  group_box1_ = group(this, "GroupBox1", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
-  omikron_ = radio(group_box1_, "RadioButton1", QT_TRANSLATE_NOOP("rubrikon", "Omikron"), {24, 32});
-  omega_ = radio(group_box1_, "RadioButton2", QT_TRANSLATE_NOOP("rubrikon", "Omega"), {24, 56});
-  group_box2_ = group(this, "GroupBox2", QT_TRANSLATE_NOOP("rubrikon", "iat checking"), {128, 8, 137, 121});
-  check_ = radio(group_box2_, "RadioButton3", QT_TRANSLATE_NOOP("rubrikon", "Check"), {16, 32});
-  dont_check_ = radio(group_box2_, "RadioButton4", QT_TRANSLATE_NOOP("rubrikon", "Don't check"), {16, 56});
-  group_box3_ = group(this, "GroupBox3", QT_TRANSLATE_NOOP("rubrikon", "Internal cache"), {264, 8, 137, 121});
-  cache_on_ = radio(group_box3_, "RadioButton5", QT_TRANSLATE_NOOP("rubrikon", "On"), {16, 32});
-  cache_off_ = radio(group_box3_, "RadioButton6", QT_TRANSLATE_NOOP("rubrikon", "Off"), {16, 56});
+  omikron_group_ = group(this, "omikron_omega_group", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
+  omikron_ = radio(omikron_group_, "omikron", QT_TRANSLATE_NOOP("rubrikon", "Omikron"), {24, 32});
+  omega_ = radio(omikron_group_, "omega", QT_TRANSLATE_NOOP("rubrikon", "Omega"), {24, 56});
+  iat_group_ = group(this, "iat_checking_group", QT_TRANSLATE_NOOP("rubrikon", "iat checking"), {128, 8, 137, 121});
+  check_ = radio(iat_group_, "check_iat", QT_TRANSLATE_NOOP("rubrikon", "Check"), {16, 32});
+  dont_check_ = radio(iat_group_, "dont_check_iat", QT_TRANSLATE_NOOP("rubrikon", "Don't check"), {16, 56});
+  cache_group_ = group(this, "cache_group", QT_TRANSLATE_NOOP("rubrikon", "Internal cache"), {264, 8, 137, 121});
+  cache_on_ = radio(cache_group_, "cache_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {16, 32});
+  cache_off_ = radio(cache_group_, "cache_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {16, 56});
   // The context stage: words known in several forms take the form their
   // neighbours call for.
-  group_box4_ = group(this, "GroupBox4", QT_TRANSLATE_NOOP("rubrikon", "Forms by context"), {0, 128, 401, 41});
-  context_on_ = radio(group_box4_, "RadioButton7", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
-  context_off_ = radio(group_box4_, "RadioButton8", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+  context_group_ = group(this, "context_group", QT_TRANSLATE_NOOP("rubrikon", "Forms by context"), {0, 128, 401, 41});
+  context_on_ = radio(context_group_, "context_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
+  context_off_ = radio(context_group_, "context_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
   // Stress marks typed in the text: the accent goes on the marked letter
   // (On), or the marks are only dropped (Off).
-  group_box5_ = group(this, "GroupBox5", QT_TRANSLATE_NOOP("rubrikon", "Stress marks in the text"), {0, 168, 401, 41});
-  marks_on_ = radio(group_box5_, "RadioButton9", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
-  marks_off_ = radio(group_box5_, "RadioButton10", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+  marks_group_ = group(this, "stress_marks_group", QT_TRANSLATE_NOOP("rubrikon", "Stress marks in the text"), {0, 168, 401, 41});
+  marks_on_ = radio(marks_group_, "marks_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
+  marks_off_ = radio(marks_group_, "marks_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
 
   // The manual stages: a word listed at several places is asked once (On),
   // or at each place (Off), for words spelt alike that take different answers.
-  group_box6_ = group(this, "GroupBox6", QT_TRANSLATE_NOOP("rubrikon", "Ask each word once"), {0, 208, 401, 41});
-  once_on_ = radio(group_box6_, "RadioButton11", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
-  once_off_ = radio(group_box6_, "RadioButton12", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+  once_group_ = group(this, "ask_once_group", QT_TRANSLATE_NOOP("rubrikon", "Ask each word once"), {0, 208, 401, 41});
+  once_on_ = radio(once_group_, "once_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
+  once_off_ = radio(once_group_, "once_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
 
   ok_ = new QPushButton(Ui::tr("Ok"), this);
-  ok_->setObjectName(QStringLiteral("Button1"));
+  ok_->setObjectName(QStringLiteral("ok"));
   ok_->setGeometry(0, 256, 401, 25);
-  connect(ok_, &QPushButton::clicked, this, &TForm2::Button1Click);
+  connect(ok_, &QPushButton::clicked, this, &SettingsPanel::on_ok_clicked);
 
-  formcreate();
+  set_defaults();
 }
 
-void TForm2::formcreate() {
+void SettingsPanel::set_defaults() {
   settings_.omikron_placing = true;
   settings_.iat_checking = true;
   settings_.internal_cache = true;
@@ -85,7 +85,7 @@ void TForm2::formcreate() {
   context_on_->setChecked(true);
 }
 
-void TForm2::apply() {
+void SettingsPanel::apply() {
   settings_.omikron_placing = omikron_->isChecked();
   settings_.iat_checking = !dont_check_->isChecked();
   settings_.internal_cache = cache_on_->isChecked();
@@ -94,17 +94,17 @@ void TForm2::apply() {
   settings_.ask_each_word_once = once_on_->isChecked();
 }
 
-void TForm2::Button1Click() {
+void SettingsPanel::on_ok_clicked() {
   apply();
   hide();
 }
 
-void TForm2::hideEvent(QHideEvent* event) {
+void SettingsPanel::hideEvent(QHideEvent* event) {
   apply();
   QWidget::hideEvent(event);
 }
 
-void TForm2::changeEvent(QEvent* event) {
+void SettingsPanel::changeEvent(QEvent* event) {
   // Losing the activation closes the panel, as clicking the main window should.
   if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) hide();
   QWidget::changeEvent(event);

@@ -1,5 +1,5 @@
 #pragma once
-// The settings panel (TForm2): the program-wide switches. It applies its
+// The settings panel: the program-wide switches. It applies its
 // radio buttons whenever it closes, however it closes: by "Ok", by hiding, or
 // by losing the activation to another window.
 
@@ -13,42 +13,42 @@ class QRadioButton;
 
 namespace rubrikon::app {
 
-class TForm2 : public QWidget {
+class SettingsPanel : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm2(Settings& settings, QWidget* parent = nullptr);
+  explicit SettingsPanel(Settings& settings, QWidget* parent = nullptr);
 
   // "Ok": applies the radio buttons and hides the panel.
-  void Button1Click();
+  void on_ok_clicked();
 
  protected:
-  void hideEvent(QHideEvent* event) override;  // FormHide
-  void changeEvent(QEvent* event) override;    // FormDeactivate
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;    // losing the activation
 
  private:
-  void formcreate();
+  void set_defaults();
   void apply();
 
   Settings& settings_;
-  QGroupBox* group_box1_;
-  QGroupBox* group_box2_;
-  QGroupBox* group_box3_;
-  QGroupBox* group_box4_;
-  QGroupBox* group_box5_;
-  QGroupBox* group_box6_;
-  QRadioButton* omikron_;      // RadioButton1
-  QRadioButton* omega_;        // RadioButton2
-  QRadioButton* check_;        // RadioButton3
-  QRadioButton* dont_check_;   // RadioButton4
-  QRadioButton* cache_on_;     // RadioButton5
-  QRadioButton* cache_off_;    // RadioButton6
-  QRadioButton* context_on_;   // RadioButton7
-  QRadioButton* context_off_;  // RadioButton8
-  QRadioButton* marks_on_;     // RadioButton9
-  QRadioButton* marks_off_;    // RadioButton10
-  QRadioButton* once_on_;      // RadioButton11
-  QRadioButton* once_off_;     // RadioButton12
-  QPushButton* ok_;            // Button1
+  QGroupBox* omikron_group_;
+  QGroupBox* iat_group_;
+  QGroupBox* cache_group_;
+  QGroupBox* context_group_;
+  QGroupBox* marks_group_;
+  QGroupBox* once_group_;
+  QRadioButton* omikron_;
+  QRadioButton* omega_;
+  QRadioButton* check_;
+  QRadioButton* dont_check_;
+  QRadioButton* cache_on_;
+  QRadioButton* cache_off_;
+  QRadioButton* context_on_;
+  QRadioButton* context_off_;
+  QRadioButton* marks_on_;
+  QRadioButton* marks_off_;
+  QRadioButton* once_on_;
+  QRadioButton* once_off_;
+  QPushButton* ok_;
 };
 
 }  // namespace rubrikon::app

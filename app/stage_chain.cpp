@@ -9,6 +9,7 @@
 
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/database.h"
 
 namespace rubrikon::app {
 
@@ -58,7 +59,7 @@ void StageChain::launch(Stage s) {
   env.chain = this;
   env.text = env_.text;
   env.context.settings = env_.settings;
-  env.context.base_dir = base_dir_;
+  env.context.database = database_;
   env.title_list = env_.title_list;
   env.channel = env_.channel;
   if (row.info().kind == StageKind::Automatic) {
@@ -95,10 +96,10 @@ namespace {
 
 // The lines of the accent and iat bases together, which the manual stages
 // append their answers to.
-qsizetype answer_base_lines(const std::string& base_dir) {
+qsizetype answer_base_lines(const Database& db) {
   qsizetype n = 0;
   for (const auto name : {bases::kAccentBase, bases::kIatBase}) {
-    QFile f(QFile::decodeName(bases::base_path(base_dir, name).c_str()));
+    QFile f(QFile::decodeName(db.path(name).c_str()));
     if (f.open(QIODevice::ReadOnly)) n += f.readAll().count('\r');
   }
   return n;
@@ -106,9 +107,13 @@ qsizetype answer_base_lines(const std::string& base_dir) {
 
 }  // namespace
 
+void StageChain::set_base_dir(const std::string& dir) {
+  if (!database_ || database_->dir() != Database(dir).dir()) database_ = Database::open(dir);
+}
+
 void StageChain::begin_summary() {
   summary_ = RunSummary{};
-  summary_.base_lines_before = answer_base_lines(base_dir_);
+  summary_.base_lines_before = answer_base_lines(*database_);
   Q_EMIT runSummary(QString());
 }
 
@@ -120,7 +125,7 @@ void StageChain::add_to_summary(const ConversionStats& s) {
 }
 
 QString StageChain::summary_text() const {
-  const qsizetype added = std::max<qsizetype>(0, answer_base_lines(base_dir_) - summary_.base_lines_before);
+  const qsizetype added = std::max<qsizetype>(0, answer_base_lines(*database_) - summary_.base_lines_before);
   return Ui::tr("Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added")
       .arg(summary_.parallel_letters)
       .arg(summary_.titles)
@@ -135,7 +140,7 @@ QString StageChain::summary_text() const {
 // user is told how many, and where to see them, rather than left guessing why
 // a word the base seems to hold was not placed.
 QString StageChain::skipped_lines_text() const {
-  const std::size_t skipped = bases::skipped_line_count(base_dir_);
+  const std::size_t skipped = bases::skipped_line_count(*database_);
   if (skipped == 0) return QString();
   return Ui::tr("; %1 lines of the bases passed over as wrong (rubrikon-cli check lists them)").arg(skipped);
 }
@@ -261,7 +266,7 @@ void StageChain::end_of_run() {
   if (restart_ != Stage::iat_auto) Q_EMIT runSummary(summary_text());
   gotovo();
   Q_EMIT accentTypesEnabled(true);
-  Q_EMIT label4Highlighted(false);
+  Q_EMIT promptHighlighted(false);
   set_pending(Stage::iat_manual, false);
   if (restart_ == Stage::iat_auto) {
     restart_.reset();
@@ -276,7 +281,7 @@ void StageChain::gotovo() {
   Q_EMIT totalPosition(0);
   Q_EMIT statusText(1, Ui::tr("Waiting Instructions"));
   Q_EMIT statusText(0, Ui::tr("Ready"));
-  Q_EMIT label4Hidden();
+  Q_EMIT promptHidden();
   Q_EMIT startEnabled(true);
   flags_.set_all(false);
   announce_running();
@@ -291,7 +296,7 @@ void StageChain::stop_as_gotovo() {
   Q_EMIT wordShown(kBlanks);
   Q_EMIT markCleared();
   Q_EMIT accentTypesEnabled(true);
-  Q_EMIT label4Highlighted(false);
+  Q_EMIT promptHighlighted(false);
   // The editor shows the text as far as the run had changed it.
   Q_EMIT textChanged();
   gotovo();

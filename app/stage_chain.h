@@ -26,6 +26,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/char_format.h"
+#include "rubrikon/database.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
 #include "stage_table.h"
@@ -55,8 +56,12 @@ class StageChain : public QObject {
   void set_text_len(int n) { text_len_ = n; }
   // The priority of every stage worker (first_init: normal).
   QThread::Priority thread_priority = QThread::NormalPriority;
-  // The database directory the next launched worker works in, ending in '/'.
-  void set_base_dir(std::string dir) { base_dir_ = std::move(dir); }
+  // The database directory the next launched worker works in, ending in '/'
+  // (empty: the current directory). A directory other than the open one's
+  // opens its database; the same one keeps what the open one has built.
+  void set_base_dir(const std::string& dir);
+  // The open database (none before the first set_base_dir).
+  const std::shared_ptr<Database>& database() const { return database_; }
 
   // The stage launcher: the click handler of the stage's button.
   void launch(Stage s);
@@ -85,11 +90,11 @@ class StageChain : public QObject {
   const StageWorker* latest(Stage s) const { return latest_[static_cast<std::size_t>(s)].get(); }
 
  signals:
-  // The "Current" bar (ProgressBar1).
+  // The "Current" bar.
   void currentMinimum(int value);
   void currentMaximum(int value);
   void currentPosition(int value);
-  // The "Total" bar (ProgressBar2).
+  // The "Total" bar.
   void totalRange(int min, int max);
   void totalPosition(int value);
   void statusText(int panel, const QString& text);
@@ -104,12 +109,12 @@ class StageChain : public QObject {
   void failed(const QString& text);
 
   // The placement panel, as the manual stages drive it.
-  void label4Shown(const QString& text);
-  void label4Hidden();
-  void label4Highlighted(bool yellow);
+  void promptShown(const QString& text);
+  void promptHidden();
+  void promptHighlighted(bool yellow);
   void missStepEnabled(bool enabled);
   void accentTypesEnabled(bool enabled);
-  void wordShown(const QString& padded);         // zapolni
+  void wordShown(const QString& padded);         // show_word
   void letterMarked(int pos);                    // the current word's first letter
   // "word k of n (m places)" of the word asked; n == 0 once the stage is over.
   void wordCounted(int number, int count, int places);
@@ -140,7 +145,7 @@ class StageChain : public QObject {
   Env env_;
   PendingFlags flags_;
   int text_len_ = 0;
-  std::string base_dir_;
+  std::shared_ptr<Database> database_;
   std::array<std::unique_ptr<StageWorker>, kStageCount> latest_;
   StageWorker* active_ = nullptr;
   std::uint64_t active_serial_ = 0, serial_ = 0;

@@ -69,7 +69,7 @@ enum class HandOver {
 
 struct StageRow {
   Stage stage;
-  const char* button;    // the launcher's control, "Button4"
+  const char* button;    // the launcher's control, "stage_breathing"
   int left, width;       // its place in the row of stage buttons (top 384, height 17)
   const char* worker;    // the worker class
   int total;             // "Total" bar position

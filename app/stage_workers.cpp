@@ -8,6 +8,7 @@
 #include "answer_channel.h"
 #include "error_text.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/manual/manual_accents.h"
 #include "rubrikon/manual/manual_iat.h"
 #include "stage_chain.h"
@@ -132,10 +133,10 @@ void udaren2::work() {
   // The channel is reset before "Miss this step" is enabled, so that a press
   // of the freshly enabled button is never wiped out.
   env_.channel->begin_stage(StageMode::Accents);
-  Q_EMIT chain->label4Shown(Ui::tr("Set accent position"));
+  Q_EMIT chain->promptShown(Ui::tr("Set accent position"));
   Q_EMIT chain->missStepEnabled(true);
 
-  manual::ManualAccents stage(env_.context.base_dir, ask_once(env_.context));
+  manual::ManualAccents stage(env_.context.database, ask_once(env_.context));
   wait_for_answers(env_, stage, [this] { return stop_requested(); },
                    [&](const AnswerChannel::Poll& p) {
                      const auto iat_checking =
@@ -156,10 +157,10 @@ void iat2::work() {
   channel.begin_stage(StageMode::Iat);
   Q_EMIT chain->missStepEnabled(true);
   Q_EMIT chain->accentTypesEnabled(false);
-  Q_EMIT chain->label4Shown(Ui::tr("Set iat position"));
-  Q_EMIT chain->label4Highlighted(true);
+  Q_EMIT chain->promptShown(Ui::tr("Set iat position"));
+  Q_EMIT chain->promptHighlighted(true);
 
-  manual::ManualIat stage(env_.context.base_dir, ask_once(env_.context));
+  manual::ManualIat stage(env_.context.database, ask_once(env_.context));
   wait_for_answers(env_, stage, [this] { return stop_requested(); },
                    [&](const AnswerChannel::Poll& p) {
                      const manual::ManualIat::Outcome o = stage.answer(

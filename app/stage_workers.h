@@ -27,7 +27,7 @@ class StageChain;
 struct WorkerEnv {
   StageChain* chain = nullptr;
   WorkingText* text = nullptr;
-  PassContext context;  // settings and base_dir; progress and stop are the worker's
+  PassContext context;  // settings and database; progress and stop are the worker's
   const bases::TitleList* title_list = nullptr;
   AnswerChannel* channel = nullptr;
   int text_len = 0;  // as the launcher captured it

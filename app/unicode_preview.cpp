@@ -21,6 +21,7 @@
 #include "rubrikon/file_io.h"
 #include "rubrikon/unicode/church_slavonic.h"
 #include "rubrikon/unicode/html_export.h"
+#include "rubrikon/unicode/page_export.h"
 #include "window_font.h"
 #include "ui_text.h"
 
@@ -31,33 +32,12 @@ namespace {
 const char* const kTitle = QT_TRANSLATE_NOOP("rubrikon", "Unicode preview");
 const char* const kExportCaption = QT_TRANSLATE_NOOP("rubrikon", "Export Unicode\u2026");
 const char* const kBadExtension =
-    QT_TRANSLATE_NOOP("rubrikon", "Export Unicode: the file name must end in .txt or .html");
+    QT_TRANSLATE_NOOP("rubrikon", "Export Unicode: the file name must end in .txt, .html, .odt or .tex");
 
 // The page's own size: the web page of the export sets its text at 20 px.
 constexpr int kPointSize = 15;
 // Typing is taken in once it pauses for this long.
 constexpr int kDebounceMs = 250;
-
-enum class ExportFormat { Text, Html };
-
-struct Extension {
-  const char* suffix;  // lower case, without the dot
-  ExportFormat format;
-};
-
-// The extensions the command line's export accepts.
-constexpr Extension kExtensions[] = {
-    {"txt", ExportFormat::Text},
-    {"html", ExportFormat::Html},
-    {"htm", ExportFormat::Html},
-};
-
-const Extension* extension_of(const QString& name) {
-  const QString ext = QFileInfo(name).suffix().toLower();
-  for (const Extension& e : kExtensions)
-    if (ext == QLatin1String(e.suffix)) return &e;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -80,14 +60,17 @@ QTextCharFormat UnicodePreview::char_format(const CharFormat& f) {
 }
 
 QStringList UnicodePreview::font_families() {
+  // Ponomar, which the program ships, sets Church Slavonic as the books do;
   // Noto Serif draws every letter and mark the export writes, the narrow o of
-  // the digraph uk included; Old Standard TT lacks that one letter. The rest
-  // are the serif faces a Debian desktop has when neither is installed.
-  return {QStringLiteral("Noto Serif"), QStringLiteral("Old Standard TT"),
+  // the digraph uk included, where Ponomar is missing; Old Standard TT lacks
+  // that one letter. The rest are the serif faces a Debian desktop has when
+  // none is installed.
+  return {QString::fromLatin1(unicode::kDefaultPageFont.data(), static_cast<int>(unicode::kDefaultPageFont.size())),
+          QStringLiteral("Noto Serif"), QStringLiteral("Old Standard TT"),
           QStringLiteral("DejaVu Serif"), QStringLiteral("FreeSerif"), QStringLiteral("serif")};
 }
 
-UnicodePreview::UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent)
+UnicodePreview::UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window),
       form_(form),
       dialogs_(dialogs),
@@ -132,6 +115,8 @@ void UnicodePreview::install_editor_menu(QTextEdit& editor) {
     QMenu* menu = editor.createStandardContextMenu(at);
     menu->setObjectName(QStringLiteral("EditorMenu"));
     add_actions(*menu);
+    // The editor's own commands (Rubric) after the preview's.
+    menu->addActions(editor.actions());
     menu->exec(editor.viewport()->mapToGlobal(at));
     delete menu;
   });
@@ -210,8 +195,9 @@ QString UnicodePreview::shown_text() const { return view_->document()->toPlainTe
 void UnicodePreview::export_unicode() {
   const auto name = dialogs_.save_file(this);
   if (!name || name->isEmpty()) return;
-  const Extension* ext = extension_of(*name);
-  if (!ext) {
+  // The formats and extensions of the command line's export.
+  const auto format = unicode::page_format_of(QFile::encodeName(*name).toStdString());
+  if (!format) {
     dialogs_.error(this, Ui::tr(kBadExtension));
     return;
   }
@@ -221,14 +207,7 @@ void UnicodePreview::export_unicode() {
   if (title.isEmpty()) title = QFileInfo(*name).completeBaseName();
   try {
     const std::string path = QFile::encodeName(*name).toStdString();
-    switch (ext->format) {
-      case ExportFormat::Text:
-        write_file_atomically(path, unicode::to_utf8(text));
-        break;
-      case ExportFormat::Html:
-        write_file_atomically(path, unicode::to_html(text, title.toStdString()));
-        break;
-    }
+    write_file_atomically(path, unicode::page_bytes(text, *format, {}, title.toStdString()));
   } catch (const std::exception& e) {
     dialogs_.error(this, error_text(e));
   }

@@ -29,12 +29,12 @@ class QTimer;
 namespace rubrikon::app {
 
 class Dialogs;
-class TForm1;
+class MainWindow;
 
 class UnicodePreview : public QWidget {
   Q_OBJECT
  public:
-  UnicodePreview(TForm1& form, Dialogs& dialogs, QWidget* parent = nullptr);
+  UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* parent = nullptr);
 
   // Gives the main window's editor a context menu with "Unicode preview" and
   // "Export Unicode…" after its standard entries.
@@ -66,7 +66,7 @@ class UnicodePreview : public QWidget {
   WorkingText current_text() const;
   void schedule();
 
-  TForm1& form_;
+  MainWindow& form_;
   bool placed_ = false;  // the first opening has placed the window on the screen
   Dialogs& dialogs_;
   QTextEdit* view_;

@@ -1,6 +1,9 @@
 #include "window_font.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
@@ -31,6 +34,26 @@ double layout_scale() {
 QRect scaled_rect(const QRect& r, double scale) {
   const auto px = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
   return QRect(px(r.x()), px(r.y()), px(r.width()), px(r.height()));
+}
+
+}  // namespace rubrikon::app
+
+namespace rubrikon::app {
+
+QString shipped_font_dir() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/fonts/truetype/rubrikon");
+}
+
+int add_shipped_fonts(const QString& dir) {
+  int added = 0;
+  const QStringList files = QDir(dir).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
+  for (const QString& f : files) {
+    const QString base = QFileInfo(f).completeBaseName();
+    // "Ponomar.ttf" is the family Ponomar: known already when installed.
+    if (QFontDatabase::hasFamily(base)) continue;
+    if (QFontDatabase::addApplicationFont(QDir(dir).filePath(f)) >= 0) ++added;
+  }
+  return added;
 }
 
 }  // namespace rubrikon::app

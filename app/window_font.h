@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QString>
 
 namespace rubrikon::app {
 
@@ -18,5 +19,19 @@ QFont system_sized_window_font();
 double layout_scale();
 // `r` grown by `scale` about the origin, rounded to whole pixels.
 QRect scaled_rect(const QRect& r, double scale);
+
+}  // namespace rubrikon::app
+
+namespace rubrikon::app {
+
+// Where the program's own fonts are: share/fonts/truetype/rubrikon beside the
+// folder the program is in (the installed /usr/share/fonts/... and, in a
+// build tree, the build folder's share/).
+QString shipped_font_dir();
+
+// Makes every .ttf and .otf in `dir` known to the program unless its
+// families already are (fontconfig finds the installed ones itself); returns
+// how many files were added. A missing folder adds none.
+int add_shipped_fonts(const QString& dir);
 
 }  // namespace rubrikon::app

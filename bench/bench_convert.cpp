@@ -42,6 +42,7 @@
 #include "rubrikon/char_classes.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/working_text.h"
 #include "support/typed_text.h"
 
@@ -315,11 +316,12 @@ int main(int argc, char** argv) {
   WorkingText text = bench::plain_document(bytes);
 
   bases::TitleList titles;
-  bases::slova_init(dir, titles);
+  const auto database = Database::open(dir);
+  bases::slova_init(*database, titles);
 
   Settings settings;
   PassContext ctx;
-  ctx.base_dir = dir;
+  ctx.database = database;
   ctx.settings = &settings;
 
   // The words each base-reading stage meets, taken when the stage begins.

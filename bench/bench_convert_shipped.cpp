@@ -21,6 +21,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
@@ -80,12 +81,13 @@ int main() {
 
   const double t_titles = now();
   bases::TitleList titles;
-  bases::slova_init(db, titles);
+  const auto database = Database::open(db);
+  bases::slova_init(*database, titles);
   const double titles_loaded = now() - t_titles;
 
   Settings settings;
   PassContext ctx;
-  ctx.base_dir = db;
+  ctx.database = database;
   ctx.settings = &settings;
   ConversionStats stats;
   std::vector<double> seconds(automatic_stages().size(), 0);

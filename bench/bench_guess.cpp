@@ -29,6 +29,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
@@ -75,11 +76,12 @@ std::vector<Word> convert(const std::string& typed, const std::string& db, bool 
   static int debug = 0;
   WorkingText text = bench::plain_document(typed);
   bases::TitleList titles;
-  bases::slova_init(db, titles);
+  const auto database = Database::open(db);
+  bases::slova_init(*database, titles);
   Settings settings;
   settings.guess_unknown = guess;
   PassContext ctx;
-  ctx.base_dir = db;
+  ctx.database = database;
   ctx.settings = &settings;
   ConversionStats s;
   convert_automatic(text, ctx, titles, &s);

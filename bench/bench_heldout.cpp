@@ -27,6 +27,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
@@ -90,11 +91,12 @@ std::string typed_text(const WorkingText& doc, std::size_t limit) {
 std::vector<Word> convert(const std::string& typed, const std::string& db, bool context_stage) {
   WorkingText text = bench::plain_document(typed);
   bases::TitleList titles;
-  bases::slova_init(db, titles);
+  const auto database = Database::open(db);
+  bases::slova_init(*database, titles);
   Settings settings;
   settings.context_stage = context_stage;
   PassContext ctx;
-  ctx.base_dir = db;
+  ctx.database = database;
   ctx.settings = &settings;
   convert_automatic(text, ctx, titles);
   return words_of(text);

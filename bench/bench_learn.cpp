@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/learning/learning.h"
@@ -43,7 +44,7 @@ Timed timed_learn(const WorkingText& doc, const std::string& db) {
   control.progress = [&](learning::LearnPhase phase, int, long long, long long) {
     if (phase == learning::LearnPhase::Checking && read_end == 0) read_end = now();
   };
-  t.learnt = learning::learn({&doc}, db, control);
+  t.learnt = learning::learn({&doc}, Database(db), control);
   t.total = now() - start;
   t.reading = (read_end == 0 ? now() : read_end) - start;
   return t;
@@ -81,7 +82,7 @@ int main() {
 
   const Timed first = timed_learn(doc, db);
   print("learning into an empty database", first);
-  learning::write_learnt(first.learnt, db);
+  learning::write_learnt(first.learnt, Database(db));
   const Timed again = timed_learn(doc, db);
   print("learning again into the filled database", again);
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/learning/learning.h"
@@ -86,7 +87,7 @@ int main() {
   control.progress = [&](learning::LearnPhase phase, int, long long, long long) {
     if (phase == learning::LearnPhase::Checking && check_start == 0) check_start = now();
   };
-  const learning::Learnt learnt = learner.learn(db, control);
+  const learning::Learnt learnt = learner.learn(Database(db), control);
   const double end = now();
   if (check_start == 0) check_start = end;
   const auto& s = learnt.summary;

@@ -17,6 +17,7 @@
 
 #include "../tests/core/maintenance/quadratic_reference.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/link_bases.h"
 #include "rubrikon/maintenance/sort_bases.h"
@@ -115,7 +116,7 @@ int main() {
       deleted = opt_base(dir + "udbasen", CompareCase::IgnoreCase, variants[v]);
     });
     const double link_s = best_of(put(base, source), [&] {
-      added = link_base(other, dir, "udbasen.txt", variants[v]);
+      added = link_base(other, Database(dir), "udbasen.txt", variants[v]);
     });
     std::printf("%-8s %-7s %10.3f   (%zu lines deleted)\n", "sort", names[v], sort_s, deleted);
     std::printf("%-8s %-7s %10.3f   (%zu lines added)\n", "link", names[v], link_s, added);
@@ -139,7 +140,7 @@ int main() {
         reference::cached_sort(cache, dir + "udbasen");
     });
     const double fast_link = best_of(put(small_base, small_source), [&] {
-      link_base(other, dir, "udbasen.txt", variants[v]);
+      link_base(other, Database(dir), "udbasen.txt", variants[v]);
     });
     put(small_base, small_source)();
     const double slow_link = seconds([&] {

@@ -1,6 +1,7 @@
 // check: the lines of the bases that can only give a wrong result, listed so
 // that they can be mended; convert passes over them and says how many.
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -14,10 +15,8 @@ namespace {
 int check(const Args& raw) {
   const auto args = parse_args(raw, {}, {"--base-dir"});
   if (!args.positional.empty()) throw UsageError{"expected no arguments"};
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
-
-  const auto findings = bases::check_database(base_dir);
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
+  const auto findings = bases::check_database(*db);
   std::string out;
   for (const auto& f : findings) {
     out += cp1251::to_utf8(f.path);
@@ -26,11 +25,16 @@ int check(const Args& raw) {
   }
   std::cout << out << std::flush;
   if (findings.empty()) {
-    std::cerr << "no wrong lines in the bases of " << base_dir << "\n";
+    std::cerr << "no wrong lines in the bases of " << db->dir() << "\n";
     return 0;
   }
-  std::cerr << findings.size() << (findings.size() == 1 ? " line" : " lines")
-            << " of the bases can only give a wrong result or an error\n";
+  // A file that cannot be read is no line of it.
+  const auto files = static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(), [](const bases::BaseFinding& f) { return f.line == 0; }));
+  const std::size_t lines = findings.size() - files;
+  if (lines > 0)
+    std::cerr << lines << (lines == 1 ? " line" : " lines") << " of the bases can only give a wrong result or an error\n";
+  if (files > 0) std::cerr << files << (files == 1 ? " file" : " files") << " of the database cannot be read\n";
   return 1;
 }
 

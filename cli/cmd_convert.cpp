@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "command.h"
 #include "rubrikon/bases/base_check.h"
@@ -14,6 +15,9 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
+#include "rubrikon/file_io.h"
+#include "rubrikon/office_document.h"
+#include "rubrikon/review/review.h"
 
 namespace rubrikon::cli {
 namespace {
@@ -53,24 +57,61 @@ class ProgressLine {
   int percent_ = -1;
 };
 
+// --review-share P: a share from 0 to 1, or a percentage ("5%").
+std::optional<double> review_share_option(const ParsedArgs& args) {
+  if (!args.has("--review-share")) return std::nullopt;
+  std::string v = args.value("--review-share");
+  double scale = 1;
+  if (!v.empty() && v.back() == '%') {
+    v.pop_back();
+    scale = 100;
+  }
+  std::size_t used = 0;
+  double p = -1;
+  try {
+    p = std::stod(v, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  p /= scale;
+  if (v.empty() || used != v.size() || !(p >= 0 && p <= 1))
+    throw UsageError{"--review-share takes a share from 0 to 1 (or 0% to 100%): " + args.value("--review-share")};
+  return p;
+}
+
 int convert(const Args& raw) {
-  const auto args = parse_args(raw, {"--omega", "--no-context", "--no-guess", "--no-stress-marks"}, {"--base-dir", kInputOption});
+  std::vector<std::string> flags = {"--omega", "--no-context", "--no-guess", "--no-stress-marks"};
+  std::vector<std::string> values = {"--base-dir", kInputOption, "--review", "--review-share"};
+  flags.insert(flags.end(), kPageFlags.begin(), kPageFlags.end());
+  values.insert(values.end(), kPageValues.begin(), kPageValues.end());
+  const auto args = parse_args(raw, flags, values);
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
+  // .txt, .html, .odt and .tex are Unicode pages, .docx a Word document with
+  // the RTF's characters and faces; any other name is RTF.
+  const auto page = unicode::page_format_of(out);
+  const bool word = has_extension(out, ".docx");
+  page_options(args);
   std::error_code ec;
   if (std::filesystem::equivalent(in, out, ec))
     throw UsageError{"OUT is the input document, which convert never changes"};
   // Absolute, so that every error names the full path of its file.
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
-  if (const auto name = bases::database_file_at(base_dir, out); !name.empty())
-    throw UsageError{"OUT is " + bases::base_path(base_dir, name) +
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
+  if (const auto name = bases::database_file_at(*db, out); !name.empty())
+    throw UsageError{"OUT is " + db->path(name) +
                      ", a file of the database, which convert never overwrites"};
 
+  const std::string review_path = args.value("--review");
+  const std::optional<double> review_share = review_share_option(args);
+  if (review_share && review_path.empty()) throw UsageError{"--review-share needs --review REVIEW.tsv"};
+
   WorkingText text = load_input(in, args);
+  // The words as typed, for the review list.
+  std::optional<WorkingText> typed;
+  if (!review_path.empty()) typed = text;
   bases::TitleList title_list;
-  bases::slova_init(base_dir, title_list);
+  bases::slova_init(*db, title_list);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
@@ -78,7 +119,7 @@ int convert(const Args& raw) {
   settings.guess_unknown = !args.has("--no-guess");
   settings.stress_marks = !args.has("--no-stress-marks");
   PassContext ctx;
-  ctx.base_dir = base_dir;
+  ctx.database = db;
   ctx.settings = &settings;
   ProgressLine progress;
   ctx.progress = [&](int pos) { progress.position(pos, text.length()); };
@@ -93,10 +134,23 @@ int convert(const Args& raw) {
     throw;
   }
   progress.finish();
-  save_rtf(out, text);
-  if (const std::size_t skipped = bases::skipped_line_count(base_dir); skipped > 0)
+  if (page)
+    write_page(text, out, *page, args, std::filesystem::path(in).filename().string());
+  else if (word)
+    save_docx(out, text);
+  else
+    save_rtf(out, text);
+  std::size_t to_check = 0, words = 0;
+  if (typed) {
+    const auto scores = review::score_words(text);
+    const auto flagged = review::flagged(scores, review::shipped_model(), review_share);
+    write_file_atomically(review_path, review::review_list(text, flagged, review::typed_words(*typed, text, flagged)));
+    to_check = flagged.size();
+    words = scores.size();
+  }
+  if (const std::size_t skipped = bases::skipped_line_count(*db); skipped > 0)
     std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
-              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << base_dir
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir()
               << " lists them\n";
 
   std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"
@@ -108,6 +162,7 @@ int convert(const Args& raw) {
             << "words listed in prom2.txt: " << stats.iat.listed << "\n"
             << "words changed by context: " << stats.context.changed << "\n"
             << "words guessed: " << stats.guess.guessed << "\n";
+  if (typed) std::cout << "words to check: " << to_check << " of " << words << " (in " << review_path << ")\n";
   // What reading the text made of stress marks and invisible characters, when
   // it had any.
   const auto& read = text.read_counts();
@@ -125,18 +180,32 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--input=HOW]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
-    "      (RTF or plain text) and save the result as RTF; the unplaced words go to\n"
-    "      prom.txt and prom2.txt in the database directory. IN is never changed.",
+    "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result by\n"
+    "      OUT's extension: in Unicode Church Slavonic as .txt, .html, .odt or .tex (as\n"
+    "      export writes them), as a Word document with the RTF's characters and faces\n"
+    "      as .docx, else as RTF; the unplaced words go to prom.txt and prom2.txt in the\n"
+    "      database directory. IN is never changed.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
                 "      --no-guess      leave the words no base knows unguessed (no accent, no\n"
                 "                      letters by analogy with the corpus)\n"
                 "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
-                "                      dropped, not taken as the place of the accent\n") +
-        kInputHelp,
+                "                      dropped, not taken as the place of the accent\n"
+                "      --review REVIEW.tsv  also write the words to check (UTF-8): after a header\n"
+                "                      line, one line per word the conversion is unsure of, in\n"
+                "                      text order: position, length (the word's place in OUT as\n"
+                "                      dump counts it), the word as typed, the reason (unplaced:\n"
+                "                      no accent line; iat: no iat line for its e; guessed; context:\n"
+                "                      the neighbours chose its form by a thin margin; homograph:\n"
+                "                      several forms, no neighbour spoke; titla; mark or rule: a\n"
+                "                      typed stress mark placed its accent; base), and the score,\n"
+                "                      0 (surely wrong) to 1, TAB-separated\n"
+                "      --review-share P  flag that share of the words (0 to 1, or 5%), the least\n"
+                "                      sure first, instead of those under the shipped threshold\n") +
+        kInputHelp + kPageHelp,
     convert}};
 
 }  // namespace

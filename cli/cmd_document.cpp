@@ -5,19 +5,10 @@
 
 #include "command.h"
 #include "rubrikon/document.h"
+#include "rubrikon/office_document.h"
 
 namespace rubrikon::cli {
 namespace {
-
-bool ends_with_ci(const std::string& s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != suffix[i]) return false;
-  }
-  return true;
-}
 
 int dump(const Args& raw) {
   const auto args = parse_args(raw, {}, {kInputOption});
@@ -44,13 +35,14 @@ int copy(const Args& raw) {
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
   const WorkingText text = load_input(in, args);
-  if (ends_with_ci(out, ".rtf")) {
+  if (has_extension(out, ".rtf") || has_extension(out, ".docx")) {
     if (args.has("--cp1251")) throw UsageError{"--cp1251 applies to .txt output only"};
-    save_rtf(out, text);
-  } else if (ends_with_ci(out, ".txt")) {
+    if (has_extension(out, ".docx")) save_docx(out, text);
+    else save_rtf(out, text);
+  } else if (has_extension(out, ".txt")) {
     save_plain_text(out, text, args.has("--cp1251") ? TextEncoding::Cp1251 : TextEncoding::Utf8);
   } else {
-    throw UsageError{"OUT must end in .rtf or .txt: " + out};
+    throw UsageError{"OUT must end in .rtf, .docx or .txt: " + out};
   }
   return 0;
 }
@@ -63,7 +55,9 @@ const Registration dump_cmd{{
 
 const Registration copy_cmd{{
     "copy", "copy IN OUT [--cp1251] [--input=HOW]",
-    "Load a document (RTF or plain text) and save it; OUT's extension picks the format.",
+    "Load a document (RTF, Word .docx, OpenDocument .odt or plain text) and save it;\n"
+    "      OUT's extension picks the format: .rtf, .docx (the same characters and faces\n"
+    "      as the RTF) or .txt.",
     std::string("      --cp1251        write a .txt in code page 1251 instead of UTF-8\n") + kInputHelp, copy}};
 
 }  // namespace

@@ -51,11 +51,13 @@ int grab(const Args& raw) {
   out += "--\n";
   for (const auto& line : records.iat) out += cp1251::to_utf8(line) + '\n';
   std::cout << out << std::flush;
+  // The lines are added only once they were printed whole.
+  check_standard_output();
 
   if (!args.has("--add")) return 0;
-  const std::string dir = base_dir_option(args);
-  const std::string accent_base = bases::base_path(dir, bases::kAccentBase);
-  const std::string iat_base = bases::base_path(dir, bases::kIatBase);
+  const std::shared_ptr<Database> db = open_database(args);
+  const std::string accent_base = db->path(bases::kAccentBase);
+  const std::string iat_base = db->path(bases::kIatBase);
   // Both bases are checked before either is touched, so that a wrong
   // directory, or one that lacks a base, is not left half updated.
   for (const std::string& base : {accent_base, iat_base})
@@ -63,15 +65,18 @@ int grab(const Args& raw) {
 
   // One hold of the lock for the adding and the sort after it: no other
   // writer comes between, and both bases get their lines or neither does.
-  const bases::WriteLock lock(dir, "grab --add");
+  const bases::WriteLock lock(*db, "grab --add");
   const auto accent_lines = grabber::records_to_add(as_window_list(records.accent));
   const auto iat_lines = grabber::records_to_add(as_window_list(records.iat));
-  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}});
+  // The duplicate removal belongs to the adding: should it fail, both bases
+  // are put back as they were, so that a retry does not add the lines twice.
+  const Settings settings;  // internal_cache is on, as at program start
+  std::string report;
+  bases::append_all({{accent_base, accent_lines}, {iat_base, iat_lines}},
+                    [&] { report = maintenance::sort_grabbed_bases(*db, settings); });
   std::cerr << accent_lines.size() << " lines added to " << accent_base << "\n"
             << iat_lines.size() << " lines added to " << iat_base << "\n";
-
-  const Settings settings;  // internal_cache is on, as at program start
-  print_report(maintenance::sort_grabbed_bases(dir, settings));
+  print_report(report);
   return 0;
 }
 

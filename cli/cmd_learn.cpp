@@ -73,8 +73,7 @@ int learn(const Args& raw) {
     if (!found) throw UsageError{std::string(kOtherUsage) + " " + value + ": not one of the DOCUMENTs"};
   }
   // Absolute, so that every error names the full path of its file.
-  std::string base_dir = std::filesystem::absolute(base_dir_option(args)).lexically_normal().string();
-  if (base_dir.empty() || base_dir.back() != '/') base_dir += '/';
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
@@ -96,7 +95,7 @@ int learn(const Args& raw) {
       else
         learner.read(document, control);
     }
-    learnt = learner.learn(base_dir, control);
+    learnt = learner.learn(*db, control);
   }
 
   const auto& s = learnt.summary;
@@ -111,8 +110,8 @@ int learn(const Args& raw) {
   for (std::size_t b = 0; b < learnt.bases.size(); ++b)
     std::cout << learning::kLearntBases[b] << ": " << learnt.bases[b].size() << " lines\n";
   if (args.has("--dry-run")) return 0;
-  learning::write_learnt(learnt, base_dir);
-  std::cerr << learnt.line_count() << " lines added to the bases in " << base_dir << "\n";
+  learning::write_learnt(learnt, *db);
+  std::cerr << learnt.line_count() << " lines added to the bases in " << db->dir() << "\n";
   return 0;
 }
 

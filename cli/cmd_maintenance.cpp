@@ -40,7 +40,7 @@ int sort(const Args& raw) {
   if (!args.positional.empty()) throw UsageError{"unexpected argument " + args.positional[0]};
   Settings settings;
   apply_cache_option(args, settings);
-  print_message(maintenance::sort_bases(base_dir_option(args), settings));
+  print_message(maintenance::sort_bases(*open_database(args), settings));
   return 0;
 }
 
@@ -56,7 +56,7 @@ int link(const Args& raw) {
   if (link_dir.back() != '/') link_dir += '/';
   Settings settings;
   apply_cache_option(args, settings);
-  print_message(maintenance::link_bases(link_dir, base_dir_option(args), settings));
+  print_message(maintenance::link_bases(link_dir, *open_database(args), settings));
   return 0;
 }
 
@@ -65,7 +65,7 @@ int korni(const Args& raw) {
   if (args.positional.size() != 1) throw UsageError{"expected one DOCUMENT"};
   const WorkingText text = load_input(args.positional[0], args);
   PassContext ctx;
-  ctx.base_dir = base_dir_option(args);
+  ctx.database = open_database(args);
   maintenance::korni(text, ctx, [](std::string_view, const maintenance::Sostav& sostav) {
     print_message(cp1251::to_utf8(maintenance::format_sostav(sostav)));
   });

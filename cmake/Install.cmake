@@ -32,6 +32,18 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/base/ DESTINATION ${CMAKE_INSTALL_DAT
 set(docdir ${CMAKE_INSTALL_DATADIR}/doc/rubrikon)
 install(FILES ${pkg}/copyright DESTINATION ${docdir})
 
+# The Church Slavonic font, unchanged, with its licence: where fontconfig
+# finds it for every program, and where the desktop program looks beside its
+# bin/ (share/fonts/truetype/rubrikon). The build tree has it in the same
+# place under the build folder, so the program finds it there uninstalled.
+set(RUBRIKON_FONT_FILES ${CMAKE_SOURCE_DIR}/data/fonts/Ponomar.ttf)
+install(FILES ${RUBRIKON_FONT_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/fonts/truetype/rubrikon
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+install(FILES ${CMAKE_SOURCE_DIR}/data/fonts/Ponomar-OFL.txt DESTINATION ${docdir}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(COPY ${RUBRIKON_FONT_FILES} ${CMAKE_SOURCE_DIR}/data/fonts/Ponomar-OFL.txt
+     DESTINATION ${CMAKE_BINARY_DIR}/share/fonts/truetype/rubrikon)
+
 if(NOT RUBRIKON_INSTALL_FILES)
   return()
 endif()

@@ -15,7 +15,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Rubrikon turns a document in modern Russia
 orthography for typesetting with the Irmologion fonts: breathings, accents,
 titlos, the old letters and numerals, placed from a database of words that
 grows with every answer. It reads and writes RTF and plain text and exports
-Unicode Church Slavonic text and HTML.
+Unicode Church Slavonic text, HTML, ODF text documents and XeLaTeX, set in the
+Church Slavonic font Ponomar (SIL Open Font License), which it ships.
 .
 This package holds the desktop program, the command-line tool rubrikon-cli
 and the shipped database, which each user's own copy starts from.")

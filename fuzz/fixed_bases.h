@@ -51,7 +51,7 @@ inline const bases::TitleList& fixed_bases() {
     dir.write(bases::kIatBase, base_data({"блажен 5", "блажэн 0", "вера 2", "вэра 0", "совет 4", "совэт 0",
                                            "хлеб 4", "хлэб 4", "нее 2", "нэе 3", "нээ 0", "ее 9"}));
     bases::TitleList l;
-    bases::slova_init(dir.base_dir(), l);
+    bases::slova_init(*dir.database(), l);
     // The lines with an empty replacement or a face position outside it are
     // passed over.
     if (l.entries.size() != 7 || l.main_count != 5) fail("the fixed title bases did not load");

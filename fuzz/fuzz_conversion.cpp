@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   settings.omikron_placing = (bytes[0] & 1) != 0;
   PassContext ctx;
   ctx.settings = &settings;
-  ctx.base_dir = dir.base_dir();
+  ctx.database = dir.database();
   try {
     convert_automatic(text, ctx, list);
   } catch (const Error& e) {

@@ -51,7 +51,7 @@ void compare(const ref::Outcome<T>& got, const ref::Outcome<T>& want, std::strin
 
 void look_up(Base base, std::uint8_t letter, const std::string& path, std::string_view data,
              std::string_view word) {
-  const std::string& dir = fuzz::ScratchDir::get().base_dir();
+  const Database& dir = *fuzz::ScratchDir::get().database();
   switch (base) {
     case Base::Accent: {
       auto got = ref::outcome_of<ref::AccentAnswer>([&] {

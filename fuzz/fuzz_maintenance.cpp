@@ -112,7 +112,7 @@ void link(Variant variant, std::string_view data, std::string_view source) {
   // has lines to add; the cached one reads the base first.
   const auto base_error = ref::file_error(data), source_error = ref::file_error(source);
   const bool base_read = variant == Variant::Cached || (!source_error && !ref::lines_of(source).empty());
-  const auto run = [&] { maintenance::link_base(dir.file("src/"), dir.base_dir(), "udbasen.txt", variant); };
+  const auto run = [&] { maintenance::link_base(dir.file("src/"), *dir.database(), "udbasen.txt", variant); };
   if (base_error && base_read && (variant == Variant::Cached || !source_error)) {
     check_refused(run, *base_error, dir.file("udbasen.txt"), data, "linking");
     return;
@@ -132,7 +132,7 @@ void link(Variant variant, std::string_view data, std::string_view source) {
 
   std::size_t got_added = 0;
   try {
-    got_added = maintenance::link_base(dir.file("src/"), dir.base_dir(), "udbasen.txt", variant);
+    got_added = maintenance::link_base(dir.file("src/"), *dir.database(), "udbasen.txt", variant);
   } catch (const Error& e) {
     fuzz::fail(std::string("linking failed: ") + e.what());
   }

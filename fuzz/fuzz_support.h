@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rubrikon/bases/base_index.h"
+#include "rubrikon/database.h"
 
 namespace rubrikon::fuzz {
 
@@ -51,6 +53,8 @@ class ScratchDir {
     return dir;
   }
   const std::string& base_dir() const { return base_dir_; }  // ends in '/'
+  // The folder opened as a database, for as long as the process lives.
+  const std::shared_ptr<Database>& database() const { return database_; }
   std::string file(std::string_view name) const { return base_dir_ + std::string(name); }
 
   // Writes the bytes as a hand edit would (not through the system's writers)
@@ -86,12 +90,14 @@ class ScratchDir {
     if (!::mkdtemp(tmpl.data())) fail("mkdtemp failed");
     dir_ = tmpl;
     base_dir_ = tmpl + "/";
+    database_ = Database::open(base_dir_);
   }
   ~ScratchDir() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
   std::string dir_, base_dir_;
+  std::shared_ptr<Database> database_;
 };
 
 // The parts of an input separated by NUL bytes: the seeds stay readable text,

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   ref::TitleAnswer want_after;
   const auto want = expected(parts[0], parts[1], want_after);
   const auto got = ref::outcome_of<ref::TitleAnswer>([&] {
-    bases::slova_init(scratch.base_dir(), list);
+    bases::slova_init(*scratch.database(), list);
     return ref::TitleAnswer{list.entries, list.main_count};
   });
   fuzz::check(got == want, "slova_init: got " + describe(got) + ", a literal parse gives " + describe(want));

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Settings settings;
   PassContext ctx;
   ctx.settings = &settings;
-  ctx.base_dir = fuzz::ScratchDir::get().base_dir();
+  ctx.database = fuzz::ScratchDir::get().database();
   int last_report = 0;
   ctx.progress = [&](int position) {
     fuzz::check(position >= last_report, "progress went back from " + std::to_string(last_report) + " to " +

@@ -107,7 +107,7 @@ void korni(std::string_view roots, std::string_view suffixes, std::string_view w
   // The roots are read first.
   const auto roots_error = ref::file_error(roots), suffixes_error = ref::file_error(suffixes);
   try {
-    t = maintenance::load_korni_tables(dir.base_dir());
+    t = maintenance::load_korni_tables(*dir.database());
     fuzz::check(!roots_error && !suffixes_error, "the tables loaded although a file is refused");
   } catch (const Error& e) {
     fuzz::check(roots_error || suffixes_error, std::string("loading the tables failed: ") + e.what());

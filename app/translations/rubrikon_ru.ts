@@ -4,6 +4,10 @@
 <context>
     <name>rubrikon</name>
     <message>
+        <source>Rubric</source>
+        <translation>Киноварь</translation>
+    </message>
+    <message>
         <source>Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added</source>
         <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
     </message>
@@ -500,8 +504,8 @@
         <translation>Экспорт в Юникод…</translation>
     </message>
     <message>
-        <source>Export Unicode: the file name must end in .txt or .html</source>
-        <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt или .html</translation>
+        <source>Export Unicode: the file name must end in .txt, .html, .odt or .tex</source>
+        <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt, .html, .odt или .tex</translation>
     </message>
     <message>
         <source>Stress marks in the text</source>

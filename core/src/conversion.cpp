@@ -2,7 +2,11 @@
 
 #include <stdexcept>
 
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/context/context_stage.h"
+#include "rubrikon/database.h"
+#include "rubrikon/file_io.h"
 #include "rubrikon/passes/breathing.h"
 #include "rubrikon/passes/c_to_s.h"
 #include "rubrikon/passes/hard_sign.h"
@@ -90,11 +94,26 @@ void convert_automatic(WorkingText& text, const PassContext& ctx,
                        const bases::TitleList& title_list, ConversionStats* stats_out,
                        const StageHook& hook) {
   ConversionStats stats;
+  // The lists of unplaced words are written once every stage has run: a
+  // stage that fails leaves the lists of the last run as they were, never
+  // this run's first half of them.
+  UnplacedLists lists;
+  PassContext run = ctx;
+  if (!run.unplaced) run.unplaced = &lists;
   for (const StageInfo& s : automatic_stages()) {
-    if (ctx.should_stop()) break;
+    if (run.should_stop()) break;
     if (hook) hook(s, StageEvent::Begin);
-    run_automatic_stage(s.id, text, ctx, title_list, &stats);
+    run_automatic_stage(s.id, text, run, title_list, &stats);
     if (hook) hook(s, StageEvent::End);
+  }
+  if (run.unplaced == &lists && (lists.accents || lists.iat)) {
+    const bases::WriteLock lock(ctx.db(), "automatic stages");
+    if (lists.accents)
+      write_file_atomically(ctx.db().path(bases::kAccentUnplaced), *lists.accents,
+                            bases::kLockedTempPrefix);
+    if (lists.iat)
+      write_file_atomically(ctx.db().path(bases::kIatUnplaced), *lists.iat,
+                            bases::kLockedTempPrefix);
   }
   if (stats_out) *stats_out = stats;
 }

@@ -14,16 +14,11 @@
 
 namespace rubrikon {
 
-std::string read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Error(io_error_text(errno), path);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw Error(io_error_text(EISDIR), path);
-  }
+namespace {
+
+std::string read_open_file(int fd, const std::string& path, const struct stat& st) {
   std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -38,6 +33,39 @@ std::string read_file(const std::string& path) {
   }
   ::close(fd);
   return data;
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error(errno == EISDIR ? kIsDirectory : io_error_text(errno), path);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw Error(kIsDirectory, path);
+  }
+  return read_open_file(fd, path, st);
+}
+
+std::string read_regular_file(const std::string& path) {
+  // O_NONBLOCK: the open of a FIFO returns at once instead of waiting for a
+  // writer; the file is refused before anything is read from it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw Error(io_error_text(errno), path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    throw Error(io_error_text(e), path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Error(S_ISDIR(st.st_mode) ? io_error_text(EISDIR) : std::string(kNotRegularFile), path);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return read_open_file(fd, path, st);
 }
 
 namespace {
@@ -64,10 +92,44 @@ std::string rename_target(const std::string& path) {
   return target;
 }
 
+// Writes `data` to an open file that is not a regular one (a FIFO, a
+// device): there is nothing to rename over it, and the reader on its other
+// end takes the bytes as they come.
+void write_through(int fd, const std::string& path, std::string_view data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      throw Error(io_error_text(e), path);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) throw Error(io_error_text(errno), path);
+}
+
 }  // namespace
 
 void write_file_atomically(const std::string& path, std::string_view data, std::string_view temp_prefix) {
   const std::string target = rename_target(path);
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+    // Opened without O_CREAT: should the node go meanwhile, no regular file
+    // takes its place.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw Error(io_error_text(errno), path);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      throw Error(io_error_text(EAGAIN), path);
+    }
+    write_through(fd, path, data);
+    return;
+  }
   const std::string dir = folder_of(target);
   std::string tmp = dir + "/" + std::string(temp_prefix) + "XXXXXX";
   const int fd = ::mkstemp(tmp.data());

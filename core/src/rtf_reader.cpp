@@ -53,7 +53,20 @@ struct GroupState {
 struct Font {
   std::string name;  // UTF-8, as the table gives it
   int code_page = 0;  // 0: the document's page
+  int unread_charset = 0;  // a \fcharset of two-byte characters, which no page here reads
 };
+
+// The \fcharset values of the East Asian two-byte encodings, with their names.
+const char* two_byte_charset(int charset) {
+  switch (charset) {
+    case 128: return "Shift-JIS";
+    case 129: return "Hangul";
+    case 130: return "Johab";
+    case 134: return "GB2312";
+    case 136: return "Big5";
+    default: return nullptr;
+  }
+}
 
 // Everything of a group state that decides a character's format, packed so
 // that the common case (same format as the previous character) is two compares.
@@ -171,7 +184,12 @@ class Reader {
   void unicode(int param) {
     long value = param;
     if (value < 0) value += 65536;
-    if (value > 0 && value <= 0x10FFFF) {
+    // \u0 and a number no character has (below -32768, beyond U+10FFFF)
+    // stand for a character that cannot be read: U+FFFD shows where it was.
+    if (value <= 0 || value > 0x10FFFF) {
+      flush_surrogate();
+      put(U'\uFFFD');
+    } else {
       const auto ch = static_cast<char32_t>(value);
       if (is_high_surrogate(ch)) {
         flush_surrogate();
@@ -191,7 +209,13 @@ class Reader {
     font_number_ = number;
     font_name_.clear();
     font_page_ = 0;
+    font_charset_ = 0;
     font_depth_ = stack_.size();
+  }
+  void set_font_charset(int charset) {
+    if (!font_open_) return;
+    if (two_byte_charset(charset)) font_charset_ = charset;
+    else set_font_page(rtf::code_page_for_charset(charset));
   }
   void set_font_page(int page) {
     if (font_open_ && page != 0 && rtf::code_page(page)) font_page_ = page;
@@ -199,7 +223,7 @@ class Reader {
   void end_font() {
     if (!font_open_) return;
     font_open_ = false;
-    fonts_[font_number_] = Font{trim(std::move(font_name_)), font_page_};
+    fonts_[font_number_] = Font{trim(std::move(font_name_)), font_page_, font_page_ ? 0 : font_charset_};
     ++tables_version_;
   }
 
@@ -387,6 +411,11 @@ class Reader {
     const rtf::CodePage* page = current_page();
     const bool from_document =
         destination() == Destination::FontTable ? !(font_open_ && font_page_) : page_from_document_;
+    // A two-byte encoding read byte by byte would give other letters.
+    if (destination() == Destination::Text && page_charset_ != 0)
+      throw error_at(pos_, std::string("the text is in ") + two_byte_charset(page_charset_) + " (\\fcharset" +
+                               std::to_string(page_charset_) + "), which this program cannot read, at " +
+                               where(pos_) + "; save it as Unicode RTF or in code page 1251");
     if (from_document && unknown_page_ != 0)
       throw error_at(pos_, "the document is in code page " + std::to_string(unknown_page_) + " (\\ansicpg" +
                                std::to_string(unknown_page_) + "), which this program cannot read, at " +
@@ -402,6 +431,7 @@ class Reader {
       const Font* f = find_font(font);
       page_ = rtf::code_page(f && f->code_page ? f->code_page : document_page_);
       page_from_document_ = !(f && f->code_page);
+      page_charset_ = f ? f->unread_charset : 0;
       page_font_ = font;
       page_version_ = tables_version_;
     }
@@ -491,7 +521,8 @@ class Reader {
   unsigned tables_version_ = 0;
 
   bool font_open_ = false;
-  int font_number_ = 0, font_page_ = 0;
+  int font_number_ = 0, font_page_ = 0, font_charset_ = 0;
+  int page_charset_ = 0;  // the current font's unread_charset
   std::size_t font_depth_ = 0;
   std::string font_name_;
 
@@ -550,7 +581,7 @@ std::unordered_map<std::string_view, Handler> build_keywords() {
       {"colortbl", [](Reader& r, int, bool) { r.begin_color_table(); }},
       {"fcharset",
        [](Reader& r, int p, bool) {
-         if (r.destination() == Destination::FontTable) r.set_font_page(rtf::code_page_for_charset(p));
+         if (r.destination() == Destination::FontTable) r.set_font_charset(p);
        }},
       {"cpg",
        [](Reader& r, int p, bool) {

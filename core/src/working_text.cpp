@@ -87,6 +87,8 @@ bool WorkingText::has_stress_marks() const {
 
 void WorkingText::clear() {
   read_counts_ = {};
+  notes_.clear();
+  longest_note_ = 0;
   buf_.clear();
   gap_begin_ = gap_end_ = 0;
   sel_start_ = sel_len_ = 0;
@@ -180,9 +182,53 @@ void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view
   for (std::size_t k = 0; k < bytes.size(); ++k)
     buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k])),
                               k < 64 && (marks >> k & 1) ? 1u : 0u, format};
+  if (!notes_.empty()) shift_notes(index0, count, bytes.size());
   const int n = length();
   if (sel_start_ > n) sel_start_ = n;
   if (sel_start_ + sel_len_ > n) sel_len_ = n - sel_start_;
+}
+
+void WorkingText::add_note(const review::Note& note) {
+  // The stages walk forward: a note almost always goes at the end.
+  auto at = notes_.end();
+  if (!notes_.empty() && notes_.back().start > note.start)
+    at = std::upper_bound(notes_.begin(), notes_.end(), note.start,
+                          [](int s, const review::Note& n) { return s < n.start; });
+  notes_.insert(at, note);
+  longest_note_ = std::max(longest_note_, note.length);
+}
+
+void WorkingText::drop_notes(StageId stage) {
+  std::erase_if(notes_, [stage](const review::Note& n) { return n.stage == stage; });
+}
+
+void WorkingText::shift_notes(std::size_t index0, std::size_t count, std::size_t added) {
+  if (count == added) return;  // one for one: every note keeps its place
+  const int delta = static_cast<int>(added) - static_cast<int>(count);
+  const int first = static_cast<int>(index0) + 1, last = first + static_cast<int>(count);  // [first, last) replaced
+  // The notes from the first that may reach the edit on: those starting
+  // within the longest note's length before it.
+  std::size_t k = static_cast<std::size_t>(
+      std::lower_bound(notes_.begin(), notes_.end(), first - longest_note_,
+                       [](const review::Note& n, int s) { return n.start < s; }) -
+      notes_.begin());
+  bool gone = false;
+  for (; k < notes_.size(); ++k) {
+    review::Note& n = notes_[k];
+    const int end = n.start + n.length;
+    if (n.start >= last) {
+      n.start += delta;  // after the edit (text inserted just before a word moves it)
+    } else if (end <= first) {
+      // before the edit (text inserted just after a word leaves it)
+    } else if (n.start <= first && end >= last) {
+      n.length += delta;  // inside the word
+      gone |= n.length <= 0;
+    } else {
+      n.length = 0;  // across the word's edge
+      gone = true;
+    }
+  }
+  if (gone) std::erase_if(notes_, [](const review::Note& n) { return n.length <= 0; });
 }
 
 }  // namespace rubrikon

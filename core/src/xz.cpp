@@ -28,7 +28,8 @@ bool looks_like_xz(std::string_view data) {
   return data.substr(0, 6) == std::string_view("\xFD" "7zXZ\0", 6);
 }
 
-std::string xz_decompress(std::string_view data, const std::string& name, std::size_t limit) {
+std::string xz_decompress(std::string_view data, const std::string& name, std::size_t limit,
+                          const std::function<void(std::string_view unpacked, std::size_t from)>& check) {
   lzma_stream s = LZMA_STREAM_INIT;
   // LZMA_CONCATENATED: a file may hold several streams one after another,
   // as `xz` writes when files are joined with cat.
@@ -52,7 +53,9 @@ std::string xz_decompress(std::string_view data, const std::string& name, std::s
     s.next_out = reinterpret_cast<std::uint8_t*>(out.data() + used);
     s.avail_out = out.size() - used;
     r = lzma_code(&s, s.avail_in == 0 ? LZMA_FINISH : LZMA_RUN);
+    const std::size_t before = used;
     used = out.size() - s.avail_out;
+    if (check && used > before) check(std::string_view(out.data(), used), before);
     if (r == LZMA_STREAM_END) break;
     if (r != LZMA_OK) throw Error("Cannot read compressed file: " + lzma_text(r), name);
   }

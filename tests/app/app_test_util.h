@@ -235,7 +235,7 @@ class ProgramFixture {
   BaseDir& dir() { return *dir_; }
   ScriptedDialogs& dialogs() { return *dialogs_; }
   Program& program() { return *program_; }
-  TForm1& form() { return program_->main_window(); }
+  MainWindow& form() { return program_->main_window(); }
   template <class W>
   W* child(const char* name) {
     return find_child<W>(form(), name);

@@ -4,6 +4,8 @@
 // and a worker's failure, which stops the run but not the program.
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,6 +22,7 @@
 #include "main_window.h"
 #include "manual_panel.h"
 #include "program.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "settings_panel.h"
 
@@ -104,21 +107,21 @@ class ChainTest : public QObject, protected ProgramFixture {
   void full_run_answered_by_clicks_and_keys_then_saved() {
     dir().write("udbasen.txt", {"мама 2 Acute"});
     open("мама белее\nрука.");
-    click("Button12");
-    QVERIFY(!child<QPushButton>("Button12")->isEnabled());
+    click("start");
+    QVERIFY(!child<QPushButton>("start")->isEnabled());
 
     // Manual accents: белее, then рука.
     wait_word("белее");
     QCOMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
-    QVERIFY(child<QLabel>("Label4")->isVisible());
-    QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Set accent position"));
-    QVERIFY(child<QPushButton>("Button34")->isEnabled());
+    QVERIFY(child<QLabel>("prompt")->isVisible());
+    QCOMPARE(child<QLabel>("prompt")->text(), QStringLiteral("Set accent position"));
+    QVERIFY(child<QPushButton>("miss_step")->isEnabled());
     QVERIFY(form().editor().isReadOnly());
     // The editor marks the word the stage asks about: its first letter.
     QTRY_COMPARE(form().editor().textCursor().selectedText(), QString::fromUtf8("б"));
     QCOMPARE(form().editor().textCursor().selectionStart(), 5);
     key(Qt::Key_G);
-    QVERIFY(child<QRadioButton>("RadioButton2")->isChecked());
+    QVERIFY(child<QRadioButton>("grave")->isChecked());
     click_position(2);
     wait_word("рука");
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Grave"));
@@ -129,21 +132,21 @@ class ChainTest : public QObject, protected ProgramFixture {
     // Manual iat: белее has two iats.
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
     wait_word("белее");
-    QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Set iat position"));
-    QVERIFY(!child<QRadioButton>("RadioButton1")->isEnabled());
+    QCOMPARE(child<QLabel>("prompt")->text(), QStringLiteral("Set iat position"));
+    QVERIFY(!child<QRadioButton>("acute")->isEnabled());
     click_position(2);
     QTRY_COMPARE(editor_char(7), QChar(u'э'));
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Grave"));
     click_position(4);
     QTRY_COMPARE(editor_char(9), QChar(u'э'));
-    QTest::mouseClick(child<QRadioButton>("RadioButton4"), Qt::LeftButton, {}, QPoint(4, 8));
+    QTest::mouseClick(child<QRadioButton>("none"), Qt::LeftButton, {}, QPoint(4, 8));
 
     QTRY_VERIFY(idle());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
     QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
-    QVERIFY(child<QPushButton>("Button12")->isEnabled());
-    QVERIFY(!child<QLabel>("Label4")->isVisible());
-    QTRY_VERIFY(child<QRadioButton>("RadioButton1")->isEnabled());
+    QVERIFY(child<QPushButton>("start")->isEnabled());
+    QVERIFY(!child<QLabel>("prompt")->isVisible());
+    QTRY_VERIFY(child<QRadioButton>("acute")->isEnabled());
     QVERIFY(!form().editor().isReadOnly());
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("мама бэлэе\nрука."));
 
@@ -157,7 +160,7 @@ class ChainTest : public QObject, protected ProgramFixture {
 
     QVERIFY(!form().text_saved());
     dialogs().save_answers.push_back(dir().file("out.rtf"));
-    click("Button2");
+    click("save");
     QVERIFY(form().text_saved());
     const WorkingText saved = load_document(dir().file("out.rtf").toStdString());
     QCOMPARE(QString::fromStdString(cp1251::to_utf8(saved.text())),
@@ -173,9 +176,9 @@ class ChainTest : public QObject, protected ProgramFixture {
     // Every word known: the manual stages have nothing to ask.
     dir().write("udbasen.txt", {"мама 2 Acute", "рука 2 Acute"});
     open("мама рука.");
-    QSignalSpy total(child<QProgressBar>("ProgressBar2"), &QProgressBar::valueChanged);
+    QSignalSpy total(child<QProgressBar>("total"), &QProgressBar::valueChanged);
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button12");
+    click("start");
     QTRY_VERIFY(idle());
 
     QList<int> totals;
@@ -192,7 +195,7 @@ class ChainTest : public QObject, protected ProgramFixture {
                                   "Processing special symbols", "Placing accents automatic",
                                   "Placing iat automatic", "Choosing forms by context",
                                   "Placing accents manual", "Placing iat manual", "Waiting Instructions"}));
-    QCOMPARE(child<QProgressBar>("ProgressBar1")->value(), child<QProgressBar>("ProgressBar1")->minimum());
+    QCOMPARE(child<QProgressBar>("current")->value(), child<QProgressBar>("current")->minimum());
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion Acute"));
   }
@@ -206,7 +209,7 @@ class ChainTest : public QObject, protected ProgramFixture {
       else
         dir().write("udbasen.txt", {"мама 2 Acute", "рука 2 Acute"});
       open("мама рука.");
-      click("Button12");
+      click("start");
       QTRY_VERIFY(idle());
       const QString summary = form().status_text(3);
       QVERIFY2(summary.startsWith("Done: "), qPrintable(summary));
@@ -224,7 +227,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     for (const bool on : {true, false}) {
       open("мама.");
       program().settings().context_stage = on;
-      click("Button12");
+      click("start");
       QTRY_VERIFY(idle());
       QCOMPARE(editor_face(2), on ? QStringLiteral("Irmologion Grave") : QStringLiteral("Irmologion Acute"));
       QCOMPARE(form().status_text(2), on ? QStringLiteral("Context: 1 words changed")
@@ -232,12 +235,45 @@ class ChainTest : public QObject, protected ProgramFixture {
     }
   }
 
+  // With the shipped database the words of the invocation keep the
+  // breathings the passes give their first vowels, ѻ in Ѻ҆тца̀ among them,
+  // with the context stage on and off.
+  void shipped_database_keeps_every_breathing() {
+    const QDir shipped(QStringLiteral(RUBRIKON_SOURCE_DIR "/data/base"));
+    if (!shipped.exists(QStringLiteral("ctxbasen.txt"))) QSKIP("data/base is missing");
+    for (const QString& name : shipped.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+      QFile::remove(dir().file(name));
+      QVERIFY(QFile::copy(shipped.filePath(name), dir().file(name)));
+    }
+    for (const bool on : {true, false}) {
+      open("\xD0\x92\xD0\xBE \xD0\xB8\xD0\xBC\xD1\x8F \xD0\x9E\xD1\x82\xD1\x86\xD0\xB0 \xD0\xB8 "
+           "\xD0\xA1\xD1\x8B\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xA1\xD0\xB2\xD1\x8F\xD1\x82\xD0\xB0\xD0\xB3"
+           "\xD0\xBE \xD0\x94\xD1\x83\xD1\x85\xD0\xB0");  // Во имя Отца и Сына и Святаго Духа
+      program().settings().context_stage = on;
+      click("start");
+      QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
+      const WorkingText& t = form().working_text();
+      int vowels = 0;
+      for (int p = 1; p <= t.length(); ++p) {
+        const bool first = p == 1 || t.at(p - 1) == ' ';
+        const std::string letter = cp1251::to_utf8(std::string(1, static_cast<char>(cp1251::lower(t.at(p)))));
+        if (!first || QString::fromUtf8("аеиоуыэюяoweuzi").indexOf(QString::fromStdString(letter)) < 0) continue;
+        ++vowels;
+        QVERIFY2(t.face_at(p).find("Br") != std::string::npos,
+                 qPrintable(QStringLiteral("%1 at %2 in %3").arg(QString::fromStdString(t.face_at(p))).arg(p)
+                                .arg(QString::fromStdString(cp1251::to_utf8(t.text())))));
+      }
+      QCOMPARE(vowels, 4);  // и҆́мѧ, Ѻ҆тца̀ (or Ѻ҆ц҃а̀), и҆ twice
+      QVERIFY2(t.text().find('O') != std::string::npos, "Отца begins with an omikron");
+    }
+  }
+
   void start_refuses_an_empty_text() {
     open("");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button12");
+    click("start");
     QVERIFY(idle());
-    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    QVERIFY(child<QPushButton>("start")->isEnabled());
     QCOMPARE(status.size(), 0);
   }
 
@@ -247,11 +283,11 @@ class ChainTest : public QObject, protected ProgramFixture {
     // by the answer given at the first.
     program().settings().ask_each_word_once = false;
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button12");
+    click("start");
     wait_word("рука");
     click_position(2);  // Acute, as first_init selected it
     wait_word("мама");
-    click("Button31");
+    click("place_with_new_base");
 
     // The answer reached the base, the automatic stage accented every рука,
     // and the manual accent stage asks only мама; no manual iat stage ran.
@@ -274,7 +310,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(editor_face(12), QStringLiteral("Irmologion Acute"));
     QCOMPARE(editor_face(7), QStringLiteral("Irmologion"));
 
-    click("Button34");  // "Miss this step": on to the manual iat stage, then the end
+    click("miss_step");  // "Miss this step": on to the manual iat stage, then the end
     QTRY_VERIFY(idle());
     QCOMPARE(panel1_texts(status),
              before_restart + QStringList({"Placing accents automatic", "Choosing forms by context",
@@ -288,14 +324,14 @@ class ChainTest : public QObject, protected ProgramFixture {
     open("белее вера белее.");
     program().settings().ask_each_word_once = false;
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button12");
+    click("start");
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
     wait_word("белее");
     click_position(2);
     QTRY_COMPARE(editor_char(2), QChar(u'э'));
     key(Qt::Key_V);  // no further iat: the next word
     wait_word("вера");
-    click("Button31");
+    click("place_with_new_base");
 
     // The run ended once, the automatic iat stage converted the second белее,
     // and the manual iat stage asks only вера.
@@ -315,18 +351,18 @@ class ChainTest : public QObject, protected ProgramFixture {
   void panel_buttons_need_a_manual_stage_at_work() {
     open("мама.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button31");  // idle
+    click("place_with_new_base");  // idle
     // The flags show the manual accent stage as current (as they do while the
     // automatic iat stage runs), but no manual worker is at work.
     form().chain().flags().pend_accents_manual = true;
     form().chain().flags().pend_iat_manual = true;
-    click("Button31");
-    click("Button30");  // "Next>>" would clear the box with nobody to put it back
+    click("place_with_new_base");
+    click("next");  // "Next>>" would clear the box with nobody to put it back
     QTest::qWait(50);
     QCOMPARE(status.size(), 0);
     QVERIFY(!form().channel().state().manual_abort);
     QVERIFY(!form().channel().state().next_pressed);
-    QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+    QVERIFY(child<QCheckBox>("add_to_base")->isChecked());
     QVERIFY(form().chain().flags().pend_accents_manual);
   }
 
@@ -338,7 +374,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     form().editor().setPlainText(text);
     QSignalSpy progress(&form().chain(), &StageChain::currentPosition);
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button12");
+    click("start");
     QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
     // Every pass reports at every word or position (tens of thousands in all);
     // the bar hears of it a couple of hundred times per stage at most.
@@ -351,14 +387,14 @@ class ChainTest : public QObject, protected ProgramFixture {
     dir().write("udbasen.txt", {"мама 2 Acute"});
     open("мама вода.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button35");
+    click("place_accents_and_iat");
     wait_word("вода");
     // Refused while the chain runs, and shown so.
-    QVERIFY(!child<QPushButton>("Button12")->isEnabled());
+    QVERIFY(!child<QPushButton>("start")->isEnabled());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
-    QCOMPARE(child<QProgressBar>("ProgressBar2")->maximum(), 100);
-    click("Button12");  // refused while the chain runs
-    click("Button35");  // likewise
+    QCOMPARE(child<QProgressBar>("total")->maximum(), 100);
+    click("start");  // refused while the chain runs
+    click("place_accents_and_iat");  // likewise
     QCOMPARE(status.size(), 5);
     click_position(2);
     QTRY_VERIFY(idle());
@@ -385,7 +421,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QFETCH(QString, word);
     QFETCH(QString, enabled);
     open((word + QStringLiteral(" \u043c\u0435\u043b.")).toUtf8().constData());
-    click("Button12");
+    click("start");
     wait_word(word.toUtf8().constData());
     QString got;
     for (int k = 1; k <= 15; ++k)
@@ -395,11 +431,11 @@ class ChainTest : public QObject, protected ProgramFixture {
     QVERIFY(!panel().position_button(15)->isEnabled());
     panel().position_click(static_cast<int>(enabled.indexOf('0')) + 1);  // refused
     QVERIFY(!form().channel().state().answer_ready);
-    click("Button34");  // miss the accents: the iat stage asks about мел
+    click("miss_step");  // miss the accents: the iat stage asks about мел
     wait_word("мел");
     QCOMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
     for (int k = 1; k <= 15; ++k) QVERIFY(panel().position_button(k)->isEnabled());
-    click("Button34");
+    click("miss_step");
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList());
   }
@@ -409,7 +445,7 @@ class ChainTest : public QObject, protected ProgramFixture {
   // and the base gets one line), at each place with it off.
   void ask_each_word_once_data() {
     QTest::addColumn<bool>("once");
-    QTest::addColumn<QStringList>("counters");     // WordCount at each question
+    QTest::addColumn<QStringList>("counters");     // the word counter at each question
     QTest::addColumn<QString>("face_7_after_one");  // Рука's accent after the first answer
     QTest::addColumn<QStringList>("base");
     QTest::newRow("nominal: on by default")
@@ -431,8 +467,8 @@ class ChainTest : public QObject, protected ProgramFixture {
     open(text);
     QCOMPARE(program().settings().ask_each_word_once.load(), true);
     program().settings().ask_each_word_once = once;
-    auto* counter = child<QLabel>("WordCount");
-    click("Button12");
+    auto* counter = child<QLabel>("word_count");
+    click("start");
     for (qsizetype i = 0; i < counters.size(); ++i) {
       // The stage marks the word last, once it is ready for the answer.
       QTRY_VERIFY(marks_->size() > i);
@@ -452,36 +488,36 @@ class ChainTest : public QObject, protected ProgramFixture {
   void miss_this_step_keeps_the_answers_so_far() {
     open("раз два три.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
-    click("Button12");
+    click("start");
     wait_word("раз");
     click_position(2);
     wait_word("два");
     key(Qt::Key_C);
     click_position(3);
     wait_word("три");
-    click("Button34");
+    click("miss_step");
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"раз 2 Acute", "два 3 Circumflex"}));
     QStringList texts;
     for (const auto& args : status) texts << args.at(1).toString();
     QVERIFY(texts.contains("Placing iat manual"));
-    QVERIFY(!child<QPushButton>("Button34")->isEnabled());
+    QVERIFY(!child<QPushButton>("miss_step")->isEnabled());
     QCOMPARE(buttons_word(), QString());
   }
 
   void next_skips_a_word_and_puts_the_box_back() {
     open("раз два.");
-    auto* box = child<QCheckBox>("CheckBox1");
+    auto* box = child<QCheckBox>("add_to_base");
     QSignalSpy toggles(box, &QCheckBox::toggled);
-    click("Button12");
+    click("start");
     wait_word("раз");
-    click("Button30");
+    click("next");
     wait_word("два");
     QTRY_VERIFY(box->isChecked());
     QList<bool> states;
     for (const auto& args : toggles) states << args.at(0).toBool();
     QCOMPARE(states, QList<bool>({false, true}));  // red while the answer was taken
-    QCOMPARE(child<QWidget>("Panel1")->palette().color(QPalette::Window), form().palette().color(QPalette::Window));
+    QCOMPARE(child<QWidget>("manual_panel")->palette().color(QPalette::Window), form().palette().color(QPalette::Window));
     key(Qt::Key_Space);  // Space does what "Next>>" does
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList());
@@ -495,11 +531,11 @@ class ChainTest : public QObject, protected ProgramFixture {
   void keys_outside_a_manual_stage_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("editor: a sentence with spaces") << "RichEdit1" << QString::fromUtf8("Слава Тебе");
-    QTest::newRow("editor: the accent-type letters") << "RichEdit1" << "gan xzcv";
-    QTest::newRow("editor: a sum") << "RichEdit1" << "1+2";
-    QTest::newRow("editor: Russian layout letters") << "RichEdit1" << QString::fromUtf8("ПМЧФ");
-    QTest::newRow("database box: letters") << "Edit1" << "gan";
+    QTest::newRow("editor: a sentence with spaces") << "editor" << QString::fromUtf8("Слава Тебе");
+    QTest::newRow("editor: the accent-type letters") << "editor" << "gan xzcv";
+    QTest::newRow("editor: a sum") << "editor" << "1+2";
+    QTest::newRow("editor: Russian layout letters") << "editor" << QString::fromUtf8("ПМЧФ");
+    QTest::newRow("database box: letters") << "database_dir" << "gan";
   }
   void keys_outside_a_manual_stage() {
     QFETCH(QString, control);
@@ -515,17 +551,17 @@ class ChainTest : public QObject, protected ProgramFixture {
                             ? qobject_cast<QLineEdit*>(target)->text()
                             : form().editor().toPlainText();
     QCOMPARE(got, typed);
-    QVERIFY(child<QRadioButton>("RadioButton1")->isChecked());
+    QVERIFY(child<QRadioButton>("acute")->isChecked());
     QVERIFY(!form().channel().state().answer_ready);
     QVERIFY(!form().channel().state().next_pressed);
-    QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+    QVERIFY(child<QCheckBox>("add_to_base")->isChecked());
   }
 
   // After a run the editor takes the focus and the typing again.
   void editor_takes_typing_after_a_run() {
     dir().write("udbasen.txt", {"мама 2 Acute"});
     open("мама.");
-    click("Button12");
+    click("start");
     QTRY_VERIFY(idle());
     QTest::mouseClick(form().editor().viewport(), Qt::LeftButton, {}, QPoint(200, 100));
     QTRY_VERIFY(form().editor().hasFocus());
@@ -537,13 +573,13 @@ class ChainTest : public QObject, protected ProgramFixture {
 
   void commands_refuse_during_a_run_data() {
     QTest::addColumn<QString>("button");
-    for (const char* b : {"Button1", "Button2", "Button8", "Button9", "Button37", "Button35", "Button12"})
+    for (const char* b : {"load", "save", "reroll", "exit", "help", "place_accents_and_iat", "start"})
       QTest::newRow(b) << QString::fromUtf8(b);
   }
   void commands_refuse_during_a_run() {
     QFETCH(QString, button);
     open("раз.");
-    click("Button12");
+    click("start");
     wait_word("раз");
     const QString text = form().editor().toPlainText();
     QSignalSpy status(&form().chain(), &StageChain::statusText);
@@ -561,9 +597,9 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(status.size(), 0);
     QCOMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
     // Settings stays available during a run.
-    click("Button39");
+    click("settings");
     QVERIFY(program().settings_panel().isVisible());
-    click("Button34");
+    click("miss_step");
     QTRY_VERIFY(idle());
   }
 
@@ -571,7 +607,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     dir().write("udbasen.txt", {"мама x Acute"});
     const QStringList list_before = dir().lines("prom.txt");
     open("мама рука.");
-    click("Button12");
+    click("start");
     QTRY_VERIFY(idle());
     QTRY_COMPARE(dialogs().errors.size(), 1);
     QVERIFY2(dialogs().errors[0].contains("'x' is not a valid integer value"), qPrintable(dialogs().errors[0]));
@@ -579,13 +615,13 @@ class ChainTest : public QObject, protected ProgramFixture {
     QVERIFY(form().isVisible());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
     QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
-    QVERIFY(child<QPushButton>("Button12")->isEnabled());
+    QVERIFY(child<QPushButton>("start")->isEnabled());
     QVERIFY(!form().editor().isReadOnly());
     QCOMPARE(dir().lines("prom.txt"), list_before);  // the failed stage wrote no half list
     // The stages before the failure have done their work, and it can be saved.
     QCOMPARE(editor_face(1), QStringLiteral("Irmologion"));
     dialogs().save_answers.push_back(dir().file("rescued.rtf"));
-    click("Button2");
+    click("save");
     const WorkingText saved = load_document(dir().file("rescued.rtf").toStdString());
     QCOMPARE(QString::fromStdString(saved.face_at(1)), QStringLiteral("Irmologion"));
   }
@@ -596,14 +632,14 @@ class ChainTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Start: the accent base") << "Button12" << QStringList{"udbasen.txt"}
+    QTest::newRow("Start: the accent base") << "start" << QStringList{"udbasen.txt"}
                                             << "lacks a base the conversion needs: udbasen.txt";
     QTest::newRow("Start: two letter bases")
-        << "Button12" << QStringList{"fbasen.txt", "sbasen.txt"}
+        << "start" << QStringList{"fbasen.txt", "sbasen.txt"}
         << "lacks bases the conversion needs: fbasen.txt, sbasen.txt";
     QTest::newRow("Place accents and iat: the iat base")
-        << "Button35" << QStringList{"iatbasen.txt"} << "lacks a base the conversion needs: iatbasen.txt";
-    QTest::newRow("Start: no directory") << "Button12" << QStringList{} << "does not exist";
+        << "place_accents_and_iat" << QStringList{"iatbasen.txt"} << "lacks a base the conversion needs: iatbasen.txt";
+    QTest::newRow("Start: no directory") << "start" << QStringList{} << "does not exist";
   }
   void missing_bases_stop_the_start() {
     QFETCH(QString, command);
@@ -614,7 +650,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QString shown_dir = dir().path();
     if (removed.isEmpty()) {
       shown_dir = dir().file("nowhere");
-      auto* box = child<QLineEdit>("Edit1");
+      auto* box = child<QLineEdit>("database_dir");
       box->setText(shown_dir);
       box->setFocus();
       form().editor().setFocus();  // leaving the box takes its text
@@ -633,7 +669,7 @@ class ChainTest : public QObject, protected ProgramFixture {
 
   void closing_during_a_run_asks_before_stopping() {
     open("раз два.");
-    click("Button12");
+    click("start");
     wait_word("раз");
     click_position(2);
     wait_word("два");

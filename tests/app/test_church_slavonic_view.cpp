@@ -18,6 +18,7 @@
 #include "church_slavonic_view.h"
 #include "main_window.h"
 #include "program.h"
+#include "window_font.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 
@@ -61,17 +62,20 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
   void load(const QString& path) {
     if (!form().text_saved()) dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(path);
-    click("Button1");
+    click("load");
   }
   void save(const QString& path) {
     dialogs().save_answers.push_back(path);
-    QVERIFY(form().Button2Click());
+    QVERIFY(form().on_save_clicked());
   }
 
  private slots:
   void initTestCase() {
     if (ChurchSlavonicView::irmologion_fonts_installed())
       QSKIP("the Irmologion fonts are installed here: the view starts off and the raw letters are right");
+    // As the program does at its start, from the build tree's fonts.
+    add_shipped_fonts(QStringLiteral(RUBRIKON_FONT_DIR));
+    QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Ponomar")), RUBRIKON_FONT_DIR " gives no Ponomar");
   }
   void init() { QVERIFY(start(test::WindowWait::Active)); }
   void cleanup() { stop(); }
@@ -84,10 +88,11 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QTRY_VERIFY(view().shown());
     QCOMPARE(view().shown_text(), kShown);
     QCOMPARE(view().page().geometry(), form().editor().geometry());
-    if (QFontDatabase::hasFamily(QStringLiteral("Noto Serif"))) {
+    {
+      // The shipped Ponomar, which the build tree holds, draws the text.
       QTextCursor at(view().page().document());
       at.movePosition(QTextCursor::NextCharacter);
-      QCOMPARE(QFontInfo(at.charFormat().font()).family(), QStringLiteral("Noto Serif"));
+      QCOMPARE(QFontInfo(at.charFormat().font()).family(), QStringLiteral("Ponomar"));
     }
     // The editor below still holds the raw letters in their faces.
     QCOMPARE(form().editor().toPlainText(), kRaw);
@@ -103,13 +108,13 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     load(fixture_path());
     QTRY_VERIFY(view().shown());
     save(dir().file("on.rtf"));
-    click("Button43");
+    click("cs_view");
     QVERIFY(!view().on());
     QTRY_VERIFY(!view().shown());
     save(dir().file("off.rtf"));
     QCOMPARE(test::file_bytes(dir().file("on.rtf")), test::file_bytes(dir().file("off.rtf")));
     // And back on: the same page again.
-    click("Button43");
+    click("cs_view");
     QTRY_VERIFY(view().shown());
     QCOMPARE(view().shown_text(), kShown);
   }
@@ -226,10 +231,10 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
       QCOMPARE(page.verticalScrollBar()->value(), 0);
       return;
     }
-    click("Button43");
+    click("cs_view");
     QTextCursor c(form().editor().document()->findBlockByNumber(paragraph));
     form().editor().setTextCursor(c);
-    click("Button43");
+    click("cs_view");
     QTRY_VERIFY(view().shown());
     const QTextCursor at(page.document()->findBlockByNumber(paragraph));
     QVERIFY2(page.viewport()->rect().contains(page.cursorRect(at).center()),
@@ -243,7 +248,7 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QCoreApplication::processEvents();
     QVERIFY(!view().shown());
     QSignalSpy running(&form().chain(), &StageChain::runningChanged);
-    click("Button12");
+    click("start");
     QVERIFY(running.count() >= 1 && running.at(0).at(0).toBool());
     QVERIFY(!view().shown());
     QTRY_VERIFY(!form().chain().running());

@@ -46,14 +46,14 @@ class DatabaseDirTest : public QObject, protected ProgramFixture {
 
   void start_directory_with_bases_wins() {
     QVERIFY(launch());
-    QCOMPARE(child<QLineEdit>("Edit1")->text(), QDir::toNativeSeparators(QDir::currentPath()));
+    QCOMPARE(child<QLineEdit>("database_dir")->text(), QDir::toNativeSeparators(QDir::currentPath()));
     QCOMPARE(form().base_dir(), QDir::currentPath().toStdString() + "/");
   }
 
   void start_directory_without_bases_takes_the_users_database() {
     for (const char* b : kBases) QVERIFY(QFile::remove(dir().file(QLatin1String(b))));
     QVERIFY(launch());
-    QCOMPARE(child<QLineEdit>("Edit1")->text(), QDir::toNativeSeparators(user_dir()));
+    QCOMPARE(child<QLineEdit>("database_dir")->text(), QDir::toNativeSeparators(user_dir()));
     QCOMPARE(form().base_dir(), user_dir().toStdString() + "/");
     // Its bases were read at start-up: no file was missing.
     QVERIFY2(dialogs().errors.isEmpty(), qPrintable(dialogs().errors.join('\n')));

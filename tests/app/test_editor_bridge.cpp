@@ -174,6 +174,75 @@ class EditorBridgeTest : public QObject {
     QCOMPARE(marked, QList<int>({4, 10}));
   }
 
+  // Text pasted or typed into the editor is read as the same text loaded from
+  // a file is: its marks become flags, its invisible characters go, and the
+  // editor loses them too, so that a position names the same letter in both
+  // (the word a manual stage selects is the word it asks about).
+  void pasted_text_reads_as_a_loaded_document_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("editor");  // the editor's text after the read
+    QTest::addColumn<QList<int>>("marked");  // the model's flagged positions
+    QTest::newRow("nominal: stress marks") << QString::fromUtf8("Блаже\u0301нный муж, и\u0301же не и\u0301де")
+                                           << QString::fromUtf8("Блаженный муж, иже не иде") << QList<int>({5, 16, 23});
+    QTest::newRow("nominal: ё") << QString::fromUtf8("Звёздочка") << QString::fromUtf8("Звездочка")
+                                << QList<int>({3});
+    QTest::newRow("nominal: soft hyphen dropped") << QString::fromUtf8("поми\u00adлуй")
+                                                  << QString::fromUtf8("помилуй") << QList<int>();
+    QTest::newRow("edge: zero-width characters and a mark after a consonant")
+        << QString::fromUtf8("\ufeffсо\u200bве\u0301т\u0301 Ёж\u200d") << QString::fromUtf8("совет Еж")
+        << QList<int>({4, 7});
+    QTest::newRow("edge: two lines, a mark on the first letter of the second")
+        << QString::fromUtf8("мир\nо\u0301ко") << QString::fromUtf8("мир\nоко") << QList<int>({6});
+    QTest::newRow("edge: a mark after no letter stays") << QString::fromUtf8("a\u0301 1") << QString::fromUtf8("a\u0301 1")
+                                                         << QList<int>();
+  }
+  void pasted_text_reads_as_a_loaded_document() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, editor);
+    QFETCH(QList<int>, marked);
+    QTextEdit edit;
+    EditorBridge bridge(&edit);
+    WorkingText empty;
+    empty.set_typing_face("System");
+    bridge.fill(empty);
+    edit.insertPlainText(pasted);
+    const WorkingText t = bridge.read();
+    QCOMPARE(edit.toPlainText(), editor);
+    QCOMPARE(QString::fromStdU32String(t.unicode_text()), QString(editor).replace(u'\n', QStringLiteral("\r\n")));
+    QList<int> flags;
+    for (int p = 1; p <= t.length(); ++p)
+      if (t.stress_mark_at(p)) flags << p;
+    QCOMPARE(flags, marked);
+    // The editor holds what the model holds: read again, it is the same text
+    // with nothing more to take in, and each flagged letter is selected where
+    // the model has it.
+    QVERIFY(bridge.in_sync());
+    const WorkingText again = bridge.snapshot();
+    QCOMPARE(again.unicode_text(), t.unicode_text());
+    for (int p = 1; p <= t.length(); ++p) QCOMPARE(again.stress_mark_at(p), t.stress_mark_at(p));
+    for (const int p : marked) {
+      bridge.select(p, 1);
+      QCOMPARE(edit.textCursor().selectedText(), QString(QChar(static_cast<char16_t>(t.unicode_at(p)))));
+    }
+  }
+
+  // The user's cursor stays on the letter it was at when the characters
+  // before it are taken out.
+  void reading_pasted_marks_keeps_the_cursor_in_its_place() {
+    QTextEdit edit;
+    EditorBridge bridge(&edit);
+    WorkingText empty;
+    empty.set_typing_face("System");
+    bridge.fill(empty);
+    edit.insertPlainText(QString::fromUtf8("сло\u0301во и\u0301же"));
+    QTextCursor c = edit.textCursor();
+    c.setPosition(8);  // before ж
+    edit.setTextCursor(c);
+    bridge.read();
+    QCOMPARE(edit.toPlainText(), QString::fromUtf8("слово иже"));
+    QCOMPARE(edit.textCursor().position(), 7);
+  }
+
   void empty_text_gives_its_typing_face_to_new_text() {
     QTextEdit editor;
     EditorBridge bridge(&editor);

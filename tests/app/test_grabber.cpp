@@ -24,6 +24,7 @@
 #include "program.h"
 #include "rubrikon/char_format.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/learning/learning.h"
 #include "rubrikon/working_text.h"
@@ -74,15 +75,15 @@ class GrabberTest : public QObject, protected ProgramFixture {
  private:
   int documents_ = 0;
 
-  TForm3& grabber() { return program().grabber(); }
+  GrabberWindow& grabber() { return program().grabber(); }
   void open_grabber() {
-    QTest::mouseClick(child<QPushButton>("Button41"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("grabber"), Qt::LeftButton);
     QVERIFY(grabber().isVisible());
   }
   // The left "Add to base" with one record, so that the waiter has work.
   void add_accent_record(const char* record) {
-    find_child<QPlainTextEdit>(grabber(), "Memo1")->setPlainText(QStringLiteral("\n") + QString::fromUtf8(record));
-    QTest::mouseClick(find_child<QPushButton>(grabber(), "Button2"), Qt::LeftButton);
+    find_child<QPlainTextEdit>(grabber(), "accent_list")->setPlainText(QStringLiteral("\n") + QString::fromUtf8(record));
+    QTest::mouseClick(find_child<QPushButton>(grabber(), "add_accents"), Qt::LeftButton);
   }
   QString write_document(const WorkingText& text, const char* suffix = ".rtf") {
     const QString path = dir().file(QStringLiteral("doc%1%2").arg(++documents_).arg(suffix));
@@ -95,8 +96,8 @@ class GrabberTest : public QObject, protected ProgramFixture {
   // "Grab from.." on `path`, waiting for the scan to end.
   void grab_file(const QString& path) {
     dialogs().open_answers.push_back(path);
-    QSignalSpy done(&grabber(), &TForm3::grabDone);
-    grabber().button1Click();
+    QSignalSpy done(&grabber(), &GrabberWindow::grabDone);
+    grabber().on_grab_from_clicked();
     QVERIFY(done.wait(60000));
   }
   void grab(const QString& text, const QString& faces = {}) { grab_file(write_document(make_text(text, faces))); }
@@ -116,21 +117,21 @@ class GrabberTest : public QObject, protected ProgramFixture {
       QRect place;
     };
     const Row rows[] = {
-        {"Label3", "Grabbed text:", {24, 8, 0, 0}},
-        {"RichEdit1", "", {16, 24, 361, 129}},
-        {"button1", "Grab from..", {376, 24, 73, 281}},
-        {"Label1", "Grabbed records:", {144, 160, 0, 0}},
-        {"Label4", "To accent base", {32, 176, 0, 0}},
-        {"Label5", "To iat base", {232, 176, 0, 0}},
-        {"Memo1", "", {16, 192, 177, 113}},
-        {"Memo2", "", {208, 192, 169, 113}},
-        {"Button2", "Add to base", {16, 304, 177, 25}},
-        {"Button3", "Add to base", {208, 304, 169, 25}},
-        {"Label2", "Grab progress", {16, 352, 0, 0}},
-        {"ProgressBar1", "", {88, 352, 241, 16}},
-        {"Label6", "", {336, 352, 0, 0}},
-        {"CheckBox1", "'none' type of accents grabbing", {88, 384, 241, 17}},
-        {"StatusBar1", "", {0, 420, 453, 19}},
+        {"grabbed_text_label", "Grabbed text:", {24, 8, 0, 0}},
+        {"grabbed_text", "", {16, 24, 361, 129}},
+        {"grab_from", "Grab from..", {376, 24, 73, 281}},
+        {"grabbed_records_label", "Grabbed records:", {144, 160, 0, 0}},
+        {"accent_list_label", "To accent base", {32, 176, 0, 0}},
+        {"iat_list_label", "To iat base", {232, 176, 0, 0}},
+        {"accent_list", "", {16, 192, 177, 113}},
+        {"iat_list", "", {208, 192, 169, 113}},
+        {"add_accents", "Add to base", {16, 304, 177, 25}},
+        {"add_iats", "Add to base", {208, 304, 169, 25}},
+        {"grab_progress_label", "Grab progress", {16, 352, 0, 0}},
+        {"grab_progress", "", {88, 352, 241, 16}},
+        {"grab_counter", "", {336, 352, 0, 0}},
+        {"none_accents", "'none' type of accents grabbing", {88, 384, 241, 17}},
+        {"status_bar", "", {0, 420, 453, 19}},
     };
     for (const Row& r : rows)
       QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption) << r.place;
@@ -155,14 +156,14 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QVERIFY(!grabber().isVisible());
     QCOMPARE(grabber().accent_list(), QStringList{QString()});
     QCOMPARE(grabber().iat_list(), QStringList{QString()});
-    QVERIFY(!find_child<QCheckBox>(grabber(), "CheckBox1")->isChecked());
-    QVERIFY(!find_child<QCheckBox>(grabber(), "CheckBox2")->isChecked());
+    QVERIFY(!find_child<QCheckBox>(grabber(), "none_accents")->isChecked());
+    QVERIFY(!find_child<QCheckBox>(grabber(), "learn_by_majority")->isChecked());
     QVERIFY(!grabber().grabber_busy());
     QVERIFY(!grabber().waiter_busy());
   }
 
   void learn_box_overlaps_no_control() {
-    auto* box = find_child<QCheckBox>(grabber(), "CheckBox2");
+    auto* box = find_child<QCheckBox>(grabber(), "learn_by_majority");
     QCOMPARE(box->text(), QStringLiteral("Learn by majority"));
     QVERIFY(QRect(QPoint(0, 0), grabber().size()).contains(box->geometry()));
     for (QWidget* w : grabber().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -214,17 +215,17 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QFETCH(QString, accent);
     QFETCH(QString, iat);
     open_grabber();
-    find_child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
+    find_child<QCheckBox>(grabber(), "none_accents")->setChecked(none);
     grab_file(write_document(make_text(text, faces), plain ? ".txt" : ".rtf"));
     QCOMPARE(grabber().accent_list(), QStringList{QString()} + split_rows(accent));
     QCOMPARE(grabber().iat_list(), QStringList{QString()} + split_rows(iat));
     QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
     QCOMPARE(grabber().status_text(1), QStringLiteral("Waiting instructions"));
-    QCOMPARE(find_child<QLabel>(grabber(), "Label6")->text(), QString());
-    QCOMPARE(find_child<QProgressBar>(grabber(), "ProgressBar1")->value(), 1);
+    QCOMPARE(find_child<QLabel>(grabber(), "grab_counter")->text(), QString());
+    QCOMPARE(find_child<QProgressBar>(grabber(), "grab_progress")->value(), 1);
     QVERIFY(dialogs().errors.isEmpty());
     // The grabbed text is shown.
-    QCOMPARE(find_child<QTextEdit>(grabber(), "RichEdit1")->toPlainText(), text);
+    QCOMPARE(find_child<QTextEdit>(grabber(), "grabbed_text")->toPlainText(), text);
   }
 
   void records_accumulate_and_a_second_grab_waits() {
@@ -240,11 +241,11 @@ class GrabberTest : public QObject, protected ProgramFixture {
     }
     dialogs().open_answers.push_back(write_document(make_text(text, faces)));
     dialogs().open_answers.push_back(write_document(make_text(QStringLiteral("дом"), QStringLiteral(".A."))));
-    QSignalSpy done(&grabber(), &TForm3::grabDone);
-    grabber().button1Click();
+    QSignalSpy done(&grabber(), &GrabberWindow::grabDone);
+    grabber().on_grab_from_clicked();
     QVERIFY(grabber().scanning());
-    grabber().button1Click();  // refused: no dialog, the scan goes on alone
-    grabber().Button2Click();  // refused too: the list is about to change
+    grabber().on_grab_from_clicked();  // refused: no dialog, the scan goes on alone
+    grabber().on_add_accents_clicked();  // refused too: the list is about to change
     QCOMPARE(dialogs().open_titles.size(), 2);
     QVERIFY(done.wait(60000));
     QCOMPARE(done.size(), 1);
@@ -279,7 +280,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
       QDir(dir().path()).mkdir(QStringLiteral("sub.rtf"));
       dialogs().open_answers.push_back(dir().file("sub.rtf"));
     }
-    grabber().button1Click();
+    grabber().on_grab_from_clicked();
     QVERIFY(!grabber().scanning());
     QCOMPARE(dialogs().errors.size(), error ? 1 : 0);
     if (error) QVERIFY2(dialogs().errors.first().contains(QStringLiteral("sub.rtf")), qPrintable(dialogs().errors.first()));
@@ -310,8 +311,8 @@ class GrabberTest : public QObject, protected ProgramFixture {
       const char* activity;
     };
     const Side sides[] = {
-        {"Button2", "Memo1", "udbasen.txt", "iatbasen.txt", "Adding data to the Accent base"},
-        {"Button3", "Memo2", "iatbasen.txt", "udbasen.txt", "Adding data to the Iat base"},
+        {"add_accents", "accent_list", "udbasen.txt", "iatbasen.txt", "Adding data to the Accent base"},
+        {"add_iats", "iat_list", "iatbasen.txt", "udbasen.txt", "Adding data to the Iat base"},
     };
     for (const Side& side : sides) {
       dir().write(side.base, {"old line"});
@@ -334,11 +335,11 @@ class GrabberTest : public QObject, protected ProgramFixture {
     grab(QStringLiteral("вода"), QStringLiteral(".A.."));
     BaseDir other;  // becomes the current directory; the grabber keeps its own
     QDir::setCurrent(dir().path());
-    form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(other.path());
-    form().Edit1Exit();
+    form().findChild<QLineEdit*>(QStringLiteral("database_dir"))->setText(other.path());
+    form().on_database_dir_left();
     QVERIFY(form().base_dir() != grabber().grab_dir());
-    grabber().Button2Click();
-    grabber().Button2Click();
+    grabber().on_add_accents_clicked();
+    grabber().on_add_accents_clicked();
     QCOMPARE(base_lines("udbasen.txt"), (QStringList{"вода 2 acute", "вода 2 acute"}));
     QCOMPARE(other.lines("udbasen.txt"), QStringList{});
   }
@@ -347,7 +348,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
     open_grabber();
     grab(QStringLiteral("вэра"), QStringLiteral(".A.."));
     QVERIFY(QFile::remove(dir().file("udbasen.txt")));
-    grabber().Button2Click();
+    grabber().on_add_accents_clicked();
     QCOMPARE(dialogs().errors.size(), 1);
     QVERIFY2(dialogs().errors.first().contains(dir().file("udbasen.txt")), qPrintable(dialogs().errors.first()));
     QVERIFY(!QFile::exists(dir().file("udbasen.txt")));
@@ -356,7 +357,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QCOMPARE(grabber().status_text(1), QStringLiteral("Adding data to the Accent base"));
     QVERIFY(grabber().isVisible());
     // The other base is still there to be written.
-    grabber().Button3Click();
+    grabber().on_add_iats_clicked();
     QCOMPARE(base_lines("iatbasen.txt"), QStringList{"вера 2"});
     QCOMPARE(dialogs().errors.size(), 1);
   }
@@ -390,8 +391,8 @@ class GrabberTest : public QObject, protected ProgramFixture {
     BaseDir other;
     other.write("udbasen.txt", dups);
     other.write("iatbasen.txt", dups);
-    form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(other.path());
-    form().Edit1Exit();
+    form().findChild<QLineEdit*>(QStringLiteral("database_dir"))->setText(other.path());
+    form().on_database_dir_left();
     add_accent_record("вода 2 acute");  // into grab_dir, the first directory
     grabber().close();
     QTRY_VERIFY(!grabber().waiter_busy());
@@ -456,11 +457,11 @@ class GrabberTest : public QObject, protected ProgramFixture {
       QVERIFY(grabber().waiter_busy());
     }
     QVERIFY(form().busy());
-    form().Button37Click();  // Help
-    form().Button12Click();  // Start
-    form().Button35Click();  // Place accents and iat
-    form().Button9Click();   // Exit
-    form().Button41Click();  // GRABBER again
+    form().on_help_clicked();  // Help
+    form().on_start_clicked();  // Start
+    form().on_place_accents_and_iat_clicked();  // Place accents and iat
+    form().on_exit_clicked();   // Exit
+    form().on_grabber_clicked();  // GRABBER again
     QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(!form().chain().running());
     QVERIFY(form().isVisible());
@@ -468,13 +469,13 @@ class GrabberTest : public QObject, protected ProgramFixture {
     grabber().hide();
     QTRY_VERIFY(!grabber().waiter_busy());
     QVERIFY(!form().busy());
-    form().Button37Click();
+    form().on_help_clicked();
     QCOMPARE(dialogs().messages.size(), 1);
   }
 
   void learning_by_majority_fills_the_lists_and_writes_the_learnt_lines() {
     open_grabber();
-    find_child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "learn_by_majority")->setChecked(true);
     // вода twice with the acute on о, once with the grave on а: the majority wins.
     grab(QStringLiteral("вода вода вода свэтъ"), QStringLiteral(".A.. .A.. ...G"));
     QCOMPARE(dialogs().messages.size(), 1);
@@ -483,7 +484,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
 
     // The lists hold what the learning proposes, as the core gives it.
     const WorkingText doc = make_text(QStringLiteral("вода вода вода свэтъ"), QStringLiteral(".A.. .A.. ...G"));
-    const learning::Learnt expected = learning::learn({&doc}, form().base_dir());
+    const learning::Learnt expected = learning::learn({&doc}, Database(form().base_dir()));
     auto lines = [](const std::vector<std::string>& v) {
       QStringList out{QString()};
       for (const auto& l : v) out << QString::fromStdString(cp1251::to_utf8(l));
@@ -501,8 +502,8 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QCOMPARE(base_lines("udbasen.txt"), QStringList{});
     QCOMPARE(base_lines("iatbasen.txt"), QStringList{});
 
-    grabber().Button2Click();
-    grabber().Button3Click();
+    grabber().on_add_accents_clicked();
+    grabber().on_add_iats_clicked();
     QCOMPARE(base_lines("udbasen.txt"), lines(expected.bases[0]).mid(1));
     QCOMPARE(base_lines("iatbasen.txt"), lines(expected.bases[1]).mid(1));
     for (std::size_t b = 2; b < learning::kLearntBases.size(); ++b)
@@ -514,7 +515,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
 
   void learning_takes_the_majority_over_every_document_grabbed() {
     open_grabber();
-    find_child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "learn_by_majority")->setChecked(true);
     grab(QStringLiteral("вода вода"), QStringLiteral(".A.. .A.."));
     QVERIFY(grabber().accent_list().contains(QStringLiteral("вода 2 Acute")));
     // Alone this document would teach the grave; with the first, the acute
@@ -531,7 +532,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
     // base it fails, and the grabber's records are shown all the same.
     QVERIFY(QFile::remove(dir().file("titbasen.txt")));
     open_grabber();
-    find_child<QCheckBox>(grabber(), "CheckBox2")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "learn_by_majority")->setChecked(true);
     grab(QStringLiteral("вода"), QStringLiteral(".A.."));
     QCOMPARE(dialogs().errors.size(), 1);
     QVERIFY2(dialogs().errors.first().contains(QStringLiteral("titbasen.txt")), qPrintable(dialogs().errors.first()));
@@ -563,7 +564,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QVERIFY(sep > 0);
 
     open_grabber();
-    find_child<QCheckBox>(grabber(), "CheckBox1")->setChecked(none);
+    find_child<QCheckBox>(grabber(), "none_accents")->setChecked(none);
     grab_file(doc);
     QCOMPARE(grabber().accent_list(), QStringList{QString()} + out.mid(0, sep));
     QCOMPARE(grabber().iat_list(), QStringList{QString()} + out.mid(sep + 1));
@@ -574,10 +575,10 @@ class GrabberTest : public QObject, protected ProgramFixture {
   void screenshot() {
     open_grabber();
     QVERIFY(QTest::qWaitForWindowExposed(&grabber()));
-    find_child<QCheckBox>(grabber(), "CheckBox1")->setChecked(true);
+    find_child<QCheckBox>(grabber(), "none_accents")->setChecked(true);
     grab(QStringLiteral("Блажен муж, иже не иде на совет нечестивых. свэтъ вэра"),
          QStringLiteral(".....A ..A. ... .A ..A .. .A...A"));
-    find_child<QLabel>(grabber(), "Label6")->setText(QStringLiteral("1234567/1234567"));
+    find_child<QLabel>(grabber(), "grab_counter")->setText(QStringLiteral("1234567/1234567"));
     QDir().mkpath(QStringLiteral(RUBRIKON_SCREENSHOT_DIR));
     const QPixmap shot = grabber().grab();
     QVERIFY(!shot.isNull());

@@ -20,6 +20,7 @@
 #include "manual_panel.h"
 #include "program.h"
 #include "rubrikon/document.h"
+#include "rubrikon/office_document.h"
 #include "settings_panel.h"
 #include "window_font.h"
 
@@ -53,36 +54,36 @@ class MainWindowTest : public QObject, protected ProgramFixture {
       bool enabled;
     };
     const Row rows[] = {
-        {"Button12", "Start", {168, 248, 81, 89}, true},
-        {"Button2", "Save", {248, 248, 49, 49}, true},
-        {"Button1", "Load", {248, 296, 49, 41}, true},
-        {"Button9", "Exit", {296, 248, 81, 89}, true},
-        {"Button36", "Link bases", {0, 304, 57, 17}, true},
-        {"Button38", "Sort bases", {56, 304, 57, 17}, true},
-        {"Button39", "Settings", {112, 304, 57, 17}, true},
-        {"Button8", "reroll", {0, 320, 33, 17}, true},
-        {"Button6", "Show font", {32, 320, 81, 17}, false},
-        {"Button37", "Help", {104, 320, 65, 17}, true},
-        {"Button40", "Korni", {312, 344, 65, 17}, true},
-        {"Button41", "GRABBER", {312, 360, 65, 17}, true},
-        {"Button11", "Titles", {0, 384, 33, 17}, false},
-        {"Button7", "Special symbols", {32, 384, 81, 17}, false},
-        {"Button3", "\u042A", {112, 384, 17, 17}, false},
-        {"Button4", "breathing", {128, 384, 49, 17}, false},
-        {"Button5", "N--->i", {176, 384, 33, 17}, false},
-        {"Button10", "C--->S", {208, 384, 33, 17}, false},
-        {"Button32", "iat", {240, 384, 17, 17}, false},
-        {"Button33", "iat2", {256, 384, 25, 17}, false},
-        {"Button13", "Accents", {280, 384, 49, 17}, false},
-        {"Button28", "Accents2", {328, 384, 49, 17}, false},
+        {"start", "Start", {168, 248, 81, 89}, true},
+        {"save", "Save", {248, 248, 49, 49}, true},
+        {"load", "Load", {248, 296, 49, 41}, true},
+        {"exit", "Exit", {296, 248, 81, 89}, true},
+        {"link_bases", "Link bases", {0, 304, 57, 17}, true},
+        {"sort_bases", "Sort bases", {56, 304, 57, 17}, true},
+        {"settings", "Settings", {112, 304, 57, 17}, true},
+        {"reroll", "reroll", {0, 320, 33, 17}, true},
+        {"show_font", "Show font", {32, 320, 81, 17}, false},
+        {"help", "Help", {104, 320, 65, 17}, true},
+        {"korni", "Korni", {312, 344, 65, 17}, true},
+        {"grabber", "GRABBER", {312, 360, 65, 17}, true},
+        {"stage_titles", "Titles", {0, 384, 33, 17}, false},
+        {"stage_special", "Special symbols", {32, 384, 81, 17}, false},
+        {"stage_hard_sign", "\u042A", {112, 384, 17, 17}, false},
+        {"stage_breathing", "breathing", {128, 384, 49, 17}, false},
+        {"stage_n_to_i", "N--->i", {176, 384, 33, 17}, false},
+        {"stage_c_to_s", "C--->S", {208, 384, 33, 17}, false},
+        {"stage_iat_auto", "iat", {240, 384, 17, 17}, false},
+        {"stage_iat_manual", "iat2", {256, 384, 25, 17}, false},
+        {"stage_accents_auto", "Accents", {280, 384, 49, 17}, false},
+        {"stage_accents_manual", "Accents2", {328, 384, 49, 17}, false},
         // Next>> and "Place with new base" act only on a manual stage at work.
-        {"Button30", "Next>>", {104, 64, 129, 25}, false},
-        {"Button34", "Miss this step", {104, 88, 129, 25}, false},
-        {"Button31", "Place with new base", {104, 112, 129, 25}, false},
-        {"Button35", "Place accents and iat", {120, 0, 121, 17}, true},
-        {"Button14", "", {0, 24, 17, 17}, true},
-        {"Button27", "", {208, 24, 17, 17}, true},
-        {"Button29", "", {224, 24, 17, 17}, true},
+        {"next", "Next>>", {104, 64, 129, 25}, false},
+        {"miss_step", "Miss this step", {104, 88, 129, 25}, false},
+        {"place_with_new_base", "Place with new base", {104, 112, 129, 25}, false},
+        {"place_accents_and_iat", "Place accents and iat", {120, 0, 121, 17}, true},
+        {"position1", "", {0, 24, 17, 17}, true},
+        {"position14", "", {208, 24, 17, 17}, true},
+        {"position15", "", {224, 24, 17, 17}, true},
     };
     for (const Row& r : rows)
       QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption) << r.place
@@ -113,12 +114,12 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     const double k = form().layout_scale();
     QCOMPARE(form().minimumSize(), scaled_rect(QRect(0, 0, 630, 423), k).size());
     QCOMPARE(form().size(), form().minimumSize());
-    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), scaled_rect(QRect(0, 0, 625, 249), k));
-    QCOMPARE(child<QWidget>("Panel1")->geometry(), scaled_rect(QRect(376, 248, 249, 153), k));
-    QCOMPARE(child<QWidget>("StatusBar1")->geometry(), scaled_rect(QRect(0, 402, 628, 19), k));
-    QCOMPARE(child<QProgressBar>("ProgressBar1")->geometry(), scaled_rect(QRect(64, 344, 233, 16), k));
-    QCOMPARE(child<QProgressBar>("ProgressBar2")->geometry(), scaled_rect(QRect(64, 360, 233, 16), k));
-    QCOMPARE(child<QLineEdit>("Edit1")->geometry(), scaled_rect(QRect(8, 272, 121, 21), k));
+    QCOMPARE(child<QTextEdit>("editor")->geometry(), scaled_rect(QRect(0, 0, 625, 249), k));
+    QCOMPARE(child<QWidget>("manual_panel")->geometry(), scaled_rect(QRect(376, 248, 249, 153), k));
+    QCOMPARE(child<QWidget>("status_bar")->geometry(), scaled_rect(QRect(0, 402, 628, 19), k));
+    QCOMPARE(child<QProgressBar>("current")->geometry(), scaled_rect(QRect(64, 344, 233, 16), k));
+    QCOMPARE(child<QProgressBar>("total")->geometry(), scaled_rect(QRect(64, 360, 233, 16), k));
+    QCOMPARE(child<QLineEdit>("database_dir")->geometry(), scaled_rect(QRect(8, 272, 121, 21), k));
   }
 
   // The window grows from its smallest size: the editor takes the room, the
@@ -126,22 +127,22 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   // status bar spans the width. It never shrinks below the layout as given.
   void window_grows_and_the_editor_takes_the_room() {
     const QSize smallest = form().minimumSize();
-    const QRect editor = child<QTextEdit>("RichEdit1")->geometry();
-    const QRect panel = child<QWidget>("Panel1")->geometry();
-    const QRect start = child<QPushButton>("Button12")->geometry();
-    const QRect position = child<QPushButton>("Button14")->geometry();
+    const QRect editor = child<QTextEdit>("editor")->geometry();
+    const QRect panel = child<QWidget>("manual_panel")->geometry();
+    const QRect start = child<QPushButton>("start")->geometry();
+    const QRect position = child<QPushButton>("position1")->geometry();
     const QSize grown = smallest + QSize(300, 200);
     form().resize(grown);
     QTRY_COMPARE(form().size(), grown);
-    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), editor.adjusted(0, 0, 300, 200));
-    QCOMPARE(child<QWidget>("Panel1")->geometry(), panel.translated(0, 200));
-    QCOMPARE(child<QPushButton>("Button12")->geometry(), start.translated(0, 200));
-    QCOMPARE(child<QPushButton>("Button14")->geometry(), position);  // inside the panel
+    QCOMPARE(child<QTextEdit>("editor")->geometry(), editor.adjusted(0, 0, 300, 200));
+    QCOMPARE(child<QWidget>("manual_panel")->geometry(), panel.translated(0, 200));
+    QCOMPARE(child<QPushButton>("start")->geometry(), start.translated(0, 200));
+    QCOMPARE(child<QPushButton>("position1")->geometry(), position);  // inside the panel
     const QRect bar = scaled_rect(QRect(0, 402, 628, 19), form().layout_scale());
-    QCOMPARE(child<QWidget>("StatusBar1")->geometry(), bar.translated(0, 200).adjusted(0, 0, 300, 0));
+    QCOMPARE(child<QWidget>("status_bar")->geometry(), bar.translated(0, 200).adjusted(0, 0, 300, 0));
     form().resize(100, 100);
     QTRY_COMPARE(form().size(), smallest);
-    QCOMPARE(child<QTextEdit>("RichEdit1")->geometry(), editor);
+    QCOMPARE(child<QTextEdit>("editor")->geometry(), editor);
   }
 
   // Whether the Irmologion fonts are installed is said once, at start.
@@ -152,14 +153,14 @@ class MainWindowTest : public QObject, protected ProgramFixture {
 
   void start_up_resets_everything() {
     QCOMPARE(form().base_dir(), QDir::currentPath().toStdString() + "/");
-    QCOMPARE(child<QLineEdit>("Edit1")->text(), QDir::currentPath());
+    QCOMPARE(child<QLineEdit>("database_dir")->text(), QDir::currentPath());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
     QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
     QVERIFY(form().text_saved());
     QVERIFY(!form().chain().running());
-    QVERIFY(child<QRadioButton>("RadioButton1")->isChecked());
-    QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
-    QVERIFY(!child<QLabel>("Label4")->isVisible());
+    QVERIFY(child<QRadioButton>("acute")->isChecked());
+    QVERIFY(child<QCheckBox>("add_to_base")->isChecked());
+    QVERIFY(!child<QLabel>("prompt")->isVisible());
     QVERIFY(dialogs().errors.isEmpty());
   }
 
@@ -176,11 +177,11 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     // A later reset finds the bases.
     dir().write("sbasen.txt", {});
     dir().write("titbasen.txt", {"\u0431\u043e\u0433\u044a \u0431\u0433\u044a 2 Irmologion SimplexTitled"});
-    QTest::mouseClick(child<QPushButton>("Button8"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("reroll"), Qt::LeftButton);
     QCOMPARE(form().title_list().entries.size(), std::size_t{1});
   }
 
-  void edit1_exit_sets_base_dir_data() {
+  void leaving_the_database_box_sets_base_dir_data() {
     QTest::addColumn<QString>("typed");     // "$" stands for the temporary folder
     QTest::addColumn<QString>("base_dir");  // what base_dir must hold afterwards
     QTest::addColumn<bool>("focus_back");
@@ -189,13 +190,13 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::newRow("robustness: missing folder keeps the value") << "$/nope" << "$/nope/" << true;
     QTest::newRow("robustness: empty box") << "" << "" << true;
   }
-  void edit1_exit_sets_base_dir() {
+  void leaving_the_database_box_sets_base_dir() {
     QFETCH(QString, typed);
     QFETCH(QString, base_dir);
     QFETCH(bool, focus_back);
     typed.replace(QLatin1Char('$'), dir().path());
     base_dir.replace(QLatin1Char('$'), dir().path());
-    auto* edit = child<QLineEdit>("Edit1");
+    auto* edit = child<QLineEdit>("database_dir");
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     edit->setText(typed);
@@ -219,7 +220,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("replaced");   // the text was loaded or cleared
     QTest::addColumn<bool>("saved_file");
-    for (const char* c : {"Button1", "Button8"}) {
+    for (const char* c : {"load", "reroll"}) {
       const QByteArray cmd(c);
       QTest::newRow((cmd + " nominal: saved text goes without a question").constData())
           << QString::fromLatin1(cmd) << false << 0 << false << false << true << false;
@@ -250,7 +251,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::mouseClick(child<QPushButton>(command.toUtf8().constData()), Qt::LeftButton);
     QCOMPARE(dialogs().confirms.size(), asked ? 1 : 0);
     const QString before = edit ? QStringLiteral("abc") : QString();
-    const QString after = command == QLatin1String("Button1") ? QStringLiteral("new") : QString();
+    const QString after = command == QLatin1String("load") ? QStringLiteral("new") : QString();
     QCOMPARE(form().editor().toPlainText(), replaced ? after : before);
     QCOMPARE(QFile::exists(dir().file("kept.rtf")), saved_file);
     if (saved_file)
@@ -265,11 +266,11 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     type_text(QStringLiteral("abc"));
     dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(std::nullopt);
-    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("load"), Qt::LeftButton);
     QVERIFY(!form().text_saved());
     QCOMPARE(form().editor().toPlainText(), QStringLiteral("abc"));
     dialogs().confirm_answers.push_back(Answer::Yes);
-    QTest::mouseClick(child<QPushButton>("Button9"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("exit"), Qt::LeftButton);
     QCOMPARE(dialogs().confirms.size(), 2);
     QVERIFY(!form().isVisible());
   }
@@ -284,6 +285,16 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         << QString::fromUtf8("бог\nи") << "Irmologion Acute";
     QTest::newRow("nominal: plain text in page 1251")
         << QByteArray("\xe1\xee\xe3\r\n\xe8") << QString::fromUtf8("бог\nи") << "";
+    WorkingText word;
+    CharFormat plain, acute;
+    plain.face = "Irmologion";
+    acute.face = "Irmologion Acute";
+    word.append_bytes("\xe1", word.formats().intern(plain));
+    word.append_bytes("\xee", word.formats().intern(acute));
+    word.append_bytes("\xe3\r\n\xe8", word.formats().intern(plain));
+    // Read by what it holds, whatever the name: a paragraph's end is a line end.
+    QTest::newRow("nominal: a Word document keeps faces")
+        << QByteArray::fromStdString(write_docx(word)) << QString::fromUtf8("бог\nи\n") << "Irmologion Acute";
   }
   void load_reads_rich_text_and_plain_text() {
     QFETCH(QByteArray, bytes);
@@ -296,12 +307,12 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     type_text(QStringLiteral("old"));
     dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(dir().file("in.doc"));
-    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("load"), Qt::LeftButton);
     QVERIFY(dialogs().errors.isEmpty());
     QCOMPARE(form().editor().toPlainText(), text);
     QVERIFY(form().text_saved());
     const WorkingText& model = form().working_text();
-    QCOMPARE(model.length(), 6);  // the line end counts two
+    QCOMPARE(model.length(), text.size() + text.count(QLatin1Char('\n')));  // a line end counts two
     if (!face2.isEmpty()) QCOMPARE(QString::fromStdString(model.face_at(2)), face2);
   }
 
@@ -330,7 +341,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     f.write(bytes);
     f.close();
     dialogs().open_answers.push_back(dir().file("in.txt"));
-    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("load"), Qt::LeftButton);
     QVERIFY(dialogs().errors.isEmpty());
     QCOMPARE(QString::fromStdString(form().working_text().face_at(1)), face1);
     QCOMPARE(form().status_text(1), status);
@@ -344,7 +355,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     type_text(QStringLiteral("keep"));
     dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(dir().file("broken.rtf"));
-    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("load"), Qt::LeftButton);
     QCOMPARE(dialogs().errors.size(), 1);
     QVERIFY2(dialogs().errors[0].contains(dir().file("broken.rtf")), qPrintable(dialogs().errors[0]));
     QCOMPARE(form().editor().toPlainText(), QStringLiteral("keep"));
@@ -354,7 +365,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   void save_cancelled_writes_nothing() {
     type_text(QStringLiteral("abc"));
     dialogs().save_answers.push_back(std::nullopt);
-    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("save"), Qt::LeftButton);
     QCOMPARE(dialogs().save_calls, 1);
     QVERIFY(!form().text_saved());
     QCOMPARE(QDir(dir().path()).entryList({"*.rtf"}, QDir::Files).size(), 0);
@@ -369,6 +380,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::newRow("nominal: .rtf as given") << "out.rtf" << "out.rtf";
     QTest::newRow("nominal: no extension gets .rtf") << "out" << "out.rtf";
     QTest::newRow("nominal: another extension is kept") << "out.doc" << "out.doc";
+    QTest::newRow("nominal: .docx is a Word document") << "out.docx" << "out.docx";
     QTest::newRow("robustness: .txt is refused") << "out.txt" << "";
     QTest::newRow("robustness: .TXT is refused") << "out.TXT" << "";
   }
@@ -379,13 +391,13 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     const QString docs = dir().file(QStringLiteral("docs"));
     dir().write("docs/in.txt", {"\u0431\u043e\u0433", "\u0438"});
     dialogs().open_answers.push_back(docs + QStringLiteral("/in.txt"));
-    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("load"), Qt::LeftButton);
     QCOMPARE(dialogs().document_folders, QStringList{QDir::homePath()});  // not the database folder
     QCOMPARE(form().windowTitle(), QStringLiteral("in.txt[*] - TARVELN Rubrikon V3.98prerelease"));
     type_text(QStringLiteral("x"));
     QVERIFY(form().isWindowModified());
     dialogs().save_answers.push_back(docs + QLatin1Char('/') + given);
-    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("save"), Qt::LeftButton);
     QCOMPARE(dialogs().document_folders.value(1), docs);
     QCOMPARE(dialogs().suggested_names, QStringList{QStringLiteral("in.rtf")});
     if (written.isEmpty()) {
@@ -400,18 +412,21 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QVERIFY(form().text_saved());
     QVERIFY(!form().isWindowModified());
     QCOMPARE(form().windowTitle(), written + QStringLiteral("[*] - TARVELN Rubrikon V3.98prerelease"));
+    QFile saved(docs + QLatin1Char('/') + written);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(looks_like_zip(saved.readAll().toStdString()), written.endsWith(QLatin1String(".docx")));
     const WorkingText back = load_document((docs + QLatin1Char('/') + written).toStdString());
     QCOMPARE(QString::fromStdString(cp1251::to_utf8(back.text())), QString::fromUtf8("xбог\r\nи\r\n"));
     // The next Load opens where the document was saved.
     dialogs().open_answers.push_back(std::nullopt);
-    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("load"), Qt::LeftButton);
     QCOMPARE(dialogs().document_folders.value(2), docs);
   }
 
   void save_failure_is_reported_and_keeps_unsaved() {
     type_text(QStringLiteral("abc"));
     dialogs().save_answers.push_back(dir().file("no/such/folder/out.rtf"));
-    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("save"), Qt::LeftButton);
     QCOMPARE(dialogs().errors.size(), 1);
     QVERIFY(!form().text_saved());
   }
@@ -420,7 +435,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     type_text(QStringLiteral("abc"));
     form().chain().flags().pend_titles = false;
     dialogs().confirm_answers.push_back(Answer::Yes);
-    QTest::mouseClick(child<QPushButton>("Button8"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("reroll"), Qt::LeftButton);
     QVERIFY(form().editor().toPlainText().isEmpty());
     QVERIFY(form().text_saved());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
@@ -451,7 +466,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     if (edit) type_text(QStringLiteral("abc"));
     dialogs().confirm_answers.push_back(static_cast<Answer>(answer));
     dialogs().save_answers.push_back(save_ok ? std::optional<QString>(dir().file("exit.rtf")) : std::nullopt);
-    QTest::mouseClick(child<QPushButton>("Button9"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("exit"), Qt::LeftButton);
     QCOMPARE(dialogs().confirms.size(), asked ? 1 : 0);
     if (asked) QCOMPARE(dialogs().confirms[0], QStringLiteral("Do you want to exit without saving?"));
     QCOMPARE(!form().isVisible(), closed);
@@ -471,7 +486,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   }
 
   void help_shows_the_fixed_summary() {
-    QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("help"), Qt::LeftButton);
     QCOMPARE(dialogs().messages.size(), 1);
     const QString text = dialogs().messages[0];
     QVERIFY(!text.contains(QLatin1Char('\n')));
@@ -492,21 +507,21 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     program().grabber().show();
     QVERIFY(form().busy());
     // Shown disabled while refused; Unicode preview stays available.
-    for (const char* b : {"Button1", "Button2", "Button8", "Button9", "Button12", "Button36",
-                          "Button37", "Button38", "Button39", "Button40", "Button41", "Button35"})
+    for (const char* b : {"load", "save", "reroll", "exit", "start", "link_bases",
+                          "help", "sort_bases", "settings", "korni", "grabber", "place_accents_and_iat"})
       QVERIFY2(!child<QPushButton>(b)->isEnabled(), b);
-    QVERIFY(child<QPushButton>("Button42")->isEnabled());
+    QVERIFY(child<QPushButton>("unicode_preview")->isEnabled());
     type_text(QStringLiteral("abc"));
-    QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>("Button12"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("help"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("start"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("settings"), Qt::LeftButton);
     QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(!form().chain().running());
     QVERIFY(!program().settings_panel().isVisible());
     program().grabber().close();
     // The waiter sorts the two bases once the window has gone; then all is free.
     QTRY_VERIFY(!form().busy());
-    for (const char* b : {"Button1", "Button2", "Button8", "Button9", "Button12", "Button37", "Button39"})
+    for (const char* b : {"load", "save", "reroll", "exit", "start", "help", "settings"})
       QTRY_VERIFY2(child<QPushButton>(b)->isEnabled(), b);
   }
 
@@ -520,18 +535,18 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<bool>("context");  // the context stage chooses forms
     QTest::addColumn<bool>("ask_once");  // the manual stages ask each word once
     QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true << true << true;
-    QTest::newRow("nominal: Omega by Ok") << "RadioButton2" << "ok" << false << true << true << true << true
+    QTest::newRow("nominal: Omega by Ok") << "omega" << "ok" << false << true << true << true << true
                                           << true;
-    QTest::newRow("nominal: Don't check on hide") << "RadioButton4" << "hide" << true << false << true << true
+    QTest::newRow("nominal: Don't check on hide") << "dont_check_iat" << "hide" << true << false << true << true
                                                   << true << true;
-    QTest::newRow("nominal: stress marks off by Ok") << "RadioButton10" << "ok" << true << true << true << false
+    QTest::newRow("nominal: stress marks off by Ok") << "marks_off" << "ok" << true << true << true << false
                                                      << true << true;
-    QTest::newRow("nominal: forms by context off on hide") << "RadioButton8" << "hide" << true << true << true
+    QTest::newRow("nominal: forms by context off on hide") << "context_off" << "hide" << true << true << true
                                                            << true << false << true;
-    QTest::newRow("nominal: ask each place by Ok") << "RadioButton12" << "ok" << true << true << true << true
+    QTest::newRow("nominal: ask each place by Ok") << "once_off" << "ok" << true << true << true << true
                                                    << true << false;
     QTest::newRow("nominal: all changed, main window clicked")
-        << "RadioButton2 RadioButton4 RadioButton6 RadioButton10 RadioButton8 RadioButton12" << "deactivate"
+        << "omega dont_check_iat cache_off marks_off context_off once_off" << "deactivate"
         << false << false << false << false << false << false;
   }
   void settings_apply_when_the_panel_closes() {
@@ -543,8 +558,8 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QFETCH(bool, marks);
     QFETCH(bool, context);
     QFETCH(bool, ask_once);
-    TForm2& panel = program().settings_panel();
-    QTest::mouseClick(child<QPushButton>("Button39"), Qt::LeftButton);
+    SettingsPanel& panel = program().settings_panel();
+    QTest::mouseClick(child<QPushButton>("settings"), Qt::LeftButton);
     QVERIFY(panel.isVisible());
     for (const QString& name : choose.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
       auto* b = panel.findChild<QRadioButton*>(name);
@@ -554,7 +569,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     // Nothing applies before the panel closes.
     QVERIFY(program().settings().omikron_placing);
     if (closing == QLatin1String("ok")) {
-      QTest::mouseClick(panel.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+      QTest::mouseClick(panel.findChild<QPushButton*>("ok"), Qt::LeftButton);
     } else if (closing == QLatin1String("hide")) {
       panel.hide();
     } else {

@@ -97,7 +97,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     dir().write("udbasen.txt", {"Бог 2 Acute", "бог 2 acute", "мир 1 Acute", "Бог 2 Acute", "бог 3 acute"});
     dir().write("iatbasen.txt", {"Лес 2", "ЛЕС 2"});
 
-    click("Button38");
+    click("sort_bases");
 
     QCOMPARE(dialogs().errors, QStringList());
     QStringList report{"UPDATING BASES COPMLETE:"};
@@ -147,7 +147,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     watch.start(5);
     QTimer::singleShot(5000, this, free_holder);  // never told: free the holder all the same
 
-    click("Button38");
+    click("sort_bases");
 
     free_holder();
     holder.join();
@@ -191,7 +191,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     // Any file of the folder names it.
     dialogs().open_answers.push_back(other.filePath("notes.txt"));
 
-    click("Button36");
+    click("link_bases");
 
     QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
     QCOMPARE(dialogs().errors, QStringList());
@@ -205,7 +205,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
     // The title stays on the open dialog: "Load" shows it too.
     dialogs().open_answers.push_back(std::nullopt);
-    click("Button1");
+    click("load");
     QCOMPARE(dialogs().open_titles, (QStringList{kLinkTitle, kLinkTitle}));
   }
 
@@ -232,7 +232,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     if (cancel) dialogs().open_answers.push_back(std::nullopt);
     else dialogs().open_answers.push_back(other.filePath("notes.txt"));
 
-    click("Button36");
+    click("link_bases");
 
     QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
     QCOMPARE(dialogs().messages, messages);
@@ -249,13 +249,13 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("folder");  // a folder made where the command writes or reads
     QTest::addColumn<QString>("named");   // what the error must name
     QTest::newRow("robustness: plain sort, its copy cannot be created")
-        << "Button38" << false << "wbasen.new" << "wbasen.new";
+        << "sort_bases" << false << "wbasen.new" << "wbasen.new";
     QTest::newRow("robustness: cached sort, a base is a folder")
-        << "Button38" << true << "wbasen.txt" << "wbasen.txt";
+        << "sort_bases" << true << "wbasen.txt" << "wbasen.txt";
     QTest::newRow("robustness: plain link, a base is a folder")
-        << "Button36" << false << "udbasen.txt" << "udbasen.txt";
+        << "link_bases" << false << "udbasen.txt" << "udbasen.txt";
     QTest::newRow("robustness: cached link, a base is a folder")
-        << "Button36" << true << "udbasen.txt" << "udbasen.txt";
+        << "link_bases" << true << "udbasen.txt" << "udbasen.txt";
   }
   void failing_base_is_shown_with_its_name_and_the_program_goes_on() {
     QFETCH(QString, command);
@@ -273,7 +273,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QFile::copy(other.filePath("iatbasen.txt"), other.filePath("udbasen.txt"));
     QFile::remove(base(folder));
     QVERIFY(QDir(dir().path()).mkdir(folder));
-    const bool sorting = command == "Button38";
+    const bool sorting = command == "sort_bases";
 
     auto run = [&] {
       if (!sorting) dialogs().open_answers.push_back(other.filePath("iatbasen.txt"));
@@ -308,9 +308,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
   void commands_do_nothing_during_a_run_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("Link bases") << "Button36";
-    QTest::newRow("Sort bases") << "Button38";
-    QTest::newRow("Korni") << "Button40";
+    QTest::newRow("Link bases") << "link_bases";
+    QTest::newRow("Sort bases") << "sort_bases";
+    QTest::newRow("Korni") << "korni";
   }
   void commands_do_nothing_during_a_run() {
     QFETCH(QString, button);
@@ -318,7 +318,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     // bases, Link would ask for a folder: any of it shows.
     dialogs().open_answers.push_back(dir().path() + "/udbasen.txt");
     form().editor().setPlainText(QStringLiteral("аз есмь"));
-    click("Button12");
+    click("start");
     // The manual accent stage waits for the user.
     QTRY_VERIFY(!form().panel().position_button(1)->text().trimmed().isEmpty());
     const QString status_before = status();
@@ -335,8 +335,8 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
   void window_refuses_its_commands_while_a_sort_works_data() {
     QTest::addColumn<QString>("button");
-    for (const char* b : {"Button38", "Button36", "Button40", "Button1", "Button2", "Button8",
-                          "Button9", "Button12", "Button37", "Button39"})
+    for (const char* b : {"sort_bases", "link_bases", "korni", "load", "save", "reroll",
+                          "exit", "start", "help", "settings"})
       QTest::newRow(b) << QString::fromLatin1(b);
     QTest::newRow("close box") << QString();
   }
@@ -368,7 +368,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     dialogs().open_answers.push_back(dir().path() + "/udbasen.txt");
     dialogs().save_answers.push_back(dir().path() + "/saved.rtf");
 
-    click("Button38");
+    click("sort_bases");
 
     QVERIFY(tried);
     QCOMPARE(during, QStringLiteral("working / sorting bases"));
@@ -418,7 +418,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     form().editor().setPlainText(text);
     const auto before = snapshot(dir().path());
 
-    click("Button40");
+    click("korni");
 
     // One window lists every word's analysis, an empty line between words.
     const QStringList shown = messages.isEmpty() ? QStringList() : QStringList{messages.join('\r')};
@@ -434,7 +434,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QVERIFY(snapshot(dir().path()) == before);
     if (!messages.isEmpty()) {
       // "Current" went over the text and ends at its start.
-      auto* bar = child<QProgressBar>("ProgressBar1");
+      auto* bar = child<QProgressBar>("current");
       QCOMPARE(bar->minimum(), 1);
       QCOMPARE(bar->maximum(), text.size());
       QCOMPARE(bar->value(), bar->minimum());

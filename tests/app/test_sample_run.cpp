@@ -16,6 +16,7 @@
 #include "manual_panel.h"
 #include "program.h"
 #include "rubrikon/conversion.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 
 using namespace rubrikon;
@@ -52,7 +53,7 @@ class SampleRunTest : public QObject {
   std::unique_ptr<test::ScriptedDialogs> dialogs_;
   std::unique_ptr<Program> program_;
 
-  TForm1& form() { return program_->main_window(); }
+  MainWindow& form() { return program_->main_window(); }
   void click(const char* name) {
     QTest::mouseClick(form().findChild<QPushButton*>(QString::fromUtf8(name)), Qt::LeftButton);
   }
@@ -64,7 +65,7 @@ class SampleRunTest : public QObject {
   bool idle() { return !form().chain().running(); }
   // "Miss this step", as soon as the stage has enabled it.
   void miss_this_step() {
-    auto* b = form().findChild<QPushButton*>(QStringLiteral("Button34"));
+    auto* b = form().findChild<QPushButton*>(QStringLiteral("miss_step"));
     QTRY_VERIFY(b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
   }
@@ -74,7 +75,7 @@ class SampleRunTest : public QObject {
     if (!QFile::exists(sample) || !QFile::exists(kSource + QStringLiteral("/tests/data/base/udbasen.txt")))
       QSKIP("the sample document or database is missing");
     dialogs_->open_answers.push_back(sample);
-    click("Button1");
+    click("load");
     QVERIFY(dialogs_->errors.isEmpty());
     QVERIFY(form().text_saved());
     QVERIFY(form().working_text().length() > 1000);
@@ -105,12 +106,12 @@ class SampleRunTest : public QObject {
     PassContext ctx;
     Settings settings;
     ctx.settings = &settings;
-    ctx.base_dir = batch_base->path().toStdString() + "/";
+    ctx.database = Database::open(batch_base->path().toStdString() + "/");
     bases::TitleList titles;
-    bases::slova_init(ctx.base_dir, titles);
+    bases::slova_init(ctx.db(), titles);
     convert_automatic(batch, ctx, titles);
 
-    click("Button12");
+    click("start");
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
     miss_this_step();
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
@@ -138,7 +139,7 @@ class SampleRunTest : public QObject {
     const int iat_lines = lines_of(base_->filePath("iatbasen.txt")).size();
     // A stage marks the word's first letter once it is ready for the answer.
     test::QueuedCounter shown(&form().chain(), &StageChain::letterMarked);
-    click("Button12");
+    click("start");
 
     int accents = 0, iats = 0;
     qsizetype seen = 0;
@@ -172,7 +173,7 @@ class SampleRunTest : public QObject {
     QCOMPARE(lines_of(base_->filePath("iatbasen.txt")).constLast().section(' ', 1), QStringLiteral("0"));
 
     dialogs_->save_answers.push_back(base_->filePath("converted.rtf"));
-    click("Button2");
+    click("save");
     QVERIFY(form().text_saved());
     const WorkingText saved = load_document(base_->filePath("converted.rtf").toStdString());
     QCOMPARE(saved.text(), form().working_text().text());

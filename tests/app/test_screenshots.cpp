@@ -33,7 +33,7 @@ class ScreenshotTest : public QObject {
     test::ProgramFixture fixture;
     QVERIFY(fixture.start());
     Program& program = fixture.program();
-    TForm1& form = fixture.form();
+    MainWindow& form = fixture.form();
     save(form, "main_window");
 
     program.settings_panel().show();
@@ -42,16 +42,16 @@ class ScreenshotTest : public QObject {
     program.settings_panel().hide();
 
     form.editor().setPlainText(QString::fromUtf8("Господи, воззвах к тебе, услыши мя.\nВнемли гласу моления моего."));
-    QTest::mouseClick(form.findChild<QPushButton*>("Button12"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>("start"), Qt::LeftButton);
     QTRY_VERIFY(!form.panel().position_button(1)->text().trimmed().isEmpty());
     QTest::qWait(50);
     save(form, "main_window_manual_stage");
-    QTest::mouseClick(form.findChild<QPushButton*>("Button34"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>("miss_step"), Qt::LeftButton);
     QTRY_COMPARE(form.status_text(1), QStringLiteral("Placing iat manual"));
     QTRY_VERIFY(!form.panel().position_button(1)->text().trimmed().isEmpty());
     QTest::qWait(50);
     save(form, "main_window_iat_stage");
-    QTest::mouseClick(form.findChild<QPushButton*>("Button34"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>("miss_step"), Qt::LeftButton);
     QTRY_VERIFY(!form.chain().running());
   }
 };

@@ -68,26 +68,26 @@ class TranslationTest : public QObject, protected ProgramFixture {
     QDir().mkpath(QStringLiteral(RUBRIKON_SCREENSHOT_DIR));
     QVERIFY(form().grab().save(QStringLiteral(RUBRIKON_SCREENSHOT_DIR "/main_window_ru.png")));
     QCOMPARE(form().windowTitle(), QString::fromUtf8("Без имени[*] - TARVELN Рубрикон V3.98prerelease"));
-    QCOMPARE(child<QPushButton>("Button12")->text(), QString::fromUtf8("Пуск"));
-    QCOMPARE(child<QPushButton>("Button9")->text(), QString::fromUtf8("Выход"));
-    QCOMPARE(child<QPushButton>("Button37")->text(), QString::fromUtf8("Справка"));
-    QCOMPARE(child<QLabel>("Label10")->text(), QString::fromUtf8("Папка баз"));
+    QCOMPARE(child<QPushButton>("start")->text(), QString::fromUtf8("Пуск"));
+    QCOMPARE(child<QPushButton>("exit")->text(), QString::fromUtf8("Выход"));
+    QCOMPARE(child<QPushButton>("help")->text(), QString::fromUtf8("Справка"));
+    QCOMPARE(child<QLabel>("database_dir_label")->text(), QString::fromUtf8("Папка баз"));
     // A stage button: the caption comes from the core's stage table.
-    QCOMPARE(child<QPushButton>("Button13")->text(), QString::fromUtf8("Ударения"));
+    QCOMPARE(child<QPushButton>("stage_accents_auto")->text(), QString::fromUtf8("Ударения"));
     QCOMPARE(form().status_text(0), QString::fromUtf8("Готово"));
     QCOMPARE(form().status_text(1), QString::fromUtf8("Ожидание указаний"));
-    QCOMPARE(child<QCheckBox>("CheckBox1")->text(), QString::fromUtf8("Добавить в базу "));
-    QCOMPARE(child<QRadioButton>("RadioButton1")->text(), QString::fromUtf8("Острое"));
+    QCOMPARE(child<QCheckBox>("add_to_base")->text(), QString::fromUtf8("Добавить в базу "));
+    QCOMPARE(child<QRadioButton>("acute")->text(), QString::fromUtf8("Острое"));
     QCOMPARE(program().settings_panel().windowTitle(), QString::fromUtf8("Панель настроек"));
     QCOMPARE(program().grabber().windowTitle(), QString::fromUtf8("TARVELN — СБОРЩИК БАЗ"));
     // The answers the manual stage records keep the bases' own words.
-    QCOMPARE(form().findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->objectName(),
-             QStringLiteral("RadioButton1"));
+    QCOMPARE(form().findChild<QRadioButton*>(QStringLiteral("acute"))->objectName(),
+             QStringLiteral("acute"));
   }
 
   void messages_speak_russian() {
     QVERIFY(start());
-    QTest::mouseClick(child<QPushButton>("Button37"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("help"), Qt::LeftButton);
     QCOMPARE(dialogs().messages.size(), 1);
     QVERIFY2(dialogs().messages[0].startsWith(QString::fromUtf8("ВОЗМОЖНОСТИ ПРЕОБРАЗОВАТЕЛЯ:\r")),
              qPrintable(dialogs().messages[0]));

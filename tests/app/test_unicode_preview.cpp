@@ -56,10 +56,10 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
   void load(const QString& path) {
     if (!form().text_saved()) dialogs().confirm_answers.push_back(Answer::Yes);
     dialogs().open_answers.push_back(path);
-    click("Button1");
+    click("load");
   }
   void open_preview() {
-    click("Button42");
+    click("unicode_preview");
     QVERIFY(QTest::qWaitForWindowExposed(&preview()));
   }
   QString fixture_path() {
@@ -98,7 +98,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
 
     // reroll empties the view, once the unsaved typing may go.
     dialogs().confirm_answers.push_back(Answer::Yes);
-    click("Button8");
+    click("reroll");
     QTRY_COMPARE(preview().shown_text(), QString());
   }
 
@@ -106,7 +106,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     open_preview();
     form().editor().setPlainText(QStringLiteral("аз есмь"));
     QTRY_COMPARE(preview().shown_text(), QStringLiteral("аз есмь"));
-    click("Button12");
+    click("start");
     // The automatic stages are done when the manual accent stage asks.
     QTRY_VERIFY(!form().panel().position_button(1)->text().trimmed().isEmpty());
     // Breathing on the word-initial vowels, the hard sign after the final
@@ -122,6 +122,8 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     QTest::newRow("nominal: text") << QString() << "out.txt";
     QTest::newRow("nominal: web page") << QString() << "out.html";
     QTest::newRow("nominal: web page, capital extension") << QString() << "OUT.HTM";
+    QTest::newRow("nominal: ODF text document") << QString() << "out.odt";
+    QTest::newRow("nominal: XeLaTeX document") << QString() << "out.tex";
     QTest::newRow("corpus: Cathisma 1, text") << "cathisma1.rtf" << "cathisma1.txt";
     QTest::newRow("corpus: Cathisma 1, web page") << "cathisma1.rtf" << "cathisma1.html";
   }
@@ -168,8 +170,8 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("answer");  // "<cancel>", or a name in the folder
     QTest::addColumn<QString>("error");   // part of the one error expected, or empty
     QTest::newRow("edge: dialog cancelled") << "<cancel>" << QString();
-    QTest::newRow("robustness: unknown extension") << "out.rtf" << "must end in .txt or .html";
-    QTest::newRow("robustness: no extension") << "out" << "must end in .txt or .html";
+    QTest::newRow("robustness: unknown extension") << "out.rtf" << "must end in .txt, .html, .odt or .tex";
+    QTest::newRow("robustness: no extension") << "out" << "must end in .txt, .html, .odt or .tex";
     QTest::newRow("robustness: a folder in the way") << "taken.txt" << "taken.txt";
   }
   void export_refuses_or_reports() {
@@ -223,12 +225,12 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     QTextEdit& editor = form().editor();
     Q_EMIT editor.customContextMenuRequested(editor.rect().center());
 
-    // After the editor's own entries.
-    QVERIFY(entries.size() > 2);
+    // After the editor's own entries, and before the editor's Rubric.
+    QVERIFY(entries.size() > 3);
     const std::unique_ptr<QMenu> standard(editor.createStandardContextMenu());
     QVERIFY(entries.contains(standard->actions().first()->text()));
-    QCOMPARE(entries.mid(entries.size() - 2),
-             (QStringList{"Unicode preview", QString::fromUtf8("Export Unicode\u2026")}));
+    QCOMPARE(entries.mid(entries.size() - 3),
+             (QStringList{"Unicode preview", QString::fromUtf8("Export Unicode\u2026"), "Rubric"}));
     if (entry == "Unicode preview") {
       QTRY_VERIFY(preview().isVisible());
       QTRY_COMPARE(preview().shown_text(), kFixtureShown);
@@ -238,7 +240,7 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
   }
 
   void button_sits_in_free_space_and_shows_its_caption() {
-    auto* button = child<QPushButton>("Button42");
+    auto* button = child<QPushButton>("unicode_preview");
     QCOMPARE(button->text(), QStringLiteral("Unicode preview"));
     QVERIFY(button->isEnabled());
     const QRect inside(QPoint(0, 0), form().size());

@@ -141,3 +141,44 @@ TEST(PlainText, LoadingAFileReportsTheChurchSlavonicReading) {
   EXPECT_TRUE(report.church_slavonic);
   EXPECT_EQ(report.counts.faceless_marks, 1);
 }
+
+// Documents that are not what their name or content says are refused with
+// the file's name (and line), never read as something else.
+TEST(PlainText, DocumentsThatCannotBeAreRefusedByName) {
+  test::TempDir dir;
+  std::string letters_200;
+  for (int i = 0; i < 200; ++i) letters_200 += "\xD0\xB0";  // а
+  const struct {
+    const char* label;
+    const char* name;
+    std::string bytes;
+    int line;
+    const char* message;  // empty: read
+  } files[] = {
+      {"an HTML page saved as .rtf", "page.rtf", "<html><body>\xD0\x91\xD0\xBB\xD0\xB0\xD0\xB3\xD0\xBE</body></html>", 0,
+       "not an RTF document: the file does not begin with {\\rtf"},
+      {"so in capitals", "PAGE.RTF", "plain words\r\n", 0, "not an RTF document: the file does not begin with {\\rtf"},
+      {"a word of 201 letters, UTF-8", "long.txt", "\xD0\x91\r\n\xD0\xB0" + letters_200 + " x\r\n", 2,
+       "a word longer than 200 letters: no document holds one"},
+      {"a word of 201 letters in RTF", "long.rtf", "{\\rtf1\\ansi\\ansicpg1251 a\\par " + std::string(201, '\xE0') + "}", 2,
+       "a word longer than 200 letters: no document holds one"},
+      {"a word of a megabyte", "huge.txt", "\xD0\x91 " + std::string(1 << 20, 'a'), 1,
+       "a word longer than 200 letters: no document holds one"},
+      {"a word of 200 letters is read", "word.txt", letters_200 + "\r\n", 0, ""},
+      {"a long line of underscores is read", "rule.txt", std::string(400, '_') + "\r\n", 0, ""},
+  };
+  for (const auto& f : files) {
+    dir.write_raw(f.name, f.bytes);
+    if (!*f.message) {
+      EXPECT_NO_THROW(load_document(dir.file(f.name))) << f.label;
+      continue;
+    }
+    const Error e = test::error_from([&] { load_document(dir.file(f.name)); }, f.label);
+    EXPECT_EQ(e.message(), f.message) << f.label;
+    EXPECT_EQ(e.path(), dir.file(f.name)) << f.label;
+    EXPECT_EQ(e.line(), f.line) << f.label;
+  }
+  std::filesystem::create_directory(dir.file("folder.txt"));
+  EXPECT_EQ(test::error_from([&] { load_document(dir.file("folder.txt")); }).what(),
+            dir.file("folder.txt") + ": is a directory");
+}

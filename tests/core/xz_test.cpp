@@ -91,3 +91,31 @@ TEST(Xz, LoadDocumentTakesCompressedPlainText) {
   EXPECT_EQ(packed.text(), plain.text());
   EXPECT_GT(packed.length(), 0);
 }
+
+// What a compressed file unpacks is looked at as it comes: 2.3 GiB of zeros
+// (300 streams of 8 MiB, one after another) is refused as no document at its
+// first bytes, not once 2 GiB of them are unpacked; a word of 8 MiB by its
+// line. Each names the file.
+TEST(Xz, WhatCannotBeADocumentIsRefusedWhileUnpacking) {
+  test::TempDir dir;
+  const std::string zeros = compress(std::string(std::size_t{8} << 20, '\0'));
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += zeros;
+  const struct {
+    const char* label;
+    std::string xz;
+    int line;
+    const char* message;
+  } files[] = {
+      {"zeros", many, 0, "not a text or RTF document"},
+      {"one word of 8 MiB", compress("\xD0\x91\xD0\xBB\r\n\xD0\xB0 " + std::string(std::size_t{8} << 20, 'a')), 2,
+       "a word longer than 200 letters: no document holds one"},
+  };
+  for (const auto& f : files) {
+    dir.write_raw("doc.txt.xz", f.xz);
+    const Error e = test::error_from([&] { load_document(dir.file("doc.txt.xz")); }, f.label);
+    EXPECT_EQ(e.message(), f.message) << f.label;
+    EXPECT_EQ(e.path(), dir.file("doc.txt.xz")) << f.label;
+    EXPECT_EQ(e.line(), f.line) << f.label;
+  }
+}

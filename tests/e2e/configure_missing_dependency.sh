@@ -31,6 +31,7 @@ qt-way-out|Qt6|To build without the desktop program: -DRUBRIKON_BUILD_APP=OFF.
 gtest|GTest|GTest was not found. On Debian: apt-get install libgtest-dev libgmock-dev
 icu|ICU|ICU COMPONENTS uc was not found. On Debian: apt-get install libicu-dev
 lzma|LibLZMA|LibLZMA was not found. On Debian: apt-get install liblzma-dev
+zip|LibZip|LibZip was not found. On Debian: apt-get install libzip-dev
 CASES
 
 # Asked to build without the program, the same machine configures.

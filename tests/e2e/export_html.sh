@@ -13,7 +13,7 @@ page="$work/cathisma1.html"
 
 grep -q '<html lang="cu">' "$page" || fail "no lang=\"cu\""
 grep -q '<meta charset="utf-8">' "$page" || fail "no UTF-8 charset"
-grep -q 'font-family: "Noto Serif", "Old Standard TT", serif' "$page" || fail "fonts not named"
+grep -q 'font-family: "Ponomar", "Noto Serif", "Old Standard TT", serif' "$page" || fail "fonts not named"
 paras=$(grep -c '^<p>' "$page")
 lines=$(wc -l < "$corpus/cathisma1-cu.utf8.txt")
 [[ $paras -eq $lines ]] || fail "$paras paragraphs, want $lines"

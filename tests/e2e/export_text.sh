@@ -27,7 +27,7 @@ fi
 "$cli" export "$corpus/cathisma1.rtf" "$work/out.pdf" 2> "$work/err"
 rc=$?
 [[ $rc -eq 2 ]] || fail "unknown extension exited $rc, want 2"
-grep -q "OUT must end in .txt or .html" "$work/err" || fail "unknown extension: $(cat "$work/err")"
+grep -q "OUT must end in .txt, .html, .odt or .tex" "$work/err" || fail "unknown extension: $(cat "$work/err")"
 [[ ! -e "$work/out.pdf" ]] || fail "unknown extension wrote a file"
 
 "$cli" export "$work/missing.rtf" "$work/missing.txt" 2> "$work/err"

@@ -19,6 +19,8 @@ has_app=no
   echo bin/rubrikon-cli
   for f in "$src"/data/base/*; do echo "share/rubrikon/base/$(basename "$f")"; done
   echo share/doc/rubrikon/copyright
+  echo share/doc/rubrikon/Ponomar-OFL.txt
+  echo share/fonts/truetype/rubrikon/Ponomar.ttf
   echo share/doc/rubrikon/changelog.gz
   echo share/man/man1/rubrikon-cli.1.gz
   if [[ $has_app == yes ]]; then
@@ -33,6 +35,8 @@ has_app=no
 (cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort) > "$work/got-files"
 diff "$work/want-files" "$work/got-files" > "$work/files.diff" || fail "installed files (< missing, > unexpected):"$'\n'"$(cat "$work/files.diff")"
 
+cmp -s "$src/data/fonts/Ponomar.ttf" "$prefix/share/fonts/truetype/rubrikon/Ponomar.ttf" ||
+  fail "share/fonts/truetype/rubrikon/Ponomar.ttf differs from data/fonts"
 for f in "$src"/data/base/*; do
   cmp -s "$f" "$prefix/share/rubrikon/base/$(basename "$f")" || fail "share/rubrikon/base/$(basename "$f") differs from data/base"
 done

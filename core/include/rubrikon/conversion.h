@@ -37,9 +37,11 @@ using StageHook = std::function<void(const StageInfo&, StageEvent)>;
 
 // Runs the stages on `text`. The titles stage uses `title_list` (loaded by
 // bases::slova_init); the accent and iat stages write "prom.txt" and
-// "prom2.txt" in ctx.base_dir. A stop request ends the run after the stage in
-// progress. Errors (a missing or malformed base) propagate from the stage
-// that met them; the stages before it have done their work.
+// "prom2.txt" in ctx.database, both once the last stage has run (a stop
+// request ends the run after the stage in progress, and the lists made so far
+// are written). Errors (a missing or malformed base) propagate from the stage
+// that met them; the stages before it have done their work on the text, and
+// the lists of the run before are left as they were.
 void convert_automatic(WorkingText& text, const PassContext& ctx,
                        const bases::TitleList& title_list, ConversionStats* stats = nullptr,
                        const StageHook& hook = {});

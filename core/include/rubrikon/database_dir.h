@@ -28,7 +28,8 @@ std::filesystem::path user_database_dir();
 std::filesystem::path installed_database_dir();
 
 struct DatabaseDir {
-  enum class Source { StartDir, UserDir };
+  // Given: named by the user (--base-dir, the program's database box).
+  enum class Source { StartDir, UserDir, Given };
   std::filesystem::path path;  // the directory to work in
   Source source = Source::StartDir;
   // The user's database was made by this call, as a copy of this directory.

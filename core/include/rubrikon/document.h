@@ -35,7 +35,17 @@ struct LoadReport {
     std::size_t byte = 0;
   };
   std::vector<BadSequence> bad_utf8;
+  // The parts of a Word or OpenDocument file that are not read into the text.
+  struct LeftOut {
+    int headers = 0, footers = 0, footnotes = 0, endnotes = 0, comments = 0, pictures = 0;
+    friend bool operator==(const LeftOut&, const LeftOut&) = default;
+  };
+  LeftOut left_out;
 };
+
+// "left out: 1 header, 2 footnotes" for what a document's reading left out;
+// empty when it left out nothing.
+std::string describe(const LoadReport::LeftOut& left_out);
 
 // Plain text: UTF-16 after its byte-order mark; UTF-8 when the bytes say so
 // (a BOM, or non-ASCII bytes that decode as UTF-8, or do but for a few bad
@@ -50,11 +60,20 @@ std::string write_plain_text(const WorkingText& text, TextEncoding encoding);
 
 bool looks_like_rtf(std::string_view data);
 
+// The most letters a word of a document may have: no real word comes near
+// it, and a text with a longer one (a file of one word of megabytes) would
+// take gigabytes to learn from or convert.
+inline constexpr int kLongestWord = 200;
+
 // --- files ------------------------------------------------------------------
 // A file that is not rich text is read as plain text; an xz-compressed file
-// is decompressed first. A file that is neither (a program, an image, an RTF
+// is decompressed first; a Word (.docx) or OpenDocument (.odt) file is read
+// by its contents (office_document.h), whatever its name. A file that is neither (a program, an image, an RTF
 // cut before its header is whole) is refused with "not a text or RTF
-// document"; running out of memory is "not enough memory", with the path. `reading` and `report` are those of plain text; rich
+// document", and so is a compressed file as soon as what it unpacks cannot
+// be one (zeros); a file named .rtf that is not rich text (an HTML page) is
+// refused as no RTF document; a word longer than kLongestWord letters is
+// refused with its line; running out of memory is "not enough memory", with the path. `reading` and `report` are those of plain text; rich
 // text is always in the 8-bit encoding, and is read as typed Russian outside
 // the Irmologion faces (typed_text.h: read_as_typed). Errors name the file.
 WorkingText load_document(const std::string& path, PlainReading reading = PlainReading::Detect,

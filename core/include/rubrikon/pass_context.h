@@ -6,9 +6,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace rubrikon {
+
+class Database;
 
 // The program-wide switches. Readers take the value they find when they
 // look, so a pass sees a change made on the settings panel while it runs.
@@ -25,19 +29,32 @@ struct Settings {
   std::atomic<bool> ask_each_word_once{true};
 };
 
+// The working lists of the unplaced words (prom.txt, prom2.txt) of a run
+// that writes them only once it has succeeded: a run that fails leaves the
+// lists of the run before it as they were.
+struct UnplacedLists {
+  std::optional<std::string> accents;  // the bytes of prom.txt; none: not made
+  std::optional<std::string> iat;      // the bytes of prom2.txt
+};
+
 struct PassContext {
   // Called with the text position a pass has reached ("Current" bar); may be empty.
   std::function<void(int position)> progress;
   // Polled between steps; a pass returns early when it answers true.
   std::function<bool()> stop_requested;
   const Settings* settings = nullptr;
-  // The database directory, ending in '/'; every base is base_dir + file name.
-  std::string base_dir;
+  // The open database the stages read and write (rubrikon/database.h).
+  std::shared_ptr<Database> database;
+  // When set, the stages leave their lists here instead of writing them;
+  // convert_automatic sets it for its run and writes the lists at its end.
+  UnplacedLists* unplaced = nullptr;
 
   void report(int position) const {
     if (progress) progress(position);
   }
   bool should_stop() const { return stop_requested && stop_requested(); }
+  // The database; a pass that reads bases must be given one.
+  Database& db() const;
 };
 
 }  // namespace rubrikon

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rubrikon/char_format.h"
+#include "rubrikon/review/notes.h"
 
 namespace rubrikon {
 
@@ -117,6 +118,17 @@ class WorkingText {
   const ReadCounts& read_counts() const { return read_counts_; }
   ReadCounts& read_counts() { return read_counts_; }
 
+  // --- what the stages noted about the words they wrote (review/notes.h) ---
+  // Kept in order of their start. A note moves with its word when an edit
+  // before it changes the text's length, grows or shrinks with an edit inside
+  // the word, and goes when an edit runs across the word's edge. clear() and
+  // a reader starting a new text drop them all.
+  void add_note(const review::Note& note);
+  const std::vector<review::Note>& notes() const { return notes_; }
+  // Drops the notes `stage` made (before it runs again).
+  void drop_notes(StageId stage);
+  void clear_notes() { notes_.clear(); longest_note_ = 0; }
+
  private:
   // 24 bits hold every code point, so the flag costs no memory.
   struct Cell {
@@ -147,6 +159,9 @@ class WorkingText {
   FormatId typing_format_ = 0;
   int sel_start_ = 0, sel_len_ = 0;
   ReadCounts read_counts_;
+  std::vector<review::Note> notes_;
+  int longest_note_ = 0;
+  void shift_notes(std::size_t index0, std::size_t count, std::size_t added);
 };
 
 }  // namespace rubrikon

@@ -7,6 +7,7 @@
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/typed_text.h"
@@ -57,6 +58,7 @@ std::string_view typed_accent_type(bool ends_word, std::string_view next_word_up
 
 void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_out) {
   AccentStats stats;
+  text.drop_notes(StageId::accents_auto);
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
   // The list is written whole when the stage ends, so that a stage that
@@ -73,15 +75,18 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
     if (carries_accent(faces, s, e)) {
+      // Settled before (a title line's accent, or an earlier run).
+      text.add_note({s, e - s, StageId::accents_auto, review::Reason::base, 0});
       if (e >= text_len || ctx.should_stop()) break;
       continue;
     }
     const int mark = use_marks ? first_stress_mark(text, s, e) : 0;
+    review::Reason why = review::Reason::base;
     bases::AccentHit hit;
     if (mark) {
       // The base's form with its accent on a marked letter wins over the first
       // line; without one, the mark places the accent, of the type usage gives.
-      const auto forms = bases::accent_forms(ctx.base_dir, word);
+      const auto forms = bases::accent_forms(ctx.db(), word);
       const bases::AccentHit* chosen = nullptr;
       for (const auto& f : forms)
         if (f.position >= 1 && f.position <= e - s && text.stress_mark_at(s + f.position - 1) &&
@@ -91,6 +96,7 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
         }
       if (chosen) {
         hit = *chosen;
+        why = review::Reason::mark;
         if (chosen != &forms.front()) ++stats.base_form_by_mark;
         // On the word's last letter acute and grave are decided by what
         // follows, not by the word: the base line holds only the word.
@@ -99,6 +105,7 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       } else {
         hit.position = mark - s + 1;
         hit.type = std::string(typed_accent_type(mark == e - 1, following_word(text, e)));
+        why = review::Reason::rule;
         ++stats.by_mark;
       }
     } else {
@@ -106,9 +113,9 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       for (int p = s; p < e && !titled; ++p) titled = is_titled(text, p);
       if (titled) {
         titled_key.assign(word).push_back(bases::kTitledAccentMark);
-        hit = bases::in_base(ctx.base_dir, titled_key);
+        hit = bases::in_base(ctx.db(), titled_key);
       }
-      if (!titled || hit.position < 1) hit = bases::in_base(ctx.base_dir, word);
+      if (!titled || hit.position < 1) hit = bases::in_base(ctx.db(), word);
     }
     // A position outside the word would accent a letter of some other word;
     // such a line settles nothing, like position 0.
@@ -116,6 +123,7 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     // An empty type (an answer given with no accent chosen) would name the
     // face "Irmologion " that no font has; it marks nothing, like "none".
     const bool marks = hit.type != "none" && !hit.type.empty();
+    text.add_note({s, e - s, StageId::accents_auto, placed ? why : review::Reason::unplaced, 0});
     if (placed && marks) {
       face.assign(hit.position == 1 ? "Irmologion Brth" : "Irmologion ");
       face.append(hit.type);
@@ -127,11 +135,13 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  {
+  if (ctx.unplaced) {
+    ctx.unplaced->accents = std::move(prom);
+  } else {
     // A working file of the database: written under its lock, through a
     // temporary that the next writer removes should this one be killed.
-    const bases::WriteLock lock(ctx.base_dir, "automatic accents");
-    write_file_atomically(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), prom, bases::kLockedTempPrefix);
+    const bases::WriteLock lock(ctx.db(), "automatic accents");
+    write_file_atomically(ctx.db().path(bases::kAccentUnplaced), prom, bases::kLockedTempPrefix);
   }
   if (stats_out) *stats_out = stats;
 }

@@ -6,6 +6,7 @@
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/bases/write_lock.h"
+#include "rubrikon/database.h"
 #include "rubrikon/file_io.h"
 
 namespace rubrikon {
@@ -18,6 +19,7 @@ constexpr char kSmallIat = '\xFD', kCapitalIat = '\xDD';
 
 void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
   IatStats stats;
+  text.drop_notes(StageId::iat_auto);
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   const int text_len = text.length();
   // The list is written whole when the stage ends, so that a stage that
@@ -36,9 +38,9 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
       std::int32_t k = bases::kNotInBase;
       if (titled) {
         titled_key.assign(word).push_back(bases::kTitledAccentMark);
-        k = bases::in_iat_base(ctx.base_dir, titled_key);
+        k = bases::in_iat_base(ctx.db(), titled_key);
       }
-      if (k == bases::kNotInBase) k = bases::in_iat_base(ctx.base_dir, word);
+      if (k == bases::kNotInBase) k = bases::in_iat_base(ctx.db(), word);
       if (k >= 1 && k <= static_cast<int>(word.size())) {
         const char old = static_cast<char>(text.at(s + k - 1));
         // Naming a letter that is already iat would return the same line for
@@ -50,6 +52,8 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
         ++stats.letters;
         continue;
       }
+      if (k == bases::kNotInBase && word.find_first_of(kEitherE) != std::string::npos)
+        text.add_note({s, e - s, StageId::iat_auto, review::Reason::iat, 0});
       if (k == bases::kNotInBase && word.size() >= 2 && e <= text_len &&
           word.find_first_of(kEitherE) != std::string::npos) {
         prom2.append(word + " " + std::to_string(s) + "\r\n");
@@ -59,11 +63,13 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
     }
     if (e >= text_len || ctx.should_stop()) break;
   }
-  {
+  if (ctx.unplaced) {
+    ctx.unplaced->iat = std::move(prom2);
+  } else {
     // A working file of the database: written under its lock, through a
     // temporary that the next writer removes should this one be killed.
-    const bases::WriteLock lock(ctx.base_dir, "automatic iat");
-    write_file_atomically(bases::base_path(ctx.base_dir, bases::kIatUnplaced), prom2, bases::kLockedTempPrefix);
+    const bases::WriteLock lock(ctx.db(), "automatic iat");
+    write_file_atomically(ctx.db().path(bases::kIatUnplaced), prom2, bases::kLockedTempPrefix);
   }
   if (stats_out) *stats_out = stats;
 }

@@ -1,9 +1,12 @@
 #include "rubrikon/bases/base_check.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -109,13 +112,30 @@ std::string title_line(std::string_view line) {
 // The number field of a line, for the lines that cannot be read at all.
 std::string_view number_field(std::string_view base_name, std::string_view line) {
   const auto first = split_field(line);
-  if (base_name == kAccentBase) return split_field(first.rest).head;
+  if (base_name == kAccentBase) {
+    // A line without its type: the position is the rest of the line.
+    const auto second = split_field(first.rest);
+    return second.head.empty() ? second.rest : second.head;
+  }
   if (base_name == kTitleBase || base_name == kTitleBase2) return split_field(split_field(first.rest).rest).head;
   return first.rest;
 }
 
 constexpr std::string_view kCheckedBases[] = {kAccentBase, kIatBase,   kFitaBase,  kIgicsaBase,
                                               kOmegaBase,  kZeloBase, kTitleBase, kTitleBase2};
+// Bases whose lines are not checked here, only that they can be read when
+// the directory has them.
+constexpr std::string_view kReadBases[] = {kRootBase, kSuffixBase};
+
+// A line with no space in it: the look-ups take the text before the first
+// space for the word, so such a line never answers. Said how it is written
+// when a tab stands where the space should.
+std::string unkeyed_line(std::string_view line) {
+  if (line.empty() || line.find(' ') != std::string_view::npos) return {};
+  if (line.find('\t') != std::string_view::npos)
+    return "fields separated by a tab: the look-ups split a line at its spaces, so it never answers";
+  return "a word alone, without its position: the line never answers";
+}
 
 }  // namespace
 
@@ -128,15 +148,17 @@ std::string wrong_line(std::string_view base_name, std::string_view line) {
   return {};
 }
 
-std::vector<BaseFinding> check_database(const std::string& base_dir) {
+namespace {
+
+std::vector<BaseFinding> check_bases(const Database& db, bool every_file) {
   std::vector<BaseFinding> out;
   for (const auto name : kCheckedBases) {
-    const std::string path = base_path(base_dir, name);
+    const std::string path = db.path(name);
     // The data stays where it is read: the lines are views into it.
     std::string data;
     std::vector<std::string_view> lines;
     try {
-      data = read_file(path);
+      data = read_regular_file(path);
       lines = split_lines(data, path);
     } catch (const Error& e) {
       out.push_back({path, e.line(), e.detail().empty() ? e.message() : e.message() + " (" + e.detail() + ")"});
@@ -152,17 +174,59 @@ std::vector<BaseFinding> check_database(const std::string& base_dir) {
       }
       // A line the look-up would fail on, when it meets it.
       const bool keyed = !split_field(line).head.empty();
+      if (!keyed) {
+        if (std::string why = unkeyed_line(line); !why.empty()) {
+          out.push_back({path, n, std::move(why), true});
+          continue;
+        }
+      }
       if (!keyed && name != kTitleBase && name != kTitleBase2) continue;  // never matches
       const std::string_view field = number_field(name, line);
-      if (!number(field)) out.push_back({path, n, "'" + std::string(field) + "' is not a valid integer value"});
+      const auto value = number(field);
+      if (!value) {
+        out.push_back({path, n, "'" + std::string(field) + "' is not a valid integer value"});
+      } else if (*value < 0 && name != kTitleBase && name != kTitleBase2) {
+        // The look-ups take it for 0 (no accent, no iat): a sign typed by
+        // mistake, which no writer of the bases makes.
+        out.push_back({path, n, "position " + std::to_string(*value) + " is below 0 (0 stands for none)"});
+      }
+    }
+  }
+  if (!every_file) return out;
+  for (const auto name : kReadBases) {
+    const std::string path = db.path(name);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) continue;
+    try {
+      read_lines(path);
+    } catch (const Error& e) {
+      out.push_back({path, e.line(), e.detail().empty() ? e.message() : e.message() + " (" + e.detail() + ")"});
+    }
+  }
+  // The context base, when the directory has one: read as convert reads it,
+  // which stops at its first bad record.
+  const std::string context = db.path(context::kContextBase);
+  std::error_code ec;
+  if (std::filesystem::symlink_status(context, ec).type() != std::filesystem::file_type::not_found) {
+    try {
+      context::read_context_base(context);
+    } catch (const Error& e) {
+      // The record's excerpt is quoted in UTF-8; a finding's reason is in
+      // code page 1251, as the lines themselves.
+      out.push_back({context, e.line(), cp1251::from_utf8(e.message())});
     }
   }
   return out;
 }
 
-std::size_t skipped_line_count(const std::string& base_dir) {
+}  // namespace
+
+std::vector<BaseFinding> check_database(const Database& db) { return check_bases(db, true); }
+
+std::size_t skipped_line_count(const Database& db) {
   std::size_t n = 0;
-  for (const auto& f : check_database(base_dir)) n += f.skipped ? 1 : 0;
+  // The wrong lines only: the other files are not read by the look-ups.
+  for (const auto& f : check_bases(db, false)) n += f.skipped ? 1 : 0;
   return n;
 }
 

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "rubrikon/bases/base_index.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -88,12 +89,12 @@ std::vector<std::string_view> split_lines(std::string_view data, const std::stri
   return lines;
 }
 
-std::string_view database_file_at(const std::string& base_dir, const std::string& path) {
+std::string_view database_file_at(const Database& db, const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path wanted = fs::weakly_canonical(path, ec);
   for (const auto name : kDatabaseFiles) {
-    const std::string file = base_path(base_dir, name);
+    const std::string file = db.path(name);
     std::error_code e1, e2;
     if (fs::equivalent(path, file, e1)) return name;
     if (!ec && fs::weakly_canonical(file, e2) == wanted && !e2) return name;
@@ -130,7 +131,7 @@ std::int32_t to_int(std::string_view text, const std::string& path, int line) {
 
 FileLines read_lines(const std::string& path) {
   FileLines f;
-  f.data = read_file(path);
+  f.data = read_regular_file(path);
   f.lines = split_lines(f.data, path);
   return f;
 }
@@ -161,10 +162,20 @@ std::string read_all(int fd, const std::string& path) {
 LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)) {
   const int flags = mode == WriteMode::Rewrite ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC)
                                                : (O_RDWR | O_CLOEXEC);
-  fd_ = ::open(path_.c_str(), flags, 0666);
-  if (fd_ < 0) throw Error(io_error_text(errno), path_);
+  // O_NONBLOCK: a FIFO in place of the file is refused below instead of
+  // being waited on (ENXIO: a FIFO that no one reads, opened to write).
+  fd_ = ::open(path_.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd_ < 0) throw Error(errno == ENXIO ? kNotRegularFile : io_error_text(errno), path_);
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) fail(EISDIR);
+  // An append reads the file first, so it takes a regular file only; a
+  // rewrite may go to a device (/dev/full, /dev/null), never into a FIFO.
+  if (mode == WriteMode::Append ? !S_ISREG(st.st_mode) : (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+    throw Error(kNotRegularFile, path_);
+  }
+  if (const int fl = ::fcntl(fd_, F_GETFL); fl >= 0) ::fcntl(fd_, F_SETFL, fl & ~O_NONBLOCK);
   if (mode == WriteMode::Rewrite) {
     note_written(path_);
     return;
@@ -193,10 +204,13 @@ LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)
   offset_ = static_cast<long long>(end);
   start_ = offset_;
   old_tail_ = data.substr(end);
+  opened_dev_ = static_cast<unsigned long long>(st.st_dev);
+  opened_ino_ = static_cast<unsigned long long>(st.st_ino);
   // A last line without its line end would otherwise swallow the first new
   // line. A lone CR or LF already ends it.
   needs_line_end_ = end > 0 && data[end - 1] != kCR && data[end - 1] != kLF;
   ends_in_lone_cr_ = end > 0 && data[end - 1] == kCR;
+  old_data_ = std::move(data);
 }
 
 LineWriter::~LineWriter() {
@@ -286,6 +300,21 @@ bool LineWriter::roll_back() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   buffer_.clear();
+  // A step after the append (a sort) may have replaced the file by a rename:
+  // cutting the new file back would cut its lines, so the old bytes are put
+  // back whole.
+  struct stat now {};
+  if (::stat(path_.c_str(), &now) == 0 && (static_cast<unsigned long long>(now.st_dev) != opened_dev_ ||
+                                           static_cast<unsigned long long>(now.st_ino) != opened_ino_)) {
+    try {
+      write_file_atomically(path_, old_data_);
+      note_written(path_);
+      return true;
+    } catch (...) {
+      note_written(path_);
+      return false;
+    }
+  }
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::ftruncate(fd, static_cast<off_t>(start_)) == 0;
@@ -307,7 +336,7 @@ void rewrite_lines(const std::string& path, const std::vector<std::string>& line
   w.close();
 }
 
-void append_all(const std::vector<Appending>& files) {
+void append_all(const std::vector<Appending>& files, const std::function<void()>& then) {
   std::vector<std::unique_ptr<LineWriter>> writers;
   try {
     // Every file is opened (and its end read) before any is written, so
@@ -316,6 +345,7 @@ void append_all(const std::vector<Appending>& files) {
     for (std::size_t w = 0; w < files.size(); ++w)
       for (const auto& l : files[w].lines) writers[w]->write_line(l);
     for (auto& writer : writers) writer->close();
+    if (then) then();
   } catch (const Error& e) {
     bool restored = true;
     for (auto& writer : writers) restored = writer->roll_back() && restored;

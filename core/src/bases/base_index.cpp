@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "rubrikon/error.h"
+#include "rubrikon/file_io.h"
 
 namespace rubrikon::bases {
 
@@ -63,6 +64,11 @@ FileStamp from_stat(const struct stat& st, std::uint64_t generation) {
 
 }  // namespace
 
+std::uint64_t next_cache_id() {
+  static std::atomic<std::uint64_t> ids{0};
+  return ids.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void note_written(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(generation_mutex());
@@ -100,11 +106,14 @@ WatchedFile WatchedFile::read(const std::string& path, std::string& data) {
   const std::uint64_t writes = g_writes.load(std::memory_order_acquire);
   const std::uint64_t gen = generation_of(path);
   WatchedFile f;
-  f.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in place of a base is refused, not waited on.
+  f.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (f.fd_ < 0) throw Error(io_error_text(errno), path);
   struct stat st {};
   if (::fstat(f.fd_, &st) != 0) throw Error(io_error_text(errno), path);
   if (S_ISDIR(st.st_mode)) throw Error(io_error_text(EISDIR), path);
+  if (!S_ISREG(st.st_mode)) throw Error(kNotRegularFile, path);
+  if (const int fl = ::fcntl(f.fd_, F_GETFL); fl >= 0) ::fcntl(f.fd_, F_SETFL, fl & ~O_NONBLOCK);
   data.clear();
   if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];

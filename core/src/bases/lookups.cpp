@@ -11,6 +11,7 @@
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::bases {
@@ -322,10 +323,6 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   return ix;
 }
 
-IndexCache<KeyIndex>& key_cache() {
-  static IndexCache<KeyIndex> cache(build_key_index);
-  return cache;
-}
 
 // How a whole-word look-up reads the word. The accent base is keyed by the
 // word as the accent stage sees it, before the iat stage; a converted text
@@ -398,10 +395,14 @@ FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   return ix;
 }
 
-IndexCache<FragmentIndex>& fragment_cache() {
-  static IndexCache<FragmentIndex> cache(build_fragment_index);
-  return cache;
-}
+// The indexes a database keeps for its look-ups.
+struct LookupIndexes {
+  IndexCache<KeyIndex> keys{build_key_index};
+  IndexCache<FragmentIndex> fragments{build_fragment_index};
+};
+
+IndexCache<KeyIndex>& key_cache(const Database& db) { return db.part<LookupIndexes>().keys; }
+IndexCache<FragmentIndex>& fragment_cache(const Database& db) { return db.part<LookupIndexes>().fragments; }
 
 
 }  // namespace
@@ -418,15 +419,15 @@ AccentHit accent_hit(const KeyIndex& ix, const KeyIndex::Line& line) {
 
 }  // namespace
 
-AccentHit in_base(const std::string& base_dir, std::string_view word) {
-  const auto& ix = key_cache().get(base_dir, kAccentBase);
+AccentHit in_base(const Database& db, std::string_view word) {
+  const auto& ix = key_cache(db).get(db.dir(), kAccentBase);
   const KeyIndex::Line line = find_key(*ix, word, Reading::WrittenAsModern);
   if (line.first == KeyIndex::kNone) return {};
   return accent_hit(*ix, line);
 }
 
-std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word) {
-  const auto& ix = key_cache().get(base_dir, kAccentBase);
+std::vector<AccentHit> accent_forms(const Database& db, std::string_view word) {
+  const auto& ix = key_cache(db).get(db.dir(), kAccentBase);
   const KeyIndex::Line line = find_key(*ix, word, Reading::WrittenAsModern);
   if (line.first == KeyIndex::kNone) return {};
   std::vector<AccentHit> forms{accent_hit(*ix, line)};
@@ -437,8 +438,8 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
   return forms;
 }
 
-std::int32_t in_iat_base(const std::string& base_dir, std::string_view word) {
-  const auto& ix = key_cache().get(base_dir, kIatBase);
+std::int32_t in_iat_base(const Database& db, std::string_view word) {
+  const auto& ix = key_cache(db).get(db.dir(), kIatBase);
   const KeyIndex::Line line = find_key(*ix, word, Reading::AsWritten);
   if (line.first == KeyIndex::kNone) return kNotInBase;
   return to_int(line.rest, ix->path, line.number);
@@ -454,8 +455,8 @@ std::string_view letter_base_name(std::uint8_t letter) {
   }
 }
 
-LetterHit in_bukva_base(const std::string& base_dir, std::string_view word, std::uint8_t letter) {
-  const auto& ix = fragment_cache().get(base_dir, letter_base_name(letter));
+LetterHit in_bukva_base(const Database& db, std::string_view word, std::uint8_t letter) {
+  const auto& ix = fragment_cache(db).get(db.dir(), letter_base_name(letter));
   thread_local std::string upper;
   upper_into(upper, word);
   const auto hit = ix->automaton.smallest(upper);
@@ -466,6 +467,6 @@ LetterHit in_bukva_base(const std::string& base_dir, std::string_view word, std:
   return {hit.start + 1, p.letter_pos};
 }
 
-std::uint64_t index_builds() { return key_cache().builds() + fragment_cache().builds(); }
+std::uint64_t index_builds(const Database& db) { return key_cache(db).builds() + fragment_cache(db).builds(); }
 
 }  // namespace rubrikon::bases

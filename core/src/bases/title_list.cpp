@@ -2,6 +2,7 @@
 
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/database.h"
 
 namespace rubrikon::bases {
 
@@ -26,17 +27,17 @@ void load_title_base(const std::string& path, std::string_view name, std::vector
 
 }  // namespace
 
-void slova_init(const std::string& base_dir, TitleList& title_list) {
+void slova_init(const Database& db, TitleList& title_list) {
   title_list.entries.clear();
   title_list.main_count = 0;
 
-  read_lines(base_path(base_dir, kZeloBase));  // only to fail early; nothing is kept
+  read_lines(db.path(kZeloBase));  // only to fail early; nothing is kept
 
   std::vector<TitleEntry> entries;
-  load_title_base(base_path(base_dir, kTitleBase), kTitleBase, entries);
+  load_title_base(db.path(kTitleBase), kTitleBase, entries);
   const std::size_t main_count = entries.size();
   title_list.main_count = main_count;
-  load_title_base(base_path(base_dir, kTitleBase2), kTitleBase2, entries);
+  load_title_base(db.path(kTitleBase2), kTitleBase2, entries);
   title_list.entries = std::move(entries);
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::bases {
@@ -199,6 +200,8 @@ WriteLock::WriteLock(const std::string& base_dir, const std::string& what) {
   slot.depth = 1;
   slot_ = &slot;
 }
+
+WriteLock::WriteLock(const Database& db, const std::string& what) : WriteLock(db.dir(), what) {}
 
 WriteLock::~WriteLock() {
   if (!slot_) return;

@@ -11,6 +11,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/learning/modern_letters.h"
@@ -356,7 +357,7 @@ double sum_of(const std::vector<std::int64_t>* v) {
 // stays unless another that `may` accepts scores clearly higher.
 template <class May, std::size_t N>
 std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::size_t common, const Smoothing& p,
-                       May may) {
+                       May may, ChoiceInfo* info = nullptr) {
   double all = 0;
   for (auto c : w.count) all += static_cast<double>(c);
   if (all <= 0) return common;
@@ -387,6 +388,7 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
   }
   std::size_t best = common;
   double top = -1e300, now = -1e300;
+  std::vector<double> scores(info ? w.forms.size() : 0, -1e300);
   for (std::size_t i = 0; i < w.forms.size(); ++i) {
     const double c = static_cast<double>(w.count[i]);
     if (c <= 0 || !may(i)) continue;
@@ -404,16 +406,26 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
     }
     if (s > top) top = s, best = i;
     if (i == common) now = s;
+    if (info) scores[i] = s;
   }
   const double margin = pair && p.pair_margin >= 0 ? p.pair_margin : own ? p.margin : p.class_margin;
-  return top - now < margin ? common : best;
+  const std::size_t taken = top - now < margin ? common : best;
+  if (info) {
+    info->neighbours = true;
+    double other = -1e300;
+    for (std::size_t i = 0; i < scores.size(); ++i)
+      if (i != taken) other = std::max(other, scores[i]);
+    info->margin = other <= -1e299 ? 50 : scores[taken] - other;
+    info->share = static_cast<double>(w.count[taken]) / all;
+  }
+  return taken;
 }
 
 }  // namespace
 
 const std::string* ContextModel::choose(std::string_view word, std::string_view prev, std::string_view next,
                                         Rule rule, int letters, std::string_view prev2,
-                                        std::string_view next2, int accented) const {
+                                        std::string_view next2, int accented, ChoiceInfo* info) const {
   const WordForms* w = find(word);
   if (!w || w->forms.empty()) return nullptr;
   // The forms that may be taken: all, or those of `letters` letters (the
@@ -443,7 +455,23 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
       if (may_at(i) && (best == f.forms.size() || f.count[i] > f.count[best])) best = i;
     return best;
   };
-  if (rule == Rule::Majority) return &w->forms[commonest(*w)];
+  // The commonest form when no neighbour speaks: its margin is its count's
+  // over the next allowed form's.
+  auto by_counts = [&](std::size_t taken) {
+    if (info) {
+      double all = 0, other = 0;
+      for (std::size_t i = 0; i < w->forms.size(); ++i) {
+        all += static_cast<double>(w->count[i]);
+        if (i != taken && may_at(i)) other = std::max(other, static_cast<double>(w->count[i]));
+      }
+      const double c = static_cast<double>(w->count[taken]);
+      info->neighbours = false;
+      info->margin = other <= 0 ? 50 : c <= 0 ? -50 : std::log(c / other);
+      info->share = all > 0 ? c / all : 1;
+    }
+    return &w->forms[taken];
+  };
+  if (rule == Rule::Majority) return by_counts(commonest(*w));
   const auto* left = [&]() -> const std::vector<std::int64_t>* {
     if ((rule == Rule::PlainVote || rule == Rule::NaiveBayesWords) && !is_word_token(prev)) return nullptr;
     auto it = w->after.find(prev);
@@ -478,7 +506,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   };
   // Without a record of either neighbour: the commonest form.
   if (!left && !right && !left_class && !right_class && !left_coarse && !right_coarse)
-    return &w->forms[commonest(*w)];
+    return by_counts(commonest(*w));
   std::size_t best = commonest(*w);
   if (rule == Rule::PlainVote || rule == Rule::Vote) {
     std::int64_t top = 0;
@@ -525,7 +553,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
     }
   }
   const SideCounts sides[2] = {{left, left_class, left_pair, left_coarse}, {right, right_class, right_pair, right_coarse}};
-  return &w->forms[bayes_pick(*w, sides, commonest(*w), smoothing(), may_at)];
+  return &w->forms[bayes_pick(*w, sides, commonest(*w), smoothing(), may_at, info)];
 }
 
 std::int64_t ContextModel::count_of(const std::string& word, const std::string& form, std::string_view side,
@@ -663,11 +691,38 @@ std::vector<std::string> ContextModel::all_lines() const {
   return out;
 }
 
+std::string quoted_excerpt(std::string_view line) {
+  constexpr std::size_t kMost = 80;  // bytes of the line shown
+  std::string shown;
+  for (std::size_t i = 0; i < line.size() && i < kMost; ++i) {
+    const auto b = static_cast<std::uint8_t>(line[i]);
+    if (b < 0x20 || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += static_cast<char>(b);
+    }
+  }
+  shown = cp1251::to_utf8(shown);
+  if (line.size() > kMost) shown += "... (" + std::to_string(line.size()) + " bytes)";
+  return shown;
+}
+
 ContextModel read_context_base(const std::string& path) {
   ContextModel model;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return model;
   const bases::FileLines file = bases::read_lines(path);
+  // Every writer of the base ends each record with its line end; a last
+  // record without one was cut short (a full disk, a copy broken off), and
+  // its count or neighbour may be cut with it.
+  if (const std::size_t end = bases::readable_end(file.data, path);
+      end > 0 && file.data[end - 1] != '\n' && file.data[end - 1] != '\r')
+    throw Error("Bad context record (cut short: the last line has no line end): '" +
+                    quoted_excerpt(file.lines.empty() ? std::string_view{} : file.lines.back()) + "'",
+                path, static_cast<int>(file.lines.size()));
   int number = 0;
   std::string word, form, neighbour;
   std::array<std::string_view, 6> fields;
@@ -675,8 +730,10 @@ ContextModel read_context_base(const std::string& path) {
     ++number;
     if (raw.empty()) continue;
     auto bad = [&](const char* why) {
-      return Error("Bad context record (" + std::string(why) + "): '" + std::string(raw) + "'", path, number);
+      return Error("Bad context record (" + std::string(why) + "): '" + quoted_excerpt(raw) + "'", path, number);
     };
+    for (const char c : raw)
+      if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
     std::size_t count = 0, from = 0;
     for (;;) {
       const std::size_t sp = raw.find(' ', from);
@@ -728,26 +785,29 @@ ContextModel read_context_base(const std::string& path) {
   return model;
 }
 
-std::shared_ptr<const ContextModel> cached_context_base(const std::string& path) {
+std::shared_ptr<const ContextModel> context_base(const Database& db) {
   struct Entry {
-    std::string path;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type time;
     std::shared_ptr<const ContextModel> model;
   };
-  static std::mutex mutex;
-  static Entry cache;
+  struct Cache {
+    std::mutex mutex;
+    Entry entry;
+  };
+  Cache& kept = db.part<Cache>();
+  const std::string path = db.path(kContextBase);
   std::error_code ec;
   const bool present = std::filesystem::exists(path, ec);
   const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
   const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
   {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (cache.model && cache.path == path && cache.size == size && cache.time == time) return cache.model;
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.entry.model && kept.entry.size == size && kept.entry.time == time) return kept.entry.model;
   }
   auto model = std::make_shared<const ContextModel>(read_context_base(path));
-  const std::lock_guard<std::mutex> lock(mutex);
-  cache = Entry{path, size, time, model};
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.entry = Entry{size, time, model};
   return model;
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/typed_text.h"
 
 namespace rubrikon {
@@ -46,14 +48,12 @@ void letters_of(std::string_view form, std::vector<Letter>& out) {
 }
 
 // Keeps the lines of a working list ("word start") whose start lies in no
-// settled word.
-void drop_settled(const std::string& path, const std::vector<std::pair<int, int>>& settled) {
-  std::error_code ec;
-  if (settled.empty() || !std::filesystem::exists(path, ec)) return;
-  const bases::FileLines file = bases::read_lines(path);
+// settled word; none when no line goes.
+std::optional<std::vector<std::string>> without_settled(const std::vector<std::string_view>& lines,
+                                                        const std::vector<std::pair<int, int>>& settled) {
   std::vector<std::string> kept;
   bool dropped = false;
-  for (const std::string_view line : file.lines) {
+  for (const std::string_view line : lines) {
     const std::size_t sp = line.rfind(' ');
     int start = 0;
     if (sp != std::string_view::npos) {
@@ -70,7 +70,54 @@ void drop_settled(const std::string& path, const std::vector<std::pair<int, int>
     }
     kept.emplace_back(line);
   }
-  if (dropped) bases::rewrite_lines(path, kept);
+  if (!dropped) return std::nullopt;
+  return kept;
+}
+
+void drop_settled(const std::string& path, const std::vector<std::pair<int, int>>& settled) {
+  std::error_code ec;
+  if (settled.empty() || !std::filesystem::exists(path, ec)) return;
+  const bases::FileLines file = bases::read_lines(path);
+  if (const auto kept = without_settled(file.lines, settled)) bases::rewrite_lines(path, *kept);
+}
+
+// The same on a list a run keeps until it ends.
+void drop_settled(std::optional<std::string>& list, const std::vector<std::pair<int, int>>& settled) {
+  if (settled.empty() || !list) return;
+  const auto kept = without_settled(bases::split_lines(*list), settled);
+  if (!kept) return;
+  std::string data;
+  for (const auto& l : *kept) data.append(l).append("\r\n");
+  *list = std::move(data);
+}
+
+bool has_breathing(std::string_view face) {
+  return face.find("Breathing") != std::string_view::npos || face.find("Brth") != std::string_view::npos;
+}
+
+// The face of `face` with a breathing joined to its accent.
+std::string_view with_breathing(std::string_view face) {
+  if (has_breathing(face)) return face;
+  if (face == "Irmologion Acute") return "Irmologion BrthAcute";
+  if (face == "Irmologion Grave") return "Irmologion BrthGrave";
+  if (face == "Irmologion Circumflex") return "Irmologion BrthCircumflex";
+  if (face == "Irmologion") return "Irmologion Breathing";
+  return face;
+}
+
+// A word-initial ѻ or ѡ of the special-symbols pass stands for a plain о,
+// which no word begins with. (An initial ѧ, е or у is a letter of its own
+// beside ꙗ, є and ᲂу: ѧ҆̀ and ꙗ҆̀ are both written.)
+bool initial_o(std::uint8_t lower) { return lower == 'o' || lower == 'w'; }
+
+// `form` (the letters the base gives) keeping what the earlier passes placed
+// by rule in `now` (the word as it stands): the breathing of the first
+// letter, its initial ѻ or ѡ and a final ъ.
+void keep_rule_marks(std::vector<Letter>& form, const std::vector<Letter>& now) {
+  if (form.empty() || form.size() != now.size()) return;
+  if (has_breathing(now[0].face)) form[0].face = with_breathing(form[0].face);
+  if (initial_o(now[0].byte) && form[0].byte == 0xEE) form[0].byte = now[0].byte;
+  if (now.back().byte == 0xFA) form.back().byte = 0xFA;
 }
 
 bool accented(const Letter& l) {
@@ -82,12 +129,13 @@ bool accented(const Letter& l) {
 
 void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stats_out) {
   ContextStats stats;
+  text.drop_notes(StageId::context);
   if (ctx.settings && !ctx.settings->context_stage) {
     if (stats_out) *stats_out = stats;
     return;
   }
   const std::shared_ptr<const context::ContextModel> base =
-      context::cached_context_base(bases::base_path(ctx.base_dir, context::kContextBase));
+      context::context_base(ctx.db());
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
   if (!model.empty()) {
@@ -105,8 +153,9 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       const int marked = accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)
                              ? first_stress_mark(text, o.start, o.start + o.length)
                              : 0;
+      context::ChoiceInfo how;
       const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length, o.prev2,
-                                             o.next2, marked ? marked - o.start : -1);
+                                             o.next2, marked ? marked - o.start : -1, &how);
       if (!form) continue;
       letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;
@@ -117,9 +166,16 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
                            ? marked
                            : 0;
       letters_of(o.form, current);
+      keep_rule_marks(letters, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
-      if (*form == o.form) continue;
+      text.add_note({o.start, o.length, StageId::context,
+                     how.neighbours ? review::Reason::context : review::Reason::homograph,
+                     static_cast<float>(how.neighbours ? how.margin : how.share)});
+      bool same = true;
+      for (std::size_t k = 0; k < letters.size() && same; ++k)
+        same = letters[k].byte == current[k].byte && letters[k].face == current[k].face;
+      if (same) continue;
       ++stats.changed;
       for (int k = 0; k < o.length; ++k) {
         const int pos = o.start + k;
@@ -135,8 +191,13 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       }
     }
   }
-  drop_settled(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), settled);
-  drop_settled(bases::base_path(ctx.base_dir, bases::kIatUnplaced), settled);
+  if (ctx.unplaced) {
+    drop_settled(ctx.unplaced->accents, settled);
+    drop_settled(ctx.unplaced->iat, settled);
+  } else {
+    drop_settled(ctx.db().path(bases::kAccentUnplaced), settled);
+    drop_settled(ctx.db().path(bases::kIatUnplaced), settled);
+  }
   if (stats_out) *stats_out = stats;
 }
 

@@ -7,6 +7,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/grabber/grab_words.h"
 
@@ -360,26 +361,29 @@ GuessModel read_guess_base(const std::string& path) {
   return model;
 }
 
-std::shared_ptr<const GuessModel> cached_guess_base(const std::string& path) {
+std::shared_ptr<const GuessModel> guess_base(const Database& db) {
   struct Entry {
-    std::string path;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type time;
     std::shared_ptr<const GuessModel> model;
   };
-  static std::mutex mutex;
-  static Entry cache;
+  struct Cache {
+    std::mutex mutex;
+    Entry entry;
+  };
+  Cache& kept = db.part<Cache>();
+  const std::string path = db.path(kGuessBase);
   std::error_code ec;
   const bool present = std::filesystem::exists(path, ec);
   const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
   const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
   {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (cache.model && cache.path == path && cache.size == size && cache.time == time) return cache.model;
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.entry.model && kept.entry.size == size && kept.entry.time == time) return kept.entry.model;
   }
   auto model = std::make_shared<const GuessModel>(read_guess_base(path));
-  const std::lock_guard<std::mutex> lock(mutex);
-  cache = Entry{path, size, time, model};
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.entry = Entry{size, time, model};
   return model;
 }
 

@@ -12,9 +12,11 @@
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/guess/guess_base.h"
+#include "rubrikon/review/notes.h"
 #include "rubrikon/typed_text.h"
 
 namespace rubrikon {
@@ -39,38 +41,52 @@ std::string following_word(const WorkingText& text, int end) {
   return word;
 }
 
-// Rewrites the working list `path` ("word start" lines, in text order): the
-// lines of the words at `dropped` go, and `added` ("word start", in text
-// order) come in at their places.
-void relist(const std::string& path, const std::vector<int>& dropped,
-            const std::vector<std::pair<std::string, int>>& added) {
-  if (dropped.empty() && added.empty()) return;
+// The lines of a working list ("word start" lines, in text order) without
+// those of the words at `dropped`, and with `added` ("word start", in text
+// order) at their places.
+std::string relisted(const std::vector<std::string_view>& old, const std::vector<int>& dropped,
+                     const std::vector<std::pair<std::string, int>>& added) {
   std::vector<std::pair<int, std::string>> lines;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    const bases::FileLines file = bases::read_lines(path);
-    for (const std::string_view line : file.lines) {
-      if (line.empty()) continue;
-      const std::size_t sp = line.rfind(' ');
-      int start = 0;
-      if (sp != std::string_view::npos) {
-        const std::string_view digits = line.substr(sp + 1);
-        if (!digits.empty() && digits.size() < 10 &&
-            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-          start = std::stoi(std::string(digits));
-      }
-      if (start > 0 && std::binary_search(dropped.begin(), dropped.end(), start)) continue;
-      lines.emplace_back(start, std::string(line));
+  for (const std::string_view line : old) {
+    if (line.empty()) continue;
+    const std::size_t sp = line.rfind(' ');
+    int start = 0;
+    if (sp != std::string_view::npos) {
+      const std::string_view digits = line.substr(sp + 1);
+      if (!digits.empty() && digits.size() < 10 &&
+          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        start = std::stoi(std::string(digits));
     }
+    if (start > 0 && std::binary_search(dropped.begin(), dropped.end(), start)) continue;
+    lines.emplace_back(start, std::string(line));
   }
   for (const auto& [word, start] : added) lines.emplace_back(start, word + ' ' + std::to_string(start));
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string> out;
-  out.reserve(lines.size());
-  for (auto& l : lines) out.push_back(std::move(l.second));
   std::string data;
-  for (const std::string& l : out) data += l + "\r\n";
-  write_file_atomically(path, data, bases::kLockedTempPrefix);
+  for (const auto& l : lines) data.append(l.second).append("\r\n");
+  return data;
+}
+
+// The same on a list a run keeps until it ends, or on the file.
+void relist(std::optional<std::string>& list, const std::vector<int>& dropped,
+            const std::vector<std::pair<std::string, int>>& added) {
+  if (!list) return;
+  *list = relisted(bases::split_lines(*list), dropped, added);
+}
+void relist(const Database& db, std::string_view name, const std::vector<int>& dropped,
+            const std::vector<std::pair<std::string, int>>& added) {
+  const std::string path = db.path(name);
+  std::error_code ec;
+  std::vector<std::string_view> old;
+  bases::FileLines file;
+  if (std::filesystem::exists(path, ec)) {
+    file = bases::read_lines(path);
+    old = file.lines;
+  }
+  // A working file of the database: written under its lock, through a
+  // temporary that the next writer removes should this one be killed.
+  const bases::WriteLock lock(db, "guess");
+  write_file_atomically(path, relisted(old, dropped, added), bases::kLockedTempPrefix);
 }
 
 }  // namespace
@@ -82,7 +98,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     return;
   }
   const std::shared_ptr<const guess::GuessModel> base =
-      guess::cached_guess_base(bases::base_path(ctx.base_dir, guess::kGuessBase));
+      guess::guess_base(ctx.db());
   // The words no base knows: in prom.txt as they stand after the guess (the
   // accent stage listed those it found unaccented as they stood before it),
   // in prom2.txt none of them, the guess having written their letters.
@@ -93,7 +109,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     // The context base knows the words it holds in several forms, whether or
     // not its stage runs.
     const std::shared_ptr<const context::ContextModel> forms =
-        context::cached_context_base(bases::base_path(ctx.base_dir, context::kContextBase));
+        context::context_base(ctx.db());
     const int text_len = text.length();
     accents_detail::WordScan scan(text);
     grabber::FaceAccents faces(text);
@@ -113,7 +129,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       for (std::size_t i = 0; i < word.size(); ++i)
         modern.push_back(static_cast<char>(
             guess::modern_letter(static_cast<std::uint8_t>(word[i]), i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0)));
-      if (word.size() < 2 || titled || bases::in_base(ctx.base_dir, word).position >= 1 ||
+      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 ||
           forms->find(modern) != nullptr) {
         if (last) break;
         continue;
@@ -167,6 +183,13 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       record.accent_of = g->accent_support.of;
       record.letter_agree = g->letter_support.agree;
       record.letter_of = g->letter_support.of;
+      // For the review: the share of the words behind the guess, of its
+      // least sure part.
+      double share = 1;
+      if (record.accent_of > 0) share = static_cast<double>(record.accent_agree) / static_cast<double>(record.accent_of);
+      if (record.letter_of > 0)
+        share = std::min(share, static_cast<double>(record.letter_agree) / static_cast<double>(record.letter_of));
+      text.add_note({s, e - s, StageId::context, review::Reason::guessed, static_cast<float>(share)});
       stats.words.push_back(record);
       ++stats.guessed;
       unknown.push_back(s);
@@ -175,9 +198,13 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     }
   }
   if (!unknown.empty()) {
-    const bases::WriteLock lock(ctx.base_dir, "guess");
-    relist(bases::base_path(ctx.base_dir, bases::kAccentUnplaced), unknown, listed);
-    relist(bases::base_path(ctx.base_dir, bases::kIatUnplaced), unknown, {});
+    if (ctx.unplaced) {
+      relist(ctx.unplaced->accents, unknown, listed);
+      relist(ctx.unplaced->iat, unknown, {});
+    } else {
+      relist(ctx.db(), bases::kAccentUnplaced, unknown, listed);
+      relist(ctx.db(), bases::kIatUnplaced, unknown, {});
+    }
   }
   if (stats_out) *stats_out = std::move(stats);
 }

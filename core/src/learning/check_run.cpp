@@ -13,6 +13,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 
 namespace rubrikon::learning_detail {
@@ -25,6 +26,7 @@ constexpr std::string_view kTitleBase = "titbasen.txt";
 
 struct Folder {
   std::string path;  // ends in '/'
+  std::shared_ptr<Database> db;
   std::mutex mutex;
   Folder() {
     std::error_code ec;
@@ -32,6 +34,7 @@ struct Folder {
     if (ec) tmpl = "/tmp/rubrikon-learn-XXXXXX";
     if (!::mkdtemp(tmpl.data())) throw Error(io_error_text(errno), tmpl);
     path = tmpl + '/';
+    db = Database::open(path);
   }
   ~Folder() {
     std::error_code ec;
@@ -55,13 +58,12 @@ void copy_base(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-CheckDatabase::CheckDatabase(std::string base_dir)
-    : lock_(folder().mutex), base_dir_(std::move(base_dir)), dir_(folder().path) {}
+CheckDatabase::CheckDatabase(const Database& db) : lock_(folder().mutex), from_(db), copy_(folder().db) {}
 
 void CheckDatabase::write(const LearntLines& lines) {
   auto one = [&](std::string_view name, const std::vector<std::string>* learnt) {
-    const std::string to = bases::base_path(dir_, name);
-    copy_base(bases::base_path(base_dir_, name), to);
+    const std::string to = copy_->path(name);
+    copy_base(from_.path(name), to);
     if (learnt && !learnt->empty()) bases::append_lines(to, *learnt);
     // A copy of the same size within the file system's clock tick would
     // look unchanged to the look-ups' indexes.
@@ -73,7 +75,7 @@ void CheckDatabase::write(const LearntLines& lines) {
     if (learning::kLearntBases[b] == context::kContextBase) continue;
     // Nor does it guess: a word is learnt by the lines it is given.
     if (learning::kLearntBases[b] == guess::kGuessBase) {
-      const std::string to = bases::base_path(dir_, guess::kGuessBase);
+      const std::string to = copy_->path(guess::kGuessBase);
       bases::rewrite_lines(to, {});
       bases::note_written(to);
       continue;
@@ -96,10 +98,10 @@ std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, co
   }
 
   bases::TitleList titles;
-  bases::slova_init(dir_, titles);
+  bases::slova_init(*copy_, titles);
   const Settings defaults;
   PassContext ctx;
-  ctx.base_dir = dir_;
+  ctx.database = copy_;
   ctx.settings = settings ? settings : &defaults;
   const long long total = static_cast<long long>(automatic_stages().size()) * text.length();
   int stage = 0;

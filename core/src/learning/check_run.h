@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,15 +24,16 @@ struct CheckWord {
 };
 
 // The copy lives in one folder per process, made on first use and removed
-// at exit; one check runs in it at a time. Keeping the paths the same keeps
-// the look-ups' indexes for them to eight, however often learning runs.
+// at exit; one check runs in it at a time. The copy is one Database for the
+// life of the process, so the look-ups keep one index per base of it however
+// often learning runs.
 class CheckDatabase {
  public:
-  explicit CheckDatabase(std::string base_dir);
+  explicit CheckDatabase(const Database& db);
   CheckDatabase(const CheckDatabase&) = delete;
   CheckDatabase& operator=(const CheckDatabase&) = delete;
 
-  // Every base the conversion reads, as base_dir has it, then `lines`.
+  // Every base the conversion reads, as the database has it, then `lines`.
   void write(const LearntLines& lines);
 
   // Converts the words, each on a line of its own; true for each word that
@@ -42,8 +44,8 @@ class CheckDatabase {
 
  private:
   std::unique_lock<std::mutex> lock_;
-  std::string base_dir_;
-  std::string dir_;
+  const Database& from_;
+  std::shared_ptr<Database> copy_;
 };
 
 }  // namespace rubrikon::learning_detail

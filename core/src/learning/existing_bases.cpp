@@ -3,13 +3,14 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/file_io.h"
 
 namespace rubrikon::learning_detail {
 
 void KeyedBase::read(const std::string& path) {
   path_ = path;
-  data_ = read_file(path);
+  data_ = read_regular_file(path);
   first_.clear();
   const auto lines = bases::split_lines(data_, path);
   // Reserved whole before the first key goes in, so that no view moves.
@@ -31,17 +32,16 @@ const KeyedBase::Line* KeyedBase::first(std::string_view upper_key) const {
   return it == first_.end() ? nullptr : &it->second;
 }
 
-void read_existing(const std::string& base_dir, ExistingBases& out) {
-  out.base_dir = base_dir;
-  out.accent.read(bases::base_path(base_dir, bases::kAccentBase));
-  out.iat.read(bases::base_path(base_dir, bases::kIatBase));
+void read_existing(const Database& db, ExistingBases& out) {
+  out.accent.read(db.path(bases::kAccentBase));
+  out.iat.read(db.path(bases::kIatBase));
   constexpr std::string_view kNames[kLetterBases] = {bases::kFitaBase, bases::kIgicsaBase,
                                                      bases::kOmegaBase, bases::kZeloBase};
   for (int b = 0; b < kLetterBases; ++b) {
-    out.letter_paths[b] = bases::base_path(base_dir, kNames[b]);
-    out.letters[b] = read_file(out.letter_paths[b]);
+    out.letter_paths[b] = db.path(kNames[b]);
+    out.letters[b] = read_regular_file(out.letter_paths[b]);
   }
-  bases::slova_init(base_dir, out.titles);
+  bases::slova_init(db, out.titles);
   out.exception_words.clear();
   for (std::size_t i = out.titles.main_count; i < out.titles.entries.size(); ++i)
     out.exception_words.insert(cp1251::uc(out.titles.entries[i].word));

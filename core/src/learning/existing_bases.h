@@ -12,6 +12,10 @@
 #include "rubrikon/bases/title_list.h"
 
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::learning_detail {
 
 // A base whose key is the whole first field (accents, iat): for every key,
@@ -41,7 +45,6 @@ class KeyedBase {
 enum LetterBase { kFita, kIgicsa, kOmega, kZelo, kLetterBases };
 
 struct ExistingBases {
-  std::string base_dir;
   KeyedBase accent, iat;
   std::array<std::string, kLetterBases> letters;  // whole files, read by bases::split_lines
   std::array<std::string, kLetterBases> letter_paths;
@@ -52,6 +55,6 @@ struct ExistingBases {
 // Reads every base the conversion reads, and the title list as the titles
 // pass loads it, so that a missing or malformed base fails here as it would
 // in the conversion.
-void read_existing(const std::string& base_dir, ExistingBases& out);
+void read_existing(const Database& db, ExistingBases& out);
 
 }  // namespace rubrikon::learning_detail

@@ -19,6 +19,7 @@
 #include "rubrikon/guess/guess_base.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/learning/modern_letters.h"
 #include "rubrikon/passes/titles.h"
@@ -186,7 +187,7 @@ bool Learner::read_document(const WorkingText& document, const LearnControl& con
   return !(control.stop_requested && control.stop_requested());
 }
 
-Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
+Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db,
              const LearnControl& control) {
   long long total = 0, before = 0;
   for (const WorkingText* d : documents) total += d->length();
@@ -199,16 +200,16 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const std::string
     }
     before += d->length();
   }
-  return learner.learn(base_dir, control);
+  return learner.learn(db, control);
 }
 
-Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) {
+Learnt Learner::learn(const Database& db, const LearnControl& control) {
   Learnt result;
   // The context records, from the same words.
   std::vector<std::string> context_lines;
   {
     const context::ContextModel already =
-        context::read_context_base(bases::base_path(base_dir, context::kContextBase));
+        context::read_context_base(db.path(context::kContextBase));
     context_lines = context_->lines(1, kContextConfirming, &already);
     context_ = std::make_unique<context::ContextModel>();
   }
@@ -223,7 +224,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
     guess::GuessModel model;
     for (const WordGroup& g : groups)
       if (const auto sample = guess::sample_of(g.form.bytes, g.form.faces)) model.learn(*sample);
-    const guess::GuessModel already = guess::read_guess_base(bases::base_path(base_dir, guess::kGuessBase));
+    const guess::GuessModel already = guess::read_guess_base(db.path(guess::kGuessBase));
     guess_lines = model.lines(&already);
   }
   // Every form read is let go before the checks, which need only the
@@ -262,7 +263,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   });
 
   ExistingBases existing;
-  read_existing(base_dir, existing);
+  read_existing(db, existing);
   const LetterModel letters(existing);
 
   // A whole-word title line appended after the list meets a word as the
@@ -327,7 +328,7 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
             : w.can(Way::Exception)     ? Way::Exception
                                         : Way::None;
   }
-  CheckDatabase check(base_dir);
+  CheckDatabase check(db);
 
   // --- checking -------------------------------------------------------------
   LearntLines lines;
@@ -401,20 +402,20 @@ Learnt Learner::learn(const std::string& base_dir, const LearnControl& control) 
   return result;
 }
 
-void write_learnt(const Learnt& learnt, const std::string& base_dir) {
-  const bases::WriteLock lock(base_dir, "learn");
+void write_learnt(const Learnt& learnt, const Database& db) {
+  const bases::WriteLock lock(db, "learn");
   for (const auto name : kLearntBases) {
-    const std::string path = bases::base_path(base_dir, name);
+    const std::string path = db.path(name);
     if (name == context::kContextBase || name == guess::kGuessBase) continue;
     if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
   }
   for (const LearntFile optional : {kContextFile, kGuessFile}) {
-    const std::string path = bases::base_path(base_dir, kLearntBases[optional]);
+    const std::string path = db.path(kLearntBases[optional]);
     if (!learnt.bases[optional].empty() && !std::filesystem::exists(path)) bases::rewrite_lines(path, {});
   }
   std::vector<bases::Appending> files;
   for (std::size_t b = 0; b < kLearntBases.size(); ++b)
-    if (!learnt.bases[b].empty()) files.push_back({bases::base_path(base_dir, kLearntBases[b]), learnt.bases[b]});
+    if (!learnt.bases[b].empty()) files.push_back({db.path(kLearntBases[b]), learnt.bases[b]});
   bases::append_all(files);
 }
 

@@ -5,6 +5,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 
 namespace rubrikon::maintenance {
 
@@ -12,9 +13,8 @@ namespace {
 
 constexpr std::uint8_t kHardSign = 0xFA;
 
-std::vector<std::string> load_table(const std::string& base_dir, std::string_view name,
-                                    std::size_t chars) {
-  const bases::FileLines file = bases::read_lines(bases::base_path(base_dir, name));
+std::vector<std::string> load_table(const Database& db, std::string_view name, std::size_t chars) {
+  const bases::FileLines file = bases::read_lines(db.path(name));
   std::vector<std::string> table;
   table.reserve(file.lines.size());
   for (const auto line : file.lines) table.push_back(cp1251::uc(line.substr(0, chars)));
@@ -23,18 +23,18 @@ std::vector<std::string> load_table(const std::string& base_dir, std::string_vie
 
 }  // namespace
 
-std::vector<std::string> load_korni(const std::string& base_dir) {
-  return load_table(base_dir, bases::kRootBase, kRootChars);
+std::vector<std::string> load_korni(const Database& db) {
+  return load_table(db, bases::kRootBase, kRootChars);
 }
 
-std::vector<std::string> load_suf(const std::string& base_dir) {
-  return load_table(base_dir, bases::kSuffixBase, kSuffixChars);
+std::vector<std::string> load_suf(const Database& db) {
+  return load_table(db, bases::kSuffixBase, kSuffixChars);
 }
 
-KorniTables load_korni_tables(const std::string& base_dir) {
+KorniTables load_korni_tables(const Database& db) {
   KorniTables t;
-  t.korni_list = load_korni(base_dir);
-  t.suf_list = load_suf(base_dir);
+  t.korni_list = load_korni(db);
+  t.suf_list = load_suf(db);
   return t;
 }
 
@@ -92,7 +92,7 @@ bool is_korni_word_char(std::uint8_t byte) {
 }
 
 void korni(const WorkingText& text, const PassContext& ctx, const KorniWordFn& on_word) {
-  const KorniTables tables = load_korni_tables(ctx.base_dir);
+  const KorniTables tables = load_korni_tables(ctx.db());
   const int length = text.length();
   if (length == 0) return;
   int pos = 1;

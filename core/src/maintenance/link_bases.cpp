@@ -9,6 +9,7 @@
 #include "maintenance/text_index.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
+#include "rubrikon/database.h"
 #include "rubrikon/maintenance/base_cache.h"
 
 namespace rubrikon::maintenance {
@@ -87,10 +88,9 @@ std::string link_dir_of(const std::string& chosen_file) {
   return chosen_file.substr(0, slash + 1);
 }
 
-std::size_t link_base(const std::string& link_dir, const std::string& base_dir,
-                      std::string_view name, Variant variant) {
+std::size_t link_base(const std::string& link_dir, const Database& db, std::string_view name, Variant variant) {
   const std::string source = bases::base_path(link_dir, name);
-  const std::string target = bases::base_path(base_dir, name);
+  const std::string target = db.path(name);
   return variant == Variant::Cached ? link_cached(source, target) : link_plain(source, target);
 }
 
@@ -102,10 +102,10 @@ std::string link_report_line(std::string_view name, std::size_t added) {
   return line;
 }
 
-std::string link_bases(const std::string& link_dir, const std::string& base_dir,
-                       const Settings& settings, const StatusFn& status) {
+std::string link_bases(const std::string& link_dir, const Database& db, const Settings& settings,
+                       const StatusFn& status) {
   return run_with_status(status, kLinkingStatus, [&] {
-    const bases::WriteLock lock(base_dir, "link");
+    const bases::WriteLock lock(db, "link");
     std::string report(kLinkReportTitle);
     report += '\r';
     const std::size_t start = report.size();
@@ -113,19 +113,17 @@ std::string link_bases(const std::string& link_dir, const std::string& base_dir,
       if (!file_exists(bases::base_path(link_dir, name))) continue;
       // Read afresh for every base: the setting may change while the command runs.
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
-      report += link_report_line(name, link_base(link_dir, base_dir, name, variant));
+      report += link_report_line(name, link_base(link_dir, db, name, variant));
     }
-    // The context base: a missing one reads as empty, so it is made before
-    // the lines it lacks are added.
     // The context and guess bases: a missing one reads as empty, so it is
     // made before the lines it lacks are added.
     for (const std::string_view name : {std::string_view("ctxbasen.txt"), std::string_view("guessbasen.txt")}) {
       const std::string from = bases::base_path(link_dir, name);
-      const std::string to = bases::base_path(base_dir, name);
+      const std::string to = db.path(name);
       if (!file_exists(from)) continue;
       if (!file_exists(to)) bases::rewrite_lines(to, {});
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
-      report += link_report_line(name, link_base(link_dir, base_dir, name, variant));
+      report += link_report_line(name, link_base(link_dir, db, name, variant));
     }
     if (report.size() == start) report += kNothingLinked;
     return report;

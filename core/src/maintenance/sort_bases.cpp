@@ -10,6 +10,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/context/context_base.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/base_cache.h"
@@ -135,26 +136,26 @@ std::size_t merge_context_base(const std::string& path) {
 }
 
 template <std::size_t N>
-std::string sort_list(const std::string& base_dir, const std::array<std::string_view, N>& names,
+std::string sort_list(const Database& db, const std::array<std::string_view, N>& names,
                       const Settings& settings, const StatusFn& status, bool with_context = false) {
   return run_with_status(status, kSortingStatus, [&] {
-    const bases::WriteLock lock(base_dir, "sort");
+    const bases::WriteLock lock(db, "sort");
     std::string report(kSortReportTitle);
     report += '\r';
     for (const auto name : names) {
-      const std::string path = bases::base_path(base_dir, name);
+      const std::string path = db.path(name);
       // Read afresh for every base: the setting may change while the command runs.
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += sort_report_line(path, opt_base(path, CompareCase::IgnoreCase, variant));
     }
     // The context base, when the directory has one: its records merged, each
     // record once with the sum of its counts.
-    const std::string context = bases::base_path(base_dir, "ctxbasen");
+    const std::string context = db.path("ctxbasen");
     std::error_code ec;
     if (with_context && std::filesystem::exists(context + ".txt", ec))
       report += sort_report_line(context, merge_context_base(context + ".txt"));
     // The guess base, when there is one, loses its duplicate lines as the others do.
-    const std::string guess = bases::base_path(base_dir, "guessbasen");
+    const std::string guess = db.path("guessbasen");
     if (with_context && std::filesystem::exists(guess + ".txt", ec)) {
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += sort_report_line(guess, opt_base(guess, CompareCase::IgnoreCase, variant));
@@ -168,7 +169,7 @@ std::string sort_list(const std::string& base_dir, const std::array<std::string_
 void Filecopy(const std::string& source, const std::string& target) {
   std::string data;
   try {
-    data = read_file(source);
+    data = read_regular_file(source);
   } catch (const Error& e) {
     throw Error("Cannot open file " + source, source, 0, e.message());
   }
@@ -189,14 +190,12 @@ std::string sort_report_line(const std::string& path, std::size_t deleted) {
   return path + ".txt " + std::to_string(deleted) + " records deleted\r";
 }
 
-std::string sort_bases(const std::string& base_dir, const Settings& settings,
-                       const StatusFn& status) {
-  return sort_list(base_dir, kSortOrder, settings, status, true);
+std::string sort_bases(const Database& db, const Settings& settings, const StatusFn& status) {
+  return sort_list(db, kSortOrder, settings, status, true);
 }
 
-std::string sort_grabbed_bases(const std::string& base_dir, const Settings& settings,
-                               const StatusFn& status) {
-  return sort_list(base_dir, kGrabberSortOrder, settings, status);
+std::string sort_grabbed_bases(const Database& db, const Settings& settings, const StatusFn& status) {
+  return sort_list(db, kGrabberSortOrder, settings, status);
 }
 
 }  // namespace rubrikon::maintenance

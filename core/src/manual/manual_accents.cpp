@@ -4,6 +4,7 @@
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/manual/answer_files.h"
 
 namespace rubrikon::manual {
@@ -16,15 +17,15 @@ std::string accent_face(int position_in_word, const std::string& type) {
   return (position_in_word == 1 ? "Irmologion Brth" : "Irmologion ") + type;
 }
 
-ManualAccents::ManualAccents(std::string base_dir, AskOnce mode)
-    : base_dir_(std::move(base_dir)),
-      answers_path_(bases::base_path(base_dir_, bases::kAccentAnswers)) {
+ManualAccents::ManualAccents(std::shared_ptr<const Database> db, AskOnce mode)
+    : db_(std::move(db)),
+      answers_path_(db_->path(bases::kAccentAnswers)) {
   AskedWords asked =
-      group_words(read_unplaced_words(bases::base_path(base_dir_, bases::kAccentUnplaced)), mode);
+      group_words(read_unplaced_words(db_->path(bases::kAccentUnplaced)), mode);
   words_ = std::move(asked.words);
   places_ = std::move(asked.places);
   {
-    const bases::WriteLock lock(base_dir_, "answers");
+    const bases::WriteLock lock(*db_, "answers");
     bases::rewrite_lines(answers_path_, {});
   }
 }
@@ -44,7 +45,7 @@ int ManualAccents::answer(WorkingText& text, int position, const std::string& ty
     // word) would repeat the same form without end; the chain stops there.
     std::string form = w.word;
     for (std::size_t step = 0; step <= form.size(); ++step) {
-      const std::int32_t k = bases::in_iat_base(base_dir_, form);
+      const std::int32_t k = bases::in_iat_base(*db_, form);
       if (k <= 0 || k > static_cast<std::int32_t>(form.size())) break;
       const std::string before = cp1251::uc(form);
       form[static_cast<std::size_t>(k - 1)] = static_cast<char>(kIat);
@@ -71,7 +72,7 @@ int ManualAccents::answer(WorkingText& text, int position, const std::string& ty
 }
 
 void ManualAccents::append_answers_to_base() {
-  append_answer_file(answers_path_, bases::base_path(base_dir_, bases::kAccentBase));
+  append_answer_file(answers_path_, db_->path(bases::kAccentBase));
 }
 
 }  // namespace rubrikon::manual

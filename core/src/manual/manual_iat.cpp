@@ -2,6 +2,7 @@
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
+#include "rubrikon/database.h"
 #include "rubrikon/manual/answer_files.h"
 
 namespace rubrikon::manual {
@@ -22,15 +23,15 @@ std::uint8_t text_iat_for(std::uint8_t b) {
 
 }  // namespace
 
-ManualIat::ManualIat(std::string base_dir, AskOnce mode)
-    : base_dir_(std::move(base_dir)),
-      answers_path_(bases::base_path(base_dir_, bases::kIatAnswers)) {
+ManualIat::ManualIat(std::shared_ptr<const Database> db, AskOnce mode)
+    : db_(std::move(db)),
+      answers_path_(db_->path(bases::kIatAnswers)) {
   AskedWords asked =
-      group_words(read_unplaced_words(bases::base_path(base_dir_, bases::kIatUnplaced)), mode);
+      group_words(read_unplaced_words(db_->path(bases::kIatUnplaced)), mode);
   words_ = std::move(asked.words);
   places_ = std::move(asked.places);
   {
-    const bases::WriteLock lock(base_dir_, "answers");
+    const bases::WriteLock lock(*db_, "answers");
     bases::rewrite_lines(answers_path_, {});
   }
   if (!finished()) load_current();
@@ -82,7 +83,7 @@ ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none,
 }
 
 void ManualIat::append_answers_to_base() {
-  append_answer_file(answers_path_, bases::base_path(base_dir_, bases::kIatBase));
+  append_answer_file(answers_path_, db_->path(bases::kIatBase));
 }
 
 }  // namespace rubrikon::manual

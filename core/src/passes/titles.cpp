@@ -13,6 +13,7 @@
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/passes/numerals.h"
 
 namespace rubrikon {
@@ -118,7 +119,7 @@ void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& st
   if (std::none_of(word.begin(), word.end(), [&](char c) { return step.triggers.contains(c); })) return;
   std::string copy = word;
   for (int n = 0; n < kMaxLetterLookups; ++n) {
-    const auto hit = bases::in_bukva_base(ctx.base_dir, copy, step.base_letter);
+    const auto hit = bases::in_bukva_base(ctx.db(), copy, step.base_letter);
     if (hit.fragment_pos == 0) return;
     // The look-up only answers positions inside the fragment's occurrence,
     // and so inside the word.

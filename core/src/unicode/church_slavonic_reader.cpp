@@ -110,6 +110,13 @@ std::u32string normalized(std::u32string_view chars, bool compose) {
   return s;
 }
 
+// The blanks between words: a space, a tab, the no-break and the other
+// Unicode spaces.
+bool is_blank(char32_t c) {
+  return c == U' ' || c == U'\t' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
 // --- the reader -------------------------------------------------------------------
 class Reader {
  public:
@@ -158,7 +165,12 @@ class Reader {
       }
       const std::size_t marks = end;
       while (end < n && is_mark(s[end])) ++end;
-      if (!is_cyrillic(c) && is_letter(c)) {
+      if (is_blank(c)) {
+        // Marks after a blank sit on no letter, as at the start of a line:
+        // dropped and counted, never a face on the blank.
+        counts_.faceless_marks += static_cast<int>(end - marks);
+        text_.append(c, faces_[kPlain]);
+      } else if (!is_cyrillic(c) && is_letter(c)) {
         foreign(s.substr(i, end - i));
       } else {
         cluster(digraph ? (c == kNarrowO ? U'u' : U'U') : c, digraph, std::u32string_view(s).substr(marks, end - marks));

@@ -4,14 +4,17 @@
 #include <optional>
 #include <vector>
 
+#include "markup.h"
 #include "rubrikon/unicode/church_slavonic.h"
+#include "rubrikon/utf8.h"
 
 namespace rubrikon::unicode {
 namespace {
 
-// Noto Serif covers every letter and mark the export writes (U+1C82 included);
-// Old Standard TT sets breathing and accent side by side in the traditional
-// way but lacks the narrow o, which the browser then takes from the next face.
+// The page's font comes first; Noto Serif, after it, covers every letter and
+// mark the export writes (U+1C82 included) where that font is missing; Old
+// Standard TT sets breathing and accent side by side in the traditional way
+// but lacks the narrow o, which the browser then takes from the next face.
 constexpr std::string_view kHead =
     "<!DOCTYPE html>\n"
     "<html lang=\"cu\">\n"
@@ -21,41 +24,15 @@ constexpr std::string_view kHead =
 constexpr std::string_view kStyle =
     "</title>\n"
     "<style>\n"
-    "body { font-family: \"Noto Serif\", \"Old Standard TT\", serif; font-size: 20px; "
+    "body { font-family: \"";
+constexpr std::string_view kFonts =
+    "\", \"Noto Serif\", \"Old Standard TT\", serif; font-size: 20px; "
     "line-height: 1.6; margin: 2em; }\n"
     "p { margin: 0 0 0.4em 0; }\n"
     "</style>\n"
     "</head>\n"
     "<body>\n";
 constexpr std::string_view kTail = "</body>\n</html>\n";
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// Escapes text for an element or an attribute. Control characters other than
-// the tab have no place in HTML text (the page's unassigned byte 0x98 is one,
-// U+0098); each shows as U+FFFD, so the reader sees that something stood there.
-void append_escaped(std::string& out, std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    const auto b = static_cast<unsigned char>(c);
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if ((b < 0x20 && c != '\t') || b == 0x7F) {
-          out += kReplacement;
-        } else if (b == 0xC2 && i + 1 < utf8.size() &&
-                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
-          out += kReplacement;  // U+0080..U+009F
-          ++i;
-        } else {
-          out += c;
-        }
-    }
-  }
-}
 
 // The inline style of a format; empty when it has nothing beyond the page's own.
 std::string style_of(const CharFormat& f) {
@@ -75,12 +52,18 @@ std::string style_of(const CharFormat& f) {
 
 }  // namespace
 
-std::string to_html(const WorkingText& text, std::string_view title) {
+std::string to_html(const WorkingText& text, std::string_view title, std::string_view font) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.length()) * 2 + 512);
   out += kHead;
-  append_escaped(out, title);
+  // A file name is bytes; one that is not UTF-8 (a byte 0xFF) has each bad
+  // sequence shown as U+FFFD, so that the page stays UTF-8.
+  std::string title_text;
+  for (const char32_t ch : utf8::decode_replacing(title)) utf8::append(title_text, ch);
+  markup::append_xml_escaped(out, title_text);
   out += kStyle;
+  out += font;  // a page font name has no quote or backslash (is_page_font_name)
+  out += kFonts;
 
   // Runs differ by face far more often than by style; neighbours with one
   // style share a span, so a letter and its accented neighbour are not split.
@@ -105,7 +88,7 @@ std::string to_html(const WorkingText& text, std::string_view title) {
         if (!s.empty()) out += "<span style=\"" + s + "\">";
         open = &s;
       }
-      append_escaped(out, run.utf8);
+      markup::append_xml_escaped(out, run.utf8);
     }
     if (open && !open->empty()) out += "</span>";
     out += "</p>\n";

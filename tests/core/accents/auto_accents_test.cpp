@@ -95,7 +95,7 @@ TEST(AutoAccents, FailuresLeaveTheListOfTheLastRun) {
   {
     TempDir db;
     PassContext ctx;
-    ctx.base_dir = db.path() + "missing/";
+    ctx.database = Database::open(db.path() + "missing/");
     WorkingText text = make_text("бог.");
     EXPECT_EQ(test::error_from([&] { auto_accents(text, ctx); }).path(), db.path() + "missing/udbasen.txt");
   }

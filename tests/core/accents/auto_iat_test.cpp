@@ -74,7 +74,7 @@ TEST(AutoIat, FailuresStopTheStageWhereTheyHappen) {
 
   TempDir empty;
   empty.write_raw("prom2.txt", "stale 1\r\n");
-  ctx.base_dir = empty.path();
+  ctx.database = empty.shared_database();
   EXPECT_THROW(auto_iat(text, ctx), Error);
   EXPECT_EQ(empty.read_raw("prom2.txt"), "stale 1\r\n");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "core/support/corpus.h"
 #include "core/support/fixtures.h"
@@ -36,7 +37,7 @@ TEST(Conversion, RunsTheAutomaticStagesInChainOrder) {
   TempDir db;
   small_database(db);
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
   WorkingText text = make_text("Отче наш, иже еси на небесех яко 7 ангелы.");
   const PassContext ctx = test::context_for(db);
   std::vector<std::string> events;
@@ -102,7 +103,7 @@ struct Converted {
 
 Converted convert_in(const TempDir& db, WorkingText& text) {
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
   convert_automatic(text, test::context_for(db), list);
   return {text_and_faces(text), db.read_raw("prom.txt"), db.read_raw("prom2.txt")};
 }
@@ -148,4 +149,35 @@ TEST(Conversion, ConvertingTheConvertedPsalterAndGospelsChangesNothing) {
             std::count(once.accent_list.begin(), once.accent_list.end(), '\n'));
   EXPECT_TRUE(twice.accent_list == once.accent_list);
   EXPECT_TRUE(twice.iat_list == once.iat_list);
+}
+
+// A run that fails keeps the lists of unplaced words of the run before it:
+// the stages after the accent and iat stages (the context base read last)
+// must not leave this run's half of the work in prom.txt and prom2.txt.
+TEST(Conversion, AFailedRunLeavesTheListsOfTheRunBefore) {
+  const struct {
+    const char* label;
+    std::function<void(const TempDir&)> spoil;
+  } rows[] = {
+      {"a bad record of the context base", [](const TempDir& db) { db.write("ctxbasen.txt", {"мя мя` 0"}); }},
+      {"a context base cut short", [](const TempDir& db) { db.write_raw("ctxbasen.txt", "\xEC\xFF \xEC\xFF` 1"); }},
+      {"a bad number in the iat base", [](const TempDir& db) { db.write("iatbasen.txt", {"блажен x"}); }},
+  };
+  for (const auto& r : rows) {
+    TempDir db;
+    small_database(db);
+    bases::TitleList list;
+    bases::slova_init(db.database(), list);
+    const PassContext ctx = test::context_for(db);
+    WorkingText before = make_text("Отче наш, иже еси на небесех яко 7 ангелы.");
+    convert_automatic(before, ctx, list);
+    ASSERT_EQ(db.read_utf8("prom.txt"), "ангелы 35\r\n") << r.label;
+    r.spoil(db);
+    WorkingText failing = make_text("Блажен муж, иже не иде.");
+    EXPECT_THROW(convert_automatic(failing, ctx, list), Error) << r.label;
+    EXPECT_EQ(db.read_utf8("prom.txt"), "ангелы 35\r\n") << r.label;
+    EXPECT_EQ(db.read_utf8("prom2.txt"), "ангелы 35\r\n") << r.label;
+    for (const std::string& name : db.names())
+      EXPECT_FALSE(name.starts_with(".rubrikon-")) << r.label << ": left " << name;
+  }
 }

@@ -1,9 +1,16 @@
 #include "rubrikon/bases/base_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/support/fixtures.h"
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
 
 using namespace rubrikon;
 using namespace rubrikon::bases;
@@ -42,4 +49,56 @@ TEST(WrongLines, EachBaseWithItsSoundAndWrongLines) {
   };
   for (const auto& r : rows)
     EXPECT_EQ(cp1251::to_utf8(wrong_line(r.base, cp1251::from_utf8(r.line))), r.why) << r.label;
+}
+
+// What check_database finds in a small database, one fault at a time: each
+// finding names the file and (for a line) the line; nothing else is found.
+TEST(CheckDatabase, FindsEachFaultOfASmallDatabase) {
+  const struct {
+    const char* label;
+    std::function<void(const test::TempDir&)> spoil;
+    std::string file;
+    int line;
+    const char* says;  // part of the reason, UTF-8
+  } rows[] = {
+      {"a word alone", [](const test::TempDir& d) { d.write("udbasen.txt", {"вода 4 Acute", "хлеб"}); },
+       "udbasen.txt", 2, "a word alone"},
+      {"tab-separated", [](const test::TempDir& d) { d.write("iatbasen.txt", {"вера 2", "хлеб\t3"}); },
+       "iatbasen.txt", 2, "separated by a tab"},
+      {"a position beyond 32 bits", [](const test::TempDir& d) { d.write("udbasen.txt", {"хлеб 4294967299 Acute"}); },
+       "udbasen.txt", 1, "not a valid integer"},
+      {"a negative accent position", [](const test::TempDir& d) { d.write("udbasen.txt", {"хлеб -3 Acute"}); },
+       "udbasen.txt", 1, "position -3 is below 0"},
+      {"a negative iat position", [](const test::TempDir& d) { d.write("iatbasen.txt", {"вера 2", "хлеб -1"}); },
+       "iatbasen.txt", 2, "position -1 is below 0"},
+      {"a negative letter position", [](const test::TempDir& d) { d.write("fbasen.txt", {"фом -2"}); },
+       "fbasen.txt", 1, "position -2 is below 0"},
+      {"the root base a directory", [](const test::TempDir& d) {
+         std::remove(d.file("korbasen.txt").c_str());
+         std::filesystem::create_directory(d.file("korbasen.txt"));
+       },
+       "korbasen.txt", 0, "File access denied"},
+      {"a FIFO in place of a base", [](const test::TempDir& d) {
+         std::remove(d.file("sbasen.txt").c_str());
+         ::mkfifo(d.file("sbasen.txt").c_str(), 0644);
+       },
+       "sbasen.txt", 0, "is not a regular file"},
+      {"a bad context record", [](const test::TempDir& d) { d.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 0"}); },
+       "ctxbasen.txt", 2, "the count must be positive"},
+      {"a context base cut short", [](const test::TempDir& d) { d.write_raw("ctxbasen.txt", "\xEC\xFF \xEC\xFF` 2\r\n\xEC\xFF \xEC\xFF` 1"); },
+       "ctxbasen.txt", 2, "cut short"},
+  };
+  for (const auto& r : rows) {
+    test::TempDir d;
+    for (const auto name : {kAccentBase, kIatBase, kFitaBase, kIgicsaBase, kOmegaBase, kZeloBase, kTitleBase,
+                            kTitleBase2, kRootBase, kSuffixBase})
+      d.write(std::string(name), {});
+    EXPECT_TRUE(check_database(d.database()).empty()) << r.label << ": the sound database has findings";
+    r.spoil(d);
+    const auto found = check_database(d.database());
+    ASSERT_EQ(found.size(), 1u) << r.label;
+    EXPECT_EQ(found[0].path, d.file(r.file)) << r.label;
+    EXPECT_EQ(found[0].line, r.line) << r.label;
+    EXPECT_NE(cp1251::to_utf8(found[0].reason).find(r.says), std::string::npos) << r.label << ": " << cp1251::to_utf8(found[0].reason);
+  }
 }

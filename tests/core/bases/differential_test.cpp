@@ -91,7 +91,7 @@ TEST(LookupDifferential, AgreesWithTheLiteralScanOnGeneratedBases) {
     db.write_raw("udbasen.txt", gen.base(150, 3, true));
     db.write_raw("iatbasen.txt", gen.base(150, 3, false));
     db.write_raw("fbasen.txt", gen.base(60, 3, false));
-    const std::string dir = db.path();
+    const Database& dir = db.database();
 
     for (int round = 0; round < 300; ++round) {
       const std::string w = gen.word(6);

@@ -220,7 +220,7 @@ Share reproduce(const std::map<Form, long>& forms, Around around, std::vector<st
   const test::TempDir db;
   make_database(db, around);
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
 
   // Every spelt-out form on a line of its own, converted at once.
   std::vector<std::pair<const Form*, long>> by_count;
@@ -274,7 +274,7 @@ long untitled_titled(const std::map<std::string, long>& untitled, std::vector<st
   const test::TempDir db;
   make_database(db, Around::Nothing);
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
   WorkingText text;
   text.set_typing_face("Irmologion");
   std::vector<std::pair<std::string, long>> words(untitled.begin(), untitled.end());

@@ -60,7 +60,7 @@ TEST(HandmadeTitles, EveryLineHasItsFourFieldsAndEndsInCrLf) {
   const test::TempDir db;
   make_database(db);
   bases::TitleList list;
-  EXPECT_NO_THROW(bases::slova_init(db.path(), list));
+  EXPECT_NO_THROW(bases::slova_init(db.database(), list));
   EXPECT_GT(list.main_count, 0u);
   EXPECT_GT(list.entries.size(), list.main_count);
 }
@@ -87,7 +87,7 @@ TEST(HandmadeTitles, CommonTitledWordsComeOutAsTheEditionsWriteThem) {
   const test::TempDir db;
   make_database(db);
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
   const Settings settings;
   PassContext ctx = test::context_for(db);
   ctx.settings = &settings;

@@ -49,7 +49,7 @@ TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
                               "дух 1 Grave",
                               "ныне 1 None",            // only "none" itself says no accent
                           });
-  const std::string dir = db.path();
+  const Database& dir = db.database();
   struct Case {
     std::string word;
     AccentHit hit;
@@ -97,9 +97,9 @@ TEST(AccentLookup, WrittenLettersReadAsTheModernOnes) {
       {"capitals", "ТЕБЭ"_cp, {2, "Acute"}},
       {"another length is another word", "тебэх"_cp, {0, ""}},
   };
-  for (const auto& c : cases) EXPECT_EQ(in_base(db.path(), c.word), c.hit) << c.label;
-  EXPECT_EQ(in_iat_base(db.path(), "тебе"_cp), 4);
-  EXPECT_EQ(in_iat_base(db.path(), "тебэ"_cp), kNotInBase);
+  for (const auto& c : cases) EXPECT_EQ(in_base(db.database(), c.word), c.hit) << c.label;
+  EXPECT_EQ(in_iat_base(db.database(), "тебе"_cp), 4);
+  EXPECT_EQ(in_iat_base(db.database(), "тебэ"_cp), kNotInBase);
 }
 
 TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
@@ -111,11 +111,11 @@ TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
                               "вера 2 Acute",
                               "земля два Acute",
                           });
-  EXPECT_EQ(in_base(db.path(), "слово"_cp), (AccentHit{2, "Acute"}));
-  EXPECT_EQ(error_of([&] { in_base(db.path(), "ВЕРА"_cp); }), "'' is not a valid integer value@3");
-  EXPECT_EQ(cp1251::to_utf8(error_of([&] { in_base(db.path(), "земля"_cp); })),
+  EXPECT_EQ(in_base(db.database(), "слово"_cp), (AccentHit{2, "Acute"}));
+  EXPECT_EQ(error_of([&] { in_base(db.database(), "ВЕРА"_cp); }), "'' is not a valid integer value@3");
+  EXPECT_EQ(cp1251::to_utf8(error_of([&] { in_base(db.database(), "земля"_cp); })),
             "'два' is not a valid integer value@5");
-  EXPECT_EQ(error_of([&] { in_base(db.path(), "аз"_cp); }), "'x' is not a valid integer value@1");
+  EXPECT_EQ(error_of([&] { in_base(db.database(), "аз"_cp); }), "'x' is not a valid integer value@1");
 }
 
 TEST(IatLookup, ChainsZerosAndMalformedPositions) {
@@ -141,7 +141,7 @@ TEST(IatLookup, ChainsZerosAndMalformedPositions) {
   for (const auto& c : cases) {
     std::string got;
     try {
-      got = std::to_string(in_iat_base(db.path(), cp1251::from_utf8(c.word)));
+      got = std::to_string(in_iat_base(db.database(), cp1251::from_utf8(c.word)));
     } catch (const Error& e) {
       got = e.message() + "@" + std::to_string(e.line());
     }
@@ -167,7 +167,7 @@ TEST(AccentLookup, AmongWordsThatReadAlikeTheFirstLineWins) {
   for (const auto& c : cases) {
     TempDir db;
     db.write("udbasen.txt", c.lines);
-    EXPECT_EQ(in_base(db.path(), cp1251::from_utf8(c.word)), c.hit) << c.label;
+    EXPECT_EQ(in_base(db.database(), cp1251::from_utf8(c.word)), c.hit) << c.label;
   }
 }
 
@@ -186,7 +186,7 @@ TEST(LetterLookup, FirstMatchingLineInFileOrderAnywhereInTheWord) {
                              "о -1",     // negative: passed over
                              "сон 2",
                          });
-  const std::string dir = db.path();
+  const Database& dir = db.database();
   struct Case {
     std::string word;
     std::uint8_t letter;
@@ -218,10 +218,10 @@ TEST(LetterLookup, MalformedLinesFailOnlyAsTheFirstMatch) {
                              "зело 1",
                              " 1",  // empty fragment: matches nothing, not even ""
                          });
-  EXPECT_EQ(in_bukva_base(db.path(), "звезда"_cp, 0xF1), (LetterHit{1, 1}));
-  EXPECT_EQ(error_of([&] { in_bukva_base(db.path(), "зело"_cp, 0xF1); }),
+  EXPECT_EQ(in_bukva_base(db.database(), "звезда"_cp, 0xF1), (LetterHit{1, 1}));
+  EXPECT_EQ(error_of([&] { in_bukva_base(db.database(), "зело"_cp, 0xF1); }),
             "'x' is not a valid integer value@2");
-  EXPECT_EQ(in_bukva_base(db.path(), "ab"_cp, 0xF1), (LetterHit{0, 0}));
+  EXPECT_EQ(in_bukva_base(db.database(), "ab"_cp, 0xF1), (LetterHit{0, 0}));
 }
 
 TEST(LetterLookup, BaseNamesByLetterCode) {
@@ -235,12 +235,13 @@ TEST(LetterLookup, BaseNamesByLetterCode) {
 TEST(LookupFreshness, EveryChangeOfTheFileIsSeenAndNothingElseRereads) {
   TempDir db;
   db.write("udbasen.txt", {"бог 2 Acute"});
-  const std::string dir = db.path(), path = db.file("udbasen.txt");
+  const Database& dir = db.database();
+  const std::string path = db.file("udbasen.txt");
   EXPECT_EQ(in_base(dir, "бог"_cp).position, 2);
 
-  const auto builds = index_builds();
+  const auto builds = index_builds(dir);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(in_base(dir, "бог"_cp).position, 2);
-  EXPECT_EQ(index_builds(), builds) << "an unchanged file was read again";
+  EXPECT_EQ(index_builds(dir), builds) << "an unchanged file was read again";
 
   append_lines(path, {"дух 1 Grave"_cp});  // our own append
   EXPECT_EQ(in_base(dir, "дух"_cp), (AccentHit{1, "Grave"}));
@@ -266,7 +267,8 @@ TEST(LookupFreshness, EveryChangeOfTheFileIsSeenAndNothingElseRereads) {
 TEST(LookupFreshness, InAPassAnotherProcessesChangeWaitsAtMostTheRecheckInterval) {
   TempDir db;
   db.write("udbasen.txt", {"бог 2 Acute"});
-  const std::string dir = db.path(), path = db.file("udbasen.txt");
+  const Database& dir = db.database();
+  const std::string path = db.file("udbasen.txt");
   EXPECT_EQ(in_base(dir, "бог"_cp).position, 2);
   db.append_raw("udbasen.txt", "дух 1 Grave\r\n"_cp);  // just before the pass: no interval has passed
   {
@@ -313,22 +315,22 @@ TEST(LookupFreshness, InAPassEachDatabaseAnswersForItself) {
   for (int round = 0; round < 3; ++round)
     for (int i = 0; i < kDatabases; ++i) {
       SCOPED_TRACE("database " + std::to_string(i) + ", round " + std::to_string(round));
-      const std::string dir = dbs[static_cast<std::size_t>(i)].path();
+      const Database& dir = dbs[static_cast<std::size_t>(i)].database();
       EXPECT_EQ(in_base(dir, "бог"_cp).position, 1 + i % 3);
       EXPECT_EQ(in_iat_base(dir, "бес"_cp), i % 2 ? 2 : 0);
       EXPECT_EQ(in_bukva_base(dir, "богу"_cp, 0xEE), (i % 2 ? LetterHit{1, 2} : LetterHit{2, 1}));
     }
   rewrite_lines(dbs[3].file("udbasen.txt"), {"бог 3 Grave"_cp});
-  EXPECT_EQ(in_base(dbs[3].path(), "бог"_cp), (AccentHit{3, "Grave"}));
-  EXPECT_EQ(in_base(dbs[4].path(), "бог"_cp).position, 2);
+  EXPECT_EQ(in_base(dbs[3].database(), "бог"_cp), (AccentHit{3, "Grave"}));
+  EXPECT_EQ(in_base(dbs[4].database(), "бог"_cp).position, 2);
 }
 
 TEST(LookupFreshness, AMissingBaseNamesItsPath) {
   TempDir db;
   const std::pair<std::function<void()>, std::string> cases[] = {
-      {[&] { in_base(db.path(), "a"); }, "udbasen.txt"},
-      {[&] { in_iat_base(db.path(), "a"); }, "iatbasen.txt"},
-      {[&] { in_bukva_base(db.path(), "a", 0xE2); }, "vbasen.txt"},
+      {[&] { in_base(db.database(), "a"); }, "udbasen.txt"},
+      {[&] { in_iat_base(db.database(), "a"); }, "iatbasen.txt"},
+      {[&] { in_bukva_base(db.database(), "a", 0xE2); }, "vbasen.txt"},
   };
   for (const auto& [f, name] : cases) {
     const Error e = test::error_from(f, name);

@@ -10,6 +10,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 
 using namespace rubrikon;
@@ -17,15 +18,15 @@ using namespace rubrikon::bases;
 
 namespace {
 
-struct Database {
+struct SampleDir {
   const char* name;
   const char* dir;  // under the source tree
 };
-void PrintTo(const Database& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const SampleDir& d, std::ostream* os) { *os << d.name; }
 
-const Database kDatabases[] = {{"shipped", "/data/base/"}, {"tests", "/tests/data/base/"}};
+const SampleDir kDatabases[] = {{"shipped", "/data/base/"}, {"tests", "/tests/data/base/"}};
 
-class SampleDatabase : public ::testing::TestWithParam<Database> {
+class SampleDatabase : public ::testing::TestWithParam<SampleDir> {
  protected:
   const std::string kDir = std::string(RUBRIKON_SOURCE_DIR) + GetParam().dir;
 };
@@ -117,7 +118,7 @@ TEST_P(SampleDatabase, LetterLinesNameTheLetterTheirBaseReplaces) {
 
 TEST_P(SampleDatabase, TitleEntriesLoadAndMarkACharacterOfTheirReplacement) {
   TitleList list;
-  ASSERT_NO_THROW(slova_init(kDir, list));
+  ASSERT_NO_THROW(slova_init(rubrikon::Database(kDir), list));
   EXPECT_GT(list.main_count, 0u);
   EXPECT_GT(list.entries.size(), list.main_count);
   bool ot = false;
@@ -139,4 +140,4 @@ TEST_P(SampleDatabase, TitleEntriesLoadAndMarkACharacterOfTheirReplacement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SampleDatabase, ::testing::ValuesIn(kDatabases),
-                         [](const ::testing::TestParamInfo<Database>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SampleDir>& info) { return std::string(info.param.name); });

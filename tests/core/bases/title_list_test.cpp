@@ -17,7 +17,7 @@ TEST(TitleList, LoadsBothFilesInOrderWithFaceNamesWhole) {
   db.write("titbasen.txt", {"бог бг 2 Irmologion SimplexTitled", "господь гдь 2 Irmologion  Two  Blanks "});
   db.write("titbase2.txt", {"от t 1 Irmologion"});
   TitleList list;
-  slova_init(db.path(), list);
+  slova_init(db.database(), list);
   ASSERT_EQ(list.entries.size(), 3u);
   EXPECT_EQ(list.main_count, 2u);
   EXPECT_EQ(list.entries[0], (TitleEntry{"бог"_cp, "бг"_cp, 2, "Irmologion SimplexTitled"}));
@@ -33,7 +33,7 @@ TEST(TitleList, EmptySecondFileAndNoCapacityLimit) {
   db.write("titbasen.txt", many);
   db.write("titbase2.txt", {});
   TitleList list;
-  slova_init(db.path(), list);
+  slova_init(db.database(), list);
   EXPECT_EQ(list.main_count, 6000u);
   ASSERT_EQ(list.entries.size(), 6000u);
   EXPECT_EQ(list.entries.back().word, "w5999");
@@ -69,7 +69,7 @@ TEST(TitleList, FailuresEmptyTheListAsFarAsTheyReach) {
     TitleList list;
     list.entries.push_back({"old", "o", 1, "F"});  // a previous load
     list.main_count = 1;
-    const Error e = test::error_from([&] { slova_init(db.path(), list); }, c.label);
+    const Error e = test::error_from([&] { slova_init(db.database(), list); }, c.label);
     EXPECT_EQ(e.message(), c.message) << c.label;
     EXPECT_EQ(e.path(), db.file(c.file)) << c.label;
     EXPECT_EQ(e.line(), c.line) << c.label;

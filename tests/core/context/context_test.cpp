@@ -95,6 +95,34 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"FormOfAnotherWord", "мя ме` 2", "not a form of the word"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Records that would be read as other records: a last line cut short (its
+// count or neighbour cut with it) and control characters inside. A line is
+// quoted in UTF-8 and cut to a short excerpt, however long it is.
+TEST(ContextBase, DamagedRecordsAreRefusedAndQuotedShort) {
+  const std::string good = "мя мя` 2\r\n"_cp;
+  const struct {
+    const char* label;
+    std::string bytes;  // after the good line
+    int line;
+    const char* says;  // UTF-8
+  } rows[] = {
+      {"cut in the middle", "мя мя` 12 after и"_cp.substr(0, 12), 2, "cut short"},
+      {"a NUL inside", "мя мя` 2 after "_cp + std::string("\0\0", 2) + "\r\n", 2, "after \\x00\\x00'"},
+      {"a NUL after the record", "мя мя` 2"_cp + std::string(1, '\0') + "\r\n", 2, "a control character inside"},
+      {"a quoted line is UTF-8", "мя мя` 0\r\n"_cp, 2, "'мя мя` 0'"},
+      {"a long line is cut", "мя "_cp + std::string(100000, '\xE0') + " 1\r\n", 2, "... (100005 bytes)"},
+  };
+  for (const auto& r : rows) {
+    TempDir db;
+    db.write_raw("ctxbasen.txt", good + r.bytes);
+    const Error e = test::error_from([&] { read_context_base(db.file("ctxbasen.txt")); }, r.label);
+    EXPECT_EQ(e.path(), db.file("ctxbasen.txt")) << r.label;
+    EXPECT_EQ(e.line(), r.line) << r.label;
+    EXPECT_NE(e.message().find(r.says), std::string::npos) << r.label << ": " << e.message();
+    EXPECT_LT(e.message().size(), 400u) << r.label;
+  }
+}
+
 TEST(ContextBase, MissingFileIsEmpty) {
   TempDir db;
   EXPECT_TRUE(read_context_base(db.file("ctxbasen.txt")).empty());
@@ -268,6 +296,40 @@ TEST(ContextBase, LearningKeepsThePairsThatChangeTheChoice) {
   }
 }
 
+// A form the base gives keeps what the earlier passes wrote by rule: the
+// breathing of a first vowel (joined to the form's accent), the initial ѻ
+// or ѡ where the form has a plain о; the form's accent and an initial ѧ
+// (ѧ҆̀ beside ꙗ҆̀) are taken.
+struct RuleMarkRow {
+  const char* line;      // the one form the base gives the word beside "и"
+  const char* word;      // the word as the earlier passes left it, followed by " и"
+  const char* faces;
+  const char* letters;   // after the stage
+  const char* faces_after;
+};
+
+TEST(ContextStageRuleMarks, AFormKeepsTheBreathingAndTheInitialLetter) {
+  const RuleMarkRow rows[] = {
+      {"имя и'мя 9 before и", "имя и", "a..", "имя и", "a.."},
+      {"имя и`мя 9 before и", "имя и", "a..", "имя и", "g.."},
+      {"отца отца` 9 before и", "oтца и", "B..G", "oтца и", "B..G"},
+      {"отца отца' 9 before и", "wтца и", "B..G", "wтца и", "B..A"},
+      {"еже eже' 9 before и", "eже и", "B.G", "eже и", "B.A"},
+      {"яко z'ко 9 before и", "zко и", "B.G", "zко и", "a.."},
+      {"я я` 9 before и", "z и", "a", "я и", "g"},
+      {"ум u'мъ 9 before и", "uмъ и", "B..", "uмъ и", "a.."},
+  };
+  for (const RuleMarkRow& r : rows) {
+    SCOPED_TRACE(r.line);
+    TempDir db;
+    db.write("ctxbasen.txt", {r.line});
+    WorkingText t = make_text(r.word, r.faces);
+    context_forms(t, test::context_for(db));
+    EXPECT_EQ(utf8_of(t), r.letters);
+    EXPECT_EQ(face_map(t).substr(0, std::string_view(r.faces).size()), r.faces_after);
+  }
+}
+
 // The stage on a converted text: each мя takes the form its next neighbour
 // calls for, letter case and other faces stay, a settled word leaves the
 // unplaced lists, a form of another length is never written, and the
@@ -339,9 +401,9 @@ class ContextMaintenance : public ::testing::Test {
 // Sorting merges the records: each once, its counts summed, case ignored;
 // a base without records is left out of the report.
 TEST_F(ContextMaintenance, SortMergesTheRecords) {
-  EXPECT_EQ(maintenance::sort_bases(db.path(), settings).find("ctxbasen"), std::string::npos);
+  EXPECT_EQ(maintenance::sort_bases(db.database(), settings).find("ctxbasen"), std::string::npos);
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"});
-  const std::string report = maintenance::sort_bases(db.path(), settings);
+  const std::string report = maintenance::sort_bases(db.database(), settings);
   EXPECT_NE(report.find(db.path() + "ctxbasen.txt 2 records deleted\r"), std::string::npos) << report;
   EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
 }
@@ -351,7 +413,7 @@ TEST_F(ContextMaintenance, SortMergesTheRecords) {
 TEST_F(ContextMaintenance, SortMergesPairRecords) {
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже и", "МЯ МЯ` 1 BEFORE БОЖЕ И", "мя мя` 5 before боже",
                             "мя мя` 1 before и боже", "мя мя` 2 after , спаси"});
-  maintenance::sort_bases(db.path(), settings);
+  maintenance::sort_bases(db.database(), settings);
   EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси",
                                                                  "мя мя` 5 before боже", "мя мя` 4 before боже и",
                                                                  "мя мя` 1 before и боже"}));
@@ -360,7 +422,7 @@ TEST_F(ContextMaintenance, SortMergesPairRecords) {
 TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 2 beside и"});
   const std::string before = db.read_raw("ctxbasen.txt");
-  const Error e = test::error_from([&] { maintenance::sort_bases(db.path(), settings); });
+  const Error e = test::error_from([&] { maintenance::sort_bases(db.database(), settings); });
   EXPECT_EQ(e.path(), db.file("ctxbasen.txt"));
   EXPECT_EQ(e.line(), 2);
   EXPECT_EQ(db.read_raw("ctxbasen.txt"), before);
@@ -374,10 +436,10 @@ TEST_F(ContextMaintenance, LinkAddsWhatTheBaseLacks) {
     SCOPED_TRACE(cached ? "cached" : "plain");
     std::remove(db.file("ctxbasen.txt").c_str());
     settings.internal_cache = cached;
-    const std::string report = maintenance::link_bases(other.path(), db.path(), settings);
+    const std::string report = maintenance::link_bases(other.path(), db.database(), settings);
     EXPECT_NE(report.find("ctxbasen.txt  linked 2 records"), std::string::npos) << report;
     EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя 1 before ."}));
-    EXPECT_NE(maintenance::link_bases(other.path(), db.path(), settings).find("ctxbasen.txt  linked 0 records"),
+    EXPECT_NE(maintenance::link_bases(other.path(), db.database(), settings).find("ctxbasen.txt  linked 0 records"),
               std::string::npos);
   }
 }

@@ -102,7 +102,7 @@ void convert_and_count(Figures& out) {
   PassContext ctx = test::context_for(db);
   ctx.settings = &settings;
   bases::TitleList titles;
-  bases::slova_init(db.path(), titles);
+  bases::slova_init(db.database(), titles);
   ConversionStats stats;
   convert_automatic(text, ctx, titles, &stats);
   // The same conversion without the context stage: what one form per word

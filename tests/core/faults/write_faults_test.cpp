@@ -24,6 +24,7 @@
 #include "rubrikon/accents/auto_iat.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/add_to_base.h"
@@ -145,7 +146,7 @@ std::vector<Scenario> scenarios() {
                               [f, ws] {
                                 WorkingText t = document_of(text_of(ws));
                                 PassContext ctx;
-                                ctx.base_dir = f.db();
+                                ctx.database = Database::open(f.db());
                                 auto_accents(t, ctx);
                               }};
                },
@@ -159,7 +160,7 @@ std::vector<Scenario> scenarios() {
                               [f, ws] {
                                 WorkingText t = document_of(text_of(ws));
                                 PassContext ctx;
-                                ctx.base_dir = f.db();
+                                ctx.database = Database::open(f.db());
                                 auto_iat(t, ctx);
                               }};
                },
@@ -181,7 +182,7 @@ std::vector<Scenario> scenarios() {
                                 write(f.db() + "udbasen.txt", base);
                                 write(f.db() + "prom.txt", prom_of());
                               },
-                              [f] { manual::ManualAccents stage(f.db()); }};
+                              [f] { manual::ManualAccents stage(Database::open(f.db())); }};
                },
                {}, false});
   s.push_back({"ManualAccentsRecordsAnAnswer", "base_add.txt",
@@ -192,7 +193,7 @@ std::vector<Scenario> scenarios() {
                                 write(f.db() + "udbasen.txt", base);
                                 write(f.db() + "iatbasen.txt", iat_base);
                                 write(f.db() + "prom.txt", prom_of());
-                                *stage = std::make_unique<manual::ManualAccents>(f.db());
+                                *stage = std::make_unique<manual::ManualAccents>(Database::open(f.db()));
                               },
                               [stage, ws] {
                                 WorkingText t = document_of(text_of(ws));
@@ -207,7 +208,7 @@ std::vector<Scenario> scenarios() {
                                 write(f.db() + "udbasen.txt", base);
                                 write(f.db() + "iatbasen.txt", "");
                                 write(f.db() + "prom.txt", prom_of());
-                                *stage = std::make_unique<manual::ManualAccents>(f.db());
+                                *stage = std::make_unique<manual::ManualAccents>(Database::open(f.db()));
                                 WorkingText t = document_of(text_of(ws));
                                 while (!(*stage)->finished())
                                   (*stage)->answer(t, 2, "Acute", manual::AddToBase::Yes, manual::IatChecking::Off);
@@ -226,7 +227,7 @@ std::vector<Scenario> scenarios() {
                  return Steps{[f, prom_of, iat_base, stage] {
                                 write(f.db() + "iatbasen.txt", iat_base);
                                 write(f.db() + "prom2.txt", prom_of());
-                                *stage = std::make_unique<manual::ManualIat>(f.db());
+                                *stage = std::make_unique<manual::ManualIat>(Database::open(f.db()));
                               },
                               [stage, ws] {
                                 WorkingText t = document_of(text_of(ws));
@@ -240,7 +241,7 @@ std::vector<Scenario> scenarios() {
                  return Steps{[f, prom_of, iat_base, stage, ws] {
                                 write(f.db() + "iatbasen.txt", iat_base);
                                 write(f.db() + "prom2.txt", prom_of());
-                                *stage = std::make_unique<manual::ManualIat>(f.db());
+                                *stage = std::make_unique<manual::ManualIat>(Database::open(f.db()));
                                 WorkingText t = document_of(text_of(ws));
                                 while (!(*stage)->finished())
                                   (*stage)->answer(t, 0, true, manual::AddToBase::Yes, true);
@@ -304,7 +305,7 @@ std::vector<Scenario> scenarios() {
                      write(f.db() + "udbasen.txt", base);
                      write(f.src() + "udbasen.txt", lines_data(accent_lines(ws, 50, ws.size())));
                    },
-                   [f, variant] { maintenance::link_base(f.src(), f.db(), "udbasen.txt", variant); }};
+                   [f, variant] { maintenance::link_base(f.src(), Database(f.db()), "udbasen.txt", variant); }};
     };
   };
   s.push_back({"LinkPlainAppendsToTheBase", "udbasen.txt", {{"db/udbasen.txt"}, {"src/udbasen.txt"}},

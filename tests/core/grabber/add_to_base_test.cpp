@@ -10,6 +10,9 @@
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/maintenance/sort_bases.h"
+#include "rubrikon/pass_context.h"
 
 using namespace rubrikon;
 using namespace rubrikon::cp1251;
@@ -80,5 +83,41 @@ TEST_F(AddToBase, AMissingBaseIsFileNotFoundAndNotCreated) {
     EXPECT_EQ(e.message(), "File not found");
     EXPECT_EQ(e.path(), base);
     EXPECT_FALSE(std::filesystem::exists(base));
+  }
+}
+
+// Adding and the duplicate removal after it (grab --add) are one step: when
+// the sort fails, before it replaced a base or after it replaced the first
+// one, both bases hold again exactly what they held, so that a retry does
+// not add the lines a second time; the error names the file that failed.
+TEST(AddThenSort, AFailedSortPutsBothBasesBack) {
+  const struct {
+    const char* label;
+    const char* blocked;  // the plain sort's copy made a directory: that base's sort fails
+  } rows[] = {
+      {"the first base's sort fails", "udbasen.new"},
+      {"the second base's sort fails after the first was replaced", "iatbasen.new"},
+  };
+  for (const auto& r : rows) {
+    test::TempDir db;
+    const std::string accent = "\xE2\xEE\xE4\xE0 4 Acute\r\n\xE2\xEE\xE4\xE0 4 Acute\r\n";  // a duplicate the sort removes
+    const std::string iat = "\xE2\xE5\xF0\xE0 2\r\n";
+    db.write_raw("udbasen.txt", accent);
+    db.write_raw("iatbasen.txt", iat);
+    std::filesystem::create_directory(db.file(r.blocked));
+    Settings settings;
+    settings.internal_cache = false;
+    const Error e = test::error_from(
+        [&] {
+          bases::append_all({{db.file("udbasen.txt"), {"\xF5\xEB\xE5\xE1 2 Acute"}}, {db.file("iatbasen.txt"), {"\xF5\xEB\xE5\xE1 3"}}},
+                            [&] { maintenance::sort_grabbed_bases(db.database(), settings); });
+        },
+        r.label);
+    EXPECT_EQ(e.path(), db.file(r.blocked)) << r.label;
+    EXPECT_EQ(e.detail(), bases::kNothingAdded) << r.label;
+    EXPECT_EQ(db.read_raw("udbasen.txt"), accent) << r.label;
+    EXPECT_EQ(db.read_raw("iatbasen.txt"), iat) << r.label;
+    for (const std::string& name : db.names())
+      EXPECT_TRUE(name.ends_with(".txt") || name == r.blocked) << r.label << ": left " << name;
   }
 }

@@ -31,6 +31,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/add_to_base.h"
@@ -76,6 +77,7 @@ struct Outcome {
 
 Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneAccents none) {
   Outcome o;
+  const auto db = Database::open(base_dir);
   for (std::string_view name :
        {bases::kAccentBase, bases::kIatBase, bases::kFitaBase, bases::kIgicsaBase, bases::kOmegaBase,
         bases::kZeloBase, bases::kTitleBase, bases::kTitleBase2, bases::kRootBase, bases::kSuffixBase})
@@ -91,14 +93,14 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
   EXPECT_EQ(addtobase(iat, bases::base_path(base_dir, bases::kIatBase)),
             static_cast<int>(g.iat.size()));
   const Settings settings;
-  maintenance::sort_grabbed_bases(base_dir, settings);
+  maintenance::sort_grabbed_bases(*db, settings);
 
   WorkingText text = read_plain_text(read_file(corpus + "/cathisma1-civil.txt"));
   PassContext ctx;
   ctx.settings = &settings;
-  ctx.base_dir = base_dir;
+  ctx.database = db;
   bases::TitleList titles;
-  bases::slova_init(base_dir, titles);
+  bases::slova_init(*db, titles);
   convert_automatic(text, ctx, titles);
 
   const std::vector<ExpectedWord> rows = test::read_expected_words(corpus + "/cathisma1-expected.tsv");

@@ -81,16 +81,16 @@ TEST(LearningRoundTrip, CathismaConvertedWithWhatThePsalterTaughtByMajority) {
   for (const char* name : kAllBases) db.write(name, {});
 
   const WorkingText doc = load_document(test::corpus_file("psalter-gospels.rtf"));
-  const learning::Learnt learnt = learning::learn({&doc}, db.path());
+  const learning::Learnt learnt = learning::learn({&doc}, db.database());
   ASSERT_FALSE(learnt.stopped);
-  learning::write_learnt(learnt, db.path());
+  learning::write_learnt(learnt, db.database());
 
   WorkingText text = read_plain_text(read_file(test::corpus_file("cathisma1-civil.txt")));
   const Settings settings;
   PassContext ctx = test::context_for(db);
   ctx.settings = &settings;
   bases::TitleList titles;
-  bases::slova_init(db.path(), titles);
+  bases::slova_init(db.database(), titles);
   convert_automatic(text, ctx, titles);
 
   const auto rows = test::read_expected_words();
@@ -151,7 +151,7 @@ TEST(LearningRoundTrip, CathismaConvertedWithWhatThePsalterTaughtByMajority) {
   EXPECT_GE(seen_right, kSeenRightTarget * seen);
 
   // What was learnt is what the bases now say: learning again adds nothing.
-  const learning::Learnt again = learning::learn({&doc}, db.path());
+  const learning::Learnt again = learning::learn({&doc}, db.database());
   EXPECT_EQ(again.line_count(), 0u);
   EXPECT_EQ(again.summary.learnt, s.learnt);
 }

@@ -70,7 +70,7 @@ Converted convert(const test::TempDir& db, const std::string& modern, const Sett
   PassContext ctx = test::context_for(db);
   ctx.settings = &settings;
   bases::TitleList titles;
-  bases::slova_init(db.path(), titles);
+  bases::slova_init(db.database(), titles);
   convert_automatic(t, ctx, titles);
   Converted c{test::utf8_of(t), test::face_map(t)};
   c.text.resize(c.text.size() - 2);
@@ -179,7 +179,7 @@ const Row kRows[] = {
 // What a learner makes of a document of the usage and another: read as a
 // document of another usage (apart) or as one more like the first.
 Learnt learn_beside(const std::vector<DocWord>& usage, const std::vector<DocWord>& other, bool apart,
-                    const std::string& base_dir) {
+                    const Database& db) {
   const WorkingText usage_doc = document(usage), other_doc = document(other);
   Learner learner;
   learner.read(usage_doc);
@@ -187,7 +187,7 @@ Learnt learn_beside(const std::vector<DocWord>& usage, const std::vector<DocWord
     learner.read_other_usage(other_doc);
   else
     learner.read(other_doc);
-  return learner.learn(base_dir);
+  return learner.learn(db);
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ TEST(Learning, LearnsLinesThatMakeTheConversionSpellEachWord) {
     const test::TempDir db;
     make_database(db, row.existing);
     const WorkingText doc = document(row.document);
-    const Learnt learnt = learn({&doc}, db.path());
+    const Learnt learnt = learn({&doc}, db.database());
     ASSERT_FALSE(learnt.stopped);
     for (std::size_t b = 0; b < kLearntBases.size(); ++b) {
       const std::string name(kLearntBases[b]);
@@ -210,7 +210,7 @@ TEST(Learning, LearnsLinesThatMakeTheConversionSpellEachWord) {
     }
     EXPECT_EQ(learnt.summary.given_up, row.given_up);
 
-    write_learnt(learnt, db.path());
+    write_learnt(learnt, db.database());
     for (const Conversion& c : row.conversions) {
       const Converted out = convert(db, c.modern);
       EXPECT_EQ(out.text, c.church) << c.modern;
@@ -226,7 +226,7 @@ TEST(Learning, TakesTheMajorityOverAllDocuments) {
   make_database(db, {});
   const WorkingText first = document({{"слово", "..A.."}});
   const WorkingText second = document({{"слово", "....A", 2}});
-  const Learnt learnt = learn({&first, &second}, db.path());
+  const Learnt learnt = learn({&first, &second}, db.database());
   EXPECT_EQ(utf8_lines(learnt.bases[0]), std::vector<std::string>{"слово 5 Acute"});
 }
 
@@ -243,20 +243,20 @@ TEST(Learning, ReadingBookByBookLearnsWhatAllTogetherDo) {
   };
   std::vector<WorkingText> docs;
   for (const auto& b : books) docs.push_back(document(b));
-  const Learnt together = learn({&docs[0], &docs[1], &docs[2]}, db.path());
+  const Learnt together = learn({&docs[0], &docs[1], &docs[2]}, db.database());
 
   Learner learner;
   for (const auto& b : books) {
     const WorkingText doc = document(b);
     ASSERT_TRUE(learner.read(doc));
   }
-  const Learnt one_by_one = learner.learn(db.path());
+  const Learnt one_by_one = learner.learn(db.database());
   EXPECT_EQ(one_by_one.bases, together.bases);
   EXPECT_EQ(one_by_one.summary.words_read, together.summary.words_read);
   EXPECT_EQ(one_by_one.summary.learnt, together.summary.learnt);
   EXPECT_EQ(utf8_lines(one_by_one.bases[0]).front(), "слово 5 Acute");
   // The learner starts afresh after learning.
-  EXPECT_EQ(learner.learn(db.path()).summary.words_read, 0);
+  EXPECT_EQ(learner.learn(db.database()).summary.words_read, 0);
 }
 
 // A titled word is typed spelt out, and the title lines decide its letters;
@@ -274,7 +274,7 @@ TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
                                     {"нбсэхъ", ".T.A.."},
                                     {"сну", ".T.", 2},
                                     {"сну", "..G"}});
-  const Learnt learnt = learn({&doc}, db.path());
+  const Learnt learnt = learn({&doc}, db.database());
   EXPECT_EQ(learnt.summary.titled, 6);
   EXPECT_EQ(learnt.summary.titled_distinct, 3);  // бгородиченъ, нбсэхъ, сну
   EXPECT_EQ(learnt.summary.titled_learnt, 3);
@@ -282,7 +282,7 @@ TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
                                                                    "нбсех~ 4 Acute", "нбсэх~ 4 Acute"}));
   EXPECT_EQ(utf8_lines(learnt.bases[1]), (std::vector<std::string>{"бгородичен~ 0", "нбсех~ 4", "нбсэх~ 0"}));
 
-  write_learnt(learnt, db.path());
+  write_learnt(learnt, db.database());
   const Converted out = convert(db, "Богородичен небесех сыну сну");
   EXPECT_EQ(out.text, "Бгородиченъ нбсэхъ сну сну");
   EXPECT_EQ(out.faces, ".T....A......T.A....T....G");
@@ -300,12 +300,12 @@ TEST(Learning, SpellsOutWhatTheTitleLinesAbbreviateWhereTheDocumentsMostlyDo) {
                                     {"млтву", ".T..."},
                                     {"сына", ".A.."},
                                     {"сна", ".T.", 2}});
-  const Learnt learnt = learn({&doc}, db.path());
+  const Learnt learnt = learn({&doc}, db.database());
   EXPECT_EQ(utf8_lines(learnt.bases[6]), std::vector<std::string>{"млтву молитву 1 Irmologion"});
   EXPECT_EQ(learnt.summary.learnt, 1);
   EXPECT_EQ(learnt.summary.given_up, 1);  // сына
 
-  write_learnt(learnt, db.path());
+  write_learnt(learnt, db.database());
   const Converted out = convert(db, "Молитву сына");
   EXPECT_EQ(out.text, "Молитву сна");
   EXPECT_EQ(out.faces, "...A.....T.");
@@ -331,7 +331,7 @@ TEST(Learning, WeighsTheSpellOutLineOnTheDocumentsOfTheUsage) {
       SCOPED_TRACE(apart ? "other document apart" : "all documents alike");
       const test::TempDir db;
       make_database(db, {{"titbasen.txt", {"молитв млтв 2 Irmologion SimplexTitled"}}});
-      const Learnt learnt = learn_beside(c.usage, c.other, apart, db.path());
+      const Learnt learnt = learn_beside(c.usage, c.other, apart, db.database());
       // Alike, the spelt-out form wins on the counts of both documents.
       int titled = 0, spelt = 0;
       for (const auto* words : {&c.usage, &c.other})
@@ -369,7 +369,7 @@ TEST(Learning, TitledWordsTakeTheShapeOfTheUsage) {
       const test::TempDir db;
       make_database(db, {{"titbasen.txt", {"троиц трц 2 Irmologion SimplexTitled"}},
                          {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled"}}});
-      write_learnt(learn_beside(c.usage, c.other, apart, db.path()), db.path());
+      write_learnt(learn_beside(c.usage, c.other, apart, db.database()), db.database());
       const Converted out = convert(db, c.typed);
       const Converted& want = apart ? c.usage_shape : c.majority_shape;
       EXPECT_EQ(out.text, want.text);
@@ -387,7 +387,7 @@ TEST(Learning, ATitledWordKeepsItsOwnIatBesideAnUntitledWordOfTheSameLetters) {
     const test::TempDir db;
     make_database(db, {{"titbasen.txt", {"сын сн 2 Irmologion SimplexTitled"}}});
     const WorkingText doc = document({{"снэ", "...", untitled}, {"сне", ".T.", 2}});
-    write_learnt(learn({&doc}, db.path()), db.path());
+    write_learnt(learn({&doc}, db.database()), db.database());
     const Converted titled = convert(db, "сыне");
     EXPECT_EQ(titled.text, "сне");
     EXPECT_EQ(titled.faces, ".T.");
@@ -410,10 +410,10 @@ TEST(Learning, AWholeWordLineTakesTheLettersATitledWordIsWrittenWithOnlyWhereItI
     // ст (a rubric's стих, written without titla and hard sign) needs a
     // line to lose the hard sign typing gives it; ст҃ъ is свят.
     const WorkingText doc = document({{"ст", "..", c.untitled}, {"стъ", ".T.", c.titled}});
-    const Learnt learnt = learn({&doc}, db.path());
+    const Learnt learnt = learn({&doc}, db.database());
     EXPECT_EQ(utf8_lines(learnt.bases[6]),
               c.kept ? std::vector<std::string>{"стъ ст 1 Irmologion"} : std::vector<std::string>{});
-    write_learnt(learnt, db.path());
+    write_learnt(learnt, db.database());
     const Converted out = convert(db, "свят");
     EXPECT_EQ(out.text, c.kept ? "ст" : "стъ");
     EXPECT_EQ(out.faces, c.kept ? ".." : ".T.");
@@ -423,7 +423,7 @@ TEST(Learning, AWholeWordLineTakesTheLettersATitledWordIsWrittenWithOnlyWhereItI
   const test::TempDir db;
   make_database(db, {{"titbasen.txt", {"свят ст 2 Irmologion SimplexTitled"}}});
   const WorkingText doc = document({{"e", "B"}, {"e", "T", 3}});
-  EXPECT_EQ(utf8_lines(learn({&doc}, db.path()).bases[6]), std::vector<std::string>{"е e 1 Irmologion Breathing"});
+  EXPECT_EQ(utf8_lines(learn({&doc}, db.database()).bases[6]), std::vector<std::string>{"е e 1 Irmologion Breathing"});
 }
 
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
@@ -431,7 +431,7 @@ TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});
   const WorkingText doc = document({{"бгъ", ".T."}, {"12", ".."}, {"слово", "..A..", 2}, {"вэрэ", ".A.."},
                                     {"t", "."}, {"языкъ", "B.A.."}});
-  const LearnSummary s = learn({&doc}, db.path()).summary;
+  const LearnSummary s = learn({&doc}, db.database()).summary;
   EXPECT_EQ(s.words_read, 7);
   EXPECT_EQ(s.titled, 1);
   EXPECT_EQ(s.numerals, 1);
@@ -456,10 +456,10 @@ TEST(Learning, ChecksWithTheSettingsOfTheConversion) {
     settings.omikron_placing = omikron;
     LearnControl control;
     control.settings = &settings;
-    const Learnt learnt = learn({&doc}, db.path(), control);
+    const Learnt learnt = learn({&doc}, db.database(), control);
     EXPECT_EQ(utf8_lines(learnt.bases[6]),
               omikron ? std::vector<std::string>{} : std::vector<std::string>{"онъ oнъ 1 Irmologion Breathing"});
-    write_learnt(learnt, db.path());
+    write_learnt(learnt, db.database());
     const Converted out = convert(db, "он", settings);
     EXPECT_EQ(out.text, "oнъ");
     EXPECT_EQ(out.faces, "a..");
@@ -471,10 +471,10 @@ TEST(Learning, LearningTheSameDocumentAgainProposesNothing) {
   make_database(db, {});
   const WorkingText doc = document({{"вэрэ", ".A.."}, {"бwгw", ".A.."}, {"сегw", "...A"}, {"всего", "....A"},
                                     {"t", "."}, {"над", "..E"}, {"Eсть", "a..."}, {"и", "B"}});
-  const Learnt first = learn({&doc}, db.path());
+  const Learnt first = learn({&doc}, db.database());
   ASSERT_GT(first.line_count(), 0u);
-  write_learnt(first, db.path());
-  const Learnt again = learn({&doc}, db.path());
+  write_learnt(first, db.database());
+  const Learnt again = learn({&doc}, db.database());
   EXPECT_EQ(again.line_count(), 0u);
   EXPECT_EQ(again.summary.learnt, first.summary.learnt);
   EXPECT_EQ(again.summary.settled, again.summary.learnt);
@@ -484,7 +484,7 @@ TEST(Learning, WritingAppendsAfterTheExistingLines) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"аз 1 Acute"}}, {"titbase2.txt", {"гдь гдь 2 Irmologion SimplexTitled"}}});
   const WorkingText doc = document({{"слово", "..A.."}, {"t", "."}});
-  write_learnt(learn({&doc}, db.path()), db.path());
+  write_learnt(learn({&doc}, db.database()), db.database());
   EXPECT_EQ(db.lines("udbasen.txt"), (std::vector<std::string>{"аз 1 Acute", "слово 3 Acute", "t 1 none"}));
   EXPECT_EQ(db.lines("titbase2.txt"),
             (std::vector<std::string>{"гдь гдь 2 Irmologion SimplexTitled", "отъ t 1 Irmologion"}));
@@ -494,9 +494,9 @@ TEST(Learning, WritingChecksEveryBaseBeforeTouchingAny) {
   const test::TempDir db;
   make_database(db, {});
   const WorkingText doc = document({{"слово", "..A.."}, {"t", "."}});
-  const Learnt learnt = learn({&doc}, db.path());
+  const Learnt learnt = learn({&doc}, db.database());
   std::filesystem::remove(db.file("titbase2.txt"));
-  const Error e = test::error_from([&] { write_learnt(learnt, db.path()); });
+  const Error e = test::error_from([&] { write_learnt(learnt, db.database()); });
   EXPECT_EQ(e.message(), "File not found");
   EXPECT_EQ(e.path(), db.file("titbase2.txt"));
   EXPECT_EQ(db.read_raw("udbasen.txt"), "");
@@ -508,14 +508,14 @@ TEST(Learning, FailsAsTheConversionWouldOnAMissingOrMalformedBase) {
     const test::TempDir db;
     make_database(db, {});
     std::filesystem::remove(db.file("iatbasen.txt"));
-    const Error e = test::error_from([&] { learn({&doc}, db.path()); }, "missing base");
+    const Error e = test::error_from([&] { learn({&doc}, db.database()); }, "missing base");
     EXPECT_EQ(e.message(), "File not found");
     EXPECT_EQ(e.path(), db.file("iatbasen.txt"));
   }
   {
     const test::TempDir db;
     make_database(db, {{"wbasen.txt", {"бог x"}}});  // the first line that matches the word
-    const Error e = test::error_from([&] { learn({&doc}, db.path()); }, "malformed base");
+    const Error e = test::error_from([&] { learn({&doc}, db.database()); }, "malformed base");
     EXPECT_EQ(e.message(), "'x' is not a valid integer value");
     EXPECT_EQ(e.line(), 1);
   }
@@ -530,7 +530,7 @@ TEST(Learning, AStopRequestLeavesNothingToWrite) {
     test::StopRequest stop(at);
     LearnControl control;
     control.stop_requested = stop.callback();
-    const Learnt learnt = learn({&doc}, db.path(), control);
+    const Learnt learnt = learn({&doc}, db.database(), control);
     EXPECT_TRUE(learnt.stopped);
     EXPECT_EQ(learnt.line_count(), 0u);
   }
@@ -553,7 +553,7 @@ TEST(Learning, ReportsReadingAndEveryRoundOfChecking) {
       rounds.push_back(round);
     }
   };
-  const Learnt learnt = learn({&first, &second}, db.path(), control);
+  const Learnt learnt = learn({&first, &second}, db.database(), control);
   ASSERT_FALSE(reading.empty());
   EXPECT_TRUE(std::is_sorted(reading.begin(), reading.end()));
   EXPECT_EQ(reading.back(), first.length() + second.length());

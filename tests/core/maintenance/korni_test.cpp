@@ -87,7 +87,7 @@ TEST(Korni, LoadsTheBasesUpperCasedAndCut) {
   std::string sufs = "ость\r\nабвгдежзийкл"_cp;  // 12 letters, no final line end
   for (int i = 0; i < 60; ++i) sufs += "\r\nс"_cp + std::to_string(i);
   d.write_raw("sufbasen.txt", sufs);
-  const KorniTables t = load_korni_tables(d.path());
+  const KorniTables t = load_korni_tables(d.database());
   ASSERT_EQ(t.korni_list.size(), 603u);
   EXPECT_EQ(t.korni_list[0], "ТЕС"_cp);
   EXPECT_EQ(t.korni_list[1], "");

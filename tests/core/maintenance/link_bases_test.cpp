@@ -56,7 +56,7 @@ TEST(LinkBase, AddsTheLinesTheBaseLacksAtItsEnd) {
       here.write_raw("udbasen.txt", r.base);
       there.write_raw("udbasen.txt", r.source);
       const bool plain = v.variant == Variant::Plain;
-      EXPECT_EQ(link_base(there.path(), here.path(), "udbasen.txt", v.variant),
+      EXPECT_EQ(link_base(there.path(), here.database(), "udbasen.txt", v.variant),
                 plain ? r.plain_added : r.cached_added);
       EXPECT_EQ(here.read_raw("udbasen.txt"), plain ? r.plain : r.cached);
       EXPECT_EQ(there.read_raw("udbasen.txt"), r.source);
@@ -95,7 +95,7 @@ TEST(LinkBases, ReportsEachBaseLinkedInTheFixedOrder) {
       Settings settings;
       set_variant(settings, v.variant);
       std::vector<StatusText> shown;
-      EXPECT_EQ(link_bases(there.path(), here.path(), settings,
+      EXPECT_EQ(link_bases(there.path(), here.database(), settings,
                            [&](const StatusText& s) { shown.push_back(s); }),
                 r.report);
       EXPECT_EQ(shown, (std::vector<StatusText>{kLinkingStatus, kReadyStatus}));
@@ -110,7 +110,7 @@ TEST(LinkBases, ADirectoryNamedLikeABaseIsPassedOver) {
   here.write_raw("udbasen.txt", "a\r\n");
   std::filesystem::create_directory(there.file("udbasen.txt"));
   Settings settings;
-  EXPECT_EQ(link_bases(there.path(), here.path(), settings), "LINK STATISTICS: \rNothing linked");
+  EXPECT_EQ(link_bases(there.path(), here.database(), settings), "LINK STATISTICS: \rNothing linked");
 }
 
 TEST(LinkBases, AMissingBaseEndsTheCommandThere) {
@@ -126,7 +126,7 @@ TEST(LinkBases, AMissingBaseEndsTheCommandThere) {
     set_variant(settings, v.variant);
     std::vector<StatusText> shown;
     const Error e = test::error_from(
-        [&] { link_bases(there.path(), here.path(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
+        [&] { link_bases(there.path(), here.database(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
     EXPECT_EQ(e.message(), "File not found");
     EXPECT_EQ(e.path(), here.file("udbasen.txt"));
     EXPECT_EQ(here.read_raw("iatbasen.txt"), "a 1\r\nb 2\r\n");  // linked before the failure
@@ -139,8 +139,8 @@ TEST(LinkBases, AMissingBaseEndsTheCommandThere) {
 TEST(LinkBase, AnEmptySourceNeverLooksAtTheBaseWithoutTheCache) {
   TempDir here, there;
   there.write_raw("udbasen.txt", "");
-  EXPECT_EQ(link_base(there.path(), here.path(), "udbasen.txt", Variant::Plain), 0u);
-  EXPECT_THROW(link_base(there.path(), here.path(), "udbasen.txt", Variant::Cached), Error);
+  EXPECT_EQ(link_base(there.path(), here.database(), "udbasen.txt", Variant::Plain), 0u);
+  EXPECT_THROW(link_base(there.path(), here.database(), "udbasen.txt", Variant::Cached), Error);
   EXPECT_FALSE(here.exists("udbasen.txt"));
 }
 
@@ -169,7 +169,7 @@ TEST(LinkBasesDifferential, MatchesTheQuadraticAlgorithms) {
       fast.write_raw("udbasen.txt", base);
       slow.write_raw("udbasen.txt", base);
       there.write_raw("udbasen.txt", source);
-      const std::size_t got = link_base(there.path(), fast.path(), "udbasen.txt", v.variant);
+      const std::size_t got = link_base(there.path(), fast.database(), "udbasen.txt", v.variant);
       reference::LiteralCache cache;
       const std::size_t want =
           v.variant == Variant::Plain
@@ -194,7 +194,7 @@ TEST(LinkBasesDifferential, HandEditedEndsAppendLikeEveryAppend) {
       fast.write_raw("b.txt", end);
       slow.write_raw("b.txt", end);
       there.write_raw("b.txt", first + "\r\nc\r\n");
-      const std::size_t got = link_base(there.path(), fast.path(), "b.txt", Variant::Plain);
+      const std::size_t got = link_base(there.path(), fast.database(), "b.txt", Variant::Plain);
       ASSERT_EQ(got, reference::plain_link(there.file("b.txt"), slow.file("b.txt")));
       ASSERT_EQ(fast.read_raw("b.txt"), slow.read_raw("b.txt"));
     }

@@ -93,7 +93,7 @@ TEST(SortBases, ReportsEveryBaseInItsOrderWithFullPaths) {
     set_variant(settings, v.variant);
     std::vector<StatusText> shown;
     const std::string report =
-        sort_bases(d.path(), settings, [&](const StatusText& s) { shown.push_back(s); });
+        sort_bases(d.database(), settings, [&](const StatusText& s) { shown.push_back(s); });
     std::string want = "UPDATING BASES COPMLETE:\r";
     want += d.path() + "udbasen.txt 1 records deleted\r";
     want += d.path() + "iatbasen.txt 3 records deleted\r";
@@ -117,7 +117,7 @@ TEST(SortBases, AfterTheGrabberOnlyTheAccentAndIatBases) {
   TempDir d;
   for (const auto name : kSortOrder) d.write_raw(std::string(name) + ".txt", "x\r\nX\r\n");
   Settings settings;
-  const std::string report = sort_grabbed_bases(d.path(), settings);
+  const std::string report = sort_grabbed_bases(d.database(), settings);
   EXPECT_EQ(report, "UPDATING BASES COPMLETE:\r" + d.path() + "udbasen.txt 1 records deleted\r" +
                         d.path() + "iatbasen.txt 1 records deleted\r");
   EXPECT_EQ(d.read_raw("udbasen.txt"), "x\r\n");
@@ -142,7 +142,7 @@ TEST(SortBases, AMissingBaseEndsTheCommandThere) {
     std::vector<StatusText> shown;
     const std::string missing = d.file("sbasen.txt");
     const Error e = test::error_from(
-        [&] { sort_bases(d.path(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
+        [&] { sort_bases(d.database(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
     EXPECT_EQ(e.message(), test::with_path(r.message, missing));
     EXPECT_EQ(e.path(), missing);
     // Earlier bases are sorted, later ones untouched; the command is over.

@@ -42,10 +42,10 @@ TEST(WriteFailure, LeavesEveryBaseWhole) {
          opt_base(h.path() + "udbasen", CompareCase::IgnoreCase, Variant::Cached);
        }, "Disk full", "udbasen.txt"},
       {"plain link", [](const TempDir& h, const TempDir& t) {
-         link_base(t.path(), h.path(), "udbasen.txt", Variant::Plain);
+         link_base(t.path(), h.database(), "udbasen.txt", Variant::Plain);
        }, "Disk full", "udbasen.txt"},
       {"cached link", [](const TempDir& h, const TempDir& t) {
-         link_base(t.path(), h.path(), "udbasen.txt", Variant::Cached);
+         link_base(t.path(), h.database(), "udbasen.txt", Variant::Cached);
        }, "Disk full", "udbasen.txt"},
       {"copy over a file", [](const TempDir& h, const TempDir& t) {
          Filecopy(t.file("udbasen.txt"), h.file("udbasen.txt"));
@@ -74,7 +74,7 @@ TEST(WriteFailure, TheSameOperationsSucceedWithoutTheLimit) {
   there.write_raw("udbasen.txt", big_base("b"));
   const test::ChildOutcome out = test::run_with_file_size_limit(64 * kLimit, [&] {
     opt_base(here.path() + "udbasen", CompareCase::IgnoreCase, Variant::Plain);
-    link_base(there.path(), here.path(), "udbasen.txt", Variant::Cached);
+    link_base(there.path(), here.database(), "udbasen.txt", Variant::Cached);
   });
   EXPECT_TRUE(out.succeeded) << out.message;
 }

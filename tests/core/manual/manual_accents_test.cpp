@@ -42,7 +42,7 @@ TEST_P(AccentFaceTest, AnswerSetsTheFaceOfOneLetterAndRecordsTheLine) {
   // "и слово": the word starts at position 3.
   dir.write("prom.txt", {"слово 3"});
   WorkingText text = test::text_in_face("и слово");
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   ASSERT_FALSE(stage.finished());
   EXPECT_EQ(stage.word_length(), 5);
 
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ManualAccentsTest, UntickedBoxRecordsNothingButStillPlacesTheAccent) {
   dir.write("prom.txt", {"слово 1", "слово 7"});
   WorkingText text = test::text_in_face("слово слово");
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   EXPECT_EQ(stage.answer(text, 2, "Acute", AddToBase::No, IatChecking::Off), 2);
   // The same word listed twice is asked twice.
   ASSERT_FALSE(stage.finished());
@@ -86,7 +86,7 @@ class AskOnceAccentsTest : public ManualAccentsTest {
 };
 
 TEST_F(AskOnceAccentsTest, OneAnswerAccentsEveryPlaceAndRecordsOneLine) {
-  ManualAccents stage(dir.path(), AskOnce::EachWord);
+  ManualAccents stage(dir.shared_database(), AskOnce::EachWord);
   ASSERT_EQ(stage.word_count(), 2);
   EXPECT_EQ(stage.word_number(), 1);
   EXPECT_EQ(stage.place_count(), 3);
@@ -108,7 +108,7 @@ TEST_F(AskOnceAccentsTest, OneAnswerAccentsEveryPlaceAndRecordsOneLine) {
 }
 
 TEST_F(AskOnceAccentsTest, EachPlaceAsksEveryListingAndAccentsOnlyItsOwnPlace) {
-  ManualAccents stage(dir.path(), AskOnce::EachPlace);
+  ManualAccents stage(dir.shared_database(), AskOnce::EachPlace);
   EXPECT_EQ(stage.word_count(), 4);
   EXPECT_EQ(stage.place_count(), 1);
   EXPECT_EQ(stage.answer(text, 3, "Acute", AddToBase::Yes, IatChecking::Off), 3);
@@ -124,13 +124,13 @@ TEST_F(AskOnceAccentsTest, EachPlaceAsksEveryListingAndAccentsOnlyItsOwnPlace) {
 TEST_F(AskOnceAccentsTest, NoneAndPlacesBeyondTheTextChangeNothingThere) {
   dir.write("prom.txt", {"слово 1", "Слово 40"});
   WorkingText short_text = test::text_in_face("слово");
-  ManualAccents stage(dir.path(), AskOnce::EachWord);
+  ManualAccents stage(dir.shared_database(), AskOnce::EachWord);
   EXPECT_EQ(stage.place_count(), 2);
   EXPECT_EQ(stage.answer(short_text, 3, "Acute", AddToBase::Yes, IatChecking::Off), 3);
   EXPECT_EQ(stage.changed_places(), (std::vector<int>{3}));
 
   dir.write("prom.txt", {"слово 1", "Слово 9"});
-  ManualAccents again(dir.path(), AskOnce::EachWord);
+  ManualAccents again(dir.shared_database(), AskOnce::EachWord);
   EXPECT_EQ(again.answer(text, 3, "none", AddToBase::Yes, IatChecking::Off), 0);
   EXPECT_TRUE(again.changed_places().empty());
   EXPECT_EQ(text.face_at(11), test::kPlainFace);
@@ -141,7 +141,7 @@ TEST_F(ManualAccentsTest, IatCheckingRecordsEveryIatFormOfTheChain) {
   dir.write("iatbasen.txt", {"белее 2", "бэлее 4", "бэлэе 0"});
   dir.write("prom.txt", {"белее 1"});
   WorkingText text = test::text_in_face("белее");
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::On);
   EXPECT_EQ(dir.lines("base_add.txt"),
             (std::vector<std::string>{"белее 2 Acute", "бэлее 2 Acute", "бэлэе 2 Acute"}));
@@ -152,7 +152,7 @@ TEST_F(ManualAccentsTest, IatCheckingRecordsIatFormsEvenWhenTheBoxIsClear) {
   dir.write("iatbasen.txt", {"белый 2"});
   dir.write("prom.txt", {"белый 1"});
   WorkingText text = test::text_in_face("белый");
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   EXPECT_EQ(stage.answer(text, 1, "none", AddToBase::No, IatChecking::On), 0);
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"бэлый 1 none"}));
 }
@@ -175,7 +175,7 @@ TEST_F(ManualAccentsTest, IatChainThatNamesAnIatLetterOrALetterBeyondTheWordEnds
     dir.write("iatbasen.txt", c.iat_base);
     dir.write("prom.txt", {"белый 1"});
     WorkingText text = test::text_in_face("белый");
-    ManualAccents stage(dir.path());
+    ManualAccents stage(dir.shared_database());
     stage.answer(text, 3, "Grave", AddToBase::Yes, IatChecking::On);
     EXPECT_EQ(dir.lines("base_add.txt"), c.recorded) << c.iat_base.back();
   }
@@ -184,7 +184,7 @@ TEST_F(ManualAccentsTest, IatChainThatNamesAnIatLetterOrALetterBeyondTheWordEnds
 TEST_F(ManualAccentsTest, AnswersJoinTheAccentBaseInOrderSkippingEmptyLines) {
   dir.write("prom.txt", {"раз 1", "два 5"});
   WorkingText text = test::text_in_face("раз два");
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::Off);
   stage.answer(text, 3, "none", AddToBase::Yes, IatChecking::Off);
   // A hand-edited answer file with an empty line in it.
@@ -199,7 +199,7 @@ TEST_F(ManualAccentsTest, AnswersJoinTheAccentBaseInOrderSkippingEmptyLines) {
 TEST_F(ManualAccentsTest, EmptyListEndsAtOnceAndEmptiesTheAnswerFile) {
   dir.write("prom.txt", {});
   dir.write("base_add.txt", {"старый 1 Acute"});
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   EXPECT_TRUE(stage.finished());
   EXPECT_EQ(dir.read_raw("base_add.txt"), "");
   stage.append_answers_to_base();
@@ -210,7 +210,7 @@ TEST_F(ManualAccentsTest, MissingAccentBaseFailsTheAppendAndKeepsTheAnswers) {
   dir.write("prom.txt", {"раз 1"});
   std::filesystem::remove(dir.file("udbasen.txt"));
   WorkingText text = test::text_in_face("раз");
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   stage.answer(text, 1, "Acute", AddToBase::Yes, IatChecking::Off);
   const Error e = test::error_from([&] { stage.append_answers_to_base(); }, "appended to a missing base");
   EXPECT_EQ(e.message(), "File not found");
@@ -222,7 +222,7 @@ TEST_F(ManualAccentsTest, MissingAccentBaseFailsTheAppendAndKeepsTheAnswers) {
 TEST_F(ManualAccentsTest, MalformedListIsRefusedBeforeAnyAnswerAndLeavesTheAnswerFile) {
   dir.write("prom.txt", {"раз 1", "мусор"});
   dir.write("base_add.txt", {"прежний 1 Acute"});
-  const Error e = test::error_from([&] { ManualAccents stage(dir.path()); }, "a malformed list was accepted");
+  const Error e = test::error_from([&] { ManualAccents stage(dir.shared_database()); }, "a malformed list was accepted");
   EXPECT_EQ(e.message(), "'" + "мусор"_cp + "' is not a valid integer value");
   EXPECT_EQ(e.line(), 2);
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"прежний 1 Acute"}));
@@ -231,7 +231,7 @@ TEST_F(ManualAccentsTest, MalformedListIsRefusedBeforeAnyAnswerAndLeavesTheAnswe
 TEST_F(ManualAccentsTest, StartBeyondTheTextIsRecordedButNotApplied) {
   dir.write("prom.txt", {"слово 40"});
   WorkingText text = test::text_in_face("слово");
-  ManualAccents stage(dir.path());
+  ManualAccents stage(dir.shared_database());
   EXPECT_EQ(stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::Off), 0);
   for (int p = 1; p <= text.length(); ++p) EXPECT_EQ(text.face_at(p), "Irmologion");
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"слово 2 Acute"}));

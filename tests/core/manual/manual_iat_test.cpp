@@ -23,7 +23,7 @@ class ManualIatTest : public ::testing::Test {
 TEST_F(ManualIatTest, TwoIatsThenNoneRecordTheChainTheAutomaticStageFollows) {
   dir.write("prom2.txt", {"белее 3", "вера 9"});
   WorkingText text = test::text_in_face("и белее и вера");
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
 
   auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
   EXPECT_EQ(o.changed, 4);
@@ -46,7 +46,7 @@ TEST_F(ManualIatTest, TwoIatsThenNoneRecordTheChainTheAutomaticStageFollows) {
 TEST_F(ManualIatTest, AskOnceGivesEveryPlaceTheIatOfItsOwnCase) {
   dir.write("prom2.txt", {"Вера 1", "вера 7", "белее 14", "ВЕРА 20"});
   WorkingText text = test::text_in_face("Вера, вера и белее ВЕРА.");
-  ManualIat stage(dir.path(), AskOnce::EachWord);
+  ManualIat stage(dir.shared_database(), AskOnce::EachWord);
   ASSERT_EQ(stage.word_count(), 2);
   EXPECT_EQ(stage.place_count(), 3);
 
@@ -70,7 +70,7 @@ TEST_F(ManualIatTest, AskOnceGivesEveryPlaceTheIatOfItsOwnCase) {
 TEST_F(ManualIatTest, EachPlaceAsksEveryListingAndChangesOnlyItsOwnPlace) {
   dir.write("prom2.txt", {"Вера 1", "вера 7"});
   WorkingText text = test::text_in_face("Вера, вера");
-  ManualIat stage(dir.path(), AskOnce::EachPlace);
+  ManualIat stage(dir.shared_database(), AskOnce::EachPlace);
   EXPECT_EQ(stage.word_count(), 2);
   const auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
   EXPECT_EQ(o.changed_places, (std::vector<int>{2}));
@@ -93,7 +93,7 @@ TEST_P(IatLetterTest, LetterBecomesIatInTextAndCopyByItsOwnCase) {
   const LetterCase& c = GetParam();
   dir.write("prom2.txt", {std::string(c.word) + " 1"});
   WorkingText text = test::text_in_face(c.word, "Irmologion Acute");
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
   const auto o = stage.answer(text, c.position, false, AddToBase::Yes, false);
   EXPECT_EQ(o.changed, c.position);
   EXPECT_EQ(cp1251::to_utf8(text.text()), c.text_after);
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ManualIatTest, SamePositionTwiceChangesAndRecordsNothingTheSecondTime) {
   dir.write("prom2.txt", {"белый 1"});
   WorkingText text = test::text_in_face("белый");
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
   stage.answer(text, 2, false, AddToBase::Yes, false);
   const auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
   EXPECT_EQ(o.changed, 0);
@@ -129,7 +129,7 @@ TEST_F(ManualIatTest, SamePositionTwiceChangesAndRecordsNothingTheSecondTime) {
 TEST_F(ManualIatTest, OnlyNoneEndsTheLastWord) {
   dir.write("prom2.txt", {"белее 1"});
   WorkingText text = test::text_in_face("белее");
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
   EXPECT_FALSE(stage.answer(text, 2, false, AddToBase::Yes, false).stage_done);
   EXPECT_FALSE(stage.finished());
   const auto o = stage.answer(text, 0, true, AddToBase::Yes, true);
@@ -142,7 +142,7 @@ TEST_F(ManualIatTest, NextRecordsNothingAndMovesOn) {
   // "Next>>" arrives as a "none" answer with the box clear and word_done set.
   dir.write("prom2.txt", {"белый 1", "вера 7"});
   WorkingText text = test::text_in_face("белый вера");
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
   const auto o = stage.answer(text, 0, true, AddToBase::No, true);
   EXPECT_TRUE(o.next_word);
   EXPECT_EQ(stage.current().start, 7);
@@ -153,7 +153,7 @@ TEST_F(ManualIatTest, NextRecordsNothingAndMovesOn) {
 TEST_F(ManualIatTest, AnswersJoinTheIatBaseAtTheEnd) {
   dir.write("prom2.txt", {"белый 1"});
   WorkingText text = test::text_in_face("белый");
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
   stage.answer(text, 2, false, AddToBase::Yes, false);
   stage.answer(text, 0, true, AddToBase::Yes, true);
   stage.append_answers_to_base();
@@ -163,14 +163,14 @@ TEST_F(ManualIatTest, AnswersJoinTheIatBaseAtTheEnd) {
 
 TEST_F(ManualIatTest, EmptyListLeavesTheIatBaseUnchanged) {
   dir.write("prom2.txt", {});
-  ManualIat stage(dir.path());
+  ManualIat stage(dir.shared_database());
   EXPECT_TRUE(stage.finished());
   stage.append_answers_to_base();
   EXPECT_EQ(dir.lines("iatbasen.txt"), (std::vector<std::string>{"река 2"}));
 }
 
 TEST_F(ManualIatTest, MissingListIsFileNotFound) {
-  const Error e = test::error_from([&] { ManualIat stage(dir.path()); }, "a missing list was accepted");
+  const Error e = test::error_from([&] { ManualIat stage(dir.shared_database()); }, "a missing list was accepted");
   EXPECT_EQ(e.message(), "File not found");
   EXPECT_EQ(e.path(), dir.file("prom2.txt"));
 }

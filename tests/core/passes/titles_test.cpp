@@ -43,7 +43,7 @@ bases::TitleList install(const TempDir& db, const Bases& b) {
   db.write("titbasen.txt", t1);
   db.write("titbase2.txt", t2);
   bases::TitleList list;
-  bases::slova_init(db.path(), list);
+  bases::slova_init(db.database(), list);
   return list;
 }
 

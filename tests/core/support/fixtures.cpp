@@ -61,6 +61,11 @@ TempDir::TempDir() {
   dir_ = tmpl;
 }
 
+const std::shared_ptr<Database>& TempDir::shared_database() const {
+  if (!database_) database_ = Database::open(path());
+  return database_;
+}
+
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
@@ -120,7 +125,7 @@ std::set<std::string> TempDir::names() const {
 }
 
 PassContext context_for(const TempDir& db, PassContext ctx) {
-  ctx.base_dir = db.path();
+  ctx.database = db.shared_database();
   return ctx;
 }
 

@@ -6,12 +6,14 @@
 // caught from an action that must fail.
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
@@ -79,6 +81,9 @@ class TempDir {
   // The folder as the passes take it: ending in '/'.
   std::string path() const { return dir_ + "/"; }
   std::string file(const std::string& name) const { return dir_ + "/" + name; }
+  // The folder opened as a database, the same one at every call.
+  Database& database() const { return *shared_database(); }
+  const std::shared_ptr<Database>& shared_database() const;
 
   // UTF-8 lines, written as page 1251 with CR LF after each.
   void write(const std::string& name, const std::vector<std::string>& lines) const;
@@ -98,6 +103,7 @@ class TempDir {
 
  private:
   std::string dir_;
+  mutable std::shared_ptr<Database> database_;
 };
 
 // A pass context whose database is `db`.

@@ -76,7 +76,7 @@ Converted convert(const std::string& corpus_name, const std::string& base_from, 
   PassContext ctx = test::context_for(db);
   ctx.settings = &settings;
   bases::TitleList titles;
-  bases::slova_init(db.path(), titles);
+  bases::slova_init(db.database(), titles);
   convert_automatic(c.text, ctx, titles);
   c.words = test::words_of(c.text);
   for (const auto& w : c.words) {

@@ -254,7 +254,7 @@ TEST(TypedAccents, MarksSurviveThePassesBeforeTheAccents) {
     db.write(name, {});
   db.write("titbasen.txt", {"господ гд 2 Irmologion SimplexTitled"});
   bases::TitleList titles;
-  bases::slova_init(db.path(), titles);
+  bases::slova_init(db.database(), titles);
   WorkingText text = typed("господи 12 воззва\u0301х к тебе\u0301, услы\u0301ши.\r\n");
   ConversionStats stats;
   Settings settings;

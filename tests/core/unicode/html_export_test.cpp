@@ -41,7 +41,12 @@ TEST(UnicodeHtml, PageDeclaresChurchSlavonicUtf8AndItsFonts) {
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"cu\">")) << html;
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(html.find("<title>Псалтирь &lt;1&gt; &amp; &quot;2&quot;</title>"), std::string::npos);
-  EXPECT_NE(html.find("font-family: \"Noto Serif\", \"Old Standard TT\", serif"), std::string::npos);
+  // A file name is bytes: one that is not UTF-8 still gives a UTF-8 page.
+  EXPECT_NE(unicode::to_html(t, "n\xFF.txt").find("<title>n\uFFFD.txt</title>"), std::string::npos);
+  // The Church Slavonic font first, the fonts that stand in for it after.
+  EXPECT_NE(html.find("font-family: \"Ponomar\", \"Noto Serif\", \"Old Standard TT\", serif"), std::string::npos);
+  EXPECT_NE(unicode::to_html(t, "x", "Triodion").find("font-family: \"Triodion\", \"Noto Serif\""),
+            std::string::npos);
   EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
 }
 

@@ -94,6 +94,9 @@ TEST(UnicodeReader, WhatTheEncodingCannotSayIsDroppedAndCounted) {
       {"omega with titlo is omega with a breathing", "ѽ", "w", "B", {0, 0, 1, 0}},
       {"the dasia", "а҅", "а", ".", {0, 0, 1, 0}},
       {"a mark with no letter under it", "҃а", "а", ".", {0, 0, 1, 0}},
+      {"a breathing after a space sits on no letter", "а ҆бо", "а бо", "....", {0, 0, 1, 0}},
+      {"an accent and a titla after a space", "а ́҃б", "а б", "...", {0, 0, 2, 0}},
+      {"a mark after a no-break space", "а\u00A0́б", "а\u00A0б", "...", {0, 0, 1, 0}},
       {"a letter without a code keeps its own letter and its face", "ѫ́", "ѫ", "A", {0, 0, 0, 1}},
   });
 }

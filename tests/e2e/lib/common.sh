@@ -40,6 +40,19 @@ require_tool() {
   command -v "$1" > /dev/null 2>&1 || skip "$1 not found${2:+ ($2)}"
 }
 
+# require_peer NAME HOW: as require_tool, but in CI (CI=true), where
+# scripts/install-deps --tests installs every peer, a missing peer fails the
+# test instead of skipping it.
+require_peer() {
+  if ! command -v "$1" > /dev/null 2>&1; then
+    if [[ ${CI:-} == true ]]; then
+      echo "FAIL: $1 not found, and CI installs it ($2)"
+      exit 1
+    fi
+    skip "$1 not found ($2)"
+  fi
+}
+
 # make_work: $work is a fresh folder, removed when the script exits.
 make_work() {
   work=$(mktemp -d)

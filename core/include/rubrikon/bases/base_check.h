@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::bases {
 
 // Why `line` of the base named `base_name` (kAccentBase, kIatBase, a letter
@@ -28,14 +32,15 @@ struct BaseFinding {
   bool skipped = false;   // a wrong line, which the look-ups pass over
 };
 
-// Every wrong line of every base in `base_dir` (ending in '/'), base by base
+// Every wrong line of every base of `db`, base by base
 // in file order, with the lines that cannot be read at all (a bad number)
 // and the files that cannot be read (missing, UTF-8, an end-of-file byte
-// inside).
-std::vector<BaseFinding> check_database(const std::string& base_dir);
+// inside, not a regular file): the root and suffix bases among them when
+// the directory has them, and the context base, with its first bad record.
+std::vector<BaseFinding> check_database(const Database& db);
 
-// The number of lines the look-ups and the title list skip in `base_dir`:
+// The number of lines the look-ups and the title list skip in `db`:
 // the wrong lines among the findings above.
-std::size_t skipped_line_count(const std::string& base_dir);
+std::size_t skipped_line_count(const Database& db);
 
 }  // namespace rubrikon::bases

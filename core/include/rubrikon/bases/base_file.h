@@ -17,9 +17,14 @@
 // full path; a bad number also carries its line number.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace rubrikon {
+class Database;
+}
 
 namespace rubrikon::bases {
 
@@ -48,7 +53,7 @@ inline constexpr std::string_view kDatabaseFiles[] = {
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same
 // place), or empty when it is none of them.
-std::string_view database_file_at(const std::string& base_dir, const std::string& path);
+std::string_view database_file_at(const Database& db, const std::string& path);
 
 // `base_dir` ends in '/'; a file is addressed by plain concatenation.
 std::string base_path(std::string_view base_dir, std::string_view file_name);
@@ -150,6 +155,8 @@ class LineWriter {
   long long cut_at_ = -1;        // append: where an end-of-file byte stands
   long long start_ = -1;         // append: where the readable content ended
   std::string old_tail_;         // append: the bytes from start_ on, as they were
+  std::string old_data_;         // append: the whole file as it was
+  unsigned long long opened_dev_ = 0, opened_ino_ = 0;  // append: the file opened
   bool needs_line_end_ = false;  // append: the last line lacks its CR LF
   bool ends_in_lone_cr_ = false;  // append: the last line ends in CR alone
 };
@@ -166,7 +173,11 @@ struct Appending {
   std::vector<std::string> lines;
 };
 inline constexpr const char* kNothingAdded = "nothing was added";
-void append_all(const std::vector<Appending>& files);
+// `then`, when given, runs once every file has its lines (still under the
+// caller's lock): should it fail, the files are put back as they were too,
+// even one it replaced meanwhile (a sort of the bases appended to), and its
+// Error comes back with the same detail.
+void append_all(const std::vector<Appending>& files, const std::function<void()>& then = {});
 void append_lines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace rubrikon::bases

@@ -113,6 +113,9 @@ class WatchedFile {
   std::int64_t path_checked_ns_ = 0;
 };
 
+// A number no other IndexCache of the process has had.
+std::uint64_t next_cache_id();
+
 // One index of type Index per path, rebuilt by `build` whenever the file has
 // changed. Safe to use from several threads; an index handed out is never
 // changed, only replaced.
@@ -120,7 +123,7 @@ template <class Index>
 class IndexCache {
  public:
   using Builder = std::function<Index(const std::string& path, std::string data)>;
-  explicit IndexCache(Builder build) : build_(std::move(build)) {}
+  explicit IndexCache(Builder build) : build_(std::move(build)), id_(next_cache_id()) {}
 
   std::shared_ptr<const Index> get(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -136,7 +139,7 @@ class IndexCache {
   const std::shared_ptr<const Index>& get(const std::string& base_dir, std::string_view name) {
     thread_local Memo memos[kMemos];
     for (Memo& m : memos)
-      if (m.cache == this && m.name == name && m.base_dir == base_dir && trusted(m.trust)) return m.index;
+      if (m.cache == id_ && m.name == name && m.base_dir == base_dir && trusted(m.trust)) return m.index;
     thread_local std::string path;
     path.assign(base_dir);
     path.append(name);
@@ -145,13 +148,13 @@ class IndexCache {
     // The memo of this base, else the one least recently refilled.
     Memo* m = &memos[0];
     for (Memo& c : memos) {
-      if (c.cache == this && c.name == name && c.base_dir == base_dir) {
+      if (c.cache == id_ && c.name == name && c.base_dir == base_dir) {
         m = &c;
         break;
       }
       if (c.filled < m->filled) m = &c;
     }
-    m->cache = this;
+    m->cache = id_;
     m->name = name;
     m->base_dir = base_dir;
     m->trust = slot.file.trust();
@@ -174,7 +177,7 @@ class IndexCache {
   };
   // A thread's last answer for one base (see get(base_dir, name)).
   struct Memo {
-    const IndexCache* cache = nullptr;
+    std::uint64_t cache = 0;  // the cache's id: a cache made where a closed one was is another
     std::string_view name;  // one of the constant base names
     std::string base_dir;
     PassTrust trust;
@@ -196,6 +199,7 @@ class IndexCache {
     return slot;
   }
   Builder build_;
+  const std::uint64_t id_;
   mutable std::mutex mutex_;
   std::map<std::string, Slot, std::less<>> slots_;
   std::uint64_t builds_ = 0;

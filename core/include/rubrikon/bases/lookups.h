@@ -1,5 +1,5 @@
 #pragma once
-// Single-word look-ups in the bases of the database directory.
+// Single-word look-ups in the bases of an open database (rubrikon/database.h).
 //
 // Each answers exactly what reading the base from its first line to the
 // first matching line would answer at the moment of the call, and it is the
@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::bases {
 
 // Accent base "udbasen.txt": `word` SP `position` SP `type`; the whole word
@@ -30,10 +34,10 @@ struct AccentHit {
   std::string type;           // the rest of the line, cut to 10 characters
   friend bool operator==(const AccentHit&, const AccentHit&) = default;
 };
-AccentHit in_base(const std::string& base_dir, std::string_view word);
+AccentHit in_base(const Database& db, std::string_view word);
 // Every line of the word in file order (empty: not in the base); the first
 // is in_base's answer. A malformed number on any of them throws as above.
-std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_view word);
+std::vector<AccentHit> accent_forms(const Database& db, std::string_view word);
 
 // Iat base "iatbasen.txt": `word` SP `position` (the rest of the line).
 // Returns the position (0: no further iat in this word form), or kNotInBase.
@@ -41,7 +45,7 @@ std::vector<AccentHit> accent_forms(const std::string& base_dir, std::string_vie
 // kTitledAccentMark, as in the accent base: сн҃е (сыне) keeps its е where
 // снѣ (in sleep) has an iat.
 inline constexpr std::int32_t kNotInBase = -1;
-std::int32_t in_iat_base(const std::string& base_dir, std::string_view word);
+std::int32_t in_iat_base(const Database& db, std::string_view word);
 
 // Letter bases "fbasen.txt", "vbasen.txt", "wbasen.txt", "sbasen.txt":
 // `fragment` SP `position`; a line matches when its fragment occurs anywhere
@@ -61,13 +65,13 @@ struct LetterHit {
   std::int32_t letter_pos = 0;    // 1-based within the fragment; 0: none, or an exception line
   friend bool operator==(const LetterHit&, const LetterHit&) = default;
 };
-LetterHit in_bukva_base(const std::string& base_dir, std::string_view word, std::uint8_t letter);
+LetterHit in_bukva_base(const Database& db, std::string_view word, std::uint8_t letter);
 
 // The base file name for a letter code of in_bukva_base ("fbasen.txt" ...).
 std::string_view letter_base_name(std::uint8_t letter);
 
-// Indexes built so far, all bases together (for tests: a look-up on an
-// unchanged file must not rebuild).
-std::uint64_t index_builds();
+// Indexes built so far for `db`, all bases together (for tests: a look-up on
+// an unchanged file must not rebuild).
+std::uint64_t index_builds(const Database& db);
 
 }  // namespace rubrikon::bases

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::bases {
 
 struct TitleEntry {
@@ -29,7 +33,7 @@ struct TitleList {
   std::size_t main_count = 0;       // entries from "titbasen.txt"
 };
 
-// Reloads `title_list` from base_dir: first reads "sbasen.txt" through once,
+// Reloads `title_list` from the bases of `db`: first reads "sbasen.txt" through once,
 // so that a missing zelo base fails here, then the two title bases. Every
 // line is converted; a third field that is not an integer (so also an empty
 // line, or one with fewer than three spaces) throws the conversion error with
@@ -39,6 +43,6 @@ struct TitleList {
 // file has been read to its end: after a failure in "sbasen.txt" or
 // "titbasen.txt" the list is empty; after one in "titbase2.txt" main_count
 // holds the first file's count but no entry is in use.
-void slova_init(const std::string& base_dir, TitleList& title_list);
+void slova_init(const Database& db, TitleList& title_list);
 
 }  // namespace rubrikon::bases

@@ -23,6 +23,10 @@
 #include <functional>
 #include <string>
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::bases {
 
 inline constexpr const char* kLockFileName = ".rubrikon.lock";
@@ -46,6 +50,8 @@ class WriteLock {
   // `base_dir` is the database directory (with or without its final '/');
   // `what` names the writer in the notice ("sort", "add to base").
   explicit WriteLock(const std::string& base_dir, const std::string& what = "writing");
+  // The lock of the directory of `db`.
+  explicit WriteLock(const Database& db, const std::string& what = "writing");
   ~WriteLock();
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;

@@ -61,6 +61,10 @@
 
 #include "rubrikon/working_text.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::context {
 
 inline constexpr std::string_view kContextBase = "ctxbasen.txt";
@@ -112,6 +116,16 @@ struct StringHash {
 template <class V>
 using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
+// How sure a choice is (for the review of the words): what spoke, and by
+// how much the taken form won.
+struct ChoiceInfo {
+  bool neighbours = false;  // a neighbour, its class or a pair had a record: not the commonest by default
+  // Natural log of the taken form's score over the best other form's (the
+  // forms' counts alone when no neighbour spoke); large when no other may be taken.
+  double margin = 0;
+  double share = 1;  // the taken form's share of the word's occurrences
+};
+
 struct WordForms {
   std::vector<std::string> forms;
   std::vector<std::int64_t> count;  // as the choice takes it (see ContextModel::finish)
@@ -143,7 +157,7 @@ class ContextModel {
   // (Occurrence).
   const std::string* choose(std::string_view word, std::string_view prev, std::string_view next,
                             Rule rule = Rule::NaiveBayes, int letters = 0, std::string_view prev2 = {},
-                            std::string_view next2 = {}, int accented = -1) const;
+                            std::string_view next2 = {}, int accented = -1, ChoiceInfo* info = nullptr) const;
 
   // The records to store: words with two forms or more, each neighbour
   // seen at least `min_neighbour` times with the word. In order of the words'
@@ -257,8 +271,12 @@ class ContextModel {
 // Reads the context base at `path`; a missing file is an empty base. A bad
 // line throws rubrikon::Error with the path and the line number.
 ContextModel read_context_base(const std::string& path);
-// The same, kept in memory while the file keeps its size and time: the
-// stage reads a large base once per change, not once per run.
-std::shared_ptr<const ContextModel> cached_context_base(const std::string& path);
+
+// A base line as an error quotes it: in UTF-8, at most its first 80 bytes
+// (with how long it is when it is longer), control characters as \xNN.
+std::string quoted_excerpt(std::string_view line_cp1251);
+// The context base of `db`, kept by it while the file keeps its size and
+// time: the stage reads a large base once per change, not once per run.
+std::shared_ptr<const ContextModel> context_base(const Database& db);
 
 }  // namespace rubrikon::context

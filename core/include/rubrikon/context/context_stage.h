@@ -9,6 +9,13 @@
 // format stay. A word the stage decides is settled: its lines leave
 // "prom.txt" and "prom2.txt", so the manual stages do not ask for it.
 //
+// What the earlier passes placed by rule stays: a form without the
+// breathing of the word's first vowel gets it, joined to the form's accent
+// (и́мѧ is written и҆́мѧ), and a plain о where they wrote ѻ or ѡ keeps theirs
+// (Ѻ҆тца̀, not Отца̀); an initial ѧ, е or у stays as the form has it, being a
+// letter of its own beside ꙗ, є and ᲂу (ѧ҆̀ and ꙗ҆̀ are both written). A final
+// ъ stays too, as a form of another length is never written.
+//
 // Nothing happens when Settings::context_stage is off or the base has no
 // records. A bad line of the base fails the stage (rubrikon::Error with the
 // path and line) before the text is touched. Progress: at every word; the

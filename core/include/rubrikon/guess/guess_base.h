@@ -42,6 +42,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::guess {
 
 inline constexpr std::string_view kGuessBase = "guessbasen.txt";
@@ -120,7 +124,8 @@ class GuessModel {
 
 // Reads the guess base at `path`; a missing file is an empty base.
 GuessModel read_guess_base(const std::string& path);
-// The same, kept in memory while the file keeps its size and time.
-std::shared_ptr<const GuessModel> cached_guess_base(const std::string& path);
+// The guess base of `db`, kept by the database while the file keeps its size
+// and time.
+std::shared_ptr<const GuessModel> guess_base(const Database& db);
 
 }  // namespace rubrikon::guess

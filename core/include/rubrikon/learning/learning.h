@@ -69,6 +69,10 @@
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::learning_detail {
 class FormCount;
 }
@@ -121,11 +125,11 @@ struct Learnt {
   std::size_t line_count() const;
 };
 
-// Learns from `documents` what the bases in `base_dir` (ending in '/') lack.
+// Learns from `documents` what the bases of `db` lack.
 // Every base the conversion reads must exist there; a missing or malformed
 // one fails as it fails the conversion (rubrikon::Error with path and line).
 // The database is only read.
-Learnt learn(const std::vector<const WorkingText*>& documents, const std::string& base_dir,
+Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db,
              const LearnControl& control = {});
 
 // The same, for documents read one at a time, so that a large corpus need
@@ -150,9 +154,9 @@ class Learner {
   bool read_other_usage(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
                         long long total = 0);
 
-  // What the documents read teach the bases in `base_dir`, as learn() above.
+  // What the documents read teach the bases of `db`, as learn() above.
   // The words read are let go: the learner starts afresh.
-  Learnt learn(const std::string& base_dir, const LearnControl& control = {});
+  Learnt learn(const Database& db, const LearnControl& control = {});
 
  private:
   bool read_document(const WorkingText& document, const LearnControl& control, long long before, long long total,
@@ -162,13 +166,13 @@ class Learner {
   std::unique_ptr<context::ContextModel> context_;
 };
 
-// Appends the lines of `learnt` to the bases in `base_dir`, each after its
+// Appends the lines of `learnt` to the bases of `db`, each after its
 // last line. The first seven bases must exist: they are checked before any is
 // touched ("File not found" with the path); a missing context or guess base,
 // which reads as empty, is created. The append is whole or nothing
 // across the bases (see bases::append_all), under the database's write
 // lock. The title list in memory does
 // not see "titbase2.txt" change until it is loaded again.
-void write_learnt(const Learnt& learnt, const std::string& base_dir);
+void write_learnt(const Learnt& learnt, const Database& db);
 
 }  // namespace rubrikon::learning

@@ -16,24 +16,28 @@
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::maintenance {
 
 inline constexpr std::size_t kRootChars = 20;       // of a root line, the characters that count
 inline constexpr std::size_t kSuffixChars = 10;     // of a suffix line
 inline constexpr std::size_t kShownSuffixChars = 5; // of a suffix found, the characters shown
 
-// The lines of "korbasen.txt" in `base_dir`, upper-cased and cut to
+// The lines of "korbasen.txt" of `db`, upper-cased and cut to
 // kRootChars, in file order. Throws rubrikon::Error ("File not found" ...).
-std::vector<std::string> load_korni(const std::string& base_dir);
+std::vector<std::string> load_korni(const Database& db);
 // The lines of "sufbasen.txt", upper-cased and cut to kSuffixChars.
-std::vector<std::string> load_suf(const std::string& base_dir);
+std::vector<std::string> load_suf(const Database& db);
 
 struct KorniTables {
   std::vector<std::string> korni_list;
   std::vector<std::string> suf_list;
 };
 // Both bases, roots first; read anew at every "Korni".
-KorniTables load_korni_tables(const std::string& base_dir);
+KorniTables load_korni_tables(const Database& db);
 
 // The roots of `korni_list` contained in the upper-cased `word` (an empty root
 // never matches), longest first; roots of equal length in base order.
@@ -63,7 +67,7 @@ std::string format_sostav(const Sostav& sostav);
 // Characters that make up a word here: digits, vowels, consonants and ъ.
 bool is_korni_word_char(std::uint8_t byte);
 
-// "Korni": loads both bases from ctx.base_dir (a missing one fails before any
+// "Korni": loads both bases from ctx.database (a missing one fails before any
 // word is looked at, also for an empty text), then calls `on_word` with each
 // word of `text` (in the text's own case) and its analysis, in text order.
 // ctx.report() gets each position the scan starts from and 0 at the end;

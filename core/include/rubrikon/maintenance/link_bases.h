@@ -24,6 +24,10 @@
 #include "rubrikon/maintenance/status.h"
 #include "rubrikon/pass_context.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::maintenance {
 
 // The bases "Link bases" links, in this order.
@@ -40,10 +44,9 @@ inline constexpr std::string_view kLinkDialogTitle = "Select location of bases t
 // Which file of the directory was chosen does not matter.
 std::string link_dir_of(const std::string& chosen_file);
 
-// Links the base `name` (with ".txt") of `link_dir` into the same-named base
-// of `base_dir` (both ending in '/') and returns the number of lines added.
-std::size_t link_base(const std::string& link_dir, const std::string& base_dir,
-                      std::string_view name, Variant variant);
+// Links the base `name` (with ".txt") of `link_dir` (ending in '/') into the
+// same-named base of `db` and returns the number of lines added.
+std::size_t link_base(const std::string& link_dir, const Database& db, std::string_view name, Variant variant);
 
 // The report line of one base: "NAME  linked N records" and CR.
 std::string link_report_line(std::string_view name, std::size_t added);
@@ -57,7 +60,7 @@ std::string link_report_line(std::string_view name, std::size_t added);
 // kNothingLinked when no base was linked. Reports kLinkingStatus at the start
 // and kReadyStatus at the end, on failure too. (The GUI shows kLinkingStatus
 // already while its dialog is open, and kReadyStatus when it is cancelled.)
-std::string link_bases(const std::string& link_dir, const std::string& base_dir,
-                       const Settings& settings, const StatusFn& status = {});
+std::string link_bases(const std::string& link_dir, const Database& db, const Settings& settings,
+                       const StatusFn& status = {});
 
 }  // namespace rubrikon::maintenance

@@ -30,6 +30,10 @@
 #include "rubrikon/maintenance/status.h"
 #include "rubrikon/pass_context.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::maintenance {
 
 enum class CompareCase { IgnoreCase, Exact };
@@ -55,7 +59,7 @@ std::size_t opt_base(const std::string& path, CompareCase compare, Variant varia
 // The report line of one base: "PATH.txt N records deleted" and CR.
 std::string sort_report_line(const std::string& path, std::size_t deleted);
 
-// "Sort bases": sorts the bases of kSortOrder in `base_dir` (ending in '/'),
+// "Sort bases": sorts the bases of kSortOrder of `db`,
 // then, when the directory has one, merges the records of the context base
 // "ctxbasen.txt" (each record once, its counts summed; a bad line fails
 // with the file and line and leaves the base whole),
@@ -63,12 +67,10 @@ std::string sort_report_line(const std::string& path, std::size_t deleted);
 // comes, and returns the report: kSortReportTitle and CR, then one line per
 // base. Reports kSortingStatus at the start and kReadyStatus at the end, on
 // failure too.
-std::string sort_bases(const std::string& base_dir, const Settings& settings,
-                       const StatusFn& status = {});
+std::string sort_bases(const Database& db, const Settings& settings, const StatusFn& status = {});
 
 // The same for the accent and iat bases (kGrabberSortOrder), as run once the
 // base grabber window has closed; the GUI shows no message for it.
-std::string sort_grabbed_bases(const std::string& base_dir, const Settings& settings,
-                               const StatusFn& status = {});
+std::string sort_grabbed_bases(const Database& db, const Settings& settings, const StatusFn& status = {});
 
 }  // namespace rubrikon::maintenance

@@ -9,11 +9,16 @@
 // new base", the program closing), it calls append_answers_to_base().
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "rubrikon/manual/unplaced_words.h"
 #include "rubrikon/working_text.h"
+
+namespace rubrikon {
+class Database;
+}
 
 namespace rubrikon::manual {
 
@@ -22,11 +27,11 @@ enum class IatChecking { Off, On };    // the "iat checking" setting
 
 class ManualAccents {
  public:
-  // Reads base_dir + "prom.txt" (read_unplaced_words) and empties
-  // base_dir + "base_add.txt". With AskOnce::EachWord a word listed at several
+  // Reads the database's "prom.txt" (read_unplaced_words) and empties
+  // the database's "base_add.txt". With AskOnce::EachWord a word listed at several
   // places is asked once and its answer placed at all of them. Throws
   // rubrikon::Error.
-  explicit ManualAccents(std::string base_dir, AskOnce mode = AskOnce::EachPlace);
+  explicit ManualAccents(std::shared_ptr<const Database> db, AskOnce mode = AskOnce::EachPlace);
 
   // True when no word is left to ask (an empty list included).
   bool finished() const { return next_ >= words_.size(); }
@@ -61,7 +66,7 @@ class ManualAccents {
  private:
   void record(const std::string& word, int position, const std::string& type);
 
-  std::string base_dir_;
+  std::shared_ptr<const Database> db_;
   std::string answers_path_;
   std::vector<UnplacedWord> words_;
   std::vector<std::vector<std::int32_t>> places_;

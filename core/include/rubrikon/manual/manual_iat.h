@@ -9,6 +9,7 @@
 // answer, so the lines form the chain that the automatic iat stage follows.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,18 @@
 #include "rubrikon/manual/unplaced_words.h"
 #include "rubrikon/working_text.h"
 
+namespace rubrikon {
+class Database;
+}
+
 namespace rubrikon::manual {
 
 class ManualIat {
  public:
-  // Reads base_dir + "prom2.txt" and empties base_dir + "base_ad2.txt".
+  // Reads the database's "prom2.txt" and empties the database's "base_ad2.txt".
   // With AskOnce::EachWord a word listed at several places is asked once and
   // each answer placed at all of them. Throws rubrikon::Error.
-  explicit ManualIat(std::string base_dir, AskOnce mode = AskOnce::EachPlace);
+  explicit ManualIat(std::shared_ptr<const Database> db, AskOnce mode = AskOnce::EachPlace);
 
   bool finished() const { return next_ >= words_.size(); }
   const UnplacedWord& current() const { return words_[next_]; }
@@ -57,7 +62,7 @@ class ManualIat {
  private:
   void load_current();
 
-  std::string base_dir_;
+  std::shared_ptr<const Database> db_;
   std::string answers_path_;
   std::vector<UnplacedWord> words_;
   std::vector<std::vector<std::int32_t>> places_;

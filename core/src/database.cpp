@@ -1,0 +1,59 @@
+#include "rubrikon/database.h"
+
+#include "rubrikon/pass_context.h"
+
+#include <map>
+#include <stdexcept>
+#include <mutex>
+#include <utility>
+
+namespace rubrikon {
+
+struct Database::Parts {
+  std::mutex mutex;
+  std::map<std::type_index, std::shared_ptr<void>> made;
+};
+
+namespace {
+
+std::string with_slash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+Database::Database(std::string dir)
+    : dir_(with_slash(std::move(dir))), source_(DatabaseDir::Source::Given), parts_(std::make_unique<Parts>()) {}
+
+Database::Database(const DatabaseDir& found)
+    : dir_(with_slash(found.path.string())),
+      source_(found.source),
+      copied_from_(found.copied_from),
+      parts_(std::make_unique<Parts>()) {}
+
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::open(std::string dir) { return std::make_shared<Database>(std::move(dir)); }
+
+std::string Database::path(std::string_view name) const {
+  std::string p;
+  p.reserve(dir_.size() + name.size());
+  p.append(dir_);
+  p.append(name);
+  return p;
+}
+
+void* Database::part_of(std::type_index type, const std::function<std::shared_ptr<void>()>& make) const {
+  const std::lock_guard<std::mutex> lock(parts_->mutex);
+  std::shared_ptr<void>& p = parts_->made[type];
+  if (!p) p = make();
+  return p.get();
+}
+
+Database& PassContext::db() const {
+  if (!database) throw std::logic_error("a pass that reads the bases was given no database");
+  return *database;
+}
+
+}  // namespace rubrikon

@@ -1,0 +1,316 @@
+#include "rubrikon/review/review.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+#include "rubrikon/cp1251.h"
+#include "rubrikon/grabber/grab_words.h"
+#include "rubrikon/learning/modern_letters.h"
+
+namespace rubrikon::review {
+
+namespace {
+
+enum F : int {
+  kBias,
+  kUnplaced,
+  kIat,
+  kMark,
+  kRule,
+  kContext,
+  kContextMargin,
+  kContextThin,
+  kHomograph,
+  kHomographMinority,
+  kGuessed,
+  kGuessDoubt,
+  kTitla,
+  kTitlaDoubt,
+  kPlainE,
+  kLetters,
+  kCapital,
+  kOneLetter,
+  kTitledFace,
+  kNoAccent,
+};
+static_assert(kNoAccent + 1 == kFeatureCount);
+
+constexpr std::string_view kFeatureNames[kFeatureCount] = {
+    "bias",      "unplaced", "iat",   "mark",        "rule",    "context", "context_margin",
+    "context_thin", "homograph", "homograph_minority", "guessed", "guess_doubt", "titla", "titla_doubt",
+    "plain_e",   "letters",  "capital", "one_letter", "titled_face", "no_accent"};
+
+constexpr std::string_view kReasonNames[kReasonCount] = {"base",    "mark",  "rule",     "context", "homograph",
+                                                         "guessed", "titla", "unplaced", "iat"};
+
+// The features that speak for a reason: its share of the score.
+std::optional<Reason> reason_of_feature(int f) {
+  switch (f) {
+    case kUnplaced: return Reason::unplaced;
+    case kIat: return Reason::iat;
+    case kMark: return Reason::mark;
+    case kRule: return Reason::rule;
+    case kContext:
+    case kContextMargin:
+    case kContextThin: return Reason::context;
+    case kHomograph:
+    case kHomographMinority: return Reason::homograph;
+    case kGuessed:
+    case kGuessDoubt: return Reason::guessed;
+    case kTitla:
+    case kTitlaDoubt:
+    case kTitledFace: return Reason::titla;
+    default: return std::nullopt;
+  }
+}
+
+bool accent_face(std::string_view face) {
+  return face.find("Acute") != std::string_view::npos || face.find("Grave") != std::string_view::npos ||
+         face.find("Circumflex") != std::string_view::npos;
+}
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+}  // namespace
+
+std::string_view reason_name(Reason r) { return kReasonNames[static_cast<int>(r)]; }
+
+std::optional<Reason> reason_from_name(std::string_view name) {
+  for (int i = 0; i < kReasonCount; ++i)
+    if (kReasonNames[i] == name) return static_cast<Reason>(i);
+  return std::nullopt;
+}
+
+std::span<const std::string_view> feature_names() { return kFeatureNames; }
+
+std::vector<std::pair<int, int>> word_spans(const WorkingText& text) {
+  std::vector<std::pair<int, int>> out;
+  const int n = text.length();
+  for (int p = 1; p <= n;) {
+    if (!grabber::is_word_char(text.at(p))) {
+      ++p;
+      continue;
+    }
+    const int s = p;
+    while (p <= n && grabber::is_word_char(text.at(p))) ++p;
+    out.emplace_back(s, p - s);
+  }
+  return out;
+}
+
+std::vector<WordFeatures> word_features(const WorkingText& text) {
+  const auto spans = word_spans(text);
+  const auto& notes = text.notes();
+  std::vector<WordFeatures> out;
+  out.reserve(spans.size());
+  std::size_t k = 0;  // the first note that may belong to this word or a later one
+  for (const auto& [s, len] : spans) {
+    WordFeatures w;
+    w.start = s;
+    w.length = len;
+    Features& f = w.f;
+    f[kBias] = 1;
+    while (k < notes.size() && notes[k].start < s) ++k;
+    // The notes of this word: those starting within it (the accent and iat
+    // stages' words leave out ъ and digits, so they may start later).
+    for (std::size_t j = k; j < notes.size() && notes[j].start < s + len; ++j) {
+      const Note& n = notes[j];
+      w.reasons.push_back(n.reason);
+      switch (n.reason) {
+        case Reason::base: break;
+        case Reason::unplaced: f[kUnplaced] = 1; break;
+        case Reason::iat: f[kIat] = 1; break;
+        case Reason::mark: f[kMark] = 1; break;
+        case Reason::rule: f[kRule] = 1; break;
+        case Reason::context:
+          f[kContext] = 1;
+          f[kContextMargin] = std::clamp(static_cast<double>(n.value), 0.0, 8.0) / 8.0;
+          f[kContextThin] = n.value < 1.0 ? 1 : 0;
+          break;
+        case Reason::homograph:
+          f[kHomograph] = 1;
+          f[kHomographMinority] = 1 - clamp01(n.value);
+          break;
+        case Reason::guessed:
+          f[kGuessed] = 1;
+          f[kGuessDoubt] = 1 - clamp01(n.value);
+          break;
+        case Reason::titla:
+          f[kTitla] = 1;
+          f[kTitlaDoubt] = 1 - clamp01(n.value);
+          break;
+      }
+    }
+    // The stage's words are in order: notes of a later stage come after those
+    // of an earlier one at the same start; show them in stage order.
+    int letters = 0;
+    bool plain_e = false, titled = false, accent = false;
+    for (int p = s; p < s + len; ++p) {
+      const std::uint8_t b = text.at(p);
+      if (b == 0xE5 || b == 0xC5) plain_e = true;  // е Е
+      if (b != 0xFA && !(b >= '0' && b <= '9')) ++letters;
+      const std::string& face = text.face_at(p);
+      if (face.find("Titled") != std::string::npos || face.find("TITLE") != std::string::npos) titled = true;
+      if (accent_face(face)) accent = true;
+    }
+    f[kPlainE] = plain_e && f[kIat] == 0 ? 1 : 0;
+    f[kLetters] = std::min(letters, 20) / 10.0;
+    f[kCapital] = cp1251::lower(text.at(s)) != text.at(s) ? 1 : 0;
+    f[kOneLetter] = letters <= 1 ? 1 : 0;
+    f[kTitledFace] = titled ? 1 : 0;
+    f[kNoAccent] = accent || f[kUnplaced] != 0 ? 0 : 1;
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+double score_of(const Features& f, const Model& m) {
+  double z = 0;
+  for (int i = 0; i < kFeatureCount; ++i) z += m.weights[i] * f[i];
+  return 1 / (1 + std::exp(-z));
+}
+
+std::vector<WordScore> score_words(const WorkingText& text, const Model& m) {
+  const auto words = word_features(text);
+  std::vector<WordScore> out;
+  out.reserve(words.size());
+  for (const WordFeatures& w : words) {
+    WordScore s;
+    s.start = w.start;
+    s.length = w.length;
+    s.score = score_of(w.f, m);
+    // The reason whose features weigh most against the word.
+    double against[kReasonCount] = {};
+    for (int i = 0; i < kFeatureCount; ++i)
+      if (const auto r = reason_of_feature(i)) against[static_cast<int>(*r)] += m.weights[i] * w.f[i];
+    // Among the reasons noted for the word and those its letters show (a
+    // titla), the one weighing most against it; else the last stage's note.
+    double worst = 0;
+    std::optional<Reason> why;
+    for (int r = 0; r < kReasonCount; ++r)
+      if (against[r] < worst) {
+        worst = against[r];
+        why = static_cast<Reason>(r);
+      }
+    if (!why && !w.reasons.empty()) why = w.reasons.back();
+    s.reason = why.value_or(w.f[kTitledFace] != 0 ? Reason::titla : Reason::rule);
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<WordScore> flagged(const std::vector<WordScore>& words, const Model& m, std::optional<double> share) {
+  std::vector<WordScore> out;
+  if (!share) {
+    for (const WordScore& w : words)
+      if (w.score < m.threshold) out.push_back(w);
+    return out;
+  }
+  const double p = std::clamp(*share, 0.0, 1.0);
+  const auto n = static_cast<std::size_t>(std::llround(p * static_cast<double>(words.size())));
+  std::vector<std::size_t> order(words.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return words[a].score < words[b].score; });
+  order.resize(std::min(n, order.size()));
+  std::sort(order.begin(), order.end());
+  for (std::size_t i : order) out.push_back(words[i]);
+  return out;
+}
+
+Features fit_weights(const std::vector<Features>& rows, const std::vector<int>& right, double ridge) {
+  if (rows.size() != right.size()) throw std::invalid_argument("fit_weights: rows and answers differ in number");
+  constexpr int K = kFeatureCount;
+  Features w{};
+  for (int iter = 0; iter < 50; ++iter) {
+    // Newton step: (X' W X + R) d = X' (y - p) - R w
+    std::array<std::array<double, K + 1>, K> a{};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const Features& x = rows[r];
+      double z = 0;
+      for (int i = 0; i < K; ++i) z += w[i] * x[i];
+      const double p = 1 / (1 + std::exp(-z));
+      const double g = right[r] - p, h = std::max(p * (1 - p), 1e-9);
+      for (int i = 0; i < K; ++i) {
+        if (x[i] == 0) continue;
+        a[i][K] += g * x[i];
+        for (int j = 0; j < K; ++j) a[i][j] += h * x[i] * x[j];
+      }
+    }
+    const double n = static_cast<double>(std::max<std::size_t>(rows.size(), 1));
+    for (int i = 1; i < K; ++i) {
+      a[i][i] += ridge * n;
+      a[i][K] -= ridge * n * w[i];
+    }
+    for (int i = 0; i < K; ++i) a[i][i] += 1e-9 * n;  // a feature never seen keeps its weight
+    // Gaussian elimination with partial pivoting.
+    for (int c = 0; c < K; ++c) {
+      int piv = c;
+      for (int r = c + 1; r < K; ++r)
+        if (std::abs(a[r][c]) > std::abs(a[piv][c])) piv = r;
+      std::swap(a[c], a[piv]);
+      for (int r = 0; r < K; ++r) {
+        if (r == c || a[c][c] == 0) continue;
+        const double q = a[r][c] / a[c][c];
+        for (int j = c; j <= K; ++j) a[r][j] -= q * a[c][j];
+      }
+    }
+    double step = 0;
+    for (int i = 0; i < K; ++i) {
+      const double d = a[i][i] != 0 ? a[i][K] / a[i][i] : 0;
+      w[i] += d;
+      step = std::max(step, std::abs(d));
+    }
+    if (step < 1e-7) break;
+  }
+  return w;
+}
+
+std::vector<std::string> typed_words(const WorkingText& typed, const WorkingText& converted,
+                                     const std::vector<WordScore>& words) {
+  std::vector<std::string> out(words.size());
+  const auto from = word_spans(typed), to = word_spans(converted);
+  if (from.size() != to.size()) return out;
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    while (i < to.size() && to[i].first < words[k].start) ++i;
+    if (i == to.size() || to[i].first != words[k].start) continue;
+    std::string w;
+    for (int p = from[i].first; p < from[i].first + from[i].second; ++p) w.push_back(static_cast<char>(typed.at(p)));
+    out[k] = std::move(w);
+  }
+  return out;
+}
+
+std::string review_list(const WorkingText& text, const std::vector<WordScore>& words,
+                        const std::vector<std::string>& typed) {
+  std::string out = "position\tlength\tword\treason\tscore\r\n";
+  char score[32];
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const WordScore& w = words[k];
+    std::string word = k < typed.size() ? typed[k] : std::string();
+    if (word.empty()) {
+      std::string bytes;
+      for (int p = w.start; p < w.start + w.length; ++p) bytes.push_back(static_cast<char>(text.at(p)));
+      word = learning::modern_letters(bytes);
+    }
+    std::snprintf(score, sizeof score, "%.3f", w.score);
+    out += std::to_string(w.start) + '\t' + std::to_string(w.length) + '\t' + cp1251::to_utf8(word) + '\t' +
+           std::string(reason_name(w.reason)) + '\t' + score + "\r\n";
+  }
+  return out;
+}
+
+// Fitted by bench/review-heldout: the database learnt from every book but
+// four, the weights fitted on AugmentedPsalter1978 and Trebnik1906 (their
+// first 1.5 MB each), the threshold flagging 9.5 % of their words.
+const Model& shipped_model() {
+  static const Model m{{3.9445, -4.0752, -1.2912, 0.0000, 0.0000, -1.1445, 1.8525, -1.2222, -0.9619, -0.9344,
+                        0.0000, 0.0000, 0.0000, 0.0000, 0.2810, -0.9144, -0.1266, 0.9613, -3.1684, -0.5565},
+                       0.9120};
+  return m;
+}
+
+}  // namespace rubrikon::review

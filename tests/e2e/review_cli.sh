@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# rubrikon-cli convert --review: the list of the words to check, each at its
+# place in OUT as dump counts it, as it was typed, with a reason from the
+# documented set and a score from 0 to 1; --review-share choosing how many;
+# and the options' failures.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+make_work
+
+db="$work/db"
+mkdir "$db"
+base() { to_cp1251 | sed 's/$/\r/' > "$db/$1"; }
+T="Irmologion SimplexTitled"
+for b in fbasen vbasen sbasen wbasen titbasen; do : | base $b.txt; done
+printf 'богъ бгъ 2 %s\n' "$T" | base titbase2.txt
+printf 'наш 2 Acute\nна 1 none\nи 1 none\nбгъ 2 Acute\n' | base udbasen.txt
+: | base iatbasen.txt
+
+doc="$work/doc.txt"
+# небесех and вера: no accent line, е without an iat line; Бог: a titla.
+printf 'Бог наш на небесех\nи вера.\n' > "$doc"
+out="$work/out.rtf"
+"$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/review.tsv" > "$work/summary" 2> "$work/err" ||
+  fail "convert --review exited $?: $(cat "$work/err")"
+grep -qx 'words to check: [0-9]* of 6 (in .*review.tsv)' "$work/summary" || fail "summary: $(cat "$work/summary")"
+"$cli" dump "$out" > "$work/dump" || fail "dump exited $?"
+
+# Each line's word lies at its position in OUT: letters from there for
+# `length`, none just before or after.
+check_list() {  # FILE LABEL
+  local file=$1 label=$2 n=0
+  [[ $(head -1 "$file") == $'position\tlength\tword\treason\tscore\r' ]] || fail "$label: header $(head -1 "$file")"
+  while IFS=$'\t' read -r pos len word reason score; do
+    n=$((n + 1))
+    score=${score%$'\r'}
+    case $reason in unplaced|guessed|context|homograph|titla|iat|mark|rule|base) ;;
+      *) fail "$label: reason '$reason'" ;; esac
+    awk -v s="$score" 'BEGIN { exit !(s >= 0 && s <= 1) }' || fail "$label: score '$score'"
+    local before after first
+    first=$(awk -F'\t' -v p="$pos" '$1 == p { print $2 }' "$work/dump")
+    before=$(awk -F'\t' -v p=$((pos - 1)) '$1 == p { print $2 }' "$work/dump")
+    after=$(awk -F'\t' -v p=$((pos + len)) '$1 == p { print $2 }' "$work/dump")
+    # 20 blank, 0D 0A line end, 2E full stop; nothing at the text's edges.
+    [[ -z $before || $before == 20 || $before == 0A ]] || fail "$label: $word at $pos: $before before it"
+    [[ -z $after || $after == 20 || $after == 0D || $after == 2E ]] || fail "$label: $word at $pos+$len: $after after it"
+    [[ -n $first && $first != 20 ]] || fail "$label: $word at $pos: no letter there"
+  done < <(tail -n +2 "$file")
+  echo "$n"
+}
+check_list "$work/review.tsv" "shipped threshold" > "$work/count"
+# The words the bases do not know are among those to check, as typed (небесех
+# with the final hard sign the conversion gave it).
+grep -qP '^\d+\t8\tнебесех\tunplaced\t' "$work/review.tsv" || fail "небесех not listed: $(cat "$work/review.tsv")"
+grep -qP '^\d+\t4\tвера\tunplaced\t' "$work/review.tsv" || fail "вера not listed: $(cat "$work/review.tsv")"
+grep -qP '^1\t' "$work/review.tsv" && ! grep -qP '^1\t3\tБог\t' "$work/review.tsv" && fail "Бог not as typed"
+
+# A share: that many words, the least sure first, still in text order.
+"$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/all.tsv" --review-share 1 > /dev/null ||
+  fail "--review-share 1 exited $?"
+[[ $(check_list "$work/all.tsv" "share 1" | tail -1) == 6 ]] || fail "share 1: not all 6 words: $(cat "$work/all.tsv")"
+cut -f1 "$work/all.tsv" | tail -n +2 | sort -n -c 2> /dev/null || fail "share 1: not in text order"
+# Бгъ, titled, with no accent line for it.
+grep -qP '^1\t3\tБог\t(titla|unplaced)\t' "$work/all.tsv" || fail "Бог: $(cat "$work/all.tsv")"
+"$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/none.tsv" --review-share 0% > /dev/null ||
+  fail "--review-share 0% exited $?"
+[[ $(wc -l < "$work/none.tsv") -eq 1 ]] || fail "share 0: $(cat "$work/none.tsv")"
+"$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/half.tsv" --review-share 50% > /dev/null ||
+  fail "--review-share 50% exited $?"
+[[ $(wc -l < "$work/half.tsv") -eq 4 ]] || fail "share 50%: $(cat "$work/half.tsv")"
+# The three of them are the three lowest scores of all.
+lowest=$(tail -n +2 "$work/all.tsv" | sort -t$'\t' -k5,5g | sed -n 1,3p | cut -f1 | sort -n | tr '\n' ' ')
+[[ $(tail -n +2 "$work/half.tsv" | cut -f1 | tr '\n' ' ') == "$lowest" ]] || fail "share 50%: not the lowest scores"
+
+for bad in 2 -0.1 x 150% ""; do
+  if "$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/bad.tsv" --review-share "$bad" > /dev/null 2> "$work/err"; then
+    fail "--review-share '$bad': exit 0"
+  elif ! grep -q "review-share" "$work/err"; then
+    fail "--review-share '$bad': $(cat "$work/err")"
+  fi
+done
+"$cli" convert "$doc" "$out" --base-dir "$db" --review-share 0.5 > /dev/null 2> "$work/err" &&
+  fail "--review-share without --review: exit 0"
+grep -q "needs --review" "$work/err" || fail "--review-share without --review: $(cat "$work/err")"
+finish
