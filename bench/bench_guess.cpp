@@ -73,7 +73,6 @@ std::vector<Word> words_of(const WorkingText& t) {
 std::string key_of(const Word& w) { return cp1251::uc(learning::modern_letters(cp1251::lc(w.bytes))); }
 
 std::vector<Word> convert(const std::string& typed, const std::string& db, bool guess, GuessStats* stats) {
-  static int debug = 0;
   WorkingText text = bench::plain_document(typed);
   bases::TitleList titles;
   const auto database = Database::open(db);
@@ -86,13 +85,6 @@ std::vector<Word> convert(const std::string& typed, const std::string& db, bool 
   ConversionStats s;
   convert_automatic(text, ctx, titles, &s);
   if (stats) *stats = s.guess;
-  if (stats && std::getenv("GUESS_DEBUG"))
-    for (const GuessedWord& g : s.guess.words)
-      if (debug++ < 60) {
-        std::string w;
-        for (int p = g.start; p < g.start + g.length; ++p) w.push_back(static_cast<char>(text.at(p)));
-        std::fprintf(stderr, "%d %s\n", g.start, cp1251::to_utf8(w).c_str());
-      }
   return words_of(text);
 }
 
