@@ -25,7 +25,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "support/learning_books.h"
 #include "support/typed_text.h"
 

@@ -33,7 +33,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "support/learning_books.h"
 #include "support/typed_text.h"
 
@@ -70,7 +70,7 @@ std::vector<Word> words_of(const WorkingText& t) {
   return out;
 }
 
-std::string key_of(const Word& w) { return cp1251::uc(learning::modern_letters(cp1251::lc(w.bytes))); }
+std::string key_of(const Word& w) { return cp1251::uc(modern_letters(cp1251::lc(w.bytes))); }
 
 std::vector<Word> convert(const std::string& typed, const std::string& db, bool guess, GuessStats* stats) {
   WorkingText text = bench::plain_document(typed);

@@ -31,7 +31,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "support/typed_text.h"
 
 using namespace rubrikon;
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
         std::fprintf(dump, "%d\t%s\t%s\t%d\t%s\t%s\n", ok ? 1 : 0, cp1251::to_utf8(want.marked).c_str(),
                      cp1251::to_utf8(got[i].marked).c_str(),
                      got_plain[i].bytes == want.bytes && got_plain[i].faces == want.faces ? 1 : 0,
-                     cp1251::to_utf8(learning::modern_letters(cp1251::lc(want.bytes))).c_str(),
-                     cp1251::to_utf8(learning::modern_letters(cp1251::lc(got[i].bytes))).c_str());
+                     cp1251::to_utf8(modern_letters(cp1251::lc(want.bytes))).c_str(),
+                     cp1251::to_utf8(modern_letters(cp1251::lc(got[i].bytes))).c_str());
       if (!ok) ++wrong[cp1251::to_utf8(want.marked) + " <- " + cp1251::to_utf8(got[i].marked)];
     }
     std::printf("%-40s untitled %7lld  right %.2f %%  without context %.2f %%  (titled %lld)\n",

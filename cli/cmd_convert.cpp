@@ -81,10 +81,17 @@ std::optional<double> review_share_option(const ParsedArgs& args) {
 
 int convert(const Args& raw) {
   std::vector<std::string> flags = {"--omega", "--no-context", "--no-guess", "--no-stress-marks"};
-  std::vector<std::string> values = {"--base-dir", kInputOption, "--review", "--review-share"};
+  std::vector<std::string> values = {"--base-dir", kInputOption, "--usage", "--review", "--review-share"};
   flags.insert(flags.end(), kPageFlags.begin(), kPageFlags.end());
   values.insert(values.end(), kPageValues.begin(), kPageValues.end());
   const auto args = parse_args(raw, flags, values);
+  TitleUsage usage = TitleUsage::Service;
+  if (args.has("--usage")) {
+    const std::string name = args.value("--usage");
+    const auto chosen = usage_from_name(name);
+    if (!chosen) throw UsageError{"--usage takes service or bible, not '" + name + "'"};
+    usage = *chosen;
+  }
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -111,13 +118,14 @@ int convert(const Args& raw) {
   std::optional<WorkingText> typed;
   if (!review_path.empty()) typed = text;
   bases::TitleList title_list;
-  bases::slova_init(*db, title_list);
+  bases::slova_init(*db, title_list, usage);
 
   Settings settings;
   settings.omikron_placing = !args.has("--omega");
   settings.context_stage = !args.has("--no-context");
   settings.guess_unknown = !args.has("--no-guess");
   settings.stress_marks = !args.has("--no-stress-marks");
+  settings.title_usage = usage;
   PassContext ctx;
   ctx.database = db;
   ctx.settings = &settings;
@@ -180,7 +188,7 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
+    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--usage=WHOSE] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result by\n"
     "      OUT's extension: in Unicode Church Slavonic as .txt, .html, .odt or .tex (as\n"
@@ -194,6 +202,12 @@ const Registration convert_cmd{{
                 "                      letters by analogy with the corpus)\n"
                 "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
                 "                      dropped, not taken as the place of the accent\n"
+                "      --usage=WHOSE   whose usage of the titla to follow: service (the default:\n"
+                "                      the Psalter, Horologion, Octoechos, Triodion, Typikon,\n"
+                "                      Trebnik) or bible (the Bible, the Apostol and the monthly\n"
+                "                      Menaia, which spell out more: давидъ, сы́нъ for дв҃дъ, сн҃ъ);\n"
+                "                      bible reads titbible.txt and titbible2.txt instead of\n"
+                "                      titbasen.txt and titbase2.txt\n"
                 "      --review REVIEW.tsv  also write the words to check (UTF-8): after a header\n"
                 "                      line, one line per word the conversion is unsure of, in\n"
                 "                      text order: position, length (the word's place in OUT as\n"

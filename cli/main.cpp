@@ -15,6 +15,7 @@
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/database_dir.h"
 #include "rubrikon/error.h"
+#include "rubrikon/signal_cleanup.h"
 #include "rubrikon/version.h"
 
 using namespace rubrikon;
@@ -99,6 +100,7 @@ int run(int argc, char** argv);
 int main(int argc, char** argv) {
   hold_closed_standard_files();
   use_checked_standard_output();
+  install_signal_cleanup();
   const int rc = run(argc, argv);
   if (rc != 0) return rc;  // said already; a failed write too
   try {

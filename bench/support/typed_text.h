@@ -10,7 +10,7 @@
 
 #include "rubrikon/cp1251.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon::bench {
@@ -21,7 +21,7 @@ namespace rubrikon::bench {
 inline void append_typed(const WorkingText& doc, std::string& out, std::size_t limit) {
   std::string word;
   auto flush = [&] {
-    out += learning::modern_letters(word);
+    out += modern_letters(word);
     word.clear();
   };
   for (int p = 1; p <= doc.length() && out.size() < limit; ++p) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "rubrikon/error.h"
+#include "rubrikon/signal_cleanup.h"
 
 namespace rubrikon {
 
@@ -134,6 +135,7 @@ void write_file_atomically(const std::string& path, std::string_view data, std::
   std::string tmp = dir + "/" + std::string(temp_prefix) + "XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) throw Error(io_error_text(errno), path);
+  const RemovedOnSignal tmp_on_signal(tmp);
 
   auto fail = [&](int e) {
     ::close(fd);

@@ -2,7 +2,8 @@
 # scripts/build-titles: the lines it makes from a small book and a small
 # title table (a form line only for a spelt-out word common enough, placed
 # before the stems, keeping the accent of the first letter), the same bytes
-# twice, the books of another usage listed, a word whose letters the lines
+# twice, the books of another usage listed (of either usage, as chosen), the
+# share of titled occurrences of a word titled only sometimes, a word whose letters the lines
 # leave wrong mended by a whole-word line, a family mostly titled made a
 # stem, an abbreviation two stems share undone into the word the books spell
 # out, a word in numeral letters told from a numeral, and a table it cannot
@@ -70,9 +71,30 @@ python3 "$src/scripts/build-titles" --table "$work/titles.tab" --cli "$cli" --ou
   --other-usage-out "$work/other.list" "$work/book.txt.xz" "$work/other.txt.xz" > "$work/out" 2> "$work/err" ||
   fail "build-titles with two books exited $?: $(cat "$work/err")"
 [[ "$(cat "$work/other.list")" == "$work/other.txt.xz" ]] || fail "other usage: $(cat "$work/other.list")"
-grep -q 'other.txt.xz: 25.0 % of the words the table abbreviates titled: of another usage' "$work/err" ||
+grep -q 'other.txt.xz: 25.0 % of the words the table abbreviates titled: neither usage' "$work/err" ||
   fail "share report: $(cat "$work/err")"
-grep -q 'book.txt.xz: 91.7 % of the words the table abbreviates titled$' "$work/err" || fail "share report: $(cat "$work/err")"
+grep -q 'book.txt.xz: 91.7 % of the words the table abbreviates titled: service usage$' "$work/err" ||
+  fail "share report: $(cat "$work/err")"
+
+# A book that titles 5 in 6 (83 %) is of the Bible's usage: with --usage
+# bible the other two are listed; the shares give отче as the service book
+# titles it (12 of 14) and as the Bible's does (5 of 6); бг҃ъ, always titled
+# where written, has no line.
+{
+  for _ in $(seq 5); do printf 'ѻ҆́ч҃е '; done
+  printf 'ѻ҆́тче.
+'
+} | xz > "$work/bible.txt.xz"
+python3 "$src/scripts/build-titles" --table "$work/titles.tab" --cli "$cli" --out "$work/bible" --usage bible \
+  --other-usage-out "$work/bible.list" --shares-out "$work/shares.txt" \
+  "$work/book.txt.xz" "$work/other.txt.xz" "$work/bible.txt.xz" > "$work/out" 2> "$work/err" ||
+  fail "build-titles --usage bible exited $?: $(cat "$work/err")"
+[[ "$(cat "$work/bible.list")" == "$(printf '%s\n' "$work/book.txt.xz" "$work/other.txt.xz")" ]] ||
+  fail "other usage of the Bible's: $(cat "$work/bible.list")"
+grep -q 'bible.txt.xz: 83.3 % of the words the table abbreviates titled: bible usage$' "$work/err" ||
+  fail "share report (bible): $(cat "$work/err")"
+[[ "$(from_cp1251 < "$work/shares.txt" | od -An -c)" == "$(printf 'отче 86 83\r\n' | od -An -c)" ]] ||
+  fail "shares: $(from_cp1251 < "$work/shares.txt")"
 
 run "$work/b" || fail "build-titles (again) exited $?: $(cat "$work/err")"
 cmp -s "$work/a/titbasen.txt" "$work/b/titbasen.txt" && cmp -s "$work/a/titbase2.txt" "$work/b/titbase2.txt" ||

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "rubrikon/title_usage.h"
+
 namespace rubrikon {
 
 class Database;
@@ -27,6 +29,9 @@ struct Settings {
   // The manual stages ask a word once for all its places (false: each place
   // on its own, for homographs that need different answers).
   std::atomic<bool> ask_each_word_once{true};
+  // Whose usage of the titla the conversion follows: the pair of title bases
+  // the title list is loaded from (bases/title_list.h).
+  std::atomic<TitleUsage> title_usage{TitleUsage::Service};
 };
 
 // The working lists of the unplaced words (prom.txt, prom2.txt) of a run

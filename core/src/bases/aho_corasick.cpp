@@ -59,27 +59,34 @@ std::pair<std::int32_t, bool> AhoCorasick::add(std::string_view pattern) {
 void AhoCorasick::finish() {
   ids_ = {};
   hashes_ = {};
+  const std::vector<std::int32_t> children = build_trie(sorted_patterns());
+  bytes_ = {};
+  spans_ = {};
+  build_full_tables(children);
+  link_failures(children);
+}
+
+std::vector<AhoCorasick::SortedPattern> AhoCorasick::sorted_patterns() const {
   const auto pattern = [&](std::int32_t id) { return pattern_bytes(id); };
   // Sorted by their first eight bytes as one number (big-endian, so that the
   // numbers sort as the bytes do), the rest compared only between equal
   // prefixes: comparing strings through their spans was most of the build.
-  struct Keyed {
-    std::uint64_t prefix;
-    std::int32_t id;
-  };
-  std::vector<Keyed> keyed(lengths_.size());
+  std::vector<SortedPattern> keyed(lengths_.size());
   for (std::size_t id = 0; id < keyed.size(); ++id) {
     const std::string_view p = pattern(static_cast<std::int32_t>(id));
     std::uint64_t prefix = 0;
     for (std::size_t k = 0; k < 8; ++k)
       prefix = (prefix << 8) | (k < p.size() ? static_cast<std::uint8_t>(p[k]) : 0u);
-    keyed[id] = Keyed{prefix, static_cast<std::int32_t>(id)};
+    keyed[id] = SortedPattern{prefix, static_cast<std::int32_t>(id)};
   }
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+  std::sort(keyed.begin(), keyed.end(), [&](const SortedPattern& a, const SortedPattern& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     return pattern(a.id) < pattern(b.id);
   });
+  return keyed;
+}
 
+std::vector<std::int32_t> AhoCorasick::build_trie(std::vector<SortedPattern> keyed) {
   // The trie, one level at a time. Among the patterns still longer than the
   // depth, in sorted order, the ones that share a prefix stand together, so a
   // node's children are made one after another and in symbol order. Each
@@ -99,7 +106,7 @@ void AhoCorasick::finish() {
   std::vector<Active> active, longer;      // patterns longer than the depth, sorted
   active.reserve(keyed.size());
   longer.reserve(keyed.size());
-  for (const Keyed& k : keyed) {
+  for (const SortedPattern& k : keyed) {
     const std::int32_t length = lengths_[static_cast<std::size_t>(k.id)];
     if (length == 0) out_[0].own = k.id;
     else active.push_back(Active{k.prefix, k.id, 0, length});
@@ -111,7 +118,7 @@ void AhoCorasick::finish() {
     std::uint8_t last_sym = 0;
     for (Active a : active) {
       const auto sym = depth < 8 ? static_cast<std::uint8_t>(a.prefix >> (56 - 8 * depth))
-                                 : static_cast<std::uint8_t>(pattern(a.id)[depth]);
+                                 : static_cast<std::uint8_t>(pattern_bytes(a.id)[depth]);
       const std::int32_t parent = a.node;
       if (parent != last_parent || sym != last_sym) {
         last_node = static_cast<std::int32_t>(nodes_.size());
@@ -131,9 +138,10 @@ void AhoCorasick::finish() {
     }
     active.swap(longer);
   }
-  bytes_ = {};
-  spans_ = {};
+  return counts;
+}
 
+void AhoCorasick::build_full_tables(const std::vector<std::int32_t>& counts) {
   // The full tables are indexed by class rather than by byte: one class for
   // each byte some pattern holds and class 0 for all the others, which lead
   // nowhere. A table is then a few cache lines instead of a kilobyte, and the
@@ -156,7 +164,9 @@ void AhoCorasick::finish() {
       dense_[static_cast<std::size_t>(table) * width_ + classes_[sym_[static_cast<std::size_t>(nd.first_child + k)]]] =
           nd.first_child + k;
   }
+}
 
+void AhoCorasick::link_failures(const std::vector<std::int32_t>& counts) {
   // Links in node order, which is breadth first: every fail target is
   // shallower, so already done.
   nodes_[0].best = out_[0].own;

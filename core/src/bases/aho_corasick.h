@@ -98,6 +98,18 @@ class AhoCorasick {
   static std::uint32_t hash_of(std::string_view s);
   std::string_view pattern_bytes(std::int32_t id) const;
 
+  // The steps of finish(). A pattern's id with its first eight bytes as one
+  // number, by which the patterns are sorted.
+  struct SortedPattern {
+    std::uint64_t prefix;
+    std::int32_t id;
+  };
+  std::vector<SortedPattern> sorted_patterns() const;
+  // Makes nodes_, out_ and sym_; gives each node's number of children.
+  std::vector<std::int32_t> build_trie(std::vector<SortedPattern> sorted);
+  void build_full_tables(const std::vector<std::int32_t>& children);
+  void link_failures(const std::vector<std::int32_t>& children);
+
   // While adding: the patterns and their ids.
   std::string bytes_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // per id: offset, length in bytes_

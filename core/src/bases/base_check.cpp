@@ -109,6 +109,10 @@ std::string title_line(std::string_view line) {
   return {};
 }
 
+bool is_title_base(std::string_view name) {
+  return name == kTitleBase || name == kTitleBase2 || name == kBibleTitleBase || name == kBibleTitleBase2;
+}
+
 // The number field of a line, for the lines that cannot be read at all.
 std::string_view number_field(std::string_view base_name, std::string_view line) {
   const auto first = split_field(line);
@@ -117,12 +121,15 @@ std::string_view number_field(std::string_view base_name, std::string_view line)
     const auto second = split_field(first.rest);
     return second.head.empty() ? second.rest : second.head;
   }
-  if (base_name == kTitleBase || base_name == kTitleBase2) return split_field(split_field(first.rest).rest).head;
+  if (is_title_base(base_name)) return split_field(split_field(first.rest).rest).head;
   return first.rest;
 }
 
 constexpr std::string_view kCheckedBases[] = {kAccentBase, kIatBase,   kFitaBase,  kIgicsaBase,
                                               kOmegaBase,  kZeloBase, kTitleBase, kTitleBase2};
+// Checked where the directory has them: a database made before the Bible's
+// usage had its own title bases lacks them, and only that usage needs them.
+constexpr std::string_view kCheckedWhenPresent[] = {kBibleTitleBase, kBibleTitleBase2};
 // Bases whose lines are not checked here, only that they can be read when
 // the directory has them.
 constexpr std::string_view kReadBases[] = {kRootBase, kSuffixBase};
@@ -142,7 +149,7 @@ std::string unkeyed_line(std::string_view line) {
 std::string wrong_line(std::string_view base_name, std::string_view line) {
   if (base_name == kAccentBase) return accent_line(line);
   if (base_name == kIatBase) return iat_line(line);
-  if (base_name == kTitleBase || base_name == kTitleBase2) return title_line(line);
+  if (is_title_base(base_name)) return title_line(line);
   for (const auto& rule : kLetterRules)
     if (base_name == rule.base) return letter_line(rule, line);
   return {};
@@ -152,7 +159,12 @@ namespace {
 
 std::vector<BaseFinding> check_bases(const Database& db, bool every_file) {
   std::vector<BaseFinding> out;
-  for (const auto name : kCheckedBases) {
+  std::vector<std::string_view> names(std::begin(kCheckedBases), std::end(kCheckedBases));
+  for (const auto name : kCheckedWhenPresent) {
+    std::error_code ec;
+    if (std::filesystem::exists(db.path(name), ec)) names.push_back(name);
+  }
+  for (const auto name : names) {
     const std::string path = db.path(name);
     // The data stays where it is read: the lines are views into it.
     std::string data;
@@ -180,12 +192,12 @@ std::vector<BaseFinding> check_bases(const Database& db, bool every_file) {
           continue;
         }
       }
-      if (!keyed && name != kTitleBase && name != kTitleBase2) continue;  // never matches
+      if (!keyed && !is_title_base(name)) continue;  // never matches
       const std::string_view field = number_field(name, line);
       const auto value = number(field);
       if (!value) {
         out.push_back({path, n, "'" + std::string(field) + "' is not a valid integer value"});
-      } else if (*value < 0 && name != kTitleBase && name != kTitleBase2) {
+      } else if (*value < 0 && !is_title_base(name)) {
         // The look-ups take it for 0 (no accent, no iat): a sign typed by
         // mistake, which no writer of the bases makes.
         out.push_back({path, n, "position " + std::to_string(*value) + " is below 0 (0 stands for none)"});

@@ -27,17 +27,20 @@ void load_title_base(const std::string& path, std::string_view name, std::vector
 
 }  // namespace
 
-void slova_init(const Database& db, TitleList& title_list) {
+void slova_init(const Database& db, TitleList& title_list, TitleUsage usage) {
   title_list.entries.clear();
   title_list.main_count = 0;
 
   read_lines(db.path(kZeloBase));  // only to fail early; nothing is kept
 
+  const bool bible = usage == TitleUsage::Bible;
+  const std::string_view first = bible ? kBibleTitleBase : kTitleBase;
+  const std::string_view second = bible ? kBibleTitleBase2 : kTitleBase2;
   std::vector<TitleEntry> entries;
-  load_title_base(db.path(kTitleBase), kTitleBase, entries);
+  load_title_base(db.path(first), first, entries);
   const std::size_t main_count = entries.size();
   title_list.main_count = main_count;
-  load_title_base(db.path(kTitleBase2), kTitleBase2, entries);
+  load_title_base(db.path(second), second, entries);
   title_list.entries = std::move(entries);
 }
 

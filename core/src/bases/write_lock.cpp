@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "rubrikon/bases/base_file.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
 
@@ -81,6 +82,17 @@ std::string holder_of(int fd) {
 }
 
 void remove_stale_temporaries(const std::string& dir) {
+  // The plain sort's copies of a base (NAME.bak, NAME.new), which only a
+  // sort killed before it could remove them leaves.
+  for (const std::string_view file : kDatabaseFiles) {
+    if (!file.ends_with(".txt")) continue;
+    const std::string stem = dir + "/" + std::string(file.substr(0, file.size() - 4));
+    for (const char* ext : {".bak", ".new"}) {
+      struct stat st {};
+      const std::string copy = stem + ext;
+      if (::lstat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(copy.c_str());
+    }
+  }
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
   const std::string_view prefixes[] = {kLockedTempPrefix, ".rubrikon-append-"};
@@ -98,14 +110,34 @@ void remove_stale_temporaries(const std::string& dir) {
 
 bool still_named(int fd, const std::string& path) {
   struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
+}
+
+// The lock file is written (the holder's name) and removed by its holder: a
+// symbolic link in its place would have the file it names overwritten, or
+// made outside the database, and a second hard link would have another
+// file's bytes overwritten. Neither is followed: anything but a plain file of
+// its own is refused with its name, and left as it is.
+Error not_a_lock_file(const std::string& path) {
+  return Error("is not a plain file of the database (a symbolic link, a device or a file linked elsewhere), "
+               "so it is not written; remove it",
+               path);
 }
 
 int open_lock_file(const WriteLock::Slot& slot, bool& own_file) {
   own_file = true;
-  int fd = ::open(slot.lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0) return fd;
+  int fd = ::open(slot.lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+      ::close(fd);
+      throw not_a_lock_file(slot.lock_path);
+    }
+    return fd;
+  }
+  // ELOOP: a symbolic link (O_NOFOLLOW); ENXIO: a FIFO without a reader.
+  if (errno == ELOOP || errno == ENXIO || errno == EISDIR) throw not_a_lock_file(slot.lock_path);
   own_file = false;
   // A folder the user may read but not write: lock the folder itself. Its
   // writers would fail anyway, but a writer that only appends to a writable
@@ -166,7 +198,12 @@ WriteLock::WriteLock(const std::string& base_dir, const std::string& what) {
   bool told = false;
   bool own_file = false;
   for (;;) {
-    fd = open_lock_file(slot, own_file);
+    try {
+      fd = open_lock_file(slot, own_file);
+    } catch (...) {
+      slot.in_process.unlock();
+      throw;
+    }
     if (fd < 0) break;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) break;  // no locking on this file system
@@ -206,7 +243,8 @@ WriteLock::WriteLock(const Database& db, const std::string& what) : WriteLock(db
 WriteLock::~WriteLock() {
   if (!slot_) return;
   if (--slot_->depth == 0) {
-    if (slot_->fd_is_lock_file) ::unlink(slot_->lock_path.c_str());
+    // Only the file this writer locked: never a link put in its place.
+    if (slot_->fd_is_lock_file && still_named(slot_->fd, slot_->lock_path)) ::unlink(slot_->lock_path.c_str());
     if (slot_->fd >= 0) ::close(slot_->fd);  // closing releases the flock
     slot_->fd = -1;
   }

@@ -14,7 +14,7 @@
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 namespace rubrikon::context {
 
@@ -91,7 +91,7 @@ class MarkMemo {
 };
 
 // The modern letters of lower-case bytes are lower case.
-std::string key_of_lower(std::string_view lower) { return learning::modern_letters(lower); }
+std::string key_of_lower(std::string_view lower) { return modern_letters(lower); }
 
 std::string key_of(std::string_view bytes) { return key_of_lower(cp1251::lc(bytes)); }
 

@@ -21,7 +21,7 @@
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 #include "rubrikon/passes/titles.h"
 
 namespace rubrikon::learning {

@@ -5,7 +5,7 @@
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 namespace rubrikon::learning_detail {
 
@@ -75,7 +75,7 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
       if (titled) ++counts_.titled;
       // An untitled word by what is typed for it; a titled one by the
       // letters it is written with, which are what the title lines leave.
-      Tally& t = titled ? titled_[cp1251::uc(bytes)] : words_[cp1251::uc(learning::modern_letters(bytes))];
+      Tally& t = titled ? titled_[cp1251::uc(bytes)] : words_[cp1251::uc(modern_letters(bytes))];
       if (t.occurrences++ == 0) t.first = order_;
       if (usage) ++t.usage;
       const auto first = static_cast<std::uint8_t>(bytes[0]);

@@ -6,7 +6,7 @@
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 namespace rubrikon::learning_detail {
 
@@ -97,7 +97,7 @@ std::string face_before_accents(const std::string& face) {
 WordTarget word_target(const Form& form) {
   WordTarget t;
   t.form = form;
-  t.modern = learning::modern_letters(form.bytes);
+  t.modern = modern_letters(form.bytes);
   t.collected = t.modern;
   if (!t.collected.empty()) {
     const auto last = static_cast<std::uint8_t>(t.collected.back());

@@ -14,6 +14,7 @@
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/maintenance/base_cache.h"
+#include "rubrikon/signal_cleanup.h"
 
 namespace rubrikon::maintenance {
 
@@ -52,9 +53,11 @@ class NewCopy {
 
 // Removes the sort's copies however the sort ends: on a full disk they would
 // hold the last free space.
+// A signal that ends the program removes them too (signal_cleanup.h).
 class Copies {
  public:
-  Copies(std::string bak, std::string fresh) : bak_(std::move(bak)), fresh_(std::move(fresh)) {}
+  Copies(std::string bak, std::string fresh)
+      : bak_(std::move(bak)), fresh_(std::move(fresh)), bak_on_signal_(bak_), fresh_on_signal_(fresh_) {}
   ~Copies() {
     ::unlink(fresh_.c_str());  // failed deletions are not reported
     ::unlink(bak_.c_str());
@@ -64,6 +67,7 @@ class Copies {
 
  private:
   std::string bak_, fresh_;
+  RemovedOnSignal bak_on_signal_, fresh_on_signal_;
 };
 
 std::size_t sort_plain(const std::string& path, CompareCase compare) {

@@ -7,7 +7,7 @@
 
 #include "rubrikon/cp1251.h"
 #include "rubrikon/grabber/grab_words.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 namespace rubrikon::review {
 
@@ -294,7 +294,7 @@ std::string review_list(const WorkingText& text, const std::vector<WordScore>& w
     if (word.empty()) {
       std::string bytes;
       for (int p = w.start; p < w.start + w.length; ++p) bytes.push_back(static_cast<char>(text.at(p)));
-      word = learning::modern_letters(bytes);
+      word = modern_letters(bytes);
     }
     std::snprintf(score, sizeof score, "%.3f", w.score);
     out += std::to_string(w.start) + '\t' + std::to_string(w.length) + '\t' + cp1251::to_utf8(word) + '\t' +

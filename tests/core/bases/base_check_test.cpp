@@ -45,6 +45,9 @@ TEST(WrongLines, EachBaseWithItsSoundAndWrongLines) {
       {"title: sound", kTitleBase, "господи гди 2 Irmologion SimplexTitled", ""},
       {"title: empty replacement", kTitleBase2, "господи  1 Irmologion", "empty replacement: the word would be replaced by nothing"},
       {"title: face outside", kTitleBase, "господь гдь 0 X", "face position 0 is outside the replacement 'гдь' (1 to 3)"},
+      {"Bible's title: sound", kBibleTitleBase, "зачало зач 3 Irmologion SimplexTitled", ""},
+      {"Bible's title: face outside", kBibleTitleBase, "зачало зач 4 X", "face position 4 is outside the replacement 'зач' (1 to 3)"},
+      {"Bible's title: empty replacement", kBibleTitleBase2, "давид  1 Irmologion", "empty replacement: the word would be replaced by nothing"},
       {"other bases have no wrong lines", kRootBase, "вода 1", ""},
   };
   for (const auto& r : rows)

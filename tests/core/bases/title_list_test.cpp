@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/support/fixtures.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
@@ -76,4 +78,71 @@ TEST(TitleList, FailuresEmptyTheListAsFarAsTheyReach) {
     EXPECT_TRUE(list.entries.empty()) << c.label << ": entries in use after a failed load";
     EXPECT_EQ(list.main_count, c.main_count) << c.label;
   }
+}
+
+// Each usage reads its own pair of title bases and nothing of the other's;
+// the service books' pair is the default.
+TEST(TitleList, EachUsageReadsItsOwnPair) {
+  TempDir db;
+  db.write("sbasen.txt", {});
+  db.write("titbasen.txt", {"давид двд 2 T", "сын сн 2 T"});
+  db.write("titbase2.txt", {"от t 1 Irmologion"});
+  db.write("titbible.txt", {"зачало зач 3 T"});
+  db.write("titbible2.txt", {"апостол апл 3 T", "от t 1 Irmologion"});
+  struct Case {
+    const char* label;
+    std::optional<TitleUsage> usage;  // nothing: the default
+    std::vector<std::string> words;
+    std::size_t main_count;
+  } cases[] = {
+      {"default", std::nullopt, {"давид", "сын", "от"}, 2},
+      {"service", TitleUsage::Service, {"давид", "сын", "от"}, 2},
+      {"bible", TitleUsage::Bible, {"зачало", "апостол", "от"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TitleList list;
+    if (c.usage)
+      slova_init(db.database(), list, *c.usage);
+    else
+      slova_init(db.database(), list);
+    std::vector<std::string> words;
+    for (const auto& e : list.entries) words.push_back(cp1251::lc(e.word));
+    std::vector<std::string> want;
+    for (const auto& w : c.words) want.push_back(cp1251::from_utf8(w));
+    EXPECT_EQ(words, want);
+    EXPECT_EQ(list.main_count, c.main_count);
+  }
+}
+
+// A database made before the Bible's pair existed still converts in the
+// service books' usage, and names the missing file in the Bible's.
+TEST(TitleList, BibleUsageWithoutItsPairFailsNamingTheFile) {
+  TempDir db;
+  db.write("sbasen.txt", {});
+  db.write("titbasen.txt", {"давид двд 2 T"});
+  db.write("titbase2.txt", {});
+  TitleList list;
+  EXPECT_NO_THROW(slova_init(db.database(), list, TitleUsage::Service));
+  EXPECT_EQ(list.entries.size(), 1u);
+  for (const char* present : {"", "titbible.txt"}) {
+    SCOPED_TRACE(present);
+    if (*present) db.write(present, {"зачало зач 3 T"});
+    const std::string missing = *present ? "titbible2.txt" : "titbible.txt";
+    try {
+      slova_init(db.database(), list, TitleUsage::Bible);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), "File not found");
+      EXPECT_EQ(e.path(), db.path() + missing);
+    }
+    EXPECT_TRUE(list.entries.empty());
+  }
+}
+
+TEST(TitleUsage, NamesBothWays) {
+  for (const auto u : {TitleUsage::Service, TitleUsage::Bible}) EXPECT_EQ(usage_from_name(usage_name(u)), u);
+  EXPECT_EQ(usage_name(TitleUsage::Service), "service");
+  EXPECT_EQ(usage_name(TitleUsage::Bible), "bible");
+  for (const char* other : {"", "Bible", "psalter", "service "}) EXPECT_EQ(usage_from_name(other), std::nullopt);
 }

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -157,4 +159,49 @@ TEST(WriteLock, TheFirstHolderRemovesTheTemporariesAKilledWriterLeft) {
   // Six characters after the prefix are mkstemp's; a document's own
   // temporary (no "base-") may belong to a save under way.
   EXPECT_EQ(db.names(), (std::set<std::string>{".rubrikon-base-notes", ".rubrikon-Ab3xYz", "udbasen.txt"}));
+}
+
+// A lock file that is not a plain file of its own is refused with its name
+// and left as it is: what a link names is never overwritten or made, a file
+// linked twice is never written, a FIFO is never waited on.
+TEST(WriteLock, ALockFileThatIsNoPlainFileIsRefusedAndNothingIsWritten) {
+  const struct {
+    const char* label;
+    std::function<void(const test::TempDir& db, const test::TempDir& outside)> plant;
+  } rows[] = {
+      {"a symbolic link to a file outside",
+       [](const test::TempDir& db, const test::TempDir& outside) {
+         std::filesystem::create_symlink(outside.file("precious"), db.file(bases::kLockFileName));
+       }},
+      {"a dangling symbolic link",
+       [](const test::TempDir& db, const test::TempDir& outside) {
+         std::filesystem::create_symlink(outside.file("made"), db.file(bases::kLockFileName));
+       }},
+      {"a hard link to a file outside",
+       [](const test::TempDir& db, const test::TempDir& outside) {
+         std::filesystem::create_hard_link(outside.file("precious"), db.file(bases::kLockFileName));
+       }},
+      {"a FIFO", [](const test::TempDir& db, const test::TempDir&) {
+         ASSERT_EQ(::mkfifo(db.file(bases::kLockFileName).c_str(), 0644), 0);
+       }},
+  };
+  for (const auto& r : rows) {
+    test::TempDir db, outside;
+    outside.write_raw("precious", "PRECIOUS DATA");
+    r.plant(db, outside);
+    const auto before = std::filesystem::symlink_status(db.file(bases::kLockFileName)).type();
+    const Error e = test::error_from([&] { const bases::WriteLock lock(db.database(), "sort"); }, r.label);
+    EXPECT_EQ(e.path(), db.file(bases::kLockFileName)) << r.label;
+    EXPECT_EQ(outside.read_raw("precious"), "PRECIOUS DATA") << r.label;
+    EXPECT_EQ(outside.names(), std::set<std::string>{"precious"}) << r.label;
+    EXPECT_EQ(std::filesystem::symlink_status(db.file(bases::kLockFileName)).type(), before)
+        << r.label << ": the lock file was removed or replaced";
+  }
+  // The refusal leaves the lock free for this process: once the file is
+  // gone, a writer takes it.
+  test::TempDir db;
+  std::filesystem::create_symlink("/nonexistent", db.file(bases::kLockFileName));
+  EXPECT_THROW(bases::WriteLock(db.database()), Error);
+  std::filesystem::remove(db.file(bases::kLockFileName));
+  EXPECT_NO_THROW(bases::WriteLock(db.database()));
 }

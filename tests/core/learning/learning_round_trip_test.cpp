@@ -36,7 +36,7 @@
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/learning/learning.h"
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 using namespace rubrikon;
 using test::FaultKind;
@@ -66,7 +66,7 @@ std::set<std::string> modern_forms(const WorkingText& doc) {
     if (p <= doc.length() && grabber::is_word_char(doc.at(p))) {
       word.push_back(static_cast<char>(doc.at(p)));
     } else if (!word.empty()) {
-      out.insert(cp1251::uc(learning::modern_letters(word)));
+      out.insert(cp1251::uc(modern_letters(word)));
       word.clear();
     }
   }

@@ -32,8 +32,9 @@ struct BaseFinding {
   bool skipped = false;   // a wrong line, which the look-ups pass over
 };
 
-// Every wrong line of every base of `db`, base by base
-// in file order, with the lines that cannot be read at all (a bad number)
+// Every wrong line of every base of `db`, base by base in file order (the
+// Bible's pair of title bases where the directory has them), with the lines
+// that cannot be read at all (a bad number)
 // and the files that cannot be read (missing, UTF-8, an end-of-file byte
 // inside, not a regular file): the root and suffix bases among them when
 // the directory has them, and the context base, with its first bad record.

@@ -37,6 +37,13 @@ inline constexpr std::string_view kOmegaBase = "wbasen.txt";
 inline constexpr std::string_view kZeloBase = "sbasen.txt";
 inline constexpr std::string_view kTitleBase = "titbasen.txt";
 inline constexpr std::string_view kTitleBase2 = "titbase2.txt";
+// The pair of title bases of the Bible's usage (rubrikon/title_usage.h), read
+// in place of the two above when a conversion follows it.
+inline constexpr std::string_view kBibleTitleBase = "titbible.txt";
+inline constexpr std::string_view kBibleTitleBase2 = "titbible2.txt";
+// How often the books of each usage title a word they title only sometimes
+// (rubrikon/bases/title_shares.h).
+inline constexpr std::string_view kTitleShares = "titshare.txt";
 inline constexpr std::string_view kRootBase = "korbasen.txt";
 inline constexpr std::string_view kSuffixBase = "sufbasen.txt";
 inline constexpr std::string_view kAccentUnplaced = "prom.txt";
@@ -48,7 +55,8 @@ inline constexpr std::string_view kIatAnswers = "base_ad2.txt";
 inline constexpr std::string_view kDatabaseFiles[] = {
     kAccentBase, kIatBase,    kFitaBase,       kIgicsaBase,     kOmegaBase,     kZeloBase,
     kTitleBase,  kTitleBase2, kRootBase,       kSuffixBase,     kAccentUnplaced, kIatUnplaced,
-    kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */, "guessbasen.txt" /* the guess base */};
+    kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */, kBibleTitleBase, kBibleTitleBase2,
+    kTitleShares, "guessbasen.txt" /* the guess base */};
 
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "rubrikon/title_usage.h"
+
 namespace rubrikon {
 class Database;
 }
@@ -33,8 +35,12 @@ struct TitleList {
   std::size_t main_count = 0;       // entries from "titbasen.txt"
 };
 
-// Reloads `title_list` from the bases of `db`: first reads "sbasen.txt" through once,
-// so that a missing zelo base fails here, then the two title bases. Every
+// Reloads `title_list` from the bases of `db`: first reads "sbasen.txt"
+// through once, so that a missing zelo base fails here, then the two title
+// bases of `usage`: "titbasen.txt" and "titbase2.txt" for the service books,
+// "titbible.txt" and "titbible2.txt" for the Bible (the first of each pair
+// in the part of the list that matches inside words; a database made before
+// the Bible's pair existed fails on its first file, "File not found"). Every
 // line is converted; a third field that is not an integer (so also an empty
 // line, or one with fewer than three spaces) throws the conversion error with
 // path and line.
@@ -43,6 +49,6 @@ struct TitleList {
 // file has been read to its end: after a failure in "sbasen.txt" or
 // "titbasen.txt" the list is empty; after one in "titbase2.txt" main_count
 // holds the first file's count but no entry is in use.
-void slova_init(const Database& db, TitleList& title_list);
+void slova_init(const Database& db, TitleList& title_list, TitleUsage usage = TitleUsage::Service);
 
 }  // namespace rubrikon::bases

@@ -1,4 +1,4 @@
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ std::string modern_of_words(const std::string& text) {
   std::size_t from = 0;
   for (;;) {
     const auto blank = text.find(' ', from);
-    out += learning::modern_letters(text.substr(from, blank - from));
+    out += modern_letters(text.substr(from, blank - from));
     if (blank == std::string::npos) break;
     out += ' ';
     from = blank + 1;
@@ -65,9 +65,9 @@ TEST(ModernLetters, GivesTheModernFormOfEveryWordOfCathismaOne) {
   ASSERT_FALSE(rows.empty());
   int wrong = 0;
   for (const auto& r : rows)
-    if (learning::modern_letters(r.bytes) != r.civil) {
+    if (modern_letters(r.bytes) != r.civil) {
       if (++wrong <= 10)
-        ADD_FAILURE() << "word " << r.number << " " << r.source << ": " << to_utf8(learning::modern_letters(r.bytes))
+        ADD_FAILURE() << "word " << r.number << " " << r.source << ": " << to_utf8(modern_letters(r.bytes))
                       << " instead of " << to_utf8(r.civil);
     }
   EXPECT_EQ(wrong, 0) << "of " << rows.size() << " words";

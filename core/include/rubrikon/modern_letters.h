@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-namespace rubrikon::learning {
+namespace rubrikon {
 
 std::string modern_letters(std::string_view word);
 
-}  // namespace rubrikon::learning
+}  // namespace rubrikon

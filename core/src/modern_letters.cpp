@@ -1,4 +1,4 @@
-#include "rubrikon/learning/modern_letters.h"
+#include "rubrikon/modern_letters.h"
 
 #include <array>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 
-namespace rubrikon::learning {
+namespace rubrikon {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string modern_letters(std::string_view word) {
   return out;
 }
 
-}  // namespace rubrikon::learning
+}  // namespace rubrikon

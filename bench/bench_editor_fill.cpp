@@ -16,7 +16,7 @@
 #include "editor_bridge.h"
 #include "rubrikon/document.h"
 #include "rubrikon/working_text.h"
-#include "../bench/support/sample_document.h"
+#include "support/sample_document.h"
 
 using namespace rubrikon;
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# rubrikon-cli convert --usage: the service books' title bases by default and
+# with --usage=service (or --usage service), the Bible's pair with
+# --usage=bible, each pair alone; an unknown usage and a database without the
+# Bible's pair are refused with the file named, no output written; check
+# reads the Bible's pair where the database has it, and asks for it nowhere.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+require_cli
+make_work
+
+db="$work/db"
+mkdir "$db"
+base() { to_cp1251 | sed 's/$/\r/' > "$db/$1"; }
+T="Irmologion SimplexTitled"
+for f in fbasen.txt vbasen.txt sbasen.txt wbasen.txt udbasen.txt iatbasen.txt; do : | base "$f"; done
+# The service books title давид and spell out зачало; the Bible's the other way.
+printf 'давид двд 2 %s\n' "$T" | base titbasen.txt
+: | base titbase2.txt
+: | base titbible.txt
+printf 'зачало зач 3 %s\n' "$T" | base titbible2.txt
+
+printf 'давид зачало\n' > "$work/doc.txt"
+
+# converted LABEL ARGS...: the document converted with ARGS, in Unicode.
+converted() {
+  local label=$1
+  shift
+  "$cli" convert "$work/doc.txt" "$work/out.rtf" --base-dir "$db" "$@" > /dev/null 2> "$work/err" ||
+    fail "$label: convert exited $?: $(cat "$work/err")"
+  "$cli" export "$work/out.rtf" "$work/out.txt" > /dev/null 2>&1 || fail "$label: export exited $?"
+  tr -d '\r\n' < "$work/out.txt"
+}
+
+# LABEL | ARGS | the text
+while IFS='|' read -r label args want; do
+  # shellcheck disable=SC2086 # ARGS are separate words
+  got=$(converted "$label" $args)
+  [[ "$got" == "$want" ]] || fail "$label: '$got', expected '$want'"
+done <<'CASES'
+default||дв҃дъ зачало
+service|--usage=service|дв҃дъ зачало
+service, value apart|--usage service|дв҃дъ зачало
+bible|--usage=bible|давидъ зач҃
+CASES
+
+expect_failure() {  # LABEL PATTERN ARGS...
+  local label=$1 pattern=$2
+  shift 2
+  rm -f "$work/out2.rtf"
+  if "$cli" convert "$work/doc.txt" "$work/out2.rtf" --base-dir "$db" "$@" > /dev/null 2> "$work/err"; then
+    fail "$label: exit 0"
+  elif ! grep -qF -- "$pattern" "$work/err"; then
+    fail "$label: stderr was: $(cat "$work/err")"
+  fi
+  [[ -e "$work/out2.rtf" ]] && fail "$label: an output was written"
+}
+expect_failure "unknown usage" "--usage takes service or bible, not 'psalter'" --usage=psalter
+expect_failure "no usage named" "--usage" --usage=
+rm "$db/titbible.txt"
+expect_failure "no Bible's title base" "$db/titbible.txt: File not found" --usage=bible
+# The service books' usage never reads the Bible's pair.
+[[ $(converted "service without the Bible's pair") == "дв҃дъ зачало" ]] || fail "service without the Bible's pair"
+
+# check: a wrong line of the Bible's pair is listed; without the pair (above)
+# the database is sound.
+"$cli" check --base-dir "$db" > "$work/check" 2>&1 || fail "check without the Bible's pair: $(cat "$work/check")"
+printf 'зачало зач 3 %s\nдавид  1 Irmologion\n' "$T" | base titbible.txt
+"$cli" check --base-dir "$db" > "$work/check" 2> /dev/null && fail "check passed a wrong line of titbible.txt"
+[[ "$(cat "$work/check")" == "$db/titbible.txt:2: empty replacement: the word would be replaced by nothing" ]] ||
+  fail "check listed: $(cat "$work/check")"
+finish
