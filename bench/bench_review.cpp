@@ -7,7 +7,7 @@
 // it (letters, and faces after uc).
 //
 // The FIT books refit the model's weights (printed as the initializer that
-// shipped_model() holds) and the threshold that flags 9.5 % of their words;
+// shipped_model() holds) and the threshold under which 10 % of their words lie;
 // the TEST books, which the fit never saw, print the curve: the share of
 // words flagged against the share of the wrong words among them, for the
 // shipped model and for the one just fitted, and the two figures at the
@@ -17,7 +17,10 @@
 // same two figures printed, for all its words and for the untitled ones:
 // reported only, never fitted on.
 //
-// Usage: bench_review DATABASE_DIR BYTES FIT_BOOK... --test TEST_BOOK...
+// With --spelt-out MAP (bench/review-spelt-out writes it), the titled words
+// that MAP spells out are typed so and counted too.
+//
+// Usage: bench_review DATABASE_DIR BYTES [--spelt-out MAP] FIT_BOOK... --test TEST_BOOK...
 // bench/review-heldout builds such a database (every book but four) and runs it.
 
 #include <stdlib.h>
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
+#include "rubrikon/modern_letters.h"
 #include "rubrikon/review/review.h"
 #include "support/typed_text.h"
 
@@ -69,7 +74,12 @@ std::vector<Word> words_of(const WorkingText& t) {
 struct Row {
   review::Features f;
   int right;
+  bool titled;  // the book writes it under a titla
 };
+
+// REVIEW_WORDS=FILE: every word of the fit books, for study: right (1/0), the
+// book's bytes, the converted ones, the features that are not 0.
+FILE* g_dump = nullptr;
 
 std::string copy_database(const std::string& from) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-bench-review-XXXXXX").string();
@@ -85,8 +95,10 @@ std::string copy_database(const std::string& from) {
 
 // Converts `typed` with the database `db` and sets each word against `want`;
 // `all` counts titled words too (a text typed with them spelt out).
-bool rows_of(const std::string& typed_bytes, const std::vector<Word>& want, const std::string& db, bool all,
-             std::vector<Row>& out, const char* name) {
+// `counted`: which words count (all when null).
+bool rows_of(const std::string& typed_bytes, const std::vector<Word>& want, const std::string& db,
+             const std::vector<char>* counted, std::vector<Row>& out, const char* name) {
+  const bool all = counted == nullptr;
   WorkingText text = bench::plain_document(typed_bytes);
   bases::TitleList titles;
   const auto database = Database::open(db);
@@ -103,27 +115,108 @@ bool rows_of(const std::string& typed_bytes, const std::vector<Word>& want, cons
     return false;
   }
   for (std::size_t i = 0; i < got.size(); ++i) {
-    if (!all && (want[i].numeral || want[i].titled)) continue;
-    out.push_back({features[i].f, got[i].bytes == want[i].bytes && got[i].faces == want[i].faces ? 1 : 0});
+    if (counted && (i >= counted->size() || !(*counted)[i])) continue;
+    out.push_back(
+        {features[i].f, got[i].bytes == want[i].bytes && got[i].faces == want[i].faces ? 1 : 0, want[i].titled});
+    if (g_dump) {
+      std::fprintf(g_dump, "%d\t%s\t%s\t%s\t%s", out.back().right, cp1251::to_utf8(want[i].bytes).c_str(),
+                   cp1251::to_utf8(got[i].bytes).c_str(), want[i].faces.c_str(), got[i].faces.c_str());
+      for (int k = 1; k < review::kFeatureCount; ++k)
+        if (out.back().f[k] != 0)
+          std::fprintf(g_dump, "\t%.*s=%.2f", static_cast<int>(review::feature_names()[k].size()),
+                       review::feature_names()[k].data(), out.back().f[k]);
+      std::fprintf(g_dump, "\n");
+    }
   }
   return true;
 }
 
-std::vector<Row> book_rows(const std::vector<std::string>& books, const std::string& db, std::size_t limit) {
+// Titled words as typed spelt out: written letters and uc faces -> typed.
+using SpeltOut = std::map<std::pair<std::string, std::string>, std::string>;
+
+SpeltOut read_spelt_out(const std::string& path) {
+  SpeltOut map;
+  std::string line;
+  const std::string data = read_file(path);
+  std::size_t at = 0;
+  while (at < data.size()) {
+    std::size_t end = data.find('\n', at);
+    if (end == std::string::npos) end = data.size();
+    line = data.substr(at, end - at);
+    at = end + 1;
+    const std::size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+    if (t1 == std::string::npos || t2 == std::string::npos) continue;
+    map[{cp1251::from_utf8(line.substr(0, t1)), line.substr(t1 + 1, t2 - t1 - 1)}] =
+        cp1251::from_utf8(line.substr(t2 + 1));
+  }
+  return map;
+}
+
+// `doc` as a person types it, up to `limit` bytes, ending at a word's end:
+// every word in modern letters, a titled word spelt out when `spelt` has
+// it. `counted` gets, per word typed, whether it counts: untitled words and
+// the titled ones spelt out, letter numerals and digits aside.
+std::string typed_book(const WorkingText& doc, std::size_t limit, const SpeltOut& spelt, std::vector<char>& counted) {
+  std::string out, word, faces;
+  bool titled = false, digits = false;
+  auto flush = [&] {
+    if (word.empty()) return;
+    bool count = !titled && !digits;
+    std::string typed = modern_letters(word);
+    if (titled) {
+      const auto it = spelt.find({word, faces});
+      if (it != spelt.end()) typed = it->second, count = true;
+    }
+    out += typed;
+    counted.push_back(count ? 1 : 0);
+    word.clear();
+    faces.clear();
+    titled = digits = false;
+  };
+  for (int p = 1; p <= doc.length() && out.size() < limit; ++p) {
+    const std::uint8_t b = doc.at(p);
+    if (grabber::is_word_char(b)) {
+      word.push_back(static_cast<char>(b));
+      const std::string face = cp1251::uc(doc.face_at(p));
+      titled |= face.find("TITLE") != std::string::npos;
+      digits |= b >= '0' && b <= '9';
+      faces += face + '|';
+      continue;
+    }
+    flush();
+    out.push_back(cp1251::from_unicode(doc.unicode_at(p)) || doc.unicode_at(p) < 0x80 ? static_cast<char>(b) : ' ');
+  }
+  // The last word may be cut: it goes.
+  if (!word.empty()) word.clear();
+  while (!out.empty() && grabber::is_word_char(static_cast<std::uint8_t>(out.back()))) out.pop_back();
+  return out;
+}
+
+std::vector<Row> book_rows(const std::vector<std::string>& books, const std::string& db, std::size_t limit,
+                           const SpeltOut& spelt) {
   std::vector<Row> rows;
   for (const std::string& b : books) {
     const WorkingText doc = load_document(b);
-    std::string typed;
-    bench::append_typed(doc, typed, limit);
-    while (!typed.empty() && grabber::is_word_char(static_cast<std::uint8_t>(typed.back()))) typed.pop_back();
+    std::vector<char> counted;
+    const std::string typed = typed_book(doc, limit, spelt, counted);
     const std::size_t before = rows.size();
-    if (!rows_of(typed, words_of(doc), db, false, rows, b.c_str())) continue;
+    if (!rows_of(typed, words_of(doc), db, &counted, rows, b.c_str())) continue;
     long long wrong = 0;
     for (std::size_t i = before; i < rows.size(); ++i) wrong += !rows[i].right;
     std::printf("  %-36s %7zu words, %6lld wrong (%.2f %%)\n", std::filesystem::path(b).filename().c_str(),
                 rows.size() - before, wrong, 100.0 * wrong / std::max<std::size_t>(1, rows.size() - before));
   }
   return rows;
+}
+
+// The share of the fit books' words the threshold is set to flag.
+constexpr double kFlag = 0.10;
+
+std::vector<Row> untitled_only(const std::vector<Row>& rows) {
+  std::vector<Row> out;
+  for (const Row& r : rows)
+    if (!r.titled) out.push_back(r);
+  return out;
 }
 
 struct Caught {
@@ -180,29 +273,34 @@ void print_threshold(const std::vector<Row>& rows, const review::Model& m, const
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: bench_review DATABASE_DIR BYTES FIT_BOOK... --test TEST_BOOK...\n");
+    std::fprintf(stderr, "usage: bench_review DATABASE_DIR BYTES [--spelt-out MAP] FIT_BOOK... --test TEST_BOOK...\n");
     return 2;
   }
   const std::size_t limit = std::strtoull(argv[2], nullptr, 10);
   std::vector<std::string> fit, test;
   bool in_test = false;
+  SpeltOut spelt;
   for (int a = 3; a < argc; ++a) {
-    if (std::strcmp(argv[a], "--test") == 0) in_test = true;
+    if (std::strcmp(argv[a], "--spelt-out") == 0 && a + 1 < argc) spelt = read_spelt_out(argv[++a]);
+    else if (std::strcmp(argv[a], "--test") == 0) in_test = true;
     else (in_test ? test : fit).push_back(argv[a]);
   }
   const std::string db = copy_database(argv[1]);
 
   std::printf("fit books (the database did not learn from them):\n");
-  const std::vector<Row> fit_rows = book_rows(fit, db, limit);
+  if (const char* path = std::getenv("REVIEW_WORDS")) g_dump = std::fopen(path, "w");
+  const std::vector<Row> fit_rows = book_rows(fit, db, limit, spelt);
+  if (g_dump) std::fclose(g_dump), g_dump = nullptr;
   std::vector<review::Features> x;
   std::vector<int> y;
   for (const Row& r : fit_rows) x.push_back(r.f), y.push_back(r.right);
   review::Model fitted;
   fitted.weights = review::fit_weights(x, y);
   {
+    // The threshold: the score under which kFlag of the fit books' words lie.
     const auto v = ranked(fit_rows, fitted);
-    const std::size_t n = static_cast<std::size_t>(0.095 * static_cast<double>(v.size()));
-    fitted.threshold = v.empty() ? 0.5 : n < v.size() ? v[n].first : 1.0;
+    const auto n = static_cast<std::size_t>(kFlag * static_cast<double>(v.size()));
+    fitted.threshold = n < v.size() ? v[n].first : 1.0;
   }
   std::printf("fitted weights (feature: weight):\n");
   for (int i = 0; i < review::kFeatureCount; ++i)
@@ -215,11 +313,14 @@ int main(int argc, char** argv) {
 
   if (!test.empty()) {
     std::printf("\ntest books (neither learnt nor fitted on):\n");
-    const std::vector<Row> test_rows = book_rows(test, db, limit);
+    const std::vector<Row> test_rows = book_rows(test, db, limit, spelt);
     print_curve(test_rows, review::shipped_model(), "test books, shipped model");
     print_threshold(test_rows, review::shipped_model(), "test books, shipped model", true);
+    print_threshold(untitled_only(test_rows), review::shipped_model(), "test books, untitled words, shipped model",
+                    true);
     print_curve(test_rows, fitted, "test books, model just fitted");
     print_threshold(test_rows, fitted, "test books, model just fitted", false);
+    print_threshold(untitled_only(test_rows), fitted, "test books, untitled words, model just fitted", false);
   }
   std::filesystem::remove_all(std::filesystem::path(db).parent_path());
 
@@ -235,8 +336,10 @@ int main(int argc, char** argv) {
   std::vector<Row> all_rows, untitled_rows;
   const std::string typed_bytes = typed.text();
   std::printf("\nCathisma 1 as typed, the shipped database (reported, not fitted on):\n");
-  if (rows_of(typed_bytes, want, shipped, true, all_rows, "Cathisma 1")) {
-    rows_of(typed_bytes, want, shipped, false, untitled_rows, "Cathisma 1");
+  std::vector<char> untitled;
+  for (const Word& w : want) untitled.push_back(!w.titled && !w.numeral);
+  if (rows_of(typed_bytes, want, shipped, nullptr, all_rows, "Cathisma 1")) {
+    rows_of(typed_bytes, want, shipped, &untitled, untitled_rows, "Cathisma 1");
     print_curve(all_rows, review::shipped_model(), "Cathisma 1, all words");
     print_threshold(all_rows, review::shipped_model(), "Cathisma 1, all words", false);
     print_threshold(untitled_rows, review::shipped_model(), "Cathisma 1, untitled words", false);

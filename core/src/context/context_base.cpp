@@ -417,6 +417,7 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
       if (i != taken) other = std::max(other, scores[i]);
     info->margin = other <= -1e299 ? 50 : scores[taken] - other;
     info->share = static_cast<double>(w.count[taken]) / all;
+    info->total = all;
   }
   return taken;
 }
@@ -468,6 +469,7 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
       info->neighbours = false;
       info->margin = other <= 0 ? 50 : c <= 0 ? -50 : std::log(c / other);
       info->share = all > 0 ? c / all : 1;
+      info->total = all;
     }
     return &w->forms[taken];
   };

@@ -120,6 +120,13 @@ void keep_rule_marks(std::vector<Letter>& form, const std::vector<Letter>& now) 
   if (now.back().byte == 0xFA) form.back().byte = 0xFA;
 }
 
+// The form's letters and faces are those the word has.
+bool same_form(const std::vector<Letter>& form, const std::vector<Letter>& now) {
+  for (std::size_t k = 0; k < form.size() && k < now.size(); ++k)
+    if (form[k].byte != now[k].byte || form[k].face != now[k].face) return false;
+  return true;
+}
+
 bool accented(const Letter& l) {
   return l.face.find("Acute") != std::string_view::npos || l.face.find("Grave") != std::string_view::npos ||
          l.face.find("Circumflex") != std::string_view::npos;
@@ -171,11 +178,9 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       settled.emplace_back(o.start, o.length);
       text.add_note({o.start, o.length, StageId::context,
                      how.neighbours ? review::Reason::context : review::Reason::homograph,
-                     static_cast<float>(how.neighbours ? how.margin : how.share)});
-      bool same = true;
-      for (std::size_t k = 0; k < letters.size() && same; ++k)
-        same = letters[k].byte == current[k].byte && letters[k].face == current[k].face;
-      if (same) continue;
+                     static_cast<float>(how.neighbours ? how.margin : how.share), static_cast<float>(how.total),
+                     !same_form(letters, current)});
+      if (same_form(letters, current)) continue;
       ++stats.changed;
       for (int k = 0; k < o.length; ++k) {
         const int pos = o.start + k;

@@ -21,9 +21,16 @@ enum F : int {
   kRule,
   kContext,
   kContextMargin,
-  kContextThin,
+  kContextBelow1,  // the context margins in bands: the share of wrong words falls steeply up to 3
+  kContext1to2,
+  kContext2to3,
+  kContext3to4,
+  kContextRare,     // the context base saw the word fewer than 20 times
+  kContextChanged,  // the context stage changed the form the other stages wrote
   kHomograph,
   kHomographMinority,
+  kHomographEven,
+  kHomographRare,
   kGuessed,
   kGuessDoubt,
   kTitla,
@@ -38,9 +45,12 @@ enum F : int {
 static_assert(kNoAccent + 1 == kFeatureCount);
 
 constexpr std::string_view kFeatureNames[kFeatureCount] = {
-    "bias",      "unplaced", "iat",   "mark",        "rule",    "context", "context_margin",
-    "context_thin", "homograph", "homograph_minority", "guessed", "guess_doubt", "titla", "titla_doubt",
-    "plain_e",   "letters",  "capital", "one_letter", "titled_face", "no_accent"};
+    "bias",          "unplaced",    "iat",          "mark",        "rule",
+    "context",       "context_margin", "context_below_1", "context_1_to_2", "context_2_to_3",
+    "context_3_to_4", "context_rare", "context_changed", "homograph",  "homograph_minority", "homograph_even",
+    "homograph_rare", "guessed",
+    "guess_doubt",   "titla",       "titla_doubt",  "plain_e",     "letters",
+    "capital",       "one_letter",  "titled_face",  "no_accent"};
 
 constexpr std::string_view kReasonNames[kReasonCount] = {"base",    "mark",  "rule",     "context", "homograph",
                                                          "guessed", "titla", "unplaced", "iat"};
@@ -54,9 +64,16 @@ std::optional<Reason> reason_of_feature(int f) {
     case kRule: return Reason::rule;
     case kContext:
     case kContextMargin:
-    case kContextThin: return Reason::context;
+    case kContextBelow1:
+    case kContext1to2:
+    case kContext2to3:
+    case kContext3to4:
+    case kContextRare:
+    case kContextChanged: return Reason::context;
     case kHomograph:
-    case kHomographMinority: return Reason::homograph;
+    case kHomographMinority:
+    case kHomographEven:
+    case kHomographRare: return Reason::homograph;
     case kGuessed:
     case kGuessDoubt: return Reason::guessed;
     case kTitla:
@@ -124,14 +141,23 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
         case Reason::iat: f[kIat] = 1; break;
         case Reason::mark: f[kMark] = 1; break;
         case Reason::rule: f[kRule] = 1; break;
-        case Reason::context:
+        case Reason::context: {
+          const double m = n.value;
           f[kContext] = 1;
-          f[kContextMargin] = std::clamp(static_cast<double>(n.value), 0.0, 8.0) / 8.0;
-          f[kContextThin] = n.value < 1.0 ? 1 : 0;
+          f[kContextMargin] = std::clamp(m, 0.0, 8.0) / 8.0;
+          f[kContextBelow1] = m < 1 ? 1 : 0;
+          f[kContext1to2] = m >= 1 && m < 2 ? 1 : 0;
+          f[kContext2to3] = m >= 2 && m < 3 ? 1 : 0;
+          f[kContext3to4] = m >= 3 && m < 4 ? 1 : 0;
+          f[kContextRare] = n.count > 0 && n.count < 20 ? 1 : 0;
+          f[kContextChanged] = n.changed ? 1 : 0;
           break;
+        }
         case Reason::homograph:
           f[kHomograph] = 1;
           f[kHomographMinority] = 1 - clamp01(n.value);
+          f[kHomographEven] = n.value < 0.7 ? 1 : 0;
+          f[kHomographRare] = n.count > 0 && n.count < 20 ? 1 : 0;
           break;
         case Reason::guessed:
           f[kGuessed] = 1;
@@ -304,12 +330,14 @@ std::string review_list(const WorkingText& text, const std::vector<WordScore>& w
 }
 
 // Fitted by bench/review-heldout: the database learnt from every book but
-// four, the weights fitted on AugmentedPsalter1978 and Trebnik1906 (their
-// first 1.5 MB each), the threshold flagging 9.5 % of their words.
+// four; the weights fitted on AugmentedPsalter1978 and Trebnik1906 (their
+// first 1.5 MB each, titled words typed spelt out), the threshold the score
+// under which 10 % of their words lie.
 const Model& shipped_model() {
-  static const Model m{{3.9445, -4.0752, -1.2912, 0.0000, 0.0000, -1.1445, 1.8525, -1.2222, -0.9619, -0.9344,
-                        0.0000, 0.0000, 0.0000, 0.0000, 0.2810, -0.9144, -0.1266, 0.9613, -3.1684, -0.5565},
-                       0.9120};
+  static const Model m{{3.8329, -3.8026, -1.3557, 0.0000, 0.0000, -0.6481, 1.3586, -1.4172, -0.8073,
+                        -0.4537, 0.2004, -0.1601, -1.2218, -0.7679, -0.5638, -0.8402, -0.3592, 0.0000,
+                        0.0000, 0.0000, 0.0000, 0.3132, -0.8688, 0.0244, 0.7855, -0.8545, 0.0664},
+                       0.9095};
   return m;
 }
 

@@ -124,6 +124,7 @@ struct ChoiceInfo {
   // forms' counts alone when no neighbour spoke); large when no other may be taken.
   double margin = 0;
   double share = 1;  // the taken form's share of the word's occurrences
+  double total = 0;  // the word's occurrences, all forms
 };
 
 struct WordForms {

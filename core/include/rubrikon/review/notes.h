@@ -39,6 +39,10 @@ struct Note {
   StageId stage = StageId::accents_auto;
   Reason reason = Reason::base;
   float value = 0;
+  // How often the stage's base saw the word, where it keeps counts (the
+  // context base: all the word's occurrences); 0: not known.
+  float count = 0;
+  bool changed = false;  // the stage changed the word from what the stages before it wrote
 };
 
 }  // namespace rubrikon::review
