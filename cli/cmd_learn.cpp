@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "command.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/document.h"
 #include "rubrikon/learning/learning.h"
 
@@ -80,6 +82,10 @@ int learn(const Args& raw) {
   learning::LearnControl control;
   control.settings = &settings;
   learning::Learnt learnt;
+  // What the bases lack is learnt under the write lock that the appending
+  // then takes again: another learn of the same documents, run at the same
+  // time, learns once this one has written, and adds nothing twice.
+  std::optional<bases::WriteLock> lock;
   {
     // One document in memory at a time: a corpus of many books is read
     // book by book into the word counts.
@@ -95,6 +101,7 @@ int learn(const Args& raw) {
       else
         learner.read(document, control);
     }
+    if (!args.has("--dry-run")) lock.emplace(*db, "learn");
     learnt = learner.learn(*db, control);
   }
 
@@ -110,6 +117,7 @@ int learn(const Args& raw) {
   for (std::size_t b = 0; b < learnt.bases.size(); ++b)
     std::cout << learning::kLearntBases[b] << ": " << learnt.bases[b].size() << " lines\n";
   if (args.has("--dry-run")) return 0;
+  check_standard_output();  // the counts are the command's result
   learning::write_learnt(learnt, *db);
   std::cerr << learnt.line_count() << " lines added to the bases in " << db->dir() << "\n";
   return 0;

@@ -1,5 +1,7 @@
 #include "rubrikon/learning/learning.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -203,8 +205,24 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const Database& d
   return learner.learn(db, control);
 }
 
+namespace {
+
+// What a base is on disk, for telling that it changed: empty when it is not there.
+std::string stamp_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
 Learnt Learner::learn(const Database& db, const LearnControl& control) {
   Learnt result;
+  // Taken before anything is read: a change that lands during the reading
+  // makes the write refuse, never the other way round.
+  for (std::size_t b = 0; b < kLearntBases.size(); ++b) result.read_as[b] = stamp_of(db.path(kLearntBases[b]));
   // The context records, from the same words.
   std::vector<std::string> context_lines;
   {
@@ -408,6 +426,16 @@ void write_learnt(const Learnt& learnt, const Database& db) {
     const std::string path = db.path(name);
     if (name == context::kContextBase || name == guess::kGuessBase) continue;
     if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
+  }
+  // Each base that is to receive lines must be as learn() read it: lines
+  // learnt from an older state would be added a second time, or after lines
+  // that now settle their words. (The program's grabber adds the accent and
+  // iat lists itself, between.)
+  for (std::size_t b = 0; b < kLearntBases.size(); ++b) {
+    const std::string path = db.path(kLearntBases[b]);
+    if (!learnt.bases[b].empty() && stamp_of(path) != learnt.read_as[b])
+      throw Error("changed since its lines were learnt (another writer of the database); learn again", path, 0,
+                  bases::kNothingAdded);
   }
   for (const LearntFile optional : {kContextFile, kGuessFile}) {
     const std::string path = db.path(kLearntBases[optional]);

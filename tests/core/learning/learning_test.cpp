@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "core/support/fixtures.h"
+#include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/file_io.h"
 
 using namespace rubrikon;
 using namespace rubrikon::learning;
@@ -500,6 +503,42 @@ TEST(Learning, WritingChecksEveryBaseBeforeTouchingAny) {
   EXPECT_EQ(e.message(), "File not found");
   EXPECT_EQ(e.path(), db.file("titbase2.txt"));
   EXPECT_EQ(db.read_raw("udbasen.txt"), "");
+}
+
+// Lines learnt are what the bases lacked when they were read: once another
+// writer changed a base since (another learn of the same document appended
+// its lines), writing them would add them twice. The write is refused with
+// that base's path, and no base changes.
+TEST(Learning, WritingRefusesLinesLearntFromBasesChangedSince) {
+  const struct {
+    const char* label;
+    const char* base;
+    std::function<void(const test::TempDir&)> change;
+  } rows[] = {
+      {"another learn appended", "udbasen.txt",
+       [](const test::TempDir& db) { bases::append_lines(db.file("udbasen.txt"), {"\xF1\xEB\xEE\xE2\xEE 3 Acute"}); }},
+      {"a base replaced by a sort, its size unchanged", "udbasen.txt",
+       [](const test::TempDir& db) { write_file_atomically(db.file("udbasen.txt"), db.read_raw("udbasen.txt")); }},
+      {"the context base made meanwhile", "ctxbasen.txt",
+       [](const test::TempDir& db) { db.write("ctxbasen.txt", {"мя мя` 2"}); }},
+  };
+  for (const auto& r : rows) {
+    const test::TempDir db;
+    make_database(db, {});
+    // всегѡ̀ twice and всего́ once: a word of two forms, which the context base learns.
+    const WorkingText doc = document({{"слово", "..A.."}, {"всегw", "....G", 2}, {"всего", "....A"}});
+    const Learnt learnt = learn({&doc}, db.database());
+    ASSERT_GT(learnt.line_count(), 0u) << r.label;
+    r.change(db);
+    std::map<std::string, std::string> before;
+    for (const std::string& name : db.names()) before[name] = db.read_raw(name);
+    const Error e = test::error_from([&] { write_learnt(learnt, db.database()); }, r.label);
+    EXPECT_EQ(e.path(), db.file(r.base)) << r.label;
+    EXPECT_EQ(e.detail(), bases::kNothingAdded) << r.label;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : db.names()) after[name] = db.read_raw(name);
+    EXPECT_EQ(after, before) << r.label;
+  }
 }
 
 TEST(Learning, FailsAsTheConversionWouldOnAMissingOrMalformedBase) {

@@ -123,6 +123,10 @@ struct Learnt {
   LearnSummary summary;
   bool stopped = false;
   std::size_t line_count() const;
+  // Each learnt base as learn() found it (file, size, time): the lines are
+  // what those bases lack, and write_learnt() refuses them once a base has
+  // changed since.
+  std::array<std::string, kLearntBases.size()> read_as;
 };
 
 // Learns from `documents` what the bases of `db` lack.
@@ -171,7 +175,10 @@ class Learner {
 // touched ("File not found" with the path); a missing context or guess base,
 // which reads as empty, is created. The append is whole or nothing
 // across the bases (see bases::append_all), under the database's write
-// lock. The title list in memory does
+// lock. A base to receive lines that another writer changed since learn() read it (two
+// learns of one document at once would both add its lines) fails the write
+// with its path, nothing added: learn again, or hold the write lock from
+// before learn() to after the write. The title list in memory does
 // not see "titbase2.txt" change until it is loaded again.
 void write_learnt(const Learnt& learnt, const Database& db);
 
