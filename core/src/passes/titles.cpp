@@ -114,21 +114,63 @@ void upper_into(std::string& out, std::string_view s) {
     out[i] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(s[i])));
 }
 
+// A word as it was typed, for the letter steps: a converted word (a text
+// converted again, or partly converted by hand) has the letters the passes
+// write, which the fragments, keyed on typed words, do not know (ѱало́мъ is
+// asked as псаломъ, not as ѱаломъ, whose fragments call for ѡ). The letters
+// that stand for one modern letter read as in as_title_keys; ѱ, ѯ and ѿ as
+// their two letters (ѿ only with `ot`: the title step meets a word after
+// the line that wrote its ѿ, as the first conversion did). `at` gives each
+// letter's offset in the word (both of a pair that of its one letter, which
+// no letter step may replace).
+void typed_reading(const std::string& word, std::string& typed, std::vector<int>& at, bool ot = true) {
+  typed = word;
+  as_title_keys(typed);
+  at.resize(typed.size());
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = static_cast<int>(i);
+  if (typed.find_first_of(ot ? "pPxXtT" : "pPxX") == std::string::npos) return;
+  std::string expanded;
+  std::vector<int> where;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const char c = typed[i];
+    const char* two = c == 'p' ? "\xEF\xF1" : c == 'P' ? "\xCF\xF1" : c == 'x' ? "\xEA\xF1" : c == 'X' ? "\xCA\xF1"
+                      : !ot ? nullptr : c == 't' ? "\xEE\xF2" : c == 'T' ? "\xCE\xF2" : nullptr;  // пс кс от
+    if (!two) {
+      expanded.push_back(c);
+      where.push_back(static_cast<int>(i));
+      continue;
+    }
+    expanded.append(two);
+    where.insert(where.end(), {static_cast<int>(i), static_cast<int>(i)});
+  }
+  typed = std::move(expanded);
+  at = std::move(where);
+}
+
 void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& step, int start,
                  const std::string& word, TitleStats& stats) {
-  if (std::none_of(word.begin(), word.end(), [&](char c) { return step.triggers.contains(c); })) return;
-  std::string copy = word;
+  thread_local std::string copy;
+  thread_local std::vector<int> at;
+  typed_reading(word, copy, at);
+  if (std::none_of(copy.begin(), copy.end(), [&](char c) { return step.triggers.contains(c); })) return;
   for (int n = 0; n < kMaxLetterLookups; ++n) {
     const auto hit = bases::in_bukva_base(ctx.db(), copy, step.base_letter);
     if (hit.fragment_pos == 0) return;
     // The look-up only answers positions inside the fragment's occurrence,
     // and so inside the word.
-    const int offset = hit.fragment_pos + hit.letter_pos - 2;
-    const int pos = start + offset;
+    const auto offset = static_cast<std::size_t>(hit.fragment_pos + hit.letter_pos - 2);
+    // The letter as typed says small or capital (a converted decimal i is
+    // the small и it was typed as).
+    const char typed = copy[offset];
+    copy[offset] = step.small;
+    const bool pair = (offset > 0 && at[offset - 1] == at[offset]) || (offset + 1 < at.size() && at[offset + 1] == at[offset]);
+    if (pair) continue;
+    const int pos = start + at[offset];
     const char old = static_cast<char>(text.at(pos));
-    const char now = step.small_sources.contains(old) ? step.small : step.capital;
+    // A letter already drawn so (by an earlier conversion) stays.
+    if (old == step.small || old == step.capital) continue;
+    const char now = step.small_sources.contains(typed) ? step.small : step.capital;
     text.replace(pos, 1, std::string_view(&now, 1));
-    copy[static_cast<std::size_t>(offset)] = step.small;
     ++stats.parallel_letters;
   }
 }
@@ -236,8 +278,11 @@ class TitleMatcher {
   std::uint64_t scan_ = 0;
 };
 
+// `copy` is the word as the lines are matched against it, `at` the offset in
+// the text word of each of its letters (two letters of the typed reading of
+// ѱ, ѯ or ѿ share one: a line matches them both or neither).
 void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& matcher, int start,
-                int& word_end, std::string copy, std::uint8_t first, TitleStats& stats) {
+                int& word_end, std::string copy, std::vector<int> at, std::uint8_t first, TitleStats& stats) {
   const bool first_is_digit = is_digit(first);
   const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
   as_title_keys(copy);
@@ -249,20 +294,28 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
     if (!m) return;
     const bases::TitleEntry& e = list.entries[m->entry];
     from = m->entry + 1;
-    const int len = static_cast<int>(e.word.size());
-    const int at = start + m->pos - 1;
+    const std::size_t p0 = static_cast<std::size_t>(m->pos - 1), p1 = p0 + e.word.size();
+    if ((p0 > 0 && at[p0 - 1] == at[p0]) || (p1 < at.size() && at[p1] == at[p1 - 1])) continue;
+    const int len = at[p1 - 1] + 1 - at[p0];  // in the text
+    const int pos = start + at[p0];
     const std::string first_face = m->pos == 1 ? text.face_at(start) : std::string();
 
-    text.set_face(at, len, kFacePlain);
-    text.replace(at, len, cp1251::lc(e.replacement));
+    text.set_face(pos, len, kFacePlain);
+    text.replace(pos, len, cp1251::lc(e.replacement));
     // A face_pos outside the replacement names none of its characters; the
     // face is then given to nobody rather than to a neighbour of the match.
     if (e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size())) {
-      const int face_at = at + e.face_pos - 1;
+      const int face_at = pos + e.face_pos - 1;
       text.set_face(face_at, 1, face_at == start ? e.face : without_breathing(e.face));
     }
-    copy.replace(static_cast<std::size_t>(m->pos - 1), static_cast<std::size_t>(len), e.replacement);
-    word_end += static_cast<int>(e.replacement.size()) - len;
+    const int grown = static_cast<int>(e.replacement.size()) - len;
+    copy.replace(p0, e.word.size(), e.replacement);
+    std::vector<int> offsets;
+    for (std::size_t k = 0; k < e.replacement.size(); ++k) offsets.push_back(at[p0] + static_cast<int>(k));
+    for (std::size_t k = p1; k < at.size(); ++k) offsets.push_back(at[k] + grown);
+    at.resize(p0);
+    at.insert(at.end(), offsets.begin(), offsets.end());
+    word_end += grown;
     ++stats.titles;
     if (copy.empty()) return;  // the whole word was replaced by nothing
 
@@ -345,12 +398,15 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     int text_len = text.length();
     if (has_digit) numeral_step(text, start, word_end, text_len);
 
-    std::string copy = word;
+    std::string copy;
+    std::vector<int> at;
     if (has_digit) {
-      copy.clear();
       for (int p = start; p < word_end; ++p) copy.push_back(static_cast<char>(text.at(p)));
+      for (int k = 0; k < word_end - start; ++k) at.push_back(k);
+    } else {
+      typed_reading(word, copy, at, false);
     }
-    title_step(text, title_list, matcher, start, word_end, std::move(copy),
+    title_step(text, title_list, matcher, start, word_end, std::move(copy), std::move(at),
                static_cast<std::uint8_t>(word[0]), stats);
 
     if (ctx.should_stop() || word_end >= text.length()) break;

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <tuple>
 
 #include "core/support/corpus.h"
 #include "core/support/fixtures.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
+#include "rubrikon/grabber/grab_words.h"
+#include "rubrikon/modern_letters.h"
 
 using namespace rubrikon;
 using rubrikon::test::make_text;
@@ -150,6 +155,97 @@ TEST(Conversion, ConvertingTheConvertedPsalterAndGospelsChangesNothing) {
   EXPECT_TRUE(twice.accent_list == once.accent_list);
   EXPECT_TRUE(twice.iat_list == once.iat_list);
 }
+
+namespace {
+
+// The words of a book as a person types them: each in its modern letters
+// (a titled one in its letters), the first `limit` bytes, cut at a word's end.
+WorkingText typed_book(const std::string& path, std::size_t limit) {
+  const WorkingText doc = load_document(path);
+  std::string out, word;
+  for (int p = 1; p <= doc.length() && out.size() < limit; ++p) {
+    const std::uint8_t b = doc.at(p);
+    if (grabber::is_word_char(b)) {
+      word.push_back(static_cast<char>(b));
+      continue;
+    }
+    out += modern_letters(word);
+    word.clear();
+    // A character the page has no byte for keeps the words apart as a blank.
+    out.push_back(doc.unicode_at(p) < 0x80 || cp1251::from_unicode(doc.unicode_at(p)) ? static_cast<char>(b) : ' ');
+  }
+  return test::text_in_face(cp1251::to_utf8(out), "Times New Roman");
+}
+
+// The words of the list `list` (lines "WORD POSITION"), without positions.
+std::vector<std::string> listed_words(const std::string& list) {
+  std::vector<std::string> words;
+  for (const std::string& line : test::split(list, "\r\n"))
+    if (!line.empty()) words.push_back(line.substr(0, line.rfind(' ')));
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  return words;
+}
+
+struct TwiceRow {
+  const char* label;
+  const char* file;  // in the corpus
+  bool typed;        // already typed; else typed from the book (its first 300,000 bytes)
+  bool context;      // the context stage on
+};
+
+void PrintTo(const TwiceRow& r, std::ostream* os) { *os << r.label; }
+
+class ConvertingTwiceWithTheShippedDatabase : public ::testing::TestWithParam<TwiceRow> {};
+
+}  // namespace
+
+// A typed text converted with the shipped database, then the result converted
+// again: the second conversion reads every converted word as the word it was
+// typed as (ѱало́мъ as псаломъ, ꙗ҆́ростїю as яростию), so it changes no
+// character or face and lists no word the first did not.
+TEST_P(ConvertingTwiceWithTheShippedDatabase, ChangesNothingAndListsNothingNew) {
+  const TwiceRow& row = GetParam();
+  RUBRIKON_SKIP_WITHOUT_CORPUS(row.file);
+  TempDir db;
+  const std::filesystem::path shipped = std::filesystem::path(RUBRIKON_SOURCE_DIR) / "data" / "base";
+  for (const auto& entry : std::filesystem::directory_iterator(shipped))
+    std::filesystem::copy_file(entry.path(), db.file(entry.path().filename().string()));
+  WorkingText text = row.typed ? load_document(test::corpus_file(row.file)) : typed_book(test::corpus_file(row.file), 300000);
+  Settings settings;
+  settings.context_stage = row.context;
+  PassContext ctx = test::context_for(db);
+  ctx.settings = &settings;
+  bases::TitleList list;
+  bases::slova_init(db.database(), list);
+  convert_automatic(text, ctx, list);
+  const Converted once{text_and_faces(text), db.read_raw("prom.txt"), db.read_raw("prom2.txt")};
+  convert_automatic(text, ctx, list);
+  const Converted twice{text_and_faces(text), db.read_raw("prom.txt"), db.read_raw("prom2.txt")};
+  if (twice.text_and_faces != once.text_and_faces) {
+    // The first words that differ, for the message.
+    std::size_t at = 0;
+    while (at < once.text_and_faces.size() && once.text_and_faces[at] == twice.text_and_faces[at]) ++at;
+    ADD_FAILURE() << "the second conversion changed the text near byte " << at << ": "
+                  << cp1251::to_utf8(once.text_and_faces.substr(at > 20 ? at - 20 : 0, 60)) << " / "
+                  << cp1251::to_utf8(twice.text_and_faces.substr(at > 20 ? at - 20 : 0, 60));
+  }
+  for (const auto& [name, first, second] : {std::tuple{"prom.txt", once.accent_list, twice.accent_list},
+                                            std::tuple{"prom2.txt", once.iat_list, twice.iat_list}}) {
+    std::vector<std::string> added;
+    const std::vector<std::string> a = listed_words(first), b = listed_words(second);
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
+    EXPECT_EQ(added, std::vector<std::string>{}) << name << ": words the second run lists that the first did not";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, ConvertingTwiceWithTheShippedDatabase,
+    ::testing::Values(TwiceRow{"TypedCathisma", "cathisma1-typed.txt", true, true},
+                      TwiceRow{"TypedCathismaWithoutContext", "cathisma1-typed.txt", true, false},
+                      TwiceRow{"TrebnikTyped", "learning/Trebnik1906.txt.xz", false, true},
+                      TwiceRow{"TrebnikTypedWithoutContext", "learning/Trebnik1906.txt.xz", false, false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // A run that fails keeps the lists of unplaced words of the run before it:
 // the stages after the accent and iat stages (the context base read last)

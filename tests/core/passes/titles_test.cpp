@@ -79,7 +79,7 @@ TEST(TitlesPass, ParallelLetters) {
       {"igicsa on и", {.v = {"ипост 1"}}, "ипостась Ипостась", "", "vпостась Vпостась", ""},
       {"igicsa on в", {.v = {"еванг 2"}}, "евангелие ЕВАНГЕЛИЕ", "", "еvангелие ЕVАНГЕЛИЕ", ""},
       {"omega", {.w = {"яко 3"}}, "яко ЯКО", "", "якw ЯКW", ""},
-      {"omega on a Latin o", {.w = {"o 1"}}, "бoг", "", "бwг", ""},
+      {"omega on a Latin o, which the fragments read as о", {.w = {"о 1"}}, "бoг", "", "бwг", ""},
       {"zelo", {.s = {"зело 1"}}, "зело Зело", "", "sело Sело", ""},
       {"a line naming another letter is passed over", {.f = {"ма 2", "фа 1"}}, "мафа", "", "маfа", ""},
       {"each step starts from the word as collected", {.f = {"ф 1"}, .v = {"фв 2"}}, "фв", "", "fv", ""},
@@ -151,6 +151,16 @@ TEST(TitlesPass, WordsAlreadyWrittenInChurchSlavonic) {
       {"decimal i, iat and igicsa after е read as и, е and в",
        {.title2 = {"евангелие еvнглiе 3 T"}}, "еvангелiе еvангэлiе", "", "еvнглiе еvнглiе", "B.T.....B.T...."},
       {"the letters spelt by two stay what they are", {.title2 = {"отец oтц 3 T"}}, "tец", "", "tец", "..."},
+      // As typed, psalom, yarostiyu, pribegokh, umom, os'mom meet their
+      // fragments (exceptions here), not the one a converted letter would
+      // leave them to (о 1).
+      {"ѱ, ꙗ, iat, ᲂу and omikron are asked as their typed letters",
+       {.w = {"салом 0", "ярост 0", "прибег 0", "умом 0", "осьм 0", "о 1"}}, "pаломъ zростiю прибэгохъ uмомъ Oсьмомъ",
+       "", "pаломъ zростiю прибэгохъ uмомъ Oсьмомъ", ""},
+      {"a letter already drawn as the step draws it stays", {.w = {"его 3"}}, "егw Егw", "", "егw Егw", ""},
+      {"a decimal i is the small и it was typed as", {.v = {"мир 2"}}, "мiръ МIръ", "", "мvръ МVръ", ""},
+      {"a title line meets a word with ѱ as its typed form",
+       {.title2 = {"псаломъ pаломъ 4 Irmologion Acute"}}, "pаломъ Pаломъ", "", "pаломъ Pаломъ", "...A......A.."},
   });
 }
 

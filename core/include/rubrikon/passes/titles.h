@@ -13,7 +13,13 @@
 //        next fragment occurrence; each answer replaces one character of the
 //        text by the Latin letter the fonts draw (ф->f, в/и->v, о/o->w, з->s;
 //        any other character named by a base line: the capital F, V, W, S).
-//        Every step starts from the word as collected.
+//        Every step starts from the word as collected, read as it was typed:
+//        a letter the passes write for one modern letter as that letter
+//        (iat and є as е, omega and omikron as о, ᲂу as у, ꙗ as я, the
+//        parallel letters as theirs), ѱ ѯ ѿ as their two letters, so that a
+//        converted word converted again meets the fragments of its typed form
+//        (ѱало́мъ is asked as псаломъ). A letter already drawn as the step
+//        draws it stays, and the two letters of ѱ ѯ ѿ are never replaced.
 //   5.   the numeral step (numerals.h).
 //   6.   the title step: every entry of the list, in list order, is matched
 //        against the word as changed by the entries before it; a match is
@@ -22,7 +28,9 @@
 //        character, and the word's first letter gets back its case and, when
 //        the match starts the word with a vowel, its breathing.
 //
-// The title step matches the word as collected, with one exception: a word
+// The title step matches the word as collected (ѱ and ѯ read as their two
+// letters, a match taking both or neither; ѿ as it stands, which the line
+// that wrote it left for the lines after it), with one exception: a word
 // that held digits is matched as the text holds it after the numeral step
 // (its numerals written, its parallel letters in place), because a numeral
 // may be longer or shorter than its digits and only the text itself then
