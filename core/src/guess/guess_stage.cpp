@@ -138,14 +138,15 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       const std::optional<guess::Guess> g = base->guess(modern);
       // An accent that neither a typed mark nor the guess placed (an earlier
       // run, a text already in Church Slavonic) says the word was settled:
-      // it stands as it is, and is offered like the words guessed.
-      if (accented && !by_mark) {
-        unknown.push_back(s);
-        if (e <= text_len) listed.emplace_back(word, s);
-        if (last) break;
-        continue;
-      }
+      // it keeps its letters, but for the omegas, zelos and igicsas the
+      // letter bases wrote again where the guess had taken them back, and is
+      // offered like the words guessed.
+      const bool settled = accented && !by_mark;
       if (!g || g->letters.size() != word.size()) {
+        if (settled) {
+          unknown.push_back(s);
+          if (e <= text_len) listed.emplace_back(word, s);
+        }
         if (last) break;
         continue;
       }
@@ -154,6 +155,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       for (std::size_t i = 0; i < word.size(); ++i) {
         const auto now = static_cast<std::uint8_t>(word[i]);
         const std::uint8_t small = cp1251::lower(now);
+        const bool written = guess::modern_letter(small, i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0) != small;
         // A letter the passes wrote stays, but for an omega, zelo or igicsa
         // after the first letter: the fragments of the letter bases that
         // write those are learnt from whole words and, in a word the corpus
@@ -161,15 +163,20 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
         // 52 right), where the decimal i before a vowel and the hand-written
         // fitas of names are right (346 of 349; 3 of 3). The first letter is
         // an initial form, by rule.
-        if (guess::modern_letter(small, i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0) != small &&
-            (i == 0 || (small != 'w' && small != 's' && small != 'v')))
-          continue;
+        if (written && (i == 0 || (small != 'w' && small != 's' && small != 'v'))) continue;
+        if (settled && !written) continue;
         std::uint8_t want = static_cast<std::uint8_t>(g->letters[i]);
         if (want == small) continue;
         if (small != now) want = cp1251::upper(want);
         text.replace(s + static_cast<int>(i), 1, std::string(1, static_cast<char>(want)));
         now_word[i] = static_cast<char>(want);
-        ++stats.letters;
+        if (!settled) ++stats.letters;
+      }
+      if (settled) {
+        unknown.push_back(s);
+        if (e <= text_len) listed.emplace_back(now_word, s);
+        if (last) break;
+        continue;
       }
       if (!accented && g->accent >= 0) {
         const int pos = s + g->accent;

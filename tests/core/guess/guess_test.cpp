@@ -121,11 +121,11 @@ TEST(GuessBase, ABadLineNamesItsFileAndLine) {
 namespace {
 
 // A database whose accent base knows муж and whose guess base says: the
-// accent on the second letter from the end, and ѣ in гнев.
+// accent on the second letter from the end, ѣ in гнев, о after в.
 void guess_database(const TempDir& db) {
   db.write("udbasen.txt", {"муж 2 Acute"});
   db.write("iatbasen.txt", {});
-  db.write("guessbasen.txt", {"a - 2 Acute 3 5", "l гнев 3 э 2 2"});
+  db.write("guessbasen.txt", {"a - 2 Acute 3 5", "l гнев 3 э 2 2", "l во 2 о 2 2"});
   db.write("prom.txt", {"гневлив 1", "гневен 13"});
   db.write("prom2.txt", {"гневлив 1", "гневен 13", "древле 20"});
 }
@@ -135,7 +135,8 @@ void guess_database(const TempDir& db) {
 // The stage guesses only the words no base knows; it writes their letters
 // and accent, keeps them in prom.txt as they now stand for the manual stage
 // to offer, and takes them out of prom2.txt. A word that already carries an
-// accent stands as it is; the setting turns the guess off.
+// accent (an earlier run) keeps its letters but for an omega the letter
+// bases wrote again where the guess says о; the setting turns the guess off.
 TEST(GuessStage, GuessesTheWordsNoBaseKnows) {
   struct Row {
     const char* text;
@@ -151,6 +152,8 @@ TEST(GuessStage, GuessesTheWordsNoBaseKnows) {
       // гневлив already accented (an earlier run): left, still offered.
       {"гневлив муж гневен.", "..A......A.........", true, "гневлив муж гнэвен.", "..A......A......A..",
        {"гневлив 1", "гнэвен 13"}, {"древле 20"}},
+      {"гнэвwмъ муж гневен.", "..A......A.........", true, "гнэвомъ муж гнэвен.", "..A......A......A..",
+       {"гнэвом 1", "гнэвен 13"}, {"древле 20"}},
       {"гневлив муж гневен.", ".........A.........", false, "гневлив муж гневен.", ".........A.........",
        {"гневлив 1", "гневен 13"}, {"гневлив 1", "гневен 13", "древле 20"}},
   };

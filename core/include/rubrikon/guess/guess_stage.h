@@ -5,17 +5,22 @@
 // оу, the decimal i). It runs as the last step of the context stage, after
 // every base has had its say.
 //
-// A word is guessed when the accent base has no line for it (nor, under a
-// titla, for its titled key) and no letter of it is titled. A word that
-// already carries an accent (a typed stress mark, a title line's accent)
-// takes only its letters from the guess. The first letter keeps what the
+// A word is guessed when the accent base has no line for it, the context
+// base does not hold it and no letter of it is titled. A word typed with a
+// stress mark takes only its letters from the guess. A word that carries an
+// accent no mark gave (an earlier run, a text already in Church Slavonic)
+// keeps its letters, but for the omegas, zelos and igicsas that the letter
+// bases wrote and the guess takes back, so that converting again gives what
+// the first conversion gave. The first letter keeps what the
 // passes wrote for it by rule (ѻ, ѡ, ꙗ, є, ᲂу at the start of a word, a
 // breathing); the hard sign stays. A guessed letter keeps its case and
 // face; an accent on the word's last letter is acute or grave as a typed
 // stress mark there would be (typed_accent_type).
 //
-// Guessed words stay in "prom.txt" and "prom2.txt": the manual stages still
-// ask them, and the guess stands in the text as the answer offered.
+// Guessed words (and those an earlier run guessed) stay in "prom.txt", as
+// they now stand: the manual accent stage still asks them, the guess standing
+// in the text as the answer offered. They leave "prom2.txt": the guess wrote
+// their letters.
 //
 // Nothing happens when Settings::guess_unknown is off or the base is
 // missing or empty. A bad line of the base fails the step (rubrikon::Error
