@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -121,6 +122,7 @@ int EditorBridge::document_position(int pos) const {
 
 void EditorBridge::fill(const WorkingText& text) {
   OwnEdit guard(own_edits_);
+  steps_.clear();  // the text filled has every change already
   // The document is built apart from the editor and then handed to it: an
   // editor whose document grows under it lays out every insertion, which
   // makes a large document several times slower to fill. Undo stays off
@@ -191,6 +193,7 @@ void EditorBridge::fill(const WorkingText& text) {
 }
 
 WorkingText EditorBridge::read() {
+  finish_steps();
   WorkingText out = snapshot();
   // What is typed or pasted is read as a loaded document is: stress marks
   // become their vowel's flag, ё a flagged е, invisible characters go.
@@ -355,15 +358,58 @@ void EditorBridge::select(int pos, int count) {
 }
 
 void EditorBridge::replace_char(int pos, char32_t ch, const CharFormat& format) {
+  replace_chars({CharChange{pos, ch, format}});
+}
+
+void EditorBridge::replace_chars(const CharChanges& changes) {
   OwnEdit guard(own_edits_);
   QTextCursor c(editor_->document());
-  const int at = document_position(pos);
-  if (at < 0 || at + 1 > editor_->document()->characterCount() - 1) return;
-  c.setPosition(at);
-  c.setPosition(at + 1, QTextCursor::KeepAnchor);
-  QString s;
-  append_char(s, ch);
-  c.insertText(s, to_qt(format));
+  const int last = editor_->document()->characterCount() - 1;
+  c.beginEditBlock();
+  for (const CharChange& change : changes) {
+    const int at = document_position(change.pos);
+    if (at < 0 || at + 1 > last) continue;
+    QString s;
+    append_char(s, change.ch);
+    const int units = editor_->document()->characterAt(at).isHighSurrogate() ? 2 : 1;
+    c.setPosition(at);
+    c.setPosition(std::min(at + units, last), QTextCursor::KeepAnchor);
+    // A letter that keeps its character changes its format only (the accent
+    // stages change the face), which the document does without a new fragment.
+    if (c.selectedText() == s) c.setCharFormat(to_qt(change.format));
+    else c.insertText(s, to_qt(change.format));
+  }
+  c.endEditBlock();
+}
+
+void EditorBridge::replace_chars_in_steps(CharChanges changes) {
+  // The editor lays out again every line from the first letter an edit
+  // changes to the last; an answer with places all through a document of
+  // megabytes would hold the window for the whole layout. The changes are
+  // applied in steps of a bounded stretch of text, one per turn of the event
+  // loop, the first at once.
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const CharChange& a, const CharChange& b) { return a.pos < b.pos; });
+  const bool idle = steps_.empty();
+  for (qsizetype i = 0; i < changes.size();) {
+    qsizetype j = i + 1;
+    while (j < changes.size() && changes[j].pos - changes[i].pos < kStepSpan) ++j;
+    steps_.push_back(changes.mid(i, j - i));
+    i = j;
+  }
+  if (idle) apply_step();
+}
+
+void EditorBridge::apply_step() {
+  if (steps_.empty()) return;
+  const CharChanges step = std::move(steps_.front());
+  steps_.pop_front();
+  replace_chars(step);
+  if (!steps_.empty()) QTimer::singleShot(0, this, &EditorBridge::apply_step);
+}
+
+void EditorBridge::finish_steps() {
+  while (!steps_.empty()) apply_step();
 }
 
 }  // namespace rubrikon::app

@@ -8,8 +8,10 @@
 // through document_position(), so the word a manual stage asks about is the
 // word the editor selects.
 
+#include <QList>
 #include <QObject>
 #include <QTextCharFormat>
+#include <deque>
 #include <vector>
 
 #include "rubrikon/char_format.h"
@@ -18,6 +20,14 @@
 class QTextEdit;
 
 namespace rubrikon::app {
+
+// One model character a stage has written: position (from 1), character, format.
+struct CharChange {
+  int pos = 0;
+  char32_t ch = 0;
+  CharFormat format;
+};
+using CharChanges = QList<CharChange>;
 
 class EditorBridge : public QObject {
   Q_OBJECT
@@ -49,6 +59,16 @@ class EditorBridge : public QObject {
   void select(int pos, int count);
   // Writes one model character at `pos` with `format`; the text keeps its length.
   void replace_char(int pos, char32_t ch, const CharFormat& format);
+  // Writes several, in one edit: the editor lays out and signals its change
+  // once, however many places there are.
+  void replace_chars(const CharChanges& changes);
+  // The same, in steps of at most kStepSpan model positions each: the first
+  // step at once, each further one on a later turn of the event loop, so that
+  // the window answers between them. Steps still to come are applied by
+  // read() and dropped by fill().
+  void replace_chars_in_steps(CharChanges changes);
+  bool steps_pending() const { return !steps_.empty(); }
+  static constexpr int kStepSpan = 512 * 1024;
 
   static QTextCharFormat to_qt(const CharFormat& format);
   // `fallback` supplies what the editor's own font gives a character whose
@@ -59,6 +79,8 @@ class EditorBridge : public QObject {
   void rebuild_map(const WorkingText& text);
   void on_contents_change(int position, int removed, int added);
   void absorb_typed(const WorkingText& model);
+  void apply_step();
+  void finish_steps();
 
   QTextEdit* editor_;
   // Where the two counts drift apart: from model position `from` on, the
@@ -71,6 +93,7 @@ class EditorBridge : public QObject {
   std::vector<Shift> shifts_;
   bool in_sync_ = true;
   int own_edits_ = 0;
+  std::deque<CharChanges> steps_;
 };
 
 }  // namespace rubrikon::app

@@ -325,10 +325,9 @@ void MainWindow::connect_chain() {
     bridge_.select(pos, 1);
   });
   connect(c, &StageChain::markCleared, this, [this] { marked_ = 0; });
-  connect(c, &StageChain::charChanged, this,
-          [this](int pos, uint ch, const rubrikon::CharFormat& f) {
-            bridge_.replace_char(pos, static_cast<char32_t>(ch), f);
-          });
+  connect(c, &StageChain::charsChanged, this, [this](const CharChanges& changes) {
+    bridge_.replace_chars_in_steps(changes);
+  });
 }
 
 void MainWindow::connect_maintenance() {

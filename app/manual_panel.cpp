@@ -204,10 +204,10 @@ void ManualPanel::first_init() {
 }
 
 void ManualPanel::show_word(const QString& padded) {
-  // Only a vowel takes an accent: while the accent stage asks about a word,
-  // the buttons of its other letters (and the blanks after it) are disabled.
-  // The blank row between words and the iat stage leave every button enabled.
-  const bool asking_accent = !iat_stage_ && !padded.trimmed().isEmpty();
+  // Only a vowel takes an accent, and only е an iat: while a stage asks about
+  // a word, the buttons of its other letters (and the blanks after it) are
+  // disabled. The blank row between words leaves every button enabled.
+  const bool asking = !padded.trimmed().isEmpty();
   for (int k = 1; k <= 15; ++k) {
     const QChar ch = k <= padded.size() ? padded[k - 1] : QChar(u' ');
     QString c(ch);
@@ -215,7 +215,9 @@ void ManualPanel::show_word(const QString& padded) {
     QPushButton* b = positions_[static_cast<std::size_t>(k - 1)];
     b->setText(c);
     const auto byte = cp1251::from_unicode(ch.unicode());
-    b->setEnabled(!asking_accent || (byte && is_vowel(*byte)));
+    const bool answers = iat_stage_ ? ch == u'е' || ch == u'Е' || ch == u'e' || ch == u'E'
+                                    : byte && is_vowel(*byte);
+    b->setEnabled(!asking || answers);
   }
 }
 

@@ -19,6 +19,7 @@ const QString kBlanks = QString(17, QChar(u' '));
 
 StageChain::StageChain(Env env, QObject* parent) : QObject(parent), env_(env) {
   qRegisterMetaType<rubrikon::CharFormat>();
+  qRegisterMetaType<rubrikon::app::CharChanges>();
   // Every word a manual stage shows is a question asked (the blank row
   // between stages is none). Emitted by the workers, counted here.
   connect(this, &StageChain::wordShown, this, [this](const QString& padded) {

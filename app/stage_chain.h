@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "editor_bridge.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/char_format.h"
@@ -119,7 +120,9 @@ class StageChain : public QObject {
   // "word k of n (m places)" of the word asked; n == 0 once the stage is over.
   void wordCounted(int number, int count, int places);
   void markCleared();
-  void charChanged(int pos, uint ch, const rubrikon::CharFormat& format);
+  // The letters one answer changed, all at once: the editor takes them in
+  // one edit, however many places the word has.
+  void charsChanged(const rubrikon::app::CharChanges& changes);
   void addToBaseRestored(bool ticked);
 
  private:
@@ -156,3 +159,4 @@ class StageChain : public QObject {
 }  // namespace rubrikon::app
 
 Q_DECLARE_METATYPE(rubrikon::CharFormat)
+Q_DECLARE_METATYPE(rubrikon::app::CharChanges)

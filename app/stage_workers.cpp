@@ -73,8 +73,11 @@ namespace {
 const QString kBlanks = QString(17, QChar(u' '));
 
 void show_chars(StageChain* chain, const WorkingText& text, const std::vector<int>& places) {
-  for (const int pos : places)
-    Q_EMIT chain->charChanged(pos, text.unicode_at(pos), text.format_at(pos));
+  if (places.empty()) return;
+  CharChanges changes;
+  changes.reserve(static_cast<qsizetype>(places.size()));
+  for (const int pos : places) changes.push_back({pos, text.unicode_at(pos), text.format_at(pos)});
+  Q_EMIT chain->charsChanged(changes);
 }
 
 manual::AskOnce ask_once(const PassContext& ctx) {

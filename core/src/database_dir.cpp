@@ -1,5 +1,7 @@
 #include "rubrikon/database_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,32 +48,81 @@ void copy_files(const fs::path& from, const fs::path& to, bool keep_existing) {
   }
 }
 
-// `user` made as a copy of `installed`.
+// Stands in the user's folder while the installed bases are copied into a
+// folder that held other files: a copy cut short (a kill) is so told from a
+// database whose owner removed some of its bases, and is finished by the
+// next start.
+constexpr const char* kCopyingMark = ".rubrikon-copying";
+
+// The copies are made by one start at a time: this lock, beside the user's
+// folder, is held for the whole of a copy. A second start waits, then finds
+// the database made.
+class CopyLock {
+ public:
+  explicit CopyLock(const fs::path& user) {
+    const fs::path path = user.parent_path() / ("." + user.filename().string() + ".lock");
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+    if (fd_ < 0) fail(std::error_code(errno, std::generic_category()), path);
+    while (::flock(fd_, LOCK_EX) != 0)
+      if (errno != EINTR) break;  // no locking on this file system: as before, unguarded
+  }
+  ~CopyLock() { ::close(fd_); }
+  CopyLock(const CopyLock&) = delete;
+  CopyLock& operator=(const CopyLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// The temporaries of a start killed while it copied, found beside the user's
+// folder by the holder of the copy lock (so none is another start's).
+void remove_stale_copies(const fs::path& parent) {
+  std::error_code ec;
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(".rubrikon-base-") && name.size() == std::string_view(".rubrikon-base-").size() + 6) {
+      std::error_code ignored;
+      fs::remove_all(it->path(), ignored);
+    }
+  }
+}
+
+bool is_empty_folder(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec);
+}
+
+// `user` made as a copy of `installed`, whole or not at all as the other
+// starts see it.
 void make_user_database(const fs::path& user, const fs::path& installed) {
   std::error_code ec;
   const fs::path parent = user.parent_path();
   fs::create_directories(parent, ec);
   if (ec) fail(ec, parent);
-  if (fs::exists(user, ec)) {
-    // A folder without bases (made by hand, or emptied): fill it, leaving
-    // whatever else it holds.
+  const CopyLock lock(user);
+  remove_stale_copies(parent);
+  if (holds_bases(user) && !fs::exists(user / kCopyingMark, ec)) return;  // another start made it meanwhile
+  if (fs::exists(user, ec) && !is_empty_folder(user)) {
+    // A folder with other files (made by hand), or a copy into one cut
+    // short: filled, leaving whatever else it holds, marked until it is whole.
+    write_file_atomically((user / kCopyingMark).string(), "");
     copy_files(installed, user, true);
+    if (!fs::remove(user / kCopyingMark, ec) && ec) fail(ec, user / kCopyingMark);
     return;
   }
+  // Made beside it and renamed into place (over an empty folder too), so
+  // that no start ever sees a part of it.
   std::string tmpl = (parent / ".rubrikon-base-XXXXXX").string();
   if (::mkdtemp(tmpl.data()) == nullptr) fail(std::error_code(errno, std::generic_category()), parent);
   const fs::path tmp = tmpl;
   try {
     copy_files(installed, tmp, false);
     fs::rename(tmp, user, ec);
-    // Another start made it meanwhile: theirs is as good as ours.
-    if (ec && holds_bases(user)) ec.clear();
     if (ec) fail(ec, user);
   } catch (...) {
     fs::remove_all(tmp, ec);
     throw;
   }
-  fs::remove_all(tmp, ec);
 }
 
 }  // namespace
@@ -100,7 +151,8 @@ fs::path installed_database_dir() {
 
 DatabaseDir find_database_dir(const fs::path& start, const fs::path& user, const fs::path& installed) {
   if (holds_bases(start) || user.empty()) return {start, DatabaseDir::Source::StartDir, {}};
-  if (holds_bases(user)) return {user, DatabaseDir::Source::UserDir, {}};
+  std::error_code ec;
+  if (holds_bases(user) && !fs::exists(user / kCopyingMark, ec)) return {user, DatabaseDir::Source::UserDir, {}};
   if (installed.empty() || !holds_bases(installed)) return {start, DatabaseDir::Source::StartDir, {}};
   make_user_database(user, installed);
   return {user, DatabaseDir::Source::UserDir, installed};

@@ -409,7 +409,7 @@ class ChainTest : public QObject, protected ProgramFixture {
 
   // Only a vowel takes an accent: the accent stage disables the other letters'
   // buttons of the word it asks about, and a disabled one gives no answer;
-  // the iat stage and the time between words leave them all enabled.
+  // the iat stage enables the е alone.
   void accent_positions_only_on_vowels_data() {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("enabled");  // 1: the letter's button is enabled
@@ -434,7 +434,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     click("miss_step");  // miss the accents: the iat stage asks about мел
     wait_word("мел");
     QCOMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
-    for (int k = 1; k <= 15; ++k) QVERIFY(panel().position_button(k)->isEnabled());
+    for (int k = 1; k <= 15; ++k) QCOMPARE(panel().position_button(k)->isEnabled(), k == 2);
     click("miss_step");
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList());
@@ -483,6 +483,81 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dir().lines("udbasen.txt"), base);
     for (const int at : {2, 7, 12, 17}) QCOMPARE(editor_face(at), QStringLiteral("Irmologion Acute"));
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8(text));
+  }
+
+  // One answer reaches every place of its word in one edit of the editor, not
+  // one edit per place: a word at thousands of places in a big document
+  // would otherwise hold the window for as long as the layouts take.
+  void one_answer_edits_the_editor_once_for_all_its_places() {
+    QString text;
+    for (int i = 0; i < 60; ++i) text += QString::fromUtf8("вода мир ");
+    open(text.toUtf8().constData());
+    click("start");
+    wait_word("вода");
+    QSignalSpy edits(form().editor().document(), &QTextDocument::contentsChange);
+    click_position(2);
+    wait_word("мир");
+    // Each "вода миръ " is ten letters once the hard sign is placed.
+    for (int i = 0; i < 60; ++i) QCOMPARE(editor_face(10 * i + 2), QStringLiteral("Irmologion Acute"));
+    QCOMPARE(edits.count(), 1);
+    click("miss_step");
+    QTRY_VERIFY(idle());
+  }
+
+  // The bridge applies a long answer in steps of a bounded stretch, the first
+  // at once and each further one on a later turn of the event loop, so that
+  // the window answers in between; every place is changed in the end.
+  void changes_far_apart_reach_the_editor_in_steps() {
+    QVERIFY(launch());
+    const int span = EditorBridge::kStepSpan;
+    QString line(999, QChar(u'о'));
+    QString text;
+    const int lines = 2 * span / 1000 + 10;
+    for (int i = 0; i < lines; ++i) text += line + QLatin1Char('\n');
+    form().editor().setPlainText(text);
+    const WorkingText model = form().bridge().read();
+    CharChanges changes;
+    CharFormat acute = model.format_at(1);
+    acute.face = "Irmologion Acute";
+    for (int pos = 1; pos < model.length(); pos += 10007)
+      if (model.unicode_at(pos) == U'о') changes.push_back({pos, U'о', acute});
+    QSignalSpy edits(form().editor().document(), &QTextDocument::contentsChange);
+    const int first = form().bridge().document_position(changes.constFirst().pos);
+    const int last = form().bridge().document_position(changes.constLast().pos);
+    form().bridge().replace_chars_in_steps(changes);
+    QCOMPARE(edits.count(), 1);
+    QVERIFY(form().bridge().steps_pending());
+    QCOMPARE(editor_face(changes.constFirst().pos), QStringLiteral("Irmologion Acute"));
+    QVERIFY(editor_face(changes.constLast().pos) != QStringLiteral("Irmologion Acute"));
+    QTRY_VERIFY(!form().bridge().steps_pending());
+    // Each step changed a stretch shorter than the span; together they reach
+    // from the first change to the last.
+    QVERIFY(edits.count() >= 2);
+    QCOMPARE(edits.constFirst().at(0).toInt(), first);
+    for (const auto& e : edits) QVERIFY2(e.at(2).toInt() <= span, qPrintable(QString::number(e.at(2).toInt())));
+    QCOMPARE(edits.constLast().at(0).toInt() + edits.constLast().at(2).toInt(), last + 1);
+    for (const CharChange& c : changes) QCOMPARE(editor_face(c.pos), QStringLiteral("Irmologion Acute"));
+  }
+
+  // The iat stage takes an iat on е only: the other letters' buttons are
+  // disabled, and the word's base line names the е.
+  void the_iat_stage_offers_only_e() {
+    open("келии.");
+    click("start");
+    wait_word("келiи");  // и before a vowel is i by now
+    click("miss_step");  // no accents: on to the iat stage
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    wait_word("келiи");
+    QList<bool> enabled;
+    for (int k = 1; k <= 6; ++k) enabled << panel().position_button(k)->isEnabled();
+    QCOMPARE(enabled, QList<bool>({false, true, false, false, false, false}));
+    click_position(3);  // л: disabled, no answer
+    click_position(2);
+    QTRY_COMPARE(editor_char(2), QChar(u'э'));
+    QCOMPARE(editor_char(3), QChar(u'л'));
+    QTest::mouseClick(child<QRadioButton>("none"), Qt::LeftButton, {}, QPoint(4, 8));
+    QTRY_VERIFY(idle());
+    QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"келiи 2", "кэлiи 0"}));
   }
 
   void miss_this_step_keeps_the_answers_so_far() {

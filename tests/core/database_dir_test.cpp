@@ -1,6 +1,8 @@
 #include "rubrikon/database_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/support/fixtures.h"
 #include "rubrikon/error.h"
@@ -87,11 +90,59 @@ INSTANTIATE_TEST_SUITE_P(
              Files{{"notes.txt", "mine"}, {"korbasen.txt", "my roots\r\n"}}, kInstalled, "user", true,
              Files{{"notes.txt", "mine"}, {"korbasen.txt", "my roots\r\n"}, {"udbasen.txt", "new 1 Acute\r\n"},
                    {"titbasen.txt", ""}}},
+        Case{"an_empty_users_folder_gets_the_whole_copy", Files{}, Files{}, kInstalled, "user", true, kInstalled},
+        Case{"a_copy_a_kill_cut_short_is_finished", Files{},
+             Files{{".rubrikon-copying", ""}, {"notes.txt", "mine"}, {"korbasen.txt", "root\r\n"}}, kInstalled, "user",
+             true, Files{{"notes.txt", "mine"}, {"korbasen.txt", "root\r\n"}, {"udbasen.txt", "new 1 Acute\r\n"},
+                         {"titbasen.txt", ""}}},
         Case{"nothing_installed_leaves_the_start_directory", Files{}, std::nullopt, std::nullopt, "start", false,
              std::nullopt},
         Case{"installed_folder_without_bases_is_not_copied", Files{}, std::nullopt, Files{{"korbasen.txt", "r"}},
              "start", false, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Starts at the same moment, the user's folder there but empty (or missing):
+// each finds the whole copy, never a part of it; and what a start killed
+// while it copied left beside the folder is removed by the next.
+TEST(FindDatabaseDirRaces, StartsAtOnceEachSeeTheWholeCopy) {
+  for (const bool folder_made : {true, false}) {
+    test::TempDir tmp;
+    const fs::path root = tmp.path(), start = root / "start", user = root / "data" / "rubrikon" / "base",
+                   installed = root / "share";
+    Files many = kInstalled;
+    // Bases large enough that a copy takes a while.
+    for (const char* name : {"iatbasen.txt", "wbasen.txt", "sbasen.txt", "vbasen.txt", "fbasen.txt", "titbase2.txt"})
+      many[name] = std::string(2 << 20, 'x');
+    put(installed, many);
+    put(start, {});
+    if (folder_made) fs::create_directories(user);
+    put(user.parent_path() / ".rubrikon-base-Ab12Cd", {{"udbasen.txt", "half"}});  // a killed start's
+    std::vector<pid_t> children;
+    for (int i = 0; i < 6; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        int rc = 0;
+        try {
+          const DatabaseDir d = find_database_dir(start, user, installed);
+          if (d.path != user || contents(user) != std::optional<Files>(many)) rc = 1;
+        } catch (...) {
+          rc = 2;
+        }
+        ::_exit(rc);
+      }
+      children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << (folder_made ? "empty folder" : "no folder") << ": a start saw " << WEXITSTATUS(status);
+    }
+    EXPECT_EQ(contents(user), std::optional<Files>(many));
+    for (const auto& e : fs::directory_iterator(user.parent_path()))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".rubrikon-")) << e.path();
+  }
+}
 
 TEST(FindDatabaseDirErrors, AFailedCopyNamesTheFolderAndLeavesNoDatabase) {
   test::TempDir tmp;

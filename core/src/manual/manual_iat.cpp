@@ -13,7 +13,10 @@ constexpr std::uint8_t kIatSmall = 0xFD, kIatCapital = 0xDD;
 constexpr std::uint8_t kYeSmall = 0xE5, kYeCapital = 0xC5;
 constexpr std::uint8_t kLatinSmallE = 0x65, kLatinCapitalE = 0x45;
 
-bool is_iat(std::uint8_t b) { return b == kIatSmall || b == kIatCapital; }
+// Only е (and the Latin e typed for it) takes an iat.
+bool takes_iat(std::uint8_t b) {
+  return b == kYeSmall || b == kYeCapital || b == kLatinSmallE || b == kLatinCapitalE;
+}
 
 // The text's letter: е and the Latin e become the small iat, anything else
 // (Е above all) the capital one.
@@ -42,11 +45,12 @@ void ManualIat::load_current() { copy_ = current().word; }
 ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none, AddToBase add,
                                      bool word_done) {
   Outcome out;
-  // A position must name a letter of the word; one naming a letter that is
-  // already iat in the copy is a repeat.
+  // A position must name an е of the word: any other letter is no answer
+  // (its line would be wrong and the text would get an iat for a consonant),
+  // and a letter already iat in the copy is a repeat.
   const bool applies =
       none || (position >= 1 && position <= word_length() &&
-               !is_iat(static_cast<std::uint8_t>(copy_[static_cast<std::size_t>(position - 1)])));
+               takes_iat(static_cast<std::uint8_t>(copy_[static_cast<std::size_t>(position - 1)])));
   if (applies) {
     if (add == AddToBase::Yes)
       append_answer(answers_path_, copy_ + ' ' + std::to_string(none ? 0 : position));
@@ -70,8 +74,6 @@ ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none,
     return out;
   }
   if (!none && applies) {
-    // The copy follows the word's own letters only: a consonant chosen by
-    // mistake becomes iat in the text but not in the copy.
     char& c = copy_[static_cast<std::size_t>(position - 1)];
     const auto b = static_cast<std::uint8_t>(c);
     if (b == kYeSmall || b == kLatinSmallE) c = static_cast<char>(kIatSmall);

@@ -110,9 +110,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LetterCase{"small_ye", "белый", 2, "бэлый", "бэлый"},
                       LetterCase{"capital_ye", "БЕЛЫЙ", 2, "БЭЛЫЙ", "БЭЛЫЙ"},
                       LetterCase{"latin_small_e_gives_small_iat", "бeлый", 2, "бэлый", "бэлый"},
-                      LetterCase{"latin_capital_e", "бEлый", 2, "бЭлый", "бЭлый"},
-                      LetterCase{"consonant_changes_text_only", "белый", 3, "беЭый", "белый"}),
+                      LetterCase{"latin_capital_e", "бEлый", 2, "бЭлый", "бЭлый"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A letter other than е is no iat answer: neither the text, nor the copy, nor
+// the answers change, and the word is still asked.
+TEST_F(ManualIatTest, ALetterThatIsNoEChangesAndRecordsNothing) {
+  dir.write("prom2.txt", {"келии 1"});
+  WorkingText text = test::text_in_face("келии");
+  ManualIat stage(dir.shared_database());
+  for (const int position : {1, 3, 4, 5}) {  // к, л, и, и
+    const auto o = stage.answer(text, position, false, AddToBase::Yes, false);
+    EXPECT_EQ(o.changed, 0) << position;
+    EXPECT_TRUE(o.changed_places.empty()) << position;
+    EXPECT_FALSE(o.stage_done) << position;
+  }
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "келии");
+  EXPECT_EQ(cp1251::to_utf8(stage.copy()), "келии");
+  EXPECT_EQ(dir.lines("base_ad2.txt"), std::vector<std::string>{});
+  // The е still takes its answer.
+  EXPECT_EQ(stage.answer(text, 2, false, AddToBase::Yes, false).changed, 2);
+  EXPECT_EQ(dir.lines("base_ad2.txt"), (std::vector<std::string>{"келии 2"}));
+}
 
 TEST_F(ManualIatTest, SamePositionTwiceChangesAndRecordsNothingTheSecondTime) {
   dir.write("prom2.txt", {"белый 1"});
