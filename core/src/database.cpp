@@ -1,5 +1,6 @@
 #include "rubrikon/database.h"
 
+#include "bases/base_image.h"
 #include "rubrikon/pass_context.h"
 
 #include <map>
@@ -23,18 +24,32 @@ std::string with_slash(std::string dir) {
 
 }  // namespace
 
-Database::Database(std::string dir)
-    : dir_(with_slash(std::move(dir))), source_(DatabaseDir::Source::Given), parts_(std::make_unique<Parts>()) {}
+Database::Database(std::string dir, Image image)
+    : dir_(with_slash(std::move(dir))), source_(DatabaseDir::Source::Given), parts_(std::make_unique<Parts>()) {
+  if (image == Image::Use) image_ = std::make_unique<bases_detail::BaseImage>(dir_);
+}
 
-Database::Database(const DatabaseDir& found)
+Database::Database(const DatabaseDir& found, Image image)
     : dir_(with_slash(found.path.string())),
       source_(found.source),
       copied_from_(found.copied_from),
-      parts_(std::make_unique<Parts>()) {}
+      parts_(std::make_unique<Parts>()) {
+  if (image == Image::Use) image_ = std::make_unique<bases_detail::BaseImage>(dir_);
+}
 
-Database::~Database() = default;
+Database::~Database() {
+  // The parts first: nothing is put in the image once it is written.
+  parts_.reset();
+  save_image();
+}
 
-std::shared_ptr<Database> Database::open(std::string dir) { return std::make_shared<Database>(std::move(dir)); }
+std::shared_ptr<Database> Database::open(std::string dir, Image image) {
+  return std::make_shared<Database>(std::move(dir), image);
+}
+
+void Database::save_image() const {
+  if (image_) image_->save();
+}
 
 std::string Database::path(std::string_view name) const {
   std::string p;

@@ -14,25 +14,43 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 
 #include "rubrikon/database_dir.h"
 
 namespace rubrikon {
 
+namespace bases_detail {
+class BaseImage;
+}
+
 class Database {
  public:
+  // Image::Use: the indexes are read from the compiled image of the bases
+  // when it holds them as the files now are, and what is built from the text
+  // is written to it when the database is closed (bases/base_image.h).
+  // Image::None: always built from the text (a scratch copy of the bases).
+  enum class Image { Use, None };
+
   // Opens the directory `dir`, with or without its final '/'. An empty `dir`
   // is the current directory, wherever that is at each read (the program's
   // empty database box).
-  explicit Database(std::string dir);
+  explicit Database(std::string dir, Image image = Image::Use);
   // Opens the directory find_database_dir chose, remembering how.
-  explicit Database(const DatabaseDir& found);
+  explicit Database(const DatabaseDir& found, Image image = Image::Use);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  static std::shared_ptr<Database> open(std::string dir);
+  static std::shared_ptr<Database> open(std::string dir, Image image = Image::Use);
+
+  // Writes the compiled image now, when anything was built since it was read
+  // (closing the database does the same). Errors are not reported: the
+  // image only saves time.
+  void save_image() const;
+  // The image, or nullptr for Image::None.
+  bases_detail::BaseImage* image() const { return image_.get(); }
 
   // The directory, ending in '/' (empty: the current directory).
   const std::string& dir() const { return dir_; }
@@ -44,13 +62,18 @@ class Database {
   // opened; empty when none was copied.
   const std::filesystem::path& copied_from() const { return copied_from_; }
 
-  // The one object of type Part this database keeps, made by Part's default
-  // constructor at the first call (an index cache, the context model). It
-  // lives as long as the database.
+  // The one object of type Part this database keeps, made at the first call
+  // (an index cache, the context model) from the database when Part can be
+  // made from one, else by its default constructor. It lives as long as the
+  // database.
   template <class Part>
   Part& part() const {
-    return *static_cast<Part*>(part_of(typeid(Part), [] {
-      auto p = std::make_shared<Part>();
+    return *static_cast<Part*>(part_of(typeid(Part), [this] {
+      std::shared_ptr<Part> p;
+      if constexpr (std::is_constructible_v<Part, const Database&>)
+        p = std::make_shared<Part>(*this);
+      else
+        p = std::make_shared<Part>();
       return std::shared_ptr<void>(p, p.get());
     }));
   }
@@ -63,6 +86,7 @@ class Database {
   std::filesystem::path copied_from_;
   struct Parts;
   std::unique_ptr<Parts> parts_;
+  std::unique_ptr<bases_detail::BaseImage> image_;
 };
 
 }  // namespace rubrikon

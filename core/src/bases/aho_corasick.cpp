@@ -199,4 +199,56 @@ AhoCorasick::Hit AhoCorasick::smallest(std::string_view text) const {
   return hit;
 }
 
+void AhoCorasick::save(ImageWriter& w) const {
+  w.put_bytes(bytes_);
+  w.put_vector(spans_);
+  w.put_vector(hashes_);
+  w.put_vector(ids_);
+  w.put_vector(lengths_);
+  w.put_vector(nodes_);
+  w.put_vector(out_);
+  w.put_vector(sym_);
+  w.put_vector(dense_);
+  w.put(classes_);
+  w.put(static_cast<std::uint64_t>(width_));
+}
+
+bool AhoCorasick::load(ImageReader& r) {
+  AhoCorasick a;
+  a.bytes_ = r.get_bytes();
+  a.spans_ = r.get_vector<std::pair<std::uint32_t, std::uint32_t>>();
+  a.hashes_ = r.get_vector<std::uint32_t>();
+  a.ids_ = r.get_vector<std::int32_t>();
+  a.lengths_ = r.get_vector<std::int32_t>();
+  a.nodes_ = r.get_vector<Node>();
+  a.out_ = r.get_vector<Out>();
+  a.sym_ = r.get_vector<std::uint8_t>();
+  a.dense_ = r.get_vector<std::int32_t>();
+  a.classes_ = r.get<std::array<std::uint16_t, 256>>();
+  a.width_ = static_cast<std::size_t>(r.get<std::uint64_t>());
+  if (!r.ok()) return false;
+  // Every index a step can follow stays inside the tables: a payload that
+  // passed its hash but says otherwise is not an automaton of this program.
+  const auto nodes = static_cast<std::int64_t>(a.nodes_.size());
+  if (a.out_.size() != a.nodes_.size() || a.sym_.size() != a.nodes_.size() || a.width_ == 0) return false;
+  for (const Node& n : a.nodes_) {
+    if (n.fail < 0 || n.fail >= nodes) return false;
+    if (n.shape >= 0 && (n.first_child < 0 || n.first_child + static_cast<std::int64_t>(n.shape) > nodes)) return false;
+    if (n.shape < 0 && (static_cast<std::uint64_t>(-1 - static_cast<std::int64_t>(n.shape)) + 1) * a.width_ > a.dense_.size())
+      return false;
+  }
+  for (const std::int32_t c : a.dense_)
+    if (c < -1 || c >= nodes) return false;
+  const auto patterns = static_cast<std::int64_t>(a.lengths_.size());
+  const auto pattern_or_none = [&](std::int32_t id) { return id == kNone || (id >= 0 && id < patterns); };
+  for (const Node& n : a.nodes_)
+    if (!pattern_or_none(n.best)) return false;
+  for (const Out& o : a.out_)
+    if (!pattern_or_none(o.own) || o.dict < 0 || o.dict >= nodes) return false;
+  for (const std::uint16_t c : a.classes_)
+    if (c >= a.width_) return false;
+  *this = std::move(a);
+  return true;
+}
+
 }  // namespace rubrikon::bases_detail

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "bases/base_image.h"
+
 namespace rubrikon::bases_detail {
 
 class AhoCorasick {
@@ -45,6 +47,11 @@ class AhoCorasick {
   };
   // The smallest id among the patterns occurring in `text`.
   Hit smallest(std::string_view text) const;
+
+  // The automaton as the compiled image keeps it, and back (false: the
+  // payload does not hold a whole automaton).
+  void save(ImageWriter& w) const;
+  bool load(ImageReader& r);
 
   // f(id, start0) for every occurrence of every pattern, by end position, and
   // at one end position from the longest pattern to the shortest.

@@ -1,8 +1,13 @@
 #include "rubrikon/bases/base_check.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 
+#include "bases/skipped_lines.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
@@ -155,6 +160,11 @@ std::string wrong_line(std::string_view base_name, std::string_view line) {
   return {};
 }
 
+bool passed_over(std::string_view base_name, std::string_view line) {
+  if (!wrong_line(base_name, line).empty()) return true;
+  return split_field(line).head.empty() && !unkeyed_line(line).empty();
+}
+
 namespace {
 
 std::vector<BaseFinding> check_bases(const Database& db, bool every_file) {
@@ -235,11 +245,80 @@ std::vector<BaseFinding> check_bases(const Database& db, bool every_file) {
 
 std::vector<BaseFinding> check_database(const Database& db) { return check_bases(db, true); }
 
+
+namespace {
+
+struct Stamp {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, mtime_ns = 0, ctime_ns = 0;
+  friend bool operator==(const Stamp&, const Stamp&) = default;
+};
+
+Stamp stamp_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+struct SkippedNotes {
+  std::mutex mutex;
+  std::map<std::string, std::pair<Stamp, std::size_t>, std::less<>> by_name;
+};
+
+}  // namespace
+
 std::size_t skipped_line_count(const Database& db) {
+  // The counts noted while the bases were read, where the file is still the
+  // one they were counted in; the rest read and checked now.
   std::size_t n = 0;
-  // The wrong lines only: the other files are not read by the look-ups.
-  for (const auto& f : check_bases(db, false)) n += f.skipped ? 1 : 0;
+  for (const auto name : kCheckedBases) {
+    const std::string path = db.path(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      if (const auto noted = bases_detail::noted_skipped(db, name, st)) {
+        n += *noted;
+        continue;
+      }
+    }
+    std::string data;
+    std::vector<std::string_view> lines;
+    try {
+      data = read_regular_file(path);
+      lines = split_lines(data, path);
+    } catch (const Error&) {
+      continue;  // a file that cannot be read has no lines passed over
+    }
+    std::size_t wrong = 0;
+    for (const std::string_view line : lines) wrong += passed_over(name, line) ? 1 : 0;
+    n += wrong;
+    struct stat after {};
+    if (::stat(path.c_str(), &after) == 0 && stamp_of(after) == stamp_of(st))
+      bases_detail::note_skipped(db, name, st, wrong);
+  }
   return n;
 }
+
+}  // namespace rubrikon::bases
+
+namespace rubrikon::bases_detail {
+
+void note_skipped(const Database& db, std::string_view name, const struct stat& st, std::size_t count) {
+  auto& notes = db.part<bases::SkippedNotes>();
+  const std::lock_guard<std::mutex> lock(notes.mutex);
+  notes.by_name[std::string(name)] = {bases::stamp_of(st), count};
+}
+
+std::optional<std::size_t> noted_skipped(const Database& db, std::string_view name, const struct stat& st) {
+  auto& notes = db.part<bases::SkippedNotes>();
+  const std::lock_guard<std::mutex> lock(notes.mutex);
+  const auto it = notes.by_name.find(name);
+  if (it == notes.by_name.end() || !(it->second.first == bases::stamp_of(st))) return std::nullopt;
+  return it->second.second;
+}
+
+}  // namespace rubrikon::bases_detail
+
+namespace rubrikon::bases {
 
 }  // namespace rubrikon::bases

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "bases/base_image.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
@@ -64,6 +65,27 @@ FileStamp from_stat(const struct stat& st, std::uint64_t generation) {
 
 }  // namespace
 
+namespace {
+
+std::string_view file_name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<std::string_view> image_find(bases_detail::BaseImage* image, const std::string& path, std::string_view kind,
+                                      const WatchedFile& file, const struct stat& st) {
+  return image->find(file_name_of(path), kind, file.fd(), st);
+}
+
+std::uint64_t image_hash(std::string_view bytes) { return bases_detail::bytes_hash(bytes); }
+
+void image_put(bases_detail::BaseImage* image, const std::string& path, std::string_view kind, const struct stat& st,
+               std::size_t size, std::uint64_t hash, std::string payload) {
+  image->put(file_name_of(path), kind, st, size, hash, std::move(payload));
+}
+
 std::uint64_t next_cache_id() {
   static std::atomic<std::uint64_t> ids{0};
   return ids.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -100,9 +122,9 @@ WatchedFile::~WatchedFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-WatchedFile WatchedFile::read(const std::string& path, std::string& data) {
-  // The counts are taken before the read: a write of ours that lands during
-  // the read makes the next check fail, never the other way round.
+WatchedFile WatchedFile::open(const std::string& path, struct stat* st_out) {
+  // The counts are taken before the file is examined: a write of ours that
+  // lands after makes the next check fail, never the other way round.
   const std::uint64_t writes = g_writes.load(std::memory_order_acquire);
   const std::uint64_t gen = generation_of(path);
   WatchedFile f;
@@ -114,26 +136,41 @@ WatchedFile WatchedFile::read(const std::string& path, std::string& data) {
   if (S_ISDIR(st.st_mode)) throw Error(io_error_text(EISDIR), path);
   if (!S_ISREG(st.st_mode)) throw Error(kNotRegularFile, path);
   if (const int fl = ::fcntl(f.fd_, F_GETFL); fl >= 0) ::fcntl(f.fd_, F_SETFL, fl & ~O_NONBLOCK);
+  f.stamp_ = from_stat(st, gen);
+  f.writes_seen_ = writes;
+  f.pass_checked_ = t_pass;
+  f.checked_ns_ = f.path_checked_ns_ = coarse_now_ns();
+  if (st_out) *st_out = st;
+  return f;
+}
+
+void WatchedFile::read_all(const std::string& path, std::string& data, struct stat* st_out) {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw Error(io_error_text(errno), path);
   data.clear();
   if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(f.fd_, buf, sizeof buf);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd_, buf, sizeof buf, at);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(io_error_text(errno), path);
     }
     if (n == 0) break;
     data.append(buf, static_cast<std::size_t>(n));
+    at += n;
   }
   // Stamped after the read: a file that grew meanwhile is stamped with a size
   // other than what was read, and is read again at the next look-up.
-  if (::fstat(f.fd_, &st) != 0) throw Error(io_error_text(errno), path);
-  f.stamp_ = from_stat(st, gen);
-  if (static_cast<std::int64_t>(data.size()) != f.stamp_.size) f.stamp_.size = -1;
-  f.writes_seen_ = writes;
-  f.pass_checked_ = t_pass;
-  f.checked_ns_ = f.path_checked_ns_ = coarse_now_ns();
+  if (::fstat(fd_, &st) != 0) throw Error(io_error_text(errno), path);
+  stamp_ = from_stat(st, stamp_.generation);
+  if (static_cast<std::int64_t>(data.size()) != stamp_.size) stamp_.size = -1;
+  if (st_out) *st_out = st;
+}
+
+WatchedFile WatchedFile::read(const std::string& path, std::string& data) {
+  WatchedFile f = open(path);
+  f.read_all(path, data);
   return f;
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "bases/aho_corasick.h"
+#include "bases/base_image.h"
+#include "bases/skipped_lines.h"
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
@@ -127,6 +130,7 @@ struct KeyIndex {
   static constexpr std::size_t kHead = 12;  // a record's number, key length and rest length
 
   std::string path;
+  std::uint64_t skipped = 0;  // wrong lines passed over
   std::string records;
   std::vector<Slot> slots;  // a power of two
   std::size_t mask = 0;
@@ -252,9 +256,13 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   std::int32_t number = 0;
   for_each_line(data, path, [&](std::string_view line) {
     ++number;
+    // Counted as the check counts them, lines without a key too.
+    if (passed_over(name, line)) {
+      ++ix.skipped;
+      return;  // a later line of the word may answer
+    }
     const auto [head, rest] = split_field(line);
     if (head.empty()) return;
-    if (!wrong_line(name, line).empty()) return;  // a later line of the word may answer
     upper_into(key, head);
     const std::uint32_t record = ix.add_record(number, key, rest);
     candidates.push_back(KeyIndex::Slot{hash_of(key), record});
@@ -364,6 +372,7 @@ struct FragmentIndex {
     std::string position_text;  // for the error of a malformed line
   };
   std::string path;
+  std::uint64_t skipped = 0;  // wrong lines passed over
   std::vector<Pattern> patterns;  // by automaton id
   bases_detail::AhoCorasick automaton;
 };
@@ -376,9 +385,12 @@ FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   std::int32_t line_no = 0;
   for_each_line(data, path, [&](std::string_view line) {
     ++line_no;
+    if (passed_over(name, line)) {
+      ++ix.skipped;
+      return;
+    }
     const auto [fragment, position] = split_field(line);
     if (fragment.empty()) return;
-    if (!wrong_line(name, line).empty()) return;
     FragmentIndex::Pattern p{line_no, 0, false, {}};
     try {
       p.letter_pos = to_int(position, path, line_no);
@@ -395,10 +407,118 @@ FragmentIndex build_fragment_index(const std::string& path, std::string data) {
   return ix;
 }
 
-// The indexes a database keeps for its look-ups.
+// --- the compiled image -----------------------------------------------------------
+
+// The layouts of the indexes in the compiled image. The build's date and time
+// are part of them, so that an image is never read by a program built from
+// other sources, whose indexes may hold other things.
+const std::string kImageBuild = std::string(" built ") + __DATE__ + " " + __TIME__;
+
+std::string save_key_index(const KeyIndex& ix) {
+  bases_detail::ImageWriter w;
+  w.put(ix.skipped);
+  w.put_bytes(ix.records);
+  w.put_vector(ix.slots);
+  w.put(static_cast<std::uint64_t>(ix.mask));
+  w.put_vector(ix.later);
+  w.put_vector(ix.folded);
+  w.put(static_cast<std::uint64_t>(ix.folded_mask));
+  return w.take();
+}
+
+std::optional<KeyIndex> load_key_index(const std::string& path, std::string_view payload) {
+  bases_detail::ImageReader r(payload);
+  KeyIndex ix;
+  ix.path = path;
+  ix.skipped = r.get<std::uint64_t>();
+  ix.records = r.get_bytes();
+  ix.slots = r.get_vector<KeyIndex::Slot>();
+  ix.mask = static_cast<std::size_t>(r.get<std::uint64_t>());
+  ix.later = r.get_vector<std::pair<std::uint32_t, std::uint32_t>>();
+  ix.folded = r.get_vector<KeyIndex::Folded>();
+  ix.folded_mask = static_cast<std::size_t>(r.get<std::uint64_t>());
+  if (!r.whole()) return std::nullopt;
+  // The tables are powers of two their masks index, with an empty slot to
+  // end every probe, and every record they name lies inside `records`.
+  const auto table = [&](const auto& slots, std::size_t mask) {
+    if (slots.empty() || mask + 1 != slots.size() || (slots.size() & mask) != 0) return false;
+    bool empty_seen = false;
+    for (const auto& s : slots) {
+      if (s.record == KeyIndex::kNone) {
+        empty_seen = true;
+        continue;
+      }
+      if (s.record > ix.records.size() || ix.records.size() - s.record < KeyIndex::kHead) return false;
+      const std::uint64_t need = std::uint64_t{KeyIndex::kHead} + ix.field(s.record, 1) + ix.field(s.record, 2);
+      if (need > ix.records.size() - s.record) return false;
+    }
+    return empty_seen;
+  };
+  if (!table(ix.slots, ix.mask) || !table(ix.folded, ix.folded_mask)) return std::nullopt;
+  for (const auto& [first, record] : ix.later) {
+    if (record > ix.records.size() || ix.records.size() - record < KeyIndex::kHead) return std::nullopt;
+    if (std::uint64_t{KeyIndex::kHead} + ix.field(record, 1) + ix.field(record, 2) > ix.records.size() - record)
+      return std::nullopt;
+    (void)first;
+  }
+  return ix;
+}
+
+std::string save_fragment_index(const FragmentIndex& ix) {
+  bases_detail::ImageWriter w;
+  w.put(ix.skipped);
+  w.put(static_cast<std::uint64_t>(ix.patterns.size()));
+  for (const auto& p : ix.patterns) {
+    w.put(p.line);
+    w.put(p.letter_pos);
+    w.put(static_cast<std::uint8_t>(p.malformed));
+    w.put_bytes(p.position_text);
+  }
+  ix.automaton.save(w);
+  return w.take();
+}
+
+std::optional<FragmentIndex> load_fragment_index(const std::string& path, std::string_view payload) {
+  bases_detail::ImageReader r(payload);
+  FragmentIndex ix;
+  ix.path = path;
+  ix.skipped = r.get<std::uint64_t>();
+  const auto n = r.get<std::uint64_t>();
+  if (n > payload.size()) return std::nullopt;
+  ix.patterns.reserve(static_cast<std::size_t>(n));
+  for (std::uint64_t i = 0; i < n && r.ok(); ++i) {
+    FragmentIndex::Pattern p{};
+    p.line = r.get<std::int32_t>();
+    p.letter_pos = r.get<std::int32_t>();
+    p.malformed = r.get<std::uint8_t>() != 0;
+    p.position_text = r.get_bytes();
+    ix.patterns.push_back(std::move(p));
+  }
+  if (!ix.automaton.load(r) || !r.whole()) return std::nullopt;
+  if (static_cast<std::size_t>(ix.automaton.pattern_count()) != ix.patterns.size()) return std::nullopt;
+  return ix;
+}
+
+// The indexes a database keeps for its look-ups, taken from its compiled
+// image where that holds them.
+template <class Index>
+auto note_skipped_of(const Database& db) {
+  return [&db](const std::string& path, const Index& ix, const struct stat& st) {
+    bases_detail::note_skipped(db, file_name_of(path), st, static_cast<std::size_t>(ix.skipped));
+  };
+}
+
 struct LookupIndexes {
-  IndexCache<KeyIndex> keys{build_key_index};
-  IndexCache<FragmentIndex> fragments{build_fragment_index};
+  explicit LookupIndexes(const Database& db)
+      : keys(build_key_index,
+             {"key-index 1" + kImageBuild, save_key_index, load_key_index, note_skipped_of<KeyIndex>(db)},
+             db.image()),
+        fragments(build_fragment_index,
+                  {"fragment-index 1" + kImageBuild, save_fragment_index, load_fragment_index,
+                   note_skipped_of<FragmentIndex>(db)},
+                  db.image()) {}
+  IndexCache<KeyIndex> keys;
+  IndexCache<FragmentIndex> fragments;
 };
 
 IndexCache<KeyIndex>& key_cache(const Database& db) { return db.part<LookupIndexes>().keys; }

@@ -1,5 +1,7 @@
 #include "rubrikon/context/context_base.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,7 +10,9 @@
 #include <mutex>
 #include <optional>
 
+#include "bases/base_image.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
@@ -712,27 +716,21 @@ std::string quoted_excerpt(std::string_view line) {
   return shown;
 }
 
-ContextModel read_context_base(const std::string& path) {
-  ContextModel model;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return model;
-  const bases::FileLines file = bases::read_lines(path);
-  // Every writer of the base ends each record with its line end; a last
-  // record without one was cut short (a full disk, a copy broken off), and
-  // its count or neighbour may be cut with it.
-  if (const std::size_t end = bases::readable_end(file.data, path);
-      end > 0 && file.data[end - 1] != '\n' && file.data[end - 1] != '\r')
-    throw Error("Bad context record (cut short: the last line has no line end): '" +
-                    quoted_excerpt(file.lines.empty() ? std::string_view{} : file.lines.back()) + "'",
-                path, static_cast<int>(file.lines.size()));
-  int number = 0;
-  std::string word, form, neighbour;
-  std::array<std::string_view, 6> fields;
-  for (const std::string_view raw : file.lines) {
-    ++number;
-    if (raw.empty()) continue;
+namespace {
+
+// Reads the records of the base into a model, one line at a time; a bad line
+// throws rubrikon::Error with the path and the line number.
+class RecordReader {
+ public:
+  explicit RecordReader(const std::string& path) : path_(path) {}
+
+  // Adds the record `raw`, line `number`; an empty line is none. The key of
+  // the record (its word) is word() afterwards.
+  void add(ContextModel& model, std::string_view raw, int number) {
+    word.clear();
+    if (raw.empty()) return;
     auto bad = [&](const char* why) {
-      return Error("Bad context record (" + std::string(why) + "): '" + quoted_excerpt(raw) + "'", path, number);
+      return Error("Bad context record (" + std::string(why) + "): '" + quoted_excerpt(raw) + "'", path_, number);
     };
     for (const char c : raw)
       if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
@@ -757,11 +755,11 @@ ContextModel read_context_base(const std::string& path) {
     const auto letters = letters_of(form);
     if (!letters) throw bad("a mark where none can stand");
     if (key_of(*letters) != word) throw bad("the form is not a form of the word");
-    const std::int32_t n = bases::to_int(fields[2], path, number);
+    const std::int32_t n = bases::to_int(fields[2], path_, number);
     if (n <= 0) throw bad("the count must be positive");
     if (count == 3) {
       model.add(word, form, n);
-      continue;
+      return;
     }
     lower_into(neighbour, fields[4]);
     if (count == 6) {
@@ -783,21 +781,182 @@ ContextModel read_context_base(const std::string& path) {
     else
       throw bad("expected after or before");
   }
+
+  std::string word;  // the key of the last record added; empty for an empty line
+
+ private:
+  const std::string& path_;
+  std::string form, neighbour;
+  std::array<std::string_view, 6> fields;
+};
+
+// Where each word's records stand in the base: runs of whole lines, each
+// from the first line of the word to the line before the next other word's
+// record, in file order. Kept in the compiled image, so that a text's words
+// are read from the base without the rest.
+struct RecordIndex {
+  struct Run {
+    std::uint64_t offset = 0, bytes = 0;  // in the file
+    std::int64_t first_line = 0;          // the number of its first line
+  };
+  struct Key {
+    std::uint32_t offset = 0, length = 0;  // in `keys`
+    std::uint32_t first_run = 0, runs = 0;
+  };
+  std::string keys;
+  std::vector<Key> sorted;  // by key
+  std::vector<Run> runs;
+
+  std::string_view key(const Key& k) const { return std::string_view(keys).substr(k.offset, k.length); }
+  const Key* find(std::string_view word) const {
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), word,
+                                     [&](const Key& k, std::string_view w) { return key(k) < w; });
+    return it != sorted.end() && key(*it) == word ? &*it : nullptr;
+  }
+
+  std::string save() const {
+    bases_detail::ImageWriter w;
+    w.put_bytes(keys);
+    w.put_vector(sorted);
+    w.put_vector(runs);
+    return w.take();
+  }
+  static std::optional<RecordIndex> load(std::string_view payload, std::uint64_t file_size) {
+    bases_detail::ImageReader r(payload);
+    RecordIndex ix;
+    ix.keys = r.get_bytes();
+    ix.sorted = r.get_vector<Key>();
+    ix.runs = r.get_vector<Run>();
+    if (!r.whole()) return std::nullopt;
+    for (const Key& k : ix.sorted)
+      if (std::uint64_t{k.offset} + k.length > ix.keys.size() || std::uint64_t{k.first_run} + k.runs > ix.runs.size())
+        return std::nullopt;
+    for (const Run& run : ix.runs)
+      if (run.offset > file_size || run.bytes > file_size - run.offset) return std::nullopt;
+    return ix;
+  }
+};
+
+// The layout of RecordIndex in the image.
+const std::string kRecordIndexKind = std::string("context-records 1 built ") + __DATE__ + " " + __TIME__;
+
+// Every record of the base's bytes `data` (read from `path`); with `index`,
+// also where each word's records stand.
+ContextModel read_records(const std::string& path, std::string_view data, RecordIndex* index) {
+  ContextModel model;
+  const std::vector<std::string_view> lines = bases::split_lines(data, path);
+  // Every writer of the base ends each record with its line end; a last
+  // record without one was cut short (a full disk, a copy broken off), and
+  // its count or neighbour may be cut with it.
+  if (const std::size_t end = bases::readable_end(data, path);
+      end > 0 && data[end - 1] != '\n' && data[end - 1] != '\r')
+    throw Error("Bad context record (cut short: the last line has no line end): '" +
+                    quoted_excerpt(lines.empty() ? std::string_view{} : lines.back()) + "'",
+                path, static_cast<int>(lines.size()));
+  RecordReader reader(path);
+  StringMap<std::vector<RecordIndex::Run>> runs;
+  std::vector<std::string> order;
+  std::vector<RecordIndex::Run>* open = nullptr;  // the run of the last record's word
+  std::string open_word;
+  auto start_of = [&](std::size_t i) {
+    return static_cast<std::uint64_t>(i < lines.size() ? lines[i].data() - data.data() : data.size());
+  };
+  int number = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ++number;
+    reader.add(model, lines[i], number);
+    if (!index || reader.word.empty()) continue;
+    if (open && reader.word == open_word) continue;
+    if (open) open->back().bytes = start_of(i) - open->back().offset;
+    auto [it, added] = runs.try_emplace(reader.word);
+    if (added) order.push_back(reader.word);
+    it->second.push_back({start_of(i), 0, number});
+    open = &it->second;
+    open_word = reader.word;
+  }
+  model.finish();
+  if (!index) return model;
+  if (open) open->back().bytes = start_of(lines.size()) - open->back().offset;
+  std::sort(order.begin(), order.end());
+  for (const std::string& w : order) {
+    const auto& r = runs.find(w)->second;
+    index->sorted.push_back({static_cast<std::uint32_t>(index->keys.size()), static_cast<std::uint32_t>(w.size()),
+                             static_cast<std::uint32_t>(index->runs.size()), static_cast<std::uint32_t>(r.size())});
+    index->keys += w;
+    index->runs.insert(index->runs.end(), r.begin(), r.end());
+  }
+  return model;
+}
+
+// The keys of the words of `text`, as occurrences() gives them.
+std::vector<std::string> keys_of(const WorkingText& text) {
+  StringMap<char> seen;
+  std::vector<std::string> keys;
+  std::string lower;
+  const int n = text.length();
+  for (int p = 1; p <= n;) {
+    if (!grabber::is_word_char(text.at(p))) {
+      ++p;
+      continue;
+    }
+    int e = p;
+    while (e <= n && grabber::is_word_char(text.at(e))) ++e;
+    lower_word(text, p, e - p, lower);
+    std::string key = key_of_lower(lower);
+    if (seen.try_emplace(key, 0).second) keys.push_back(std::move(key));
+    p = e;
+  }
+  return keys;
+}
+
+// The records of `keys` alone, read from the base open as `fd` by `index`.
+std::optional<ContextModel> read_records_of(const std::string& path, int fd, const RecordIndex& index,
+                                            const std::vector<std::string>& keys) {
+  std::vector<const RecordIndex::Run*> wanted;
+  for (const std::string& k : keys)
+    if (const RecordIndex::Key* key = index.find(k))
+      for (std::uint32_t r = 0; r < key->runs; ++r) wanted.push_back(&index.runs[key->first_run + r]);
+  // In file order, as a full read adds them.
+  std::sort(wanted.begin(), wanted.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+  ContextModel model;
+  RecordReader reader(path);
+  std::string bytes;
+  for (const RecordIndex::Run* run : wanted) {
+    bytes.resize(static_cast<std::size_t>(run->bytes));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(run->offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      done += static_cast<std::size_t>(n);
+    }
+    int number = static_cast<int>(run->first_line);
+    bases::for_each_line(bytes, path, [&](std::string_view line) { reader.add(model, line, number++); });
+  }
   model.finish();
   return model;
 }
 
-std::shared_ptr<const ContextModel> context_base(const Database& db) {
-  struct Entry {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time;
-    std::shared_ptr<const ContextModel> model;
-  };
-  struct Cache {
-    std::mutex mutex;
-    Entry entry;
-  };
-  Cache& kept = db.part<Cache>();
+struct KeptModel {
+  std::mutex mutex;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+  std::shared_ptr<const ContextModel> model;  // the whole base
+};
+
+}  // namespace
+
+ContextModel read_context_base(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return ContextModel{};
+  const bases::FileLines file = bases::read_lines(path);
+  return read_records(path, file.data, nullptr);
+}
+
+std::shared_ptr<const ContextModel> context_base(const Database& db) { return context_base(db, nullptr); }
+
+std::shared_ptr<const ContextModel> context_base(const Database& db, const WorkingText* text) {
+  KeptModel& kept = db.part<KeptModel>();
   const std::string path = db.path(kContextBase);
   std::error_code ec;
   const bool present = std::filesystem::exists(path, ec);
@@ -805,11 +964,34 @@ std::shared_ptr<const ContextModel> context_base(const Database& db) {
   const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
   {
     const std::lock_guard<std::mutex> lock(kept.mutex);
-    if (kept.entry.model && kept.entry.size == size && kept.entry.time == time) return kept.entry.model;
+    if (kept.model && kept.size == size && kept.time == time) return kept.model;
   }
-  auto model = std::make_shared<const ContextModel>(read_context_base(path));
+  if (!present || !db.image()) {
+    auto model = std::make_shared<const ContextModel>(read_context_base(path));
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.size = size;
+    kept.time = time;
+    kept.model = model;
+    return model;
+  }
+  struct stat st {};
+  bases::WatchedFile file = bases::WatchedFile::open(path, &st);
+  if (text) {
+    if (const auto payload = db.image()->find(kContextBase, kRecordIndexKind, file.fd(), st))
+      if (const auto index = RecordIndex::load(*payload, static_cast<std::uint64_t>(st.st_size)))
+        if (auto model = read_records_of(path, file.fd(), *index, keys_of(*text)))
+          return std::make_shared<const ContextModel>(std::move(*model));
+  }
+  std::string data;
+  file.read_all(path, data, &st);
+  RecordIndex index;
+  auto model = std::make_shared<const ContextModel>(read_records(path, data, &index));
+  if (file.stamp().size >= 0)
+    db.image()->put(kContextBase, kRecordIndexKind, st, data.size(), bases_detail::bytes_hash(data), index.save());
   const std::lock_guard<std::mutex> lock(kept.mutex);
-  kept.entry = Entry{size, time, model};
+  kept.size = size;
+  kept.time = time;
+  kept.model = model;
   return model;
 }
 

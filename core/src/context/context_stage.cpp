@@ -142,7 +142,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
     return;
   }
   const std::shared_ptr<const context::ContextModel> base =
-      context::context_base(ctx.db());
+      context::context_base(ctx.db(), &text);
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
   if (!model.empty()) {

@@ -34,7 +34,7 @@ struct Folder {
     if (ec) tmpl = "/tmp/rubrikon-learn-XXXXXX";
     if (!::mkdtemp(tmpl.data())) throw Error(io_error_text(errno), tmpl);
     path = tmpl + '/';
-    db = Database::open(path);
+    db = Database::open(path, Database::Image::None);  // a scratch copy, changed at every check
   }
   ~Folder() {
     std::error_code ec;

@@ -24,6 +24,9 @@ namespace rubrikon::bases {
 // base or a title base) can only give a wrong result; empty when it can give
 // a right one. Bases of other names have no such lines.
 std::string wrong_line(std::string_view base_name, std::string_view line);
+// Whether the check counts `line` among the lines passed over: a wrong line,
+// or one without a space, which never answers.
+bool passed_over(std::string_view base_name, std::string_view line);
 
 struct BaseFinding {
   std::string path;

@@ -31,14 +31,21 @@
 // A file that has gone away fails the look-up with "File not found", as
 // reading it would.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+namespace rubrikon::bases_detail {
+class BaseImage;
+}
 
 namespace rubrikon::bases {
 
@@ -96,6 +103,15 @@ class WatchedFile {
 
   // Opens and reads the file at `path`. Throws the input/output error.
   static WatchedFile read(const std::string& path, std::string& data);
+  // Opens the file and stamps it without reading it (`st`, if given, gets
+  // its fstat()), for an index that may come from the compiled image.
+  static WatchedFile open(const std::string& path, struct stat* st = nullptr);
+  // Reads the whole of a file opened by open() and stamps it anew, as read()
+  // does (`st`, if given, gets the fstat() taken after the read).
+  void read_all(const std::string& path, std::string& data, struct stat* st = nullptr);
+  int fd() const { return fd_; }
+  // The stamp as of the read: a size of -1 when the file changed meanwhile.
+  const FileStamp& stamp() const { return stamp_; }
 
   // True while the file at `path` still has the content that was read.
   // Throws the input/output error when the file can no longer be examined.
@@ -116,6 +132,28 @@ class WatchedFile {
 // A number no other IndexCache of the process has had.
 std::uint64_t next_cache_id();
 
+// How an index is kept in the compiled image of the bases: `kind` names its
+// layout (a section of another kind is never read as this one); `save`
+// writes it, `load` reads it back (nullopt: the payload is not a whole
+// index of this layout).
+template <class Index>
+struct CompiledForm {
+  std::string kind;
+  std::function<std::string(const Index&)> save;
+  std::function<std::optional<Index>(const std::string& path, std::string_view payload)> load;
+  // Told of every index taken, built or loaded, with the file's fstat().
+  std::function<void(const std::string& path, const Index&, const struct stat&)> taken;
+};
+
+// The image's compiled form of the file `path` opened as `file` (fstat()
+// `st`), or nullopt; the hash the image keeps of a file's bytes; and the
+// keeping of a form just built from `size` bytes of that hash.
+std::optional<std::string_view> image_find(bases_detail::BaseImage* image, const std::string& path, std::string_view kind,
+                                      const WatchedFile& file, const struct stat& st);
+std::uint64_t image_hash(std::string_view bytes);
+void image_put(bases_detail::BaseImage* image, const std::string& path, std::string_view kind, const struct stat& st,
+               std::size_t size, std::uint64_t hash, std::string payload);
+
 // One index of type Index per path, rebuilt by `build` whenever the file has
 // changed. Safe to use from several threads; an index handed out is never
 // changed, only replaced.
@@ -124,6 +162,11 @@ class IndexCache {
  public:
   using Builder = std::function<Index(const std::string& path, std::string data)>;
   explicit IndexCache(Builder build) : build_(std::move(build)), id_(next_cache_id()) {}
+  // The same, taking an index from `image` (when not null) while it holds
+  // one made from the file as it is, and giving it every index built.
+  // `image` may be null: then only `compiled.taken` is used.
+  IndexCache(Builder build, CompiledForm<Index> compiled, bases_detail::BaseImage* image)
+      : build_(std::move(build)), compiled_(std::move(compiled)), image_(image), id_(next_cache_id()) {}
 
   std::shared_ptr<const Index> get(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -191,14 +234,35 @@ class IndexCache {
     if (it == slots_.end()) it = slots_.emplace(path, Slot{}).first;
     Slot& slot = it->second;
     if (slot.index && slot.file.current(path)) return slot;
+    struct stat st {};
+    WatchedFile file = WatchedFile::open(path, &st);
+    if (image_) {
+      if (const auto payload = image_find(image_, path, compiled_.kind, file, st)) {
+        if (auto loaded = compiled_.load(path, *payload)) {
+          slot.index = std::make_shared<const Index>(std::move(*loaded));
+          slot.file = std::move(file);
+          if (compiled_.taken) compiled_.taken(path, *slot.index, st);
+          return slot;
+        }
+      }
+    }
     std::string data;
-    WatchedFile file = WatchedFile::read(path, data);
-    slot.index = std::make_shared<const Index>(build_(path, std::move(data)));
+    file.read_all(path, data, &st);
+    const std::size_t size = data.size();
+    const std::uint64_t hash = image_ ? image_hash(data) : 0;
+    auto index = std::make_shared<const Index>(build_(path, std::move(data)));
+    if (file.stamp().size >= 0) {
+      if (image_) image_put(image_, path, compiled_.kind, st, size, hash, compiled_.save(*index));
+      if (compiled_.taken) compiled_.taken(path, *index, st);
+    }
+    slot.index = std::move(index);
     slot.file = std::move(file);
     ++builds_;
     return slot;
   }
   Builder build_;
+  CompiledForm<Index> compiled_;
+  bases_detail::BaseImage* image_ = nullptr;
   const std::uint64_t id_;
   mutable std::mutex mutex_;
   std::map<std::string, Slot, std::less<>> slots_;

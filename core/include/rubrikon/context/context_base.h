@@ -279,5 +279,10 @@ std::string quoted_excerpt(std::string_view line_cp1251);
 // The context base of `db`, kept by it while the file keeps its size and
 // time: the stage reads a large base once per change, not once per run.
 std::shared_ptr<const ContextModel> context_base(const Database& db);
+// The same for the words of `text` (all of them when null): while the
+// compiled image of the database knows where each word's records stand in
+// the base, only the records of the text's words are read, and the model
+// holds those alone; its choices for them are those of the whole base.
+std::shared_ptr<const ContextModel> context_base(const Database& db, const WorkingText* text);
 
 }  // namespace rubrikon::context
