@@ -1,5 +1,8 @@
 #include "rubrikon/working_text.h"
 
+#include <array>
+#include <iterator>
+
 #include <algorithm>
 #include <cstring>
 
@@ -79,9 +82,41 @@ void WorkingText::set_typing_face(const std::string& face) {
   typing_format_ = formats_.with_face(typing_format_, face);
 }
 
+namespace {
+
+// The superscript letters a cell can hold, numbered from 1 in the bits above
+// its stress flag.
+constexpr char32_t kSuperscripts[] = {
+    0x2DE0, 0x2DE1, 0x2DE2, 0x2DE3, 0x2DE4, 0x2DE5, 0x2DE6, 0x2DE7, 0x2DE8, 0x2DE9, 0x2DEA,
+    0x2DEB, 0x2DEC, 0x2DED, 0x2DEE, 0x2DEF, 0x2DF0, 0x2DF1, 0x2DF2, 0x2DF3, 0x2DF4, 0x2DF5,
+    0x2DF6, 0x2DF7, 0x2DF8, 0x2DF9, 0x2DFA, 0x2DFB, 0x2DFC, 0x2DFD, 0x2DFE, 0x2DFF, 0xA674,
+    0xA675, 0xA676, 0xA677, 0xA678, 0xA679, 0xA67A, 0xA67B, 0xA69E, 0xA69F,
+};
+static_assert(std::size(kSuperscripts) < 128, "seven bits number them");
+
+unsigned superscript_index(char32_t c) {
+  for (unsigned i = 0; i < std::size(kSuperscripts); ++i)
+    if (kSuperscripts[i] == c) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
+bool WorkingText::is_superscript_letter(char32_t c) { return superscript_index(c) != 0; }
+
+char32_t WorkingText::superscript_at(int pos) const {
+  const unsigned i = cell(pos - 1).mark >> 1;
+  return i == 0 || i > std::size(kSuperscripts) ? 0 : kSuperscripts[i - 1];
+}
+
+void WorkingText::set_superscript(int pos, char32_t letter) {
+  Cell& c = cell(pos - 1);
+  c.mark = (c.mark & 1u) | (superscript_index(letter) << 1);
+}
+
 bool WorkingText::has_stress_marks() const {
   for (int i = 0; i < length(); ++i)
-    if (cell(i).mark) return true;
+    if (cell(i).mark & 1u) return true;
   return false;
 }
 
@@ -169,19 +204,20 @@ void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view
   // Stress marks of the replaced cells that keep their place: all of them
   // when as many characters come as go, else those whose character stays.
   const std::size_t kept = std::min(count, bytes.size());
-  std::uint64_t marks = 0;  // a bit per kept cell; edits here are a word or less
+  // The superscript letters travel the same way, in the same byte.
+  std::array<std::uint8_t, 64> marks{};  // a byte per kept cell; edits here are a word or less
   for (std::size_t k = 0; k < kept && k < 64; ++k) {
     const Cell& old = cell(static_cast<int>(index0 + k));
     if (old.mark &&
         (count == bytes.size() || old.ch == cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k]))))
-      marks |= std::uint64_t{1} << k;
+      marks[k] = static_cast<std::uint8_t>(old.mark);
   }
   move_gap(index0);
   gap_end_ += count;  // the replaced cells fall into the gap
   ensure_gap(bytes.size());
   for (std::size_t k = 0; k < bytes.size(); ++k)
     buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k])),
-                              k < 64 && (marks >> k & 1) ? 1u : 0u, format};
+                              k < 64 ? char32_t{marks[k]} : 0u, format};
   if (!notes_.empty()) shift_notes(index0, count, bytes.size());
   const int n = length();
   if (sel_start_ > n) sel_start_ = n;

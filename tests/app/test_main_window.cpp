@@ -323,7 +323,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::newRow("nominal: Church Slavonic into the 8-bit encoding")
         << QByteArray("\xd1\xbb\xd2\x86\xcc\x81 \xd0\xb3\xd0\xb4\xe2\xb7\xad\xd2\x87\xd1\x8c")  // ѻ҆́ гдⷭ҇ь
         << "Irmologion BrthAcute"
-        << "Read as Unicode Church Slavonic: dropped 1 superscript letter under a titla (titla kept)";
+        << "Read as Unicode Church Slavonic: nothing dropped; 1 superscript letter kept over its titla";
     QTest::newRow("nominal: Russian with a stress mark stays Russian, the mark counted")
         << QByteArray("\xd0\xb0\xcc\x81 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Typed text: 1 stress mark";
     QTest::newRow("nominal: Russian without marks or invisible characters")

@@ -106,7 +106,7 @@ TEST(PlainText, ReadsUnicodeChurchSlavonicWhenTheTextIsIt) {
     int dropped;
   };
   const Case cases[] = {
-      {"Church Slavonic is recognised", "ѻ҆те́цъ гдⷭ҇ь", PlainReading::Detect, "oтецъ гдь", "B.A....T.", true, 1},
+      {"Church Slavonic is recognised", "ѻ҆те́цъ гдⷭ҇ь", PlainReading::Detect, "oтецъ гдь", "B.A....T.", true, 0},
       {"with a BOM too", "\xEF\xBB\xBFѡ҆", PlainReading::Detect, "w", "B", true, 0},
       {"in UTF-16 too", std::string("\xFF\xFE\x61\x04\x86\x04", 6), PlainReading::Detect, "w", "B", true, 0},
       {"Russian with stress marks stays Russian, the marks flags on their vowels", "О́тче на́ш",

@@ -164,3 +164,50 @@ TEST(FormatTableFaces, RememberedAnswersAgreeWithInterning) {
         EXPECT_EQ(table.with_face(id, face), table.intern(want)) << "round " << round << ", face " << face;
       }
 }
+
+// A superscript letter sits beside its character's stress flag, in the same
+// cell, and travels with it as the flag does; neither clobbers the other.
+TEST(WorkingText, SuperscriptLettersTravelWithTheirCharacter) {
+  WorkingText t;
+  const FormatId f = t.formats().intern(CharFormat{});
+  t.append_bytes(cp1251::from_utf8("гди бцы"), f);
+  t.set_superscript(2, U'\u2DED');
+  t.set_superscript(6, U'\u2DE3');
+  t.set_stress_mark(6, true);
+  EXPECT_EQ(t.superscript_at(2), U'\u2DED');
+  EXPECT_FALSE(t.stress_mark_at(2));
+  EXPECT_TRUE(t.stress_mark_at(6));
+  t.set_stress_mark(6, false);
+  EXPECT_EQ(t.superscript_at(6), U'\u2DE3') << "clearing the flag keeps the letter";
+  t.set_stress_mark(6, true);
+
+  struct Edit {
+    const char* label;
+    int pos, count;
+    const char* bytes;
+    int at2, at6;  // where the two letters are afterwards (0: gone)
+  };
+  const Edit edits[] = {
+      {"as many characters as go keep theirs", 1, 3, "ГДИ", 2, 6},
+      {"an insertion before moves them", 1, 0, "и ", 4, 8},
+      {"a longer edit: a character left as it was keeps its letter", 7, 2, "бцц", 4, 8},
+      {"deleting the character takes the letter with it", 4, 1, "", 0, 7},
+  };
+  for (const Edit& e : edits) {
+    t.replace(e.pos, e.count, cp1251::from_utf8(e.bytes));
+    int seen_s = 0, seen_d = 0;
+    for (int p = 1; p <= t.length(); ++p) {
+      if (t.superscript_at(p) == U'\u2DED') seen_s = p;
+      if (t.superscript_at(p) == U'\u2DE3') seen_d = p;
+    }
+    EXPECT_EQ(seen_s, e.at2) << e.label;
+    EXPECT_EQ(seen_d, e.at6) << e.label;
+    if (seen_d) {
+      EXPECT_TRUE(t.stress_mark_at(seen_d)) << e.label;
+    }
+  }
+  t.set_superscript(1, U'x');
+  EXPECT_EQ(t.superscript_at(1), 0u) << "a letter that is no superscript letter is none";
+  EXPECT_TRUE(WorkingText::is_superscript_letter(U'\uA69F'));
+  EXPECT_FALSE(WorkingText::is_superscript_letter(U'\u0483'));
+}

@@ -13,13 +13,16 @@ dump_cols() { "$cli" dump "$@" 2> /dev/null | cut -f2,3; }
 
 # --- a small text --------------------------------------------------------------
 # ѻ҆́ (omikron, breathing and acute), ѣ, гдⷭ҇ь (a superscript letter, which the
-# 8-bit encoding cannot hold).
+# 8-bit encoding cannot hold: kept beside its titled letter, not dropped).
 printf 'ѻ҆́ ѣ гдⷭ҇ь\r\n' > "$work/cu.txt"
 "$cli" dump "$work/cu.txt" > "$work/out" 2> "$work/err" || fail "dump exited $?: $(cat "$work/err")"
 want=$'6F\tIrmologion BrthAcute\n20\tIrmologion\nFD\tIrmologion\n20\tIrmologion\nE3\tIrmologion\nE4\tIrmologion SimplexTitled\nFC\tIrmologion\n0D\tIrmologion\n0A\tIrmologion'
 [[ "$(cut -f2,3 "$work/out")" == "$want" ]] || fail "dump of the Unicode text: $(cat "$work/out")"
-grep -qF "$work/cu.txt: read as Unicode Church Slavonic; dropped 1 superscript letter under a titla (titla kept)" \
-  "$work/err" || fail "dump did not report what it dropped: $(cat "$work/err")"
+grep -qF "$work/cu.txt: read as Unicode Church Slavonic; nothing dropped; 1 superscript letter kept over its titla" \
+  "$work/err" || fail "dump did not report what it read: $(cat "$work/err")"
+# Written back in Unicode, the superscript letter is there again.
+"$cli" export "$work/cu.txt" "$work/cu-back.txt" 2> /dev/null || fail "export of the Unicode text exited $?"
+cmp -s "$work/cu-back.txt" "$work/cu.txt" || fail "the Unicode text came back as $(cat "$work/cu-back.txt")"
 
 "$cli" dump --input=russian "$work/cu.txt" > "$work/out" 2> "$work/err" || fail "dump --input=russian exited $?"
 [[ -z "$(cat "$work/err")" ]] || fail "--input=russian reported: $(cat "$work/err")"
@@ -71,7 +74,7 @@ grep -q '^words read: 6 ' "$work/learn-txt" && cmp -s "$work/learn-txt" "$work/l
 if [[ -n "${RUBRIKON_CORPUS_DIR:-}" && -f "$RUBRIKON_CORPUS_DIR/cathisma1-cu.utf8.txt" && -f "$RUBRIKON_CORPUS_DIR/cathisma1.rtf" ]]; then
   corpus=$RUBRIKON_CORPUS_DIR
   "$cli" copy "$corpus/cathisma1-cu.utf8.txt" "$work/c1.rtf" 2> "$work/err" || fail "copy of Cathisma 1 exited $?"
-  grep -qF "dropped 88 superscript letters under a titla (titla kept)" "$work/err" || fail "Cathisma 1: $(cat "$work/err")"
+  grep -qF "nothing dropped; 88 superscript letters kept over their titla" "$work/err" || fail "Cathisma 1: $(cat "$work/err")"
   dump_cols "$work/c1.rtf" > "$work/c1.cols"
   dump_cols "$corpus/cathisma1.rtf" > "$work/ed.cols"
   [[ -s "$work/c1.cols" ]] && cmp -s "$work/c1.cols" "$work/ed.cols" ||

@@ -95,9 +95,21 @@ class WorkingText {
   // every edit (an edit that writes as many characters as it replaces keeps
   // the flags cell by cell, and so does an edit that leaves a character as it
   // was), and goes with it when the character is deleted.
-  bool stress_mark_at(int pos) const { return cell(pos - 1).mark != 0; }
-  void set_stress_mark(int pos, bool on) { cell(pos - 1).mark = on ? 1 : 0; }
+  bool stress_mark_at(int pos) const { return (cell(pos - 1).mark & 1u) != 0; }
+  void set_stress_mark(int pos, bool on) { cell(pos - 1).mark = (cell(pos - 1).mark & ~1u) | (on ? 1u : 0u); }
   bool has_stress_marks() const;
+
+  // --- superscript letters under a titla -------------------------------------
+  // A titled letter may hold a superscript letter (гдⷭ҇и: the ⷭ over д), which
+  // the 8-bit page cannot say: it is kept beside the character as its stress
+  // flag is, travels with it through edits the same way, and is written by
+  // every Unicode output (with the pokrytie in place of the titla); the
+  // Irmologion faces draw the plain titla. 0 for none.
+  char32_t superscript_at(int pos) const;
+  // `letter` must be a superscript letter (is_superscript_letter) or 0;
+  // any other character is taken as 0.
+  void set_superscript(int pos, char32_t letter);
+  static bool is_superscript_letter(char32_t c);
 
   // What reading the source dropped or turned into a stress mark.
   struct ReadCounts {

@@ -122,6 +122,14 @@ std::optional<char32_t> compose(char32_t base, char32_t mark) {
   return std::nullopt;
 }
 
+// --- superscript letters ----------------------------------------------------
+// The letters the books write without the pokrytie, their own shape being a
+// titla (the learning corpus: ⷣ 22,744 times and ⷯ 161, never with it;
+// ⷭ 104,967, ⷪ 5,909, ⷢ 3,828 and the rest always with it).
+constexpr std::u32string_view kWithoutPokrytie = U"\u2DE3\u2DEF\u2DE4\u2DE8";
+
+bool takes_pokrytie(char32_t superscript) { return kWithoutPokrytie.find(superscript) == std::u32string_view::npos; }
+
 // --- the export -------------------------------------------------------------
 struct FaceInfo {
   bool family = false;
@@ -161,8 +169,15 @@ class Converter {
     }
 
     // The marks go after the whole letter (after the u of the digraph uk); the
-    // first may compose with the letter's last character.
+    // first may compose with the letter's last character. A superscript
+    // letter under the titla stands before it, and the titla is then the
+    // pokrytie (гдⷭ҇и).
     std::u32string_view marks = face.marks;
+    char32_t superscript[2] = {0, U'\u0487'};
+    if (face.marks == U"\u0483") {
+      superscript[0] = text_.superscript_at(pos);
+      if (superscript[0] != 0) marks = std::u32string_view(superscript, takes_pokrytie(superscript[0]) ? 2 : 1);
+    }
     for (std::size_t i = 0; i + 1 < letter.size(); ++i) utf8::append(out, letter[i]);
     char32_t last = letter.back();
     if (!marks.empty()) {

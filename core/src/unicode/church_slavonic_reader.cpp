@@ -189,6 +189,7 @@ class Reader {
   void cluster(char32_t c, bool digraph, std::u32string_view marks) {
     unsigned have = 0;
     bool after_superscript = false;
+    char32_t superscript = 0;  // the superscript letter over this one
     auto add = [&](unsigned m) {
       if (have & m) {
         ++counts_.second_marks;
@@ -222,7 +223,13 @@ class Reader {
           break;
         default:
           if (is_superscript_letter(m)) {
-            ++counts_.titla_letters;
+            // One letter holds one superscript letter; a second has no place.
+            if (superscript != 0 || !WorkingText::is_superscript_letter(m)) {
+              ++counts_.second_marks;
+            } else {
+              superscript = m;
+              ++counts_.superscript_letters;
+            }
             have |= kTitla;
             after_superscript = true;
           } else if (m == U'\u0308' && (c == U'\u0456' || c == U'\u0406')) {
@@ -250,6 +257,7 @@ class Reader {
     }
     const FormatId f = faces_[face_for(have)];
     text_.append(coded ? cp1251::to_unicode(byte) : c, f);
+    if (superscript != 0) text_.set_superscript(text_.length(), superscript);
   }
 
   // Composes a letter with a mark when the result is a page character.
@@ -305,7 +313,7 @@ bool is_church_slavonic_accent(char32_t c) { return c == 0x0300 || c == 0x0311 |
 }  // namespace
 
 ReadCounts& ReadCounts::operator+=(const ReadCounts& o) {
-  titla_letters += o.titla_letters;
+  superscript_letters += o.superscript_letters;
   second_marks += o.second_marks;
   faceless_marks += o.faceless_marks;
   uncoded += o.uncoded;
@@ -319,11 +327,13 @@ std::string describe(const ReadCounts& c) {
     s += s.empty() ? "dropped " : ", ";
     s += std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  part(c.titla_letters, "superscript letter under a titla (titla kept)",
-       "superscript letters under a titla (titla kept)");
   part(c.second_marks, "second mark on a letter", "second marks on a letter");
   part(c.faceless_marks, "mark no face carries", "marks no face carries");
   if (s.empty()) s = "nothing dropped";
+  if (c.superscript_letters > 0)
+    s += "; " + std::to_string(c.superscript_letters) +
+         (c.superscript_letters == 1 ? " superscript letter kept over its titla"
+                                     : " superscript letters kept over their titla");
   if (c.uncoded > 0)
     s += "; " + std::to_string(c.uncoded) + (c.uncoded == 1 ? " character" : " characters") +
          " without a code kept as " + (c.uncoded == 1 ? "it is" : "they are");

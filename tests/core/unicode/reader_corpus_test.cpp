@@ -72,7 +72,12 @@ TEST(UnicodeReaderCorpus, Cathisma1ExportsBackWhereverTheEncodingCanSayTheWord) 
   const auto want_lines = test::split(test::nfc(cu), "\r\n");
   const auto got_lines = test::split(back, "\r\n");
   ASSERT_EQ(got_lines.size(), want_lines.size());
-  int words = 0, unsayable = 0, wrong = 0;
+  int words = 0, unsayable = 0, wrong = 0, superscript_words = 0, superscript_back = 0;
+  auto has_superscript = [](const std::string& w) {
+    for (const char32_t c : utf8::decode(w))
+      if (WorkingText::is_superscript_letter(c)) return true;
+    return false;
+  };
   for (std::size_t l = 0; l < want_lines.size(); ++l) {
     const auto want = test::split(want_lines[l], " ");
     const auto got = test::split(got_lines[l], " ");
@@ -85,16 +90,25 @@ TEST(UnicodeReaderCorpus, Cathisma1ExportsBackWhereverTheEncodingCanSayTheWord) 
         ++unsayable;
         continue;
       }
-      if (got[w] == want[w]) continue;
+      const bool superscript = has_superscript(want[w]);
+      superscript_words += superscript;
+      if (got[w] == want[w]) {
+        superscript_back += superscript;
+        continue;
+      }
       if (++wrong <= 10) ADD_FAILURE() << want[w] << " came back as " << got[w] << " (paragraph " << l + 1 << ")";
     }
   }
   EXPECT_EQ(wrong, 0);
-  // Every word with a superscript letter, and only those: a change that drops
-  // more than the encoding must shows here.
-  EXPECT_EQ(unsayable, 88);
+  // The superscript letters are kept and written back as the book writes
+  // them (with the pokrytie or, for ⷣ, without): nothing is left unsaid, and
+  // a change that drops more than the encoding must shows here.
+  EXPECT_EQ(unsayable, 0);
+  EXPECT_EQ(superscript_words, 88);
+  EXPECT_EQ(superscript_back, superscript_words);
   std::cout << "Cathisma 1 exported back: " << words - unsayable - wrong << " of " << words - unsayable
-            << " sayable words (and " << unsayable << " the encoding cannot say)\n";
+            << " sayable words (and " << unsayable << " the encoding cannot say); " << superscript_back << " of "
+            << superscript_words << " words with a superscript letter as the book writes them\n";
 }
 
 TEST(UnicodeReaderCorpus, Cathisma1InNfdLoadsAsInNfc) {

@@ -23,7 +23,7 @@ std::string chars_of(const WorkingText& t) {
 }
 
 struct Drops {
-  int titla_letters = 0, second_marks = 0, faceless_marks = 0, uncoded = 0;
+  int superscript_letters = 0, second_marks = 0, faceless_marks = 0, uncoded = 0;
 };
 
 struct Case {
@@ -38,7 +38,7 @@ void check(const Case& c, std::string_view input, const char* form) {
   const auto read = unicode::read_church_slavonic(input);
   EXPECT_EQ(chars_of(read.text), c.chars) << c.label << " (" << form << ")";
   EXPECT_EQ(test::face_map(read.text), c.faces) << c.label << " (" << form << ")";
-  const unicode::ReadCounts want{c.drops.titla_letters, c.drops.second_marks, c.drops.faceless_marks,
+  const unicode::ReadCounts want{c.drops.superscript_letters, c.drops.second_marks, c.drops.faceless_marks,
                                  c.drops.uncoded};
   EXPECT_EQ(read.counts, want) << c.label << " (" << form << "): " << unicode::describe(read.counts);
 }
@@ -85,8 +85,7 @@ TEST(UnicodeReader, MarksBecomeTheFaceOfTheirLetter) {
 
 TEST(UnicodeReader, WhatTheEncodingCannotSayIsDroppedAndCounted) {
   check({
-      {"a superscript letter leaves its titla (with its pokrytie)", "гдⷭ҇ь", "гдь", ".T.", {1, 0, 0, 0}},
-      {"a superscript letter with no pokrytie", "бцⷣа", "бца", ".T.", {1, 0, 0, 0}},
+      {"a second superscript letter on one letter", "гдⷭⷪ҇ь", "гдь", ".T.", {1, 1, 0, 0}},
       {"a second accent", "а́̀", "а", "A", {0, 1, 0, 0}},
       {"an accent on a titled letter", "г҃́", "г", "T", {0, 1, 0, 0}},
       {"a breathing on an erok letter", "д̾҆", "д", "E", {0, 1, 0, 0}},
@@ -140,11 +139,50 @@ TEST(UnicodeReader, ReadsIntoTheCallersFormat) {
   EXPECT_EQ(t.format_id_at(3), big);
 }
 
+// Each superscript letter stays over its letter, which takes the titla face;
+// the export writes it back with the pokrytie where the books do.
+TEST(UnicodeReader, SuperscriptLettersAreKeptAndWrittenBack) {
+  struct Row {
+    const char* label;
+    std::string_view input;
+    std::string_view chars, faces;
+    int at;                // the position holding the superscript letter
+    char32_t superscript;  // 0: none anywhere
+    std::string_view back;  // the export, NFC
+  };
+  const Row rows[] = {
+      {"with its pokrytie", "гдⷭ҇ь", "гдь", ".T.", 2, U'\u2DED', "гдⷭ҇ь"},
+      {"de, which the books write without it", "бцⷣа", "бца", ".T.", 2, U'\u2DE3', "бцⷣа"},
+      {"pokrytie added where the books write it", "хрⷭто́съ", "хртосъ", ".T.A..", 2, U'\u2DED', "хрⷭ҇то́съ"},
+      {"o over a capital", "Бг҃ъ Тр\u2DEA\u0487ца", "Бгъ Трца", ".T...T..", 6, U'\u2DEA', "Бг҃ъ Трⷪ҇ца"},
+      {"a plain titla holds none", "г҃и", "ги", "T.", 1, 0, "г҃и"},
+  };
+  for (const Row& r : rows) {
+    for (const bool decomposed : {false, true}) {
+#ifdef RUBRIKON_HAVE_ICU
+      const std::string input = decomposed ? test::nfd(r.input) : std::string(r.input);
+#else
+      if (decomposed) continue;
+      const std::string input(r.input);
+#endif
+      const auto read = unicode::read_church_slavonic(input);
+      EXPECT_EQ(chars_of(read.text), r.chars) << r.label;
+      EXPECT_EQ(test::face_map(read.text), r.faces) << r.label;
+      for (int p = 1; p <= read.text.length(); ++p)
+        EXPECT_EQ(read.text.superscript_at(p), p == r.at ? r.superscript : 0) << r.label << " at " << p;
+      EXPECT_EQ(read.counts.dropped(), 0) << r.label;
+      EXPECT_EQ(unicode::to_utf8(read.text), r.back) << r.label;
+    }
+  }
+}
+
 TEST(UnicodeReader, DescribesItsCounts) {
   EXPECT_EQ(unicode::describe({}), "nothing dropped");
   EXPECT_EQ(unicode::describe({88, 1, 2, 0}),
-            "dropped 88 superscript letters under a titla (titla kept), 1 second mark on a letter, "
-            "2 marks no face carries");
+            "dropped 1 second mark on a letter, 2 marks no face carries; 88 superscript letters kept over "
+            "their titla");
+  EXPECT_EQ(unicode::describe({1, 0, 0, 2}),
+            "nothing dropped; 1 superscript letter kept over its titla; 2 characters without a code kept as they are");
   EXPECT_EQ(unicode::describe({0, 0, 0, 1}), "nothing dropped; 1 character without a code kept as it is");
 }
 

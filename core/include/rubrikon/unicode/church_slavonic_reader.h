@@ -8,11 +8,13 @@
 // NFC or NFD; the way the texts of the Church Slavonic corpus are written
 // (Unicode Technical Note 41) is what is read.
 //
+// A superscript letter (гдⷭ҇ь) is kept beside its letter, which takes the
+// titla face (WorkingText::superscript_at); the export writes it back.
+//
 // The 8-bit encoding cannot say everything the Unicode text can. What it
 // cannot say is dropped and counted, never silently:
-//   - a superscript letter (гдⷭ҇ь): only the titla stays, on its letter;
-//   - a second accent on one letter, or a breathing or accent on a titled
-//     letter: one face draws only one of them;
+//   - a second accent on one letter, a second superscript letter, or a
+//     breathing or accent on a titled letter: one face draws only one of them;
 //   - a mark no face carries (the double grave of ѷ, the dasia, ...).
 // Characters that have no byte (ѫ, ꙑ, the Slavonic asterisk) are kept as
 // they are, in the Irmologion face of their marks, and counted apart. Letters
@@ -28,19 +30,19 @@
 namespace rubrikon::unicode {
 
 struct ReadCounts {
-  int titla_letters = 0;    // superscript letters dropped, their titla kept
+  int superscript_letters = 0;  // superscript letters kept over their titled letter (not dropped)
   int second_marks = 0;     // a second accent (or breathing) on a letter that has its face
   int faceless_marks = 0;   // marks no face carries
   int uncoded = 0;          // characters without a byte, kept as they are (not dropped)
 
-  int dropped() const { return titla_letters + second_marks + faceless_marks; }
+  int dropped() const { return second_marks + faceless_marks; }
   ReadCounts& operator+=(const ReadCounts& o);
   friend bool operator==(const ReadCounts&, const ReadCounts&) = default;
 };
 
 // One line for a user: what was dropped, or that nothing was, e.g.
-// "dropped 88 superscript letters under a titla (titla kept), 1 second accent;
-// 3 characters without a code kept as they are".
+// "dropped 1 second mark on a letter; 88 superscript letters kept over their
+// titla; 3 characters without a code kept as they are".
 std::string describe(const ReadCounts& counts);
 
 // Whether the text is Unicode Church Slavonic rather than modern Russian (or
