@@ -318,6 +318,9 @@ void MainWindow::connect_chain() {
   connect(c, &StageChain::missStepEnabled, panel_, &ManualPanel::set_miss_step_enabled);
   connect(c, &StageChain::accentTypesEnabled, panel_, &ManualPanel::set_accent_types_enabled);
   connect(c, &StageChain::wordShown, panel_, &ManualPanel::show_word);
+  connect(c, &StageChain::wordShown, this, [this](const QString& padded) {
+    if (!padded.trimmed().isEmpty()) answer_keys_held_ = true;
+  });
   connect(c, &StageChain::wordCounted, panel_, &ManualPanel::show_word_count);
   connect(c, &StageChain::addToBaseRestored, panel_, &ManualPanel::restore_add_to_base);
   connect(c, &StageChain::letterMarked, this, [this](int pos) {
@@ -698,13 +701,23 @@ void MainWindow::on_editor_changed() {
 bool MainWindow::preview_key(int key) {
   // The panel's keys are answers: only a manual stage that waits for one takes
   // them. Otherwise every key belongs to the control that has the focus, so
-  // that a space, a '+' or the letters of the accent types can be typed.
-  if (!chain_.manual_stage_current()) return false;
-  return panel_->key_down(key);
+  // that a space, a '+' or the letters of the accent types can be typed;
+  // but an answer key that comes while a run is going and nothing is asked,
+  // or after a run that asked, before the user has clicked or typed anything
+  // else, was meant for a question that is over: it is dropped, rather than
+  // typed into the text or pressing the button that has the focus.
+  if (chain_.manual_stage_current()) {
+    answer_keys_held_ = true;
+    return panel_->key_down(key);
+  }
+  if (ManualPanel::is_answer_key(key) && (chain_.running() || answer_keys_held_)) return true;
+  answer_keys_held_ = false;
+  return false;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == database_dir_box_ && event->type() == QEvent::FocusOut) on_database_dir_left();
+  if (event->type() == QEvent::MouseButtonPress && !chain_.running()) answer_keys_held_ = false;
   // Key preview: the window sees every key typed into any of its controls
   // before the control does. The application-wide filter sees a key again on
   // every parent it propagates to; only the first delivery counts.

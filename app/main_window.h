@@ -134,6 +134,9 @@ class MainWindow : public QWidget {
   std::string base_dir_;
   bool text_saved_ = true;
   bool key_preview_ = false;
+  // Set once a manual stage has asked; cleared by a click or by a key that
+  // is no answer once no run is going (preview_key).
+  bool answer_keys_held_ = false;
   bool exit_confirmed_ = false;
   QString open_dialog_title_;
   std::string link_dir_;

@@ -169,30 +169,36 @@ void ManualPanel::none_by_key() {
   channel_.none();
 }
 
-bool ManualPanel::key_down(int key) {
-  // The keys are physical keys, whatever the keyboard layout: on the standard
-  // Russian layout the same keys give Ф, Я, П, Ч, С, Т and М, which Qt
-  // reports by their letters rather than by the key.
-  struct Row {
-    int keys[4];
-    void (ManualPanel::*action)();
-    bool consume;
-  };
-  static const Row rows[] = {
+// The keys are physical keys, whatever the keyboard layout: on the standard
+// Russian layout the same keys give Ф, Я, П, Ч, С, Т and М, which Qt
+// reports by their letters rather than by the key.
+struct ManualPanel::KeyRow {
+  int keys[4];
+  void (ManualPanel::*action)();
+  bool consume;
+};
+
+const ManualPanel::KeyRow* ManualPanel::key_row(int key) {
+  static const KeyRow rows[] = {
       {{Qt::Key_A, Qt::Key_Z, 0x0424, 0x042F}, &ManualPanel::select_acute, false},
       {{Qt::Key_G, Qt::Key_X, 0x041F, 0x0427}, &ManualPanel::select_grave, false},
       {{Qt::Key_C, 0x0421, 0, 0}, &ManualPanel::select_circumflex, false},
       {{Qt::Key_N, Qt::Key_V, 0x0422, 0x041C}, &ManualPanel::none_by_key, false},
       {{Qt::Key_Space, Qt::Key_Plus, 0, 0}, &ManualPanel::on_next_clicked, true},
   };
-  if (key == 0) return false;
-  for (const Row& r : rows) {
-    if (std::find(std::begin(r.keys), std::end(r.keys), key) != std::end(r.keys)) {
-      (this->*r.action)();
-      return r.consume;
-    }
-  }
-  return false;
+  if (key == 0) return nullptr;
+  for (const KeyRow& r : rows)
+    if (std::find(std::begin(r.keys), std::end(r.keys), key) != std::end(r.keys)) return &r;
+  return nullptr;
+}
+
+bool ManualPanel::is_answer_key(int key) { return key_row(key) != nullptr; }
+
+bool ManualPanel::key_down(int key) {
+  const KeyRow* r = key_row(key);
+  if (!r) return false;
+  (this->*r->action)();
+  return r->consume;
 }
 
 void ManualPanel::first_init() {

@@ -37,6 +37,8 @@ class ManualPanel : public QFrame {
   // The panel's part of the main window's preview_key. Returns true when the
   // key is consumed (Space and +), so that the focused control never sees it.
   bool key_down(int key);
+  // Whether `key` is one of the panel's answer keys.
+  static bool is_answer_key(int key);
 
   // --- what first_init and the stages do to the panel ------------------------
   void first_init();
@@ -66,6 +68,8 @@ class ManualPanel : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct KeyRow;
+  static const KeyRow* key_row(int key);
   void select_type(QRadioButton* b);
   void select_acute();
   void select_grave();

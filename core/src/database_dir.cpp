@@ -59,20 +59,38 @@ constexpr const char* kCopyingMark = ".rubrikon-copying";
 // the database made.
 class CopyLock {
  public:
-  explicit CopyLock(const fs::path& user) {
+  enum class Waiting { Block, Try };
+  explicit CopyLock(const fs::path& user, Waiting wait = Waiting::Block) {
     const fs::path path = user.parent_path() / ("." + user.filename().string() + ".lock");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-    if (fd_ < 0) fail(std::error_code(errno, std::generic_category()), path);
-    while (::flock(fd_, LOCK_EX) != 0)
-      if (errno != EINTR) break;  // no locking on this file system: as before, unguarded
+    if (fd_ < 0) {
+      if (wait == Waiting::Try) return;
+      fail(std::error_code(errno, std::generic_category()), path);
+    }
+    while (::flock(fd_, wait == Waiting::Try ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      // Taken by another start (only tried), or no locking on this file
+      // system (then, as before, unguarded).
+      held_ = errno != EWOULDBLOCK;
+      return;
+    }
+    held_ = true;
   }
-  ~CopyLock() { ::close(fd_); }
+  ~CopyLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return held_; }
   CopyLock(const CopyLock&) = delete;
   CopyLock& operator=(const CopyLock&) = delete;
 
  private:
   int fd_ = -1;
+  bool held_ = false;
 };
+
+bool is_stale_copy_name(const std::string& name) {
+  return name.starts_with(".rubrikon-base-") && name.size() == std::string_view(".rubrikon-base-").size() + 6;
+}
 
 // The temporaries of a start killed while it copied, found beside the user's
 // folder by the holder of the copy lock (so none is another start's).
@@ -80,7 +98,7 @@ void remove_stale_copies(const fs::path& parent) {
   std::error_code ec;
   for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.starts_with(".rubrikon-base-") && name.size() == std::string_view(".rubrikon-base-").size() + 6) {
+    if (is_stale_copy_name(name)) {
       std::error_code ignored;
       fs::remove_all(it->path(), ignored);
     }
@@ -152,7 +170,18 @@ fs::path installed_database_dir() {
 DatabaseDir find_database_dir(const fs::path& start, const fs::path& user, const fs::path& installed) {
   if (holds_bases(start) || user.empty()) return {start, DatabaseDir::Source::StartDir, {}};
   std::error_code ec;
-  if (holds_bases(user) && !fs::exists(user / kCopyingMark, ec)) return {user, DatabaseDir::Source::UserDir, {}};
+  if (holds_bases(user) && !fs::exists(user / kCopyingMark, ec)) {
+    // A start killed while it copied left its temporary here, and another
+    // made the database: removed when no start is copying now.
+    bool stale = false;
+    for (fs::directory_iterator it(user.parent_path(), ec), end; !ec && it != end && !stale; it.increment(ec))
+      stale = is_stale_copy_name(it->path().filename().string());
+    if (stale) {
+      const CopyLock lock(user, CopyLock::Waiting::Try);
+      if (lock.held()) remove_stale_copies(user.parent_path());
+    }
+    return {user, DatabaseDir::Source::UserDir, {}};
+  }
   if (installed.empty() || !holds_bases(installed)) return {start, DatabaseDir::Source::StartDir, {}};
   make_user_database(user, installed);
   return {user, DatabaseDir::Source::UserDir, installed};

@@ -560,6 +560,30 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"келiи 2", "кэлiи 0"}));
   }
 
+  // An answer key that comes once the last question is over is dropped: it
+  // neither presses the button that has the focus nor is typed into the
+  // text. A click gives the keys back to the controls.
+  void answer_keys_after_the_last_question_are_dropped() {
+    open("вода.");
+    click("start");
+    wait_word("вода");
+    click_position(2);  // the last question: вода has no е for the iat stage
+    QTRY_VERIFY(idle());
+    const QString text = form().editor().toPlainText();
+    auto* settings = child<QPushButton>("settings");
+    settings->setFocus();
+    QTRY_VERIFY(settings->hasFocus());
+    for (const Qt::Key k : {Qt::Key_Space, Qt::Key_N, Qt::Key_Plus}) QTest::keyClick(settings, k);
+    QVERIFY(!program().settings_panel().isVisible());
+    form().editor().setFocus();
+    QTRY_VERIFY(form().editor().hasFocus());
+    QTest::keyClick(&form().editor(), Qt::Key_N);
+    QCOMPARE(form().editor().toPlainText(), text);
+    QTest::mouseClick(form().editor().viewport(), Qt::LeftButton);
+    QTest::keyClick(&form().editor(), Qt::Key_N);
+    QCOMPARE(form().editor().toPlainText().size(), text.size() + 1);
+  }
+
   void miss_this_step_keeps_the_answers_so_far() {
     open("раз два три.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);

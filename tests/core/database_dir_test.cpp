@@ -144,6 +144,21 @@ TEST(FindDatabaseDirRaces, StartsAtOnceEachSeeTheWholeCopy) {
   }
 }
 
+// The temporary of a start killed while it copied, when another start made
+// the database since: removed by a later start, the database untouched.
+TEST(FindDatabaseDirRaces, AKilledCopysTemporaryIsRemovedLater) {
+  test::TempDir tmp;
+  const fs::path root = tmp.path(), user = root / "data" / "rubrikon" / "base";
+  put(root / "start", {});
+  put(user, kUsers);
+  put(user.parent_path() / ".rubrikon-base-Zz99Yy", {{"udbasen.txt", "half"}});
+  put(user.parent_path() / ".rubrikon-base-notes", {{"x", "y"}});  // no name a copy takes: kept
+  EXPECT_EQ(find_database_dir(root / "start", user, root / "share").path, user);
+  EXPECT_FALSE(fs::exists(user.parent_path() / ".rubrikon-base-Zz99Yy"));
+  EXPECT_TRUE(fs::exists(user.parent_path() / ".rubrikon-base-notes"));
+  EXPECT_EQ(contents(user), std::optional<Files>(kUsers));
+}
+
 TEST(FindDatabaseDirErrors, AFailedCopyNamesTheFolderAndLeavesNoDatabase) {
   test::TempDir tmp;
   const fs::path root = tmp.path(), installed = root / "installed";

@@ -74,6 +74,10 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     const std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
+    if (accents_detail::is_thousands_numeral(word)) {
+      if (e >= text_len || ctx.should_stop()) break;
+      continue;
+    }
     if (carries_accent(faces, s, e)) {
       // Settled before (a title line's accent, or an earlier run).
       text.add_note({s, e - s, StageId::accents_auto, review::Reason::base, 0});

@@ -32,6 +32,10 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
     std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
+    if (accents_detail::is_thousands_numeral(word)) {
+      if (e >= text_len || ctx.should_stop()) break;
+      continue;
+    }
     bool titled = false;
     for (int p = s; p < e && !titled; ++p) titled = is_titled(text, p);
     for (;;) {

@@ -3,6 +3,7 @@
 // consonants); every other character separates words.
 
 #include <string>
+#include <string_view>
 
 #include "rubrikon/char_classes.h"
 #include "rubrikon/working_text.h"
@@ -10,6 +11,11 @@
 namespace rubrikon::accents_detail {
 
 inline bool is_letter(std::uint8_t b) { return is_vowel(b) || is_consonant(b); }
+
+// A letter numeral of a thousand or more (the numeral stage writes 5508 as
+// #ефи, # for the thousands sign): a number, which takes neither accent nor
+// iat, and which the manual stages never ask about.
+inline bool is_thousands_numeral(std::string_view word) { return word.find('#') != std::string_view::npos; }
 
 // Walks the words of a text in order: next() finds the word at or after the
 // cursor, and the caller ends the walk as the stages do, once the position

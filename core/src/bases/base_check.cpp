@@ -124,7 +124,7 @@ std::string_view number_field(std::string_view base_name, std::string_view line)
   if (base_name == kAccentBase) {
     // A line without its type: the position is the rest of the line.
     const auto second = split_field(first.rest);
-    return second.head.empty() ? second.rest : second.head;
+    return second.head.empty() && second.rest.find(' ') == std::string_view::npos ? second.rest : second.head;
   }
   if (is_title_base(base_name)) return split_field(split_field(first.rest).rest).head;
   return first.rest;

@@ -277,3 +277,29 @@ TEST(Conversion, AFailedRunLeavesTheListsOfTheRunBefore) {
       EXPECT_FALSE(name.starts_with(".rubrikon-")) << r.label << ": left " << name;
   }
 }
+
+// A number becomes a letter numeral, which is no word: neither automatic
+// stage accents it or lists it for the manual stages, while the words around
+// it are listed as ever.
+TEST(Conversion, LetterNumeralsAreNeitherAccentedNorListed) {
+  TempDir db;
+  small_database(db);
+  bases::TitleList list;
+  bases::slova_init(db.database(), list);
+  for (const char* typed : {"ангелы 5508 ангелы", "ангелы 1000, ангелы", "ангелы 9999 ангелы"}) {
+    SCOPED_TRACE(typed);
+    WorkingText text = make_text(typed);
+    convert_automatic(text, test::context_for(db), list, nullptr, nullptr);
+    const std::string converted = utf8_of(text);
+    ASSERT_NE(converted.find('#'), std::string::npos) << converted;
+    for (int p = 1; p <= text.length(); ++p)
+      if (text.at(p) == '#') {
+        EXPECT_EQ(text.face_at(p + 1).find("Acute"), std::string::npos) << converted;
+      }
+    for (const char* name : {"prom.txt", "prom2.txt"}) {
+      const std::string listed = db.read_utf8(name);
+      EXPECT_EQ(listed.find('#'), std::string::npos) << name << ": " << listed;
+      EXPECT_NE(listed.find("ангелы"), std::string::npos) << name << ": " << listed;
+    }
+  }
+}
