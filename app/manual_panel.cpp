@@ -119,7 +119,15 @@ void ManualPanel::position_click(int k) {
   // A disabled button (a consonant of the word asked) gives no answer, by
   // click or by call.
   if (!positions_[static_cast<std::size_t>(k - 1)]->isEnabled()) return;
-  channel_.position(k, accent_type());
+  const int letter = letter_of_button(k);
+  if (letter == kEarlier || letter == kLater) {
+    const int step = kPositionButtons - 2;
+    offset_ = letter == kEarlier ? std::max(0, offset_ - step)
+                                 : std::min(word_length_ - kPositionButtons, offset_ + step);
+    show_letters();
+    return;
+  }
+  channel_.position(letter, accent_type());
 }
 
 std::optional<std::string> ManualPanel::accent_type() const {
@@ -210,21 +218,52 @@ void ManualPanel::first_init() {
 }
 
 void ManualPanel::show_word(const QString& padded) {
+  word_ = padded;
+  // The word's letters without the blanks after it.
+  qsizetype n = word_.size();
+  while (n > 0 && word_[n - 1] == u' ') --n;
+  word_length_ = static_cast<int>(n);
+  offset_ = 0;
+  show_letters();
+}
+
+void ManualPanel::show_letters() {
   // Only a vowel takes an accent, and only е an iat: while a stage asks about
   // a word, the buttons of its other letters (and the blanks after it) are
   // disabled. The blank row between words leaves every button enabled.
-  const bool asking = !padded.trimmed().isEmpty();
-  for (int k = 1; k <= 15; ++k) {
-    const QChar ch = k <= padded.size() ? padded[k - 1] : QChar(u' ');
+  //
+  // A word longer than the row shows part of its letters: the first button
+  // becomes « while letters lie before the part shown, the last one » while
+  // letters follow it, and a click on either moves the part along.
+  const bool asking = word_length_ > 0;
+  for (int k = 1; k <= kPositionButtons; ++k) {
+    QPushButton* b = positions_[static_cast<std::size_t>(k - 1)];
+    if (k == 1 && offset_ > 0) {
+      b->setText(QStringLiteral("\u00ab"));
+      b->setEnabled(true);
+      continue;
+    }
+    if (k == kPositionButtons && offset_ + kPositionButtons < word_length_) {
+      b->setText(QStringLiteral("\u00bb"));
+      b->setEnabled(true);
+      continue;
+    }
+    const int letter = offset_ + k;
+    const QChar ch = letter <= word_.size() ? word_[letter - 1] : QChar(u' ');
     QString c(ch);
     if (c == QLatin1String("&")) c = QStringLiteral("&&");  // not a mnemonic
-    QPushButton* b = positions_[static_cast<std::size_t>(k - 1)];
     b->setText(c);
     const auto byte = cp1251::from_unicode(ch.unicode());
     const bool answers = iat_stage_ ? ch == u'е' || ch == u'Е' || ch == u'e' || ch == u'E'
                                     : byte && is_vowel(*byte);
     b->setEnabled(!asking || answers);
   }
+}
+
+int ManualPanel::letter_of_button(int k) const {
+  if (k == 1 && offset_ > 0) return kEarlier;
+  if (k == kPositionButtons && offset_ + kPositionButtons < word_length_) return kLater;
+  return offset_ + k;
 }
 
 void ManualPanel::show_word_count(int number, int count, int places) {

@@ -28,7 +28,9 @@ class ManualPanel : public QFrame {
               QWidget* parent = nullptr);
 
   // --- the handlers -----------------------------------------------------------
-  void position_click(int k);  // position button k, 1 to 15
+  // Position button k, 1 to 15: the letter it shows, or a move along a word
+  // longer than the row.
+  void position_click(int k);
   std::optional<std::string> accent_type() const;
   void on_none_pressed();
   void on_next_clicked();  // "Next>>"
@@ -59,6 +61,11 @@ class ManualPanel : public QFrame {
   void set_commands_enabled(bool idle, bool manual);
 
   QPushButton* position_button(int k) const { return positions_[static_cast<std::size_t>(k - 1)]; }
+  static constexpr int kPositionButtons = 15;
+  // The letter of the word that button k stands for (from 1), or kEarlier /
+  // kLater for the buttons that move along a long word.
+  static constexpr int kEarlier = -1, kLater = -2;
+  int letter_of_button(int k) const;
 
  signals:
   void placeWithNewBase();
@@ -71,6 +78,7 @@ class ManualPanel : public QFrame {
   struct KeyRow;
   static const KeyRow* key_row(int key);
   void select_type(QRadioButton* b);
+  void show_letters();
   void select_acute();
   void select_grave();
   void select_circumflex();
@@ -80,6 +88,9 @@ class ManualPanel : public QFrame {
   AnswerChannel& channel_;
   std::function<bool()> manual_stage_current_;
   bool iat_stage_ = false;
+  QString word_;         // the word asked, padded with blanks
+  int word_length_ = 0;  // its letters, the blanks not counted
+  int offset_ = 0;       // letters before the first button's
   QColor window_colour_;  // the main window's colour, which the panel shows when ticked
 
   QLabel* prompt_;

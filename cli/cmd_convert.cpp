@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <atomic>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include "command.h"
 #include "rubrikon/bases/base_check.h"
@@ -15,6 +18,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
+#include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 #include "rubrikon/office_document.h"
 #include "rubrikon/review/review.h"
@@ -79,19 +83,141 @@ std::optional<double> review_share_option(const ParsedArgs& args) {
   return p;
 }
 
+TitleUsage usage_option(const ParsedArgs& args) {
+  if (!args.has("--usage")) return TitleUsage::Service;
+  const std::string name = args.value("--usage");
+  const auto chosen = usage_from_name(name);
+  if (!chosen) throw UsageError{"--usage takes service or bible, not '" + name + "'"};
+  return *chosen;
+}
+
+void apply_settings(const ParsedArgs& args, TitleUsage usage, Settings& settings) {
+  settings.omikron_placing = !args.has("--omega");
+  settings.context_stage = !args.has("--no-context");
+  settings.guess_unknown = !args.has("--no-guess");
+  settings.stress_marks = !args.has("--no-stress-marks");
+  settings.title_usage = usage;
+}
+
+// One document of convert IN... --out-dir DIR: converted as convert IN OUT
+// converts it, its unplaced words in lists of its own beside its output.
+struct Job {
+  std::string in;
+  std::filesystem::path out, accent_list, iat_list;
+  ConversionStats stats;
+  std::string error;  // empty: converted
+};
+
+void convert_one(Job& job, const ParsedArgs& args, const std::shared_ptr<Database>& db,
+                 const bases::TitleList& title_list, const Settings& settings) {
+  WorkingText text = load_input(job.in, args);
+  UnplacedLists lists;
+  PassContext ctx;
+  ctx.database = db;
+  ctx.settings = &settings;
+  ctx.unplaced = &lists;
+  convert_automatic(text, ctx, title_list, &job.stats);
+  save_rtf(job.out.string(), text);
+  write_file_atomically(job.accent_list.string(), lists.accents.value_or(std::string()));
+  write_file_atomically(job.iat_list.string(), lists.iat.value_or(std::string()));
+}
+
+// convert IN... --out-dir DIR [--jobs N]: the database loaded once, the
+// documents converted side by side by N threads, each saved as DIR/NAME.rtf
+// with DIR/NAME.prom.txt and DIR/NAME.prom2.txt (NAME: the document's name
+// without its extension). A document that fails is said on stderr and the
+// others go on; the exit code is then 1.
+int convert_many(const ParsedArgs& args) {
+  for (const char* alone : {"--review", "--review-share"})
+    if (args.has(alone)) throw UsageError{std::string(alone) + " converts one document: not with --out-dir"};
+  if (args.positional.empty()) throw UsageError{"expected IN... with --out-dir"};
+  int jobs = 1;
+  if (args.has("--jobs")) {
+    const std::string v = args.value("--jobs");
+    std::size_t used = 0;
+    try {
+      jobs = std::stoi(v, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (v.empty() || used != v.size() || jobs < 1) throw UsageError{"--jobs takes a number of 1 or more, not '" + v + "'"};
+  }
+  const std::filesystem::path dir = args.value("--out-dir");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) throw Error("File not found", dir.string());
+  const TitleUsage usage = usage_option(args);
+  const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
+
+  std::vector<Job> work;
+  std::set<std::string> names;
+  for (const std::string& in : args.positional) {
+    Job job;
+    job.in = in;
+    const std::string name = std::filesystem::path(in).stem().string();
+    if (!names.insert(name).second)
+      throw UsageError{"two documents named " + name + ": both would be saved as " + (dir / (name + ".rtf")).string()};
+    job.out = dir / (name + ".rtf");
+    job.accent_list = dir / (name + ".prom.txt");
+    job.iat_list = dir / (name + ".prom2.txt");
+    for (const auto& made : {job.out, job.accent_list, job.iat_list}) {
+      if (std::filesystem::equivalent(in, made, ec))
+        throw UsageError{made.string() + " is the input document, which convert never changes"};
+      if (const auto base = bases::database_file_at(*db, made.string()); !base.empty())
+        throw UsageError{made.string() + " is " + db->path(base) + ", a file of the database, which convert never overwrites"};
+    }
+    work.push_back(std::move(job));
+  }
+
+  bases::TitleList title_list;
+  bases::slova_init(*db, title_list, usage);
+  Settings settings;
+  apply_settings(args, usage, settings);
+
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < work.size();) {
+      try {
+        convert_one(work[i], args, db, title_list, settings);
+      } catch (const std::exception& e) {
+        work[i].error = e.what();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  const std::size_t n = std::min(work.size(), static_cast<std::size_t>(jobs));
+  for (std::size_t t = 1; t < n; ++t) threads.emplace_back(worker);
+  worker();
+  for (std::thread& t : threads) t.join();
+
+  int failed = 0;
+  for (const Job& job : work) {
+    if (!job.error.empty()) {
+      std::cerr << "rubrikon-cli convert: " << job.in << ": " << job.error << "\n";
+      ++failed;
+      continue;
+    }
+    std::cout << job.out.string() << ": " << job.stats.accents.accented << " words accented, "
+              << job.stats.accents.listed << " listed in " << job.accent_list.filename().string() << ", "
+              << job.stats.iat.listed << " in " << job.iat_list.filename().string() << "\n";
+  }
+  if (const std::size_t skipped = bases::skipped_line_count(*db); skipped > 0)
+    std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir()
+              << " lists them\n";
+  std::cout << work.size() - static_cast<std::size_t>(failed) << " of " << work.size() << " documents converted\n";
+  return failed ? 1 : 0;
+}
+
 int convert(const Args& raw) {
   std::vector<std::string> flags = {"--omega", "--no-context", "--no-guess", "--no-stress-marks"};
-  std::vector<std::string> values = {"--base-dir", kInputOption, "--usage", "--review", "--review-share"};
+  std::vector<std::string> values = {"--base-dir", kInputOption, "--usage", "--review", "--review-share",
+                                     "--out-dir", "--jobs"};
   flags.insert(flags.end(), kPageFlags.begin(), kPageFlags.end());
   values.insert(values.end(), kPageValues.begin(), kPageValues.end());
   const auto args = parse_args(raw, flags, values);
-  TitleUsage usage = TitleUsage::Service;
-  if (args.has("--usage")) {
-    const std::string name = args.value("--usage");
-    const auto chosen = usage_from_name(name);
-    if (!chosen) throw UsageError{"--usage takes service or bible, not '" + name + "'"};
-    usage = *chosen;
-  }
+  if (args.has("--out-dir")) return convert_many(args);
+  if (args.has("--jobs")) throw UsageError{"--jobs converts several documents: with --out-dir DIR"};
+  const TitleUsage usage = usage_option(args);
   if (args.positional.size() != 2) throw UsageError{"expected IN and OUT"};
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
@@ -121,11 +247,7 @@ int convert(const Args& raw) {
   bases::slova_init(*db, title_list, usage);
 
   Settings settings;
-  settings.omikron_placing = !args.has("--omega");
-  settings.context_stage = !args.has("--no-context");
-  settings.guess_unknown = !args.has("--no-guess");
-  settings.stress_marks = !args.has("--no-stress-marks");
-  settings.title_usage = usage;
+  apply_settings(args, usage, settings);
   PassContext ctx;
   ctx.database = db;
   ctx.settings = &settings;
@@ -188,14 +310,18 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--usage=WHOSE] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
+    "convert", "convert IN OUT | IN... --out-dir DIR [--jobs N]; [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--usage=WHOSE] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result by\n"
     "      OUT's extension: in Unicode Church Slavonic as .txt, .html, .odt or .tex (as\n"
     "      export writes them), as a Word document with the RTF's characters and faces\n"
     "      as .docx, else as RTF; the unplaced words go to prom.txt and prom2.txt in the\n"
-    "      database directory. IN is never changed.",
+    "      database directory. IN is never changed. With --out-dir, each IN is saved\n"
+    "      as DIR/NAME.rtf, its unplaced words in DIR/NAME.prom.txt and NAME.prom2.txt,\n"
+    "      the database read once for all of them.",
     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
+                "      --out-dir DIR   convert every IN into DIR, each as convert IN OUT would\n"
+                "      --jobs N        with --out-dir: N documents converted side by side (default 1)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
                 "      --no-guess      leave the words no base knows unguessed (no accent, no\n"

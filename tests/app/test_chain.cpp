@@ -584,6 +584,35 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(form().editor().toPlainText().size(), text.size() + 1);
   }
 
+  // A word longer than the row of fifteen buttons: the last button moves the
+  // row along the word (»), the first one back (« once the row has moved),
+  // and every letter can be chosen.
+  void every_letter_of_a_long_word_can_be_chosen() {
+    // ч1 е2 л3 о4 в5 е6 к7 о8 н9 е10 н11 а12 в13 и14 с15 т16 н17 и18 ч19 е20 с21 т22 в23 о24
+    open("человеконенавистничество.");
+    click("start");
+    QTRY_VERIFY(marks_->size() > 0);
+    auto row = [&] {
+      QString w;
+      for (int k = 1; k <= 15; ++k) w += panel().position_button(k)->text();
+      return w;
+    };
+    QCOMPARE(row(), QString::fromUtf8("человеконенави\u00bb"));
+    click_position(15);
+    QCOMPARE(row(), QString::fromUtf8("\u00abнавистничество"));
+    QVERIFY(panel().position_button(1)->isEnabled());
+    QVERIFY(panel().position_button(15)->isEnabled());   // о, the 24th letter
+    QVERIFY(!panel().position_button(14)->isEnabled());  // в, the 23rd
+    click_position(1);
+    QCOMPARE(row(), QString::fromUtf8("человеконенави\u00bb"));
+    click_position(15);
+    click_position(11);  // the 20th letter, е
+    QTRY_VERIFY(idle() || form().status_text(1) == QStringLiteral("Placing iat manual"));
+    click("miss_step");
+    QTRY_VERIFY(idle());
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"человеконенавистничество 20 Acute"}));
+  }
+
   void miss_this_step_keeps_the_answers_so_far() {
     open("раз два три.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);
