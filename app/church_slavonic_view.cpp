@@ -112,6 +112,27 @@ void ChurchSlavonicView::update_shown() {
   page_->show();
   // Keys must not go to an editor the user cannot see.
   if (had_focus) page_->setFocus();
+  Q_EMIT pageDrawn();
+}
+
+QTextCursor ChurchSlavonicView::page_range(int from, int to) const {
+  // Block for block as start_editing maps the other way: the editor's block
+  // holds one character per working-text character, the page's the Unicode
+  // form of each, beginning where utf16_starts says.
+  const QTextBlock block = editor_.document()->findBlock(from);
+  if (!block.isValid() || !drawn_.has_text() || to < from || to > block.position() + block.length()) return {};
+  const QTextBlock shown = page_->document()->findBlockByNumber(block.blockNumber());
+  if (!shown.isValid()) return {};
+  const std::vector<int> starts = drawn_.utf16_starts(block.blockNumber());
+  auto page_offset = [&](int k) {
+    if (k < static_cast<int>(starts.size())) return starts[static_cast<std::size_t>(k)];
+    return shown.length() - 1;
+  };
+  QTextCursor c(page_->document());
+  c.setPosition(shown.position() + std::clamp(page_offset(from - block.position()), 0, shown.length() - 1));
+  c.setPosition(shown.position() + std::clamp(page_offset(to - block.position()), 0, shown.length() - 1),
+                QTextCursor::KeepAnchor);
+  return c;
 }
 
 void ChurchSlavonicView::start_editing(const QTextCursor& at) {

@@ -53,6 +53,16 @@ class ChurchSlavonicView : public QObject {
   QTextEdit& page() { return *page_; }
   // A new document was loaded: the user is no longer editing the old one.
   void document_replaced();
+  // The page's characters that show the editor's characters [from, to)
+  // (document positions of one paragraph); a null cursor when the page does
+  // not show that paragraph.
+  QTextCursor page_range(int from, int to) const;
+
+ Q_SIGNALS:
+  // The page was drawn anew (marks drawn over it go again).
+  void pageDrawn();
+
+ public:
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

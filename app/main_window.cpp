@@ -28,6 +28,7 @@
 #include "start_database.h"
 #include "maintenance_commands.h"
 #include "manual_panel.h"
+#include "review_marks.h"
 #include "rubrikon/document.h"
 #include "rubrikon/office_document.h"
 #include "rubrikon/error.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
   scale_ = layout_scale();
   move(99, 5);
   build_controls();
+  build_review_controls();
   remember_layout();
   connect_chain();
   connect_maintenance();
@@ -94,6 +96,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
   preview_->install_editor_menu(*editor_);
   cs_view_ = new ChurchSlavonicView(*this, *editor_, *commands_.value(QStringLiteral("cs_view")),
                                     !ChurchSlavonicView::irmologion_fonts_installed());
+  review_->set_view(cs_view_);
   qApp->installEventFilter(this);
   open_start_database();
 }
@@ -152,6 +155,56 @@ void MainWindow::set_windows(SettingsPanel* settings_panel, GrabberWindow* grabb
   grabber_ = grabber;
   if (grabber_) connect(grabber_, &GrabberWindow::busyChanged, this, &MainWindow::refresh_commands);
   refresh_commands();
+}
+
+void MainWindow::build_review_controls() {
+  review_ = new ReviewMarks(*editor_, this);
+  // Between the context stage's count and the run's summary.
+  review_count_ = new QLabel(status_bar_);
+  review_count_->setObjectName(QStringLiteral("status_review"));
+  status_bar_->insertWidget(3, review_count_);
+  // In the free space left of "Place accents and iat".
+  struct Row {
+    const char* name;
+    const char* caption;
+    const char* tip;
+    QRect place;
+    bool (ReviewMarks::*go)();
+  } rows[] = {
+      {"previous_to_check", QT_TRANSLATE_NOOP("rubrikon", "<< Check"),
+       QT_TRANSLATE_NOOP("rubrikon", "The previous word to check (Shift+F8)"), {380, 249, 57, 17},
+       &ReviewMarks::previous},
+      {"next_to_check", QT_TRANSLATE_NOOP("rubrikon", "Check >>"),
+       QT_TRANSLATE_NOOP("rubrikon", "The next word to check (F8); Ctrl+F8: the word is right, its mark goes"),
+       {437, 249, 57, 17}, &ReviewMarks::next},
+  };
+  for (const Row& r : rows) {
+    auto* b = new QPushButton(Ui::tr(r.caption), this);
+    b->setObjectName(QString::fromUtf8(r.name));
+    b->setToolTip(Ui::tr(r.tip));
+    b->setGeometry(r.place);
+    b->setEnabled(false);
+    b->raise();
+    const auto go = r.go;
+    connect(b, &QPushButton::clicked, this, [this, go] { (review_->*go)(); });
+    connect(review_, &ReviewMarks::countChanged, b, [b](int n) { b->setEnabled(n > 0); });
+  }
+  struct Key {
+    const char* name;
+    QKeySequence key;
+    bool (ReviewMarks::*go)();
+  } keys[] = {{"next_to_check_key", QKeySequence(Qt::Key_F8), &ReviewMarks::next},
+              {"previous_to_check_key", QKeySequence(Qt::SHIFT | Qt::Key_F8), &ReviewMarks::previous},
+              {"confirm_checked_key", QKeySequence(Qt::CTRL | Qt::Key_F8), &ReviewMarks::confirm}};
+  for (const Key& k : keys) {
+    auto* a = new QAction(this);
+    a->setObjectName(QString::fromUtf8(k.name));
+    a->setShortcut(k.key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    const auto go = k.go;
+    connect(a, &QAction::triggered, this, [this, go] { (review_->*go)(); });
+    addAction(a);
+  }
 }
 
 void MainWindow::build_controls() {
@@ -301,6 +354,17 @@ void MainWindow::connect_chain() {
   connect(c, &StageChain::totalRange, total_, &QProgressBar::setRange);
   connect(c, &StageChain::totalPosition, this, [this](int v) { set_bar(total_, v); });
   connect(c, &StageChain::runSummary, status_panels_[3], &QLabel::setText);
+  // Once the run is over, the words it leaves to check: marked, and counted
+  // beside the run's summary.
+  connect(c, &StageChain::runningChanged, this, [this](bool running) {
+    if (running) {
+      review_->clear();
+      review_count_->clear();
+      return;
+    }
+    const int n = review_->mark(model_, bridge_);
+    review_count_->setText(Ui::tr("%1 words to check (F8)").arg(n));
+  });
   connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
     status_panels_[static_cast<std::size_t>(panel)]->setText(text);
   });

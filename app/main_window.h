@@ -34,6 +34,7 @@ class ChurchSlavonicView;
 class Dialogs;
 class MaintenanceCommands;
 class ManualPanel;
+class ReviewMarks;
 class SettingsPanel;
 class GrabberWindow;
 class UnicodePreview;
@@ -95,6 +96,8 @@ class MainWindow : public QWidget {
   MaintenanceCommands& maintenance() { return *maintenance_; }
   UnicodePreview& unicode_preview() { return *preview_; }
   ChurchSlavonicView& church_slavonic_view() { return *cs_view_; }
+  // The words to check that the last run marked (review_marks.h).
+  ReviewMarks& review_marks() { return *review_; }
   // The file name of the document last loaded or saved; empty for a typed text.
   const QString& document_name() const { return document_name_; }
 
@@ -158,6 +161,9 @@ class MainWindow : public QWidget {
   std::unique_ptr<MaintenanceCommands> maintenance_;
   std::unique_ptr<UnicodePreview> preview_;
   ChurchSlavonicView* cs_view_ = nullptr;  // a child object of this window
+  ReviewMarks* review_ = nullptr;          // a child object of this window
+  QLabel* review_count_ = nullptr;         // in the status bar: the words the last run left to check
+  void build_review_controls();
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name
   // The client area the controls were placed in, and each control's place there.
   static constexpr int kGivenWidth = 630, kGivenHeight = 423;

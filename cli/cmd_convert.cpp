@@ -341,7 +341,8 @@ const Registration convert_cmd{{
                 "                      no accent line; iat: no iat line for its e; guessed; context:\n"
                 "                      the neighbours chose its form by a thin margin; homograph:\n"
                 "                      several forms, no neighbour spoke; titla; mark or rule: a\n"
-                "                      typed stress mark placed its accent; base), and the score,\n"
+                "                      typed stress mark placed its accent; base; answered: in a\n"
+                "                      manual stage), and the score,\n"
                 "                      0 (surely wrong) to 1, TAB-separated\n"
                 "      --review-share P  flag that share of the words (0 to 1, or 5%), the least\n"
                 "                      sure first, instead of those under the shipped threshold\n") +

@@ -539,6 +539,26 @@
         <source>The Irmologion fonts are not installed: &quot;CS view&quot; shows the converted text as Church Slavonic; the document keeps its Irmologion faces</source>
         <translation>Шрифты Irmologion не установлены: «ЦСл вид» показывает преобразованный текст церковнославянским письмом; документ сохраняет начертания Irmologion</translation>
     </message>
+    <message>
+        <source>&lt;&lt; Check</source>
+        <translation>&lt;&lt; Проверить</translation>
+    </message>
+    <message>
+        <source>Check &gt;&gt;</source>
+        <translation>Проверить &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>The previous word to check (Shift+F8)</source>
+        <translation>Предыдущее слово для проверки (Shift+F8)</translation>
+    </message>
+    <message>
+        <source>The next word to check (F8); Ctrl+F8: the word is right, its mark goes</source>
+        <translation>Следующее слово для проверки (F8); Ctrl+F8: слово верно, отметка снимается</translation>
+    </message>
+    <message>
+        <source>%1 words to check (F8)</source>
+        <translation>Слов для проверки: %1 (F8)</translation>
+    </message>
 </context>
 <context>
     <name>rubrikon::app::Ui::Ui</name>

@@ -3,7 +3,8 @@
 # title table (a form line only for a spelt-out word common enough, placed
 # before the stems, keeping the accent of the first letter), the same bytes
 # twice, the books of another usage listed (of either usage, as chosen), the
-# share of titled occurrences of a word titled only sometimes, a word whose letters the lines
+# share of titled occurrences of a word titled only sometimes, the neighbour
+# records of a word written both ways, a word whose letters the lines
 # leave wrong mended by a whole-word line, a family mostly titled made a
 # stem, an abbreviation two stems share undone into the word the books spell
 # out, a word in numeral letters told from a numeral, and a table it cannot
@@ -95,6 +96,22 @@ grep -q 'bible.txt.xz: 83.3 % of the words the table abbreviates titled: bible u
   fail "share report (bible): $(cat "$work/err")"
 [[ "$(from_cp1251 < "$work/shares.txt" | od -An -c)" == "$(printf 'отче 86 83\r\n' | od -An -c)" ]] ||
   fail "shares: $(from_cp1251 < "$work/shares.txt")"
+
+# The neighbour records of a word the books of the usage write both ways:
+# ѻ҆́ч҃е 30 times after и, ѻ҆́тче 3 times after a comma; its commonest titled
+# form, and every neighbour seen twice or more (before the full stop, once,
+# is left out).
+{
+  for _ in $(seq 30); do printf 'и ѻ҆́ч҃е '; done
+  printf ', ѻ҆́тче, ѻ҆́тче, ѻ҆́тче.\n'
+} | xz > "$work/near.txt.xz"
+printf '[stems]\nотч oч 2\n' > "$work/near.tab"
+python3 "$src/scripts/build-titles" --table "$work/near.tab" --cli "$cli" --out "$work/near" \
+  --near-out "$work/near.txt" "$work/near.txt.xz" > "$work/out" 2> "$work/err" ||
+  fail "build-titles --near-out exited $?: $(cat "$work/err")"
+want='отче 30 3 = oче 2 Irmologion SimplexTitled\r\nотче 0 3 after ,\r\nотче 30 0 after и\r\nотче 1 2 before ,\r\nотче 29 0 before и\r\n'
+[[ "$(from_cp1251 < "$work/near.txt" | od -An -c)" == "$(printf "$want" | od -An -c)" ]] ||
+  fail "neighbour records: $(from_cp1251 < "$work/near.txt")"
 
 run "$work/b" || fail "build-titles (again) exited $?: $(cat "$work/err")"
 cmp -s "$work/a/titbasen.txt" "$work/b/titbasen.txt" && cmp -s "$work/a/titbase2.txt" "$work/b/titbase2.txt" ||

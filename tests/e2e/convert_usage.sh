@@ -61,6 +61,37 @@ expect_failure "no Bible's title base" "$db/titbible.txt: File not found" --usag
 # The service books' usage never reads the Bible's pair.
 [[ $(converted "service without the Bible's pair") == "дв҃дъ зачало" ]] || fail "service without the Bible's pair"
 
+# The neighbour records of the service books: дух, which the lines title,
+# is spelt out after мой; зачало, which they spell out, is titled after a
+# bracket; a neighbour without a record, or a margin too thin, leaves the
+# lines' form. The Bible's usage has no records here (its pair titles дух,
+# once titbible.txt holds the stem) and is not changed by them.
+printf 'дух дх 2 %s\n' "$T" | base titbasen.txt
+{
+  printf 'дух 10 10 = дхъ 2 %s\n' "$T"
+  printf 'дух 0 8 after мой\nдух 1 1 after твой\n'
+  printf 'зачало 5 5 = зач 3 %s\n' "$T"
+  printf 'зачало 6 0 after (\nзачало 3 2 before 1\n'
+} | base titctx.txt
+while IFS='|' read -r label text want; do
+  printf '%s\n' "$text" > "$work/doc.txt"
+  got=$(converted "$label")
+  [[ "$got" == "$want" ]] || fail "neighbours, $label: '$got', expected '$want'"
+done <<'CASES'
+no record beside it|святой дух|свѧтой дх҃ъ
+spelt out after мой|мой дух|мой дꙋхъ
+too thin a margin|твой дух|твой дх҃ъ
+titled after a bracket|(зачало 1)|(зач҃ а҃)
+spelt out elsewhere|зачало 2|зачало в҃
+at the start of a line|дух мой|дх҃ъ мой
+CASES
+printf 'дух дх 2 %s\n' "$T" | base titbible.txt
+printf 'мой дух (зачало 1)\n' > "$work/doc.txt"
+[[ $(converted "the Bible's usage" --usage=bible) == "мой дх҃ъ (зач҃ а҃)" ]] ||
+  fail "the Bible's usage took the service books' neighbour records: $(converted "again" --usage=bible)"
+printf 'дух 10 10 = дхъ 2 %s\nдух 1 1 besides мой\n' "$T" | base titctx.txt
+expect_failure "a bad neighbour record" "$db/titctx.txt:2: expected =, after or before, not 'besides'"
+
 # check: a wrong line of the Bible's pair is listed; without the pair (above)
 # the database is sound.
 "$cli" check --base-dir "$db" > "$work/check" 2>&1 || fail "check without the Bible's pair: $(cat "$work/check")"

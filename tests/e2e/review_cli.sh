@@ -33,7 +33,7 @@ check_list() {  # FILE LABEL
   while IFS=$'\t' read -r pos len word reason score; do
     n=$((n + 1))
     score=${score%$'\r'}
-    case $reason in unplaced|guessed|context|homograph|titla|iat|mark|rule|base) ;;
+    case $reason in unplaced|guessed|context|homograph|titla|iat|mark|rule|base|answered) ;;
       *) fail "$label: reason '$reason'" ;; esac
     awk -v s="$score" 'BEGIN { exit !(s >= 0 && s <= 1) }' || fail "$label: score '$score'"
     local before after first

@@ -6,6 +6,11 @@
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/database.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
+
+#include <cmath>
+#include <filesystem>
 
 namespace rubrikon::bases {
 
@@ -41,11 +46,69 @@ void load_title_base(const Database& db, std::string_view name, std::vector<Titl
     bases_detail::note_skipped(db, name, after, wrong);
 }
 
+int count_field(std::string_view text, const std::string& path, int line) {
+  const int n = to_int(text, path, line);
+  if (n < 0) throw Error("'" + std::string(text) + "' is not a count", path, line);
+  return n;
+}
+
+void load_near(const std::string& path, TitleNear& near) {
+  const FileLines file = read_lines(path);
+  TitleNear::Word* current = nullptr;
+  std::string current_word;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    const int n = static_cast<int>(i + 1);
+    const auto word = split_field(file.lines[i]);
+    const auto titled = split_field(word.rest);
+    const auto spelt = split_field(titled.rest);
+    const auto kind = split_field(spelt.rest);
+    if (word.head.empty() || titled.head.empty() || spelt.head.empty() || kind.head.empty())
+      throw Error("expected WORD TITLED SPELT = FORM POS FACE, or after or before a neighbour", path, n);
+    const TitleNear::Counts counts{count_field(titled.head, path, n), count_field(spelt.head, path, n)};
+    const std::string key = cp1251::lc(word.head);
+    if (kind.head == "=") {
+      const auto form = split_field(kind.rest);
+      const auto pos = split_field(form.rest);
+      if (form.head.empty() || pos.head.empty() || pos.rest.empty())
+        throw Error("expected WORD TITLED SPELT = FORM POS FACE", path, n);
+      TitleNear::Word& w = near.words[key];
+      w.all = counts;
+      w.form = TitleEntry{key, std::string(form.head), to_int(pos.head, path, n), std::string(pos.rest)};
+      current = &w;
+      current_word = key;
+    } else if (kind.head == "after" || kind.head == "before") {
+      if (!current || current_word != key || kind.rest.empty() || kind.rest.find(' ') != std::string_view::npos)
+        throw Error("a neighbour line after no line of its word, or without one neighbour", path, n);
+      (kind.head == "after" ? current->after : current->before)[cp1251::lc(kind.rest)] = counts;
+    } else {
+      throw Error("expected =, after or before, not '" + std::string(kind.head) + "'", path, n);
+    }
+  }
+}
+
 }  // namespace
+
+double TitleNear::log_odds(const Word& w, std::string_view previous, std::string_view next) {
+  const double total = w.all.titled + w.all.spelt;
+  const double p = (w.all.titled + 0.5) / (total + 1);
+  const double prior = std::log(p / (1 - p));
+  double odds = prior;
+  auto side = [&](const std::unordered_map<std::string, Counts>& records, std::string_view neighbour) {
+    const auto it = records.find(std::string(neighbour));
+    if (it == records.end()) return;
+    const Counts& c = it->second;
+    const double share = (c.titled + kSmoothing * p) / (c.titled + c.spelt + kSmoothing);
+    odds += std::log(share / (1 - share)) - prior;
+  };
+  side(w.after, previous);
+  side(w.before, next);
+  return odds;
+}
 
 void slova_init(const Database& db, TitleList& title_list, TitleUsage usage) {
   title_list.entries.clear();
   title_list.main_count = 0;
+  title_list.near = {};
 
   read_lines(db.path(kZeloBase));  // only to fail early; nothing is kept
 
@@ -57,7 +120,12 @@ void slova_init(const Database& db, TitleList& title_list, TitleUsage usage) {
   const std::size_t main_count = entries.size();
   title_list.main_count = main_count;
   load_title_base(db, second, entries);
+  TitleNear near;
+  const std::string near_path = db.path(bible ? kBibleTitleNear : kTitleNear);
+  std::error_code ec;
+  if (std::filesystem::exists(near_path, ec)) load_near(near_path, near);
   title_list.entries = std::move(entries);
+  title_list.near = std::move(near);
 }
 
 }  // namespace rubrikon::bases

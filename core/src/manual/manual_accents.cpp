@@ -55,6 +55,10 @@ int ManualAccents::answer(WorkingText& text, int position, const std::string& ty
   }
 
   changed_.clear();
+  // The user answered for the word's accent at each of its places.
+  for (const std::int32_t start : places_[next_])
+    if (start >= 1 && start + static_cast<int>(w.word.size()) - 1 <= text.length())
+      text.add_note({start, static_cast<int>(w.word.size()), StageId::accents_manual, review::Reason::answered, 0});
   if (type != "none") {
     const std::string face = accent_face(position, type);
     for (const std::int32_t start : places_[next_]) {

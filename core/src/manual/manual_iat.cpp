@@ -54,6 +54,11 @@ ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none,
   if (applies) {
     if (add == AddToBase::Yes)
       append_answer(answers_path_, copy_ + ' ' + std::to_string(none ? 0 : position));
+    // The user answered for the word's iat at each of its places.
+    if (none || word_done)
+      for (const std::int32_t start : places_[next_])
+        if (start >= 1 && start + word_length() - 1 <= text.length())
+          text.add_note({start, word_length(), StageId::iat_manual, review::Reason::answered, 0});
     if (!none) {
       // Each place takes the iat of its own letter's case.
       for (const std::int32_t start : places_[next_]) {

@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::uint8_t kHardSign = 0xFA;
 constexpr int kMaxLetterLookups = 6;
+// How much likelier (a natural log of the odds) the neighbours must make the
+// other form than the one the lines give before it is taken.
+constexpr double kNearMargin = 1.0;
 const std::string kFacePlain = "Irmologion";
 const std::string kFaceBreathing = "Irmologion Breathing";
 
@@ -278,24 +281,46 @@ class TitleMatcher {
   std::uint64_t scan_ = 0;
 };
 
+// Which of the list's entries a word meets: all of them, or (the neighbours
+// having chosen the spelt-out form) only the whole-word lines that place no
+// titla.
+enum class Entries { All, Untitled };
+
+bool places_titla(const bases::TitleEntry& e) { return cp1251::uc(e.face).find("TITLE") != std::string::npos; }
+
 // `copy` is the word as the lines are matched against it, `at` the offset in
 // the text word of each of its letters (two letters of the typed reading of
-// ѱ, ѯ or ѿ share one: a line matches them both or neither).
+// ѱ, ѯ or ѿ share one: a line matches them both or neither). `only`: the one
+// entry the word is replaced with, whole (the titled form the neighbours
+// chose), instead of the list's.
 void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& matcher, int start,
-                int& word_end, std::string copy, std::vector<int> at, std::uint8_t first, TitleStats& stats) {
+                int& word_end, std::string copy, std::vector<int> at, std::uint8_t first, TitleStats& stats,
+                Entries entries = Entries::All, const bases::TitleEntry* only = nullptr) {
   const bool first_is_digit = is_digit(first);
   const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
   as_title_keys(copy);
   std::string upper;
   std::size_t from = 0;
+  bool only_done = false;
   for (;;) {
     upper_into(upper, copy);
-    const auto m = matcher.next(upper, from);
+    std::optional<TitleMatcher::Match> m;
+    if (only) {
+      if (only_done) return;
+      only_done = true;
+      m = TitleMatcher::Match{0, 1};
+    } else {
+      m = matcher.next(upper, from);
+      while (m && entries == Entries::Untitled &&
+             (m->entry < list.main_count || places_titla(list.entries[m->entry])))
+        m = matcher.next(upper, m->entry + 1);
+    }
     if (!m) return;
-    const bases::TitleEntry& e = list.entries[m->entry];
+    const bases::TitleEntry& e = only ? *only : list.entries[m->entry];
     from = m->entry + 1;
-    const std::size_t p0 = static_cast<std::size_t>(m->pos - 1), p1 = p0 + e.word.size();
-    if ((p0 > 0 && at[p0 - 1] == at[p0]) || (p1 < at.size() && at[p1] == at[p1 - 1])) continue;
+    const std::size_t p0 = static_cast<std::size_t>(m->pos - 1);
+    const std::size_t p1 = p0 + (only ? copy.size() : e.word.size());
+    if (!only && ((p0 > 0 && at[p0 - 1] == at[p0]) || (p1 < at.size() && at[p1] == at[p1 - 1]))) continue;
     const int len = at[p1 - 1] + 1 - at[p0];  // in the text
     const int pos = start + at[p0];
     const std::string first_face = m->pos == 1 ? text.face_at(start) : std::string();
@@ -309,7 +334,7 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
       text.set_face(face_at, 1, face_at == start ? e.face : without_breathing(e.face));
     }
     const int grown = static_cast<int>(e.replacement.size()) - len;
-    copy.replace(p0, e.word.size(), e.replacement);
+    copy.replace(p0, p1 - p0, e.replacement);
     std::vector<int> offsets;
     for (std::size_t k = 0; k < e.replacement.size(); ++k) offsets.push_back(at[p0] + static_cast<int>(k));
     for (std::size_t k = p1; k < at.size(); ++k) offsets.push_back(at[k] + grown);
@@ -332,6 +357,71 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
       text.replace(start, 1, std::string_view(&ch, 1));
     }
   }
+}
+
+// Whether the list's lines leave `copy` (the word as collected) under a
+// titla: the last line placing a titla was not followed by a whole-word line
+// writing the word without one.
+bool lines_title(const bases::TitleList& list, TitleMatcher& matcher, std::string copy) {
+  as_title_keys(copy);
+  std::string upper;
+  std::size_t from = 0;
+  bool titled = false;
+  while (!copy.empty()) {
+    upper_into(upper, copy);
+    const auto m = matcher.next(upper, from);
+    if (!m) break;
+    const bases::TitleEntry& e = list.entries[m->entry];
+    from = m->entry + 1;
+    if (places_titla(e))
+      titled = true;
+    else if (m->entry >= list.main_count)
+      titled = false;
+    copy.replace(static_cast<std::size_t>(m->pos - 1), e.word.size(), e.replacement);
+  }
+  return titled;
+}
+
+// A word as the neighbour records key it: small letters, no final hard
+// sign, `#` for one with a digit.
+std::string near_key(std::string_view word) {
+  if (std::any_of(word.begin(), word.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); }))
+    return "#";
+  std::string k = cp1251::lc(word);
+  if (k.size() > 1 && static_cast<std::uint8_t>(k.back()) == kHardSign) k.pop_back();
+  return k;
+}
+
+bool is_blank(std::uint8_t b) { return b == ' ' || b == '\t' || b == 0xA0; }
+
+// The neighbour of the word ending before `end` (backwards from it) or
+// starting at `start` (forwards): the first character other than a blank
+// between it and the next word, `$` at a line end or the text's edge, else
+// that word.
+std::string near_before(const WorkingText& text, int start) {
+  int p = start - 1;
+  while (p >= 1 && is_blank(text.at(p))) --p;
+  if (p < 1) return "$";
+  const std::uint8_t b = text.at(p);
+  if (b == '\r' || b == '\n') return "$";
+  if (!is_word_char(b)) return std::string(1, static_cast<char>(b));
+  int q = p;
+  while (q > 1 && is_word_char(text.at(q - 1))) --q;
+  std::string w;
+  for (int i = q; i <= p; ++i) w.push_back(static_cast<char>(text.at(i)));
+  return near_key(w);
+}
+
+std::string near_after(const WorkingText& text, int end) {
+  int p = end;
+  while (p <= text.length() && is_blank(text.at(p))) ++p;
+  if (p > text.length()) return "$";
+  const std::uint8_t b = text.at(p);
+  if (b == '\r' || b == '\n') return "$";
+  if (!is_word_char(b)) return std::string(1, static_cast<char>(b));
+  std::string w;
+  while (p <= text.length() && is_word_char(text.at(p))) w.push_back(static_cast<char>(text.at(p++)));
+  return near_key(w);
 }
 
 }  // namespace
@@ -367,6 +457,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   passes_detail::FaceContains is_titled{"TITLED"};
   std::string word;
+  std::string previous = "$";
   int search = 1;
   for (;;) {
     ctx.report(search);
@@ -377,6 +468,14 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     word.clear();
     while (word_end <= text.length() && is_word_char(text.at(word_end)))
       word.push_back(static_cast<char>(text.at(word_end++)));
+    // The neighbour before: a mark or a line end between, else the word
+    // before as it was collected (`previous`).
+    {
+      const std::string gap = near_before(text, start);
+      const bool word_before = start > 1 && gap.size() > 0 && gap != "$" &&
+                               !(gap.size() == 1 && !is_word_char(static_cast<std::uint8_t>(gap[0])));
+      if (!word_before) previous = gap;
+    }
 
     // A word under a titla was written by this pass before (a converted text
     // converted again): its letters are the abbreviation's, which the letter
@@ -384,6 +483,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     bool titled = false;
     for (int p = start; p < word_end && !titled; ++p) titled = is_titled(text, p);
     if (titled) {
+      previous = near_key(word);
       if (ctx.should_stop() || word_end >= text.length()) break;
       search = word_end;
       continue;
@@ -406,8 +506,31 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     } else {
       typed_reading(word, copy, at, false);
     }
+    // A word the books of the usage write both ways: the neighbours may
+    // choose the other form than the lines give, by a clear margin. The word
+    // before is read as typed (its own letters were collected before this
+    // pass changed them).
+    const bases::TitleNear::Word* near = nullptr;
+    if (!title_list.near.words.empty() && !has_digit) {
+      const auto it = title_list.near.words.find(near_key(word));
+      if (it != title_list.near.words.end()) near = &it->second;
+    }
+    Entries entries = Entries::All;
+    const bases::TitleEntry* only = nullptr;
+    if (near) {
+      const double odds = bases::TitleNear::log_odds(*near, previous, near_after(text, word_end));
+      const bool titled = lines_title(title_list, matcher, copy);
+      if (!titled && odds > kNearMargin) {
+        only = &near->form;
+        ++stats.by_neighbours;
+      } else if (titled && odds < -kNearMargin) {
+        entries = Entries::Untitled;
+        ++stats.by_neighbours;
+      }
+    }
+    previous = near_key(word);
     title_step(text, title_list, matcher, start, word_end, std::move(copy), std::move(at),
-               static_cast<std::uint8_t>(word[0]), stats);
+               static_cast<std::uint8_t>(word[0]), stats, entries, only);
 
     if (ctx.should_stop() || word_end >= text.length()) break;
     search = word_end;

@@ -52,8 +52,8 @@ constexpr std::string_view kFeatureNames[kFeatureCount] = {
     "guess_doubt",   "titla",       "titla_doubt",  "plain_e",     "letters",
     "capital",       "one_letter",  "titled_face",  "no_accent"};
 
-constexpr std::string_view kReasonNames[kReasonCount] = {"base",    "mark",  "rule",     "context", "homograph",
-                                                         "guessed", "titla", "unplaced", "iat"};
+constexpr std::string_view kReasonNames[kReasonCount] = {"base",  "mark",     "rule", "context",  "homograph",
+                                                         "guessed", "titla", "unplaced", "iat", "answered"};
 
 // The features that speak for a reason: its share of the score.
 std::optional<Reason> reason_of_feature(int f) {
@@ -130,6 +130,7 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
     Features& f = w.f;
     f[kBias] = 1;
     while (k < notes.size() && notes[k].start < s) ++k;
+    bool accent_answered = false, iat_answered = false;
     // The notes of this word: those starting within it (the accent and iat
     // stages' words leave out ъ and digits, so they may start later).
     for (std::size_t j = k; j < notes.size() && notes[j].start < s + len; ++j) {
@@ -167,8 +168,14 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
           f[kTitla] = 1;
           f[kTitlaDoubt] = 1 - clamp01(n.value);
           break;
+        case Reason::answered:
+          if (n.stage == StageId::accents_manual) accent_answered = true;
+          if (n.stage == StageId::iat_manual) iat_answered = true;
+          break;
       }
     }
+    if (accent_answered) f[kUnplaced] = 0;
+    if (iat_answered) f[kIat] = 0;
     // The stage's words are in order: notes of a later stage come after those
     // of an earlier one at the same start; show them in stage order.
     int letters = 0;

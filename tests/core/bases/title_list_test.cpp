@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "core/support/fixtures.h"
@@ -145,4 +146,75 @@ TEST(TitleUsage, NamesBothWays) {
   EXPECT_EQ(usage_name(TitleUsage::Service), "service");
   EXPECT_EQ(usage_name(TitleUsage::Bible), "bible");
   for (const char* other : {"", "Bible", "psalter", "service "}) EXPECT_EQ(usage_from_name(other), std::nullopt);
+}
+
+// The neighbour records of the usage followed, and what they say.
+TEST(TitleNear, EachUsageReadsItsRecordsAndWeighsTheNeighbours) {
+  TempDir db;
+  db.write("sbasen.txt", {});
+  for (const char* f : {"titbasen.txt", "titbase2.txt", "titbible.txt", "titbible2.txt"}) db.write(f, {});
+  db.write("titctx.txt", {"дух 10 10 = дхъ 2 Irmologion SimplexTitled", "дух 0 8 after мой", "дух 9 1 before святый"});
+  db.write("titbctx.txt", {"сын 30 10 = снъ 2 Irmologion SimplexTitled"});
+  TitleList list;
+  slova_init(db.database(), list);
+  ASSERT_EQ(list.near.words.size(), 1u);
+  const auto& w = list.near.words.at("дух"_cp);
+  EXPECT_EQ(w.form, (TitleEntry{"дух"_cp, "дхъ"_cp, 2, "Irmologion SimplexTitled"}));
+  struct Case {
+    const char* label;
+    const char *previous, *next;
+    double low, high;  // the log of the odds lies between
+  } cases[] = {
+      {"no neighbour with a record: the word's own odds", "$", ",", -0.01, 0.01},
+      {"after мой: spelt out", "мой", ",", -2.3, -2.1},    // share (0 + 2 * 0.5) / 10, odds 1 to 9
+      {"before святый: titled", "$", "святый", 1.5, 1.7},  // share (9 + 1) / 12, odds 5 to 1
+      {"both sides add up", "мой", "святый", -0.7, -0.5},  // odds 5 to 9
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const double odds = TitleNear::log_odds(w, cp1251::from_utf8(c.previous), cp1251::from_utf8(c.next));
+    EXPECT_GT(odds, c.low);
+    EXPECT_LT(odds, c.high);
+  }
+  slova_init(db.database(), list, TitleUsage::Bible);
+  ASSERT_EQ(list.near.words.size(), 1u);
+  EXPECT_EQ(list.near.words.count("сын"_cp), 1u);
+  // A database without records has none.
+  std::filesystem::remove(db.path() + "titctx.txt");
+  slova_init(db.database(), list);
+  EXPECT_TRUE(list.near.words.empty());
+}
+
+TEST(TitleNear, BadRecordsNameFileAndLine) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> lines;
+    std::string message;
+    int line;
+  } cases[] = {
+      {"too few fields", {"дух 10 ="}, "expected WORD TITLED SPELT = FORM POS FACE, or after or before a neighbour", 1},
+      {"a form without its face", {"дух 10 10 = дхъ 2"}, "expected WORD TITLED SPELT = FORM POS FACE", 1},
+      {"an unknown kind", {"дух 10 10 = дхъ 2 F", "дух 1 1 beside мой"}, "expected =, after or before, not 'beside'", 2},
+      {"a neighbour of another word", {"дух 10 10 = дхъ 2 F", "сын 1 1 after мой"},
+       "a neighbour line after no line of its word, or without one neighbour", 2},
+      {"a count below 0", {"дух -1 10 = дхъ 2 F"}, "'-1' is not a count", 1},
+      {"a count that is no number", {"дух 10 x = дхъ 2 F"}, "'x' is not a valid integer value", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir db;
+    db.write("sbasen.txt", {});
+    db.write("titbasen.txt", {});
+    db.write("titbase2.txt", {});
+    db.write("titctx.txt", c.lines);
+    TitleList list;
+    try {
+      slova_init(db.database(), list);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.message);
+      EXPECT_EQ(e.path(), db.path() + "titctx.txt");
+      EXPECT_EQ(e.line(), c.line);
+    }
+  }
 }

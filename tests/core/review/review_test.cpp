@@ -95,6 +95,22 @@ TEST(Review, ScoresFallWithEachDoubtTheStagesNoted) {
     EXPECT_EQ(s.reason, c.reason) << c.label;
     EXPECT_GE(s.score, 0.0) << c.label;
   }
+  // What the user answered in a manual stage is settled: no accent line
+  // answered counts as a base line, no iat line answered as none missing.
+  const auto answered =
+      score({{0, 0, StageId::accents_auto, review::Reason::unplaced, 0},
+             {0, 0, StageId::iat_auto, review::Reason::iat, 0},
+             {0, 0, StageId::accents_manual, review::Reason::answered, 0},
+             {0, 0, StageId::iat_manual, review::Reason::answered, 0}});
+  EXPECT_GT(answered.score, score({{0, 0, StageId::accents_auto, review::Reason::unplaced, 0}}).score);
+  EXPECT_NEAR(answered.score,
+              score({{0, 0, StageId::accents_auto, review::Reason::base, 0}}).score, 1e-9);
+  // An answer for the accent alone leaves the missing iat line a doubt.
+  EXPECT_EQ(score({{0, 0, StageId::accents_auto, review::Reason::unplaced, 0},
+                   {0, 0, StageId::iat_auto, review::Reason::iat, 0},
+                   {0, 0, StageId::accents_manual, review::Reason::answered, 0}})
+                .reason,
+            review::Reason::iat);
   // A wide context margin is surer than a thin one.
   EXPECT_GT(score({{0, 0, StageId::context, review::Reason::context, 6.0f}}).score,
             score({{0, 0, StageId::context, review::Reason::context, 0.2f}}).score);

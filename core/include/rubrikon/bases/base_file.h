@@ -41,6 +41,10 @@ inline constexpr std::string_view kTitleBase2 = "titbase2.txt";
 // in place of the two above when a conversion follows it.
 inline constexpr std::string_view kBibleTitleBase = "titbible.txt";
 inline constexpr std::string_view kBibleTitleBase2 = "titbible2.txt";
+// The neighbour choice between titled and spelt-out forms, for the service
+// books and for the Bible (rubrikon/bases/title_list.h).
+inline constexpr std::string_view kTitleNear = "titctx.txt";
+inline constexpr std::string_view kBibleTitleNear = "titbctx.txt";
 // How often the books of each usage title a word they title only sometimes
 // (rubrikon/bases/title_shares.h).
 inline constexpr std::string_view kTitleShares = "titshare.txt";
@@ -56,7 +60,7 @@ inline constexpr std::string_view kDatabaseFiles[] = {
     kAccentBase, kIatBase,    kFitaBase,       kIgicsaBase,     kOmegaBase,     kZeloBase,
     kTitleBase,  kTitleBase2, kRootBase,       kSuffixBase,     kAccentUnplaced, kIatUnplaced,
     kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */, kBibleTitleBase, kBibleTitleBase2,
-    kTitleShares, "guessbasen.txt" /* the guess base */};
+    kTitleShares, kTitleNear, kBibleTitleNear, "guessbasen.txt" /* the guess base */};
 
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same

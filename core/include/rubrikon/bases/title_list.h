@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "rubrikon/title_usage.h"
@@ -30,9 +32,46 @@ struct TitleEntry {
   friend bool operator==(const TitleEntry&, const TitleEntry&) = default;
 };
 
+// The neighbour choice between a word's titled and spelt-out forms, for the
+// words the books of a usage write both ways (дух / дх҃ъ, отче / ѻ҆́ч҃е):
+// "titctx.txt" for the service books, "titbctx.txt" for the Bible's, written
+// by scripts/build-titles. Code page 1251, one record a line, fields
+// separated by single spaces:
+//
+//   WORD TITLED SPELT = FORM POS FACE   the counts of the word, and the
+//                                       letters of its commonest titled form,
+//                                       its titla's place (from 1) and face
+//   WORD TITLED SPELT after PREVIOUS    the counts directly after PREVIOUS
+//   WORD TITLED SPELT before NEXT       ... directly before NEXT
+//
+// WORD is the word as typed, in small modern letters, without a final hard
+// sign; a neighbour is a word so written (a titled one by its spelt-out
+// word), `#` for a numeral, the first character other than a blank between
+// the two words when there is one, or `$` for the edge of a paragraph. The
+// word line comes before the word's neighbour lines.
+struct TitleNear {
+  struct Counts {
+    int titled = 0, spelt = 0;
+  };
+  struct Word {
+    Counts all;
+    TitleEntry form;  // word: the word's key as typed; face_pos, face: the titla's
+    std::unordered_map<std::string, Counts> after, before;
+  };
+  std::unordered_map<std::string, Word> words;
+
+  // How much likelier the titled form is than the spelt-out one beside these
+  // neighbours, as a natural log of the odds: the word's own odds, times for
+  // each neighbour with a record the odds of its share beside it (smoothed
+  // towards the word's share by kSmoothing occurrences) against the word's.
+  static constexpr double kSmoothing = 2;
+  static double log_odds(const Word& w, std::string_view previous, std::string_view next);
+};
+
 struct TitleList {
   std::vector<TitleEntry> entries;  // what the titles pass uses: all of them
   std::size_t main_count = 0;       // entries from "titbasen.txt"
+  TitleNear near;                   // empty when the database has none
 };
 
 // Reloads `title_list` from the bases of `db`: first reads "sbasen.txt"
@@ -44,6 +83,10 @@ struct TitleList {
 // line is converted; a third field that is not an integer (so also an empty
 // line, or one with fewer than three spaces) throws the conversion error with
 // path and line.
+//
+// Then the neighbour records of the usage ("titctx.txt" or "titbctx.txt"),
+// when the database has them: a line that is none of the three forms above,
+// or a count that is no number, throws the base error with path and line.
 //
 // The list is emptied first and each file's entries take effect only once the
 // file has been read to its end: after a failure in "sbasen.txt" or

@@ -57,6 +57,7 @@ namespace rubrikon {
 struct TitleStats {
   int parallel_letters = 0;  // characters replaced by the four letter steps
   int titles = 0;            // title-list matches replaced
+  int by_neighbours = 0;     // words given the other form than the lines give, by their neighbours
 };
 
 void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,

@@ -28,8 +28,10 @@ enum class Reason : std::uint8_t {
               // books of the usage write so, 0..1
   unplaced,   // no base line placed an accent: the word has none
   iat,        // the word has е and the iat base has no line for it: every е stays е
+  answered,   // the user answered for it in a manual stage (its accent, or its iat): what the
+              // stage before noted against that is settled
 };
-inline constexpr int kReasonCount = 9;
+inline constexpr int kReasonCount = 10;
 
 std::string_view reason_name(Reason r);
 std::optional<Reason> reason_from_name(std::string_view name);
