@@ -13,6 +13,7 @@
 #include "dialogs.h"
 #include "main_window.h"
 #include "program.h"
+#include "rubrikon/signal_cleanup.h"
 #include "translation.h"
 
 namespace {
@@ -48,6 +49,9 @@ class CommandLineDialogs final : public rubrikon::app::Dialogs {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A signal that ends the program (a logout's SIGTERM, SIGHUP) removes the
+  // scratch copies a sort or a save has beside a base.
+  rubrikon::install_signal_cleanup();
   QApplication app(argc, argv);
   QApplication::setApplicationName(rubrikon::app::kApplicationTitle);
   // The Church Slavonic font the views draw in, found beside the program

@@ -442,7 +442,7 @@ void MainWindow::first_init() {
   link_dir_.clear();
   chain_.set_base_dir(base_dir_);
   try {
-    bases::slova_init(*chain_.database(), title_list_);
+    bases::slova_init(*chain_.database(), title_list_, settings_.title_usage);
   } catch (const std::exception& e) {
     show_error(e);
   }
@@ -703,6 +703,14 @@ void MainWindow::on_start_clicked() {
     return;
   }
   chain_.set_base_dir(base_dir_);
+  // The title bases of the usage the settings name (the Bible's pair may be
+  // missing from a database made before it was shipped).
+  try {
+    bases::slova_init(*chain_.database(), title_list_, settings_.title_usage);
+  } catch (const std::exception& e) {
+    show_error(e);
+    return;
+  }
   chain_.start_run();
 }
 

@@ -34,7 +34,7 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   setFont(window_font());
   // 415 x 184 is the outer size; the client area is what is left inside the frame.
   move(121, 164);
-  setFixedSize(407, 285);
+  setFixedSize(407, 325);
 
   omikron_group_ = group(this, "omikron_omega_group", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
   omikron_ = radio(omikron_group_, "omikron", QT_TRANSLATE_NOOP("rubrikon", "Omikron"), {24, 32});
@@ -62,9 +62,15 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   once_on_ = radio(once_group_, "once_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
   once_off_ = radio(once_group_, "once_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
 
+  // Whose usage of the titla the titles pass follows: the service books'
+  // title bases, or the Bible's (which spell out more).
+  usage_group_ = group(this, "usage_group", QT_TRANSLATE_NOOP("rubrikon", "Usage of titla"), {0, 248, 401, 41});
+  usage_service_ = radio(usage_group_, "usage_service", QT_TRANSLATE_NOOP("rubrikon", "Service books"), {24, 16});
+  usage_bible_ = radio(usage_group_, "usage_bible", QT_TRANSLATE_NOOP("rubrikon", "Bible"), {152, 16});
+
   ok_ = new QPushButton(Ui::tr("Ok"), this);
   ok_->setObjectName(QStringLiteral("ok"));
-  ok_->setGeometry(0, 256, 401, 25);
+  ok_->setGeometry(0, 296, 401, 25);
   connect(ok_, &QPushButton::clicked, this, &SettingsPanel::on_ok_clicked);
 
   set_defaults();
@@ -77,6 +83,8 @@ void SettingsPanel::set_defaults() {
   settings_.context_stage = true;
   settings_.stress_marks = true;
   settings_.ask_each_word_once = true;
+  settings_.title_usage = TitleUsage::Service;
+  usage_service_->setChecked(true);
   once_on_->setChecked(true);
   marks_on_->setChecked(true);
   omikron_->setChecked(true);
@@ -92,6 +100,7 @@ void SettingsPanel::apply() {
   settings_.context_stage = context_on_->isChecked();
   settings_.stress_marks = marks_on_->isChecked();
   settings_.ask_each_word_once = once_on_->isChecked();
+  settings_.title_usage = usage_bible_->isChecked() ? TitleUsage::Bible : TitleUsage::Service;
 }
 
 void SettingsPanel::on_ok_clicked() {

@@ -36,6 +36,7 @@ class SettingsPanel : public QWidget {
   QGroupBox* context_group_;
   QGroupBox* marks_group_;
   QGroupBox* once_group_;
+  QGroupBox* usage_group_;
   QRadioButton* omikron_;
   QRadioButton* omega_;
   QRadioButton* check_;
@@ -48,6 +49,8 @@ class SettingsPanel : public QWidget {
   QRadioButton* marks_off_;
   QRadioButton* once_on_;
   QRadioButton* once_off_;
+  QRadioButton* usage_service_;
+  QRadioButton* usage_bible_;
   QPushButton* ok_;
 };
 

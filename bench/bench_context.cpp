@@ -62,6 +62,7 @@ struct Variant {
   double direct = -1, pair_margin = -1;
   double keep_margin = 0;
   int coarse = 0;  // the coarser classes (ContextModel::set_coarse_classes)
+  double final_k = 0, final_margin = 0.7;  // the last letter's accent by the next neighbour (0: off)
 };
 
 }  // namespace
@@ -220,6 +221,11 @@ int main(int argc, char** argv) {
       {"pairs k=3, neighbours under 10 kept by e^0.2", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, -1, 0.2},
       {"pairs k=5, neighbours under 10 kept by e^0.7", Rule::NaiveBayes, 1, 10, 5, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, -1, -1, 0.7},
       {"pairs k2=20, endings and stops k=3, other neighbours k=5 (shipped)", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1},
+      {"last accent by the next neighbour k=20 e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 20, 0.7},
+      {"last accent by the next neighbour k=5 e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 5, 0.7},
+      {"last accent by the next neighbour k=80 e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 80, 0.7},
+      {"last accent by the next neighbour k=20 e^0.3", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 20, 0.3},
+      {"last accent by the next neighbour k=20 e^1.5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 20, 1.5},
       {"pairs k2=20, endings k=3, others k=4", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 4, -1},
       {"shipped, neighbours under 10 kept only when they call for another form by e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0.7},
       {"shipped, classes of the last 2 letters too", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 2},
@@ -287,6 +293,7 @@ int main(int argc, char** argv) {
     shipped.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
     shipped.set_stops(v.stops);
     shipped.set_class_margin(v.class_margin);
+    shipped.set_final_accents(v.final_k > 0, v.final_k, v.final_margin);
     shipped.finish();
     shipped.set_smoothing(v.smooth);
     shipped.set_margin(v.margin);
@@ -297,14 +304,29 @@ int main(int argc, char** argv) {
 
     shipped.set_pairs(v.pairs, v.pair_inner, v.pair_confirming, v.min_pair);
     long long words = 0, known = 0, right = 0, changed = 0, made_right = 0, made_wrong = 0, letters_right = 0;
+    // Wrong in the last letter's accent alone, and of those where no
+    // neighbour of the word had a record.
+    long long last_accent = 0, last_accent_silent = 0;
     for (const Occurrence& o : test) {
       if (o.form.empty()) continue;  // titled, numerals
       ++words;
       const std::string* majority = full.choose(o.word, {}, {}, Rule::Majority);
       if (!majority) continue;
       ++known;
-      const std::string* pick = shipped.choose(o.word, o.prev, o.next, v.rule, 0, o.prev2, o.next2);
+      ChoiceInfo how;
+      const std::string* pick = shipped.choose(o.word, o.prev, o.next, v.rule, 0, o.prev2, o.next2, -1, &how);
       if (!pick) pick = majority;
+      if (*pick != o.form) {
+        auto rest = [](const std::string& f) {
+          std::size_t i = f.size();
+          while (i > 0 && std::string_view("'`^)~").find(f[i - 1]) != std::string_view::npos) --i;
+          return f.substr(0, i);
+        };
+        if (rest(*pick) == rest(o.form)) {
+          ++last_accent;
+          last_accent_silent += !how.neighbours;
+        }
+      }
       right += *pick == o.form;
       letters_right += letters_of(*pick) == letters_of(o.form);
       if (errors && *pick != o.form && v.name == std::string_view(errors))
@@ -319,6 +341,8 @@ int main(int argc, char** argv) {
                 "%lld made right, %lld made wrong; letters right %.2f %%; base %zu lines, %.1f MB (%.2f s)\n",
                 v.name, 100.0 * right / words, words, 100.0 * right / known, known, changed, made_right, made_wrong,
                 100.0 * letters_right / words, lines.size(), bytes / 1e6, now() - s0);
+    std::printf("%-40s wrong in the last letter's accent alone: %lld, %lld of them with no neighbour record\n", "",
+                last_accent, last_accent_silent);
   }
   std::vector<std::pair<long long, std::string>> top;
   for (const auto& [k, n] : wrong) top.emplace_back(n, k);

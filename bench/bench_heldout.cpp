@@ -9,7 +9,10 @@
 // Words under a titla are typed as they are written, so the title lines
 // meet them already abbreviated: what the figures show of the title lines is
 // only what they cost the untitled words (a spelt-out word they abbreviate),
-// not what they gain on the titled ones.
+// not what they gain on the titled ones. HELDOUT_SPELL_TITLED=1 types them
+// spelt out instead, as the database's title lines undo them (a titla no line
+// undoes stays in its letters), as a person types them: the context stage then
+// meets its titled neighbours as it does in a user's text.
 //
 // Usage: bench_heldout DATABASE_DIR BYTES BOOK...
 // Prints per book and in all: untitled words right, with the context stage
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/spelt_out.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
@@ -80,9 +84,9 @@ std::vector<Word> words_of(const WorkingText& t) {
 }
 
 // The page bytes of `doc` up to `limit`, every word in modern letters.
-std::string typed_text(const WorkingText& doc, std::size_t limit) {
+std::string typed_text(const WorkingText& doc, std::size_t limit, const context::SpeltOut* spelt) {
   std::string out;
-  bench::append_typed(doc, out, limit);
+  bench::append_typed(doc, out, limit, spelt);
   // Cut at a word's end.
   while (!out.empty() && grabber::is_word_char(static_cast<std::uint8_t>(out.back()))) out.pop_back();
   return out;
@@ -123,11 +127,17 @@ int main(int argc, char** argv) {
   // HELDOUT_WORDS=FILE writes every untitled word: right (1/0), the book's form, the converted one
   // (letters with their marks), right without the context stage (1/0), the keys of both in modern letters.
   FILE* dump = std::getenv("HELDOUT_WORDS") ? std::fopen(std::getenv("HELDOUT_WORDS"), "w") : nullptr;
+  const auto title_db = Database::open(db);
+  bases::TitleList title_list;
+  bases::slova_init(*title_db, title_list);
+  const context::SpeltOut spelt(title_list);
+  const char* spell = std::getenv("HELDOUT_SPELL_TITLED");
+  const bool spell_titled = spell && std::string(spell) == "1";
   long long all = 0, right = 0, right_plain = 0, titled_all = 0;
   std::map<std::string, int> wrong;
   for (int a = 3; a < argc; ++a) {
     const WorkingText doc = load_document(argv[a]);
-    const std::string typed = typed_text(doc, limit);
+    const std::string typed = typed_text(doc, limit, spell_titled ? &spelt : nullptr);
     const std::vector<Word> book_all = words_of(doc);
     const std::vector<Word> got = convert(typed, db, true), got_plain = convert(typed, db, false);
     if (got.size() != got_plain.size() || got.size() > book_all.size()) {

@@ -22,6 +22,7 @@
 #include "rubrikon/file_io.h"
 #include "rubrikon/office_document.h"
 #include "rubrikon/review/review.h"
+#include "rubrikon/unicode/html_export.h"
 
 namespace rubrikon::cli {
 namespace {
@@ -60,6 +61,17 @@ class ProgressLine {
   StageInfo stage_ = automatic_stages().front();
   int percent_ = -1;
 };
+
+// The words to check as an HTML page marks them: reason and score.
+std::vector<unicode::CheckMark> check_marks(const std::vector<review::WordScore>& words) {
+  std::vector<unicode::CheckMark> out;
+  char score[32];
+  for (const review::WordScore& w : words) {
+    std::snprintf(score, sizeof score, "%.3f", w.score);
+    out.push_back({w.start, w.length, std::string(review::reason_name(w.reason)) + ' ' + score});
+  }
+  return out;
+}
 
 // --review-share P: a share from 0 to 1, or a percentage ("5%").
 std::optional<double> review_share_option(const ParsedArgs& args) {
@@ -264,7 +276,16 @@ int convert(const Args& raw) {
     throw;
   }
   progress.finish();
-  if (page)
+  // The words to check, when asked for: listed, and marked on an HTML page.
+  std::vector<review::WordScore> scores, flagged;
+  if (typed) {
+    scores = review::score_words(text);
+    flagged = review::flagged(scores, review::shipped_model(), review_share);
+  }
+  if (page && *page == unicode::PageFormat::Html && typed)
+    write_file_atomically(out, unicode::to_html(text, std::filesystem::path(in).filename().string(),
+                                                page_options(args).font, check_marks(flagged)));
+  else if (page)
     write_page(text, out, *page, args, std::filesystem::path(in).filename().string());
   else if (word)
     save_docx(out, text);
@@ -272,8 +293,6 @@ int convert(const Args& raw) {
     save_rtf(out, text);
   std::size_t to_check = 0, words = 0;
   if (typed) {
-    const auto scores = review::score_words(text);
-    const auto flagged = review::flagged(scores, review::shipped_model(), review_share);
     write_file_atomically(review_path, review::review_list(text, flagged, review::typed_words(*typed, text, flagged)));
     to_check = flagged.size();
     words = scores.size();
@@ -345,7 +364,8 @@ const Registration convert_cmd{{
                 "                      manual stage), and the score,\n"
                 "                      0 (surely wrong) to 1, TAB-separated\n"
                 "      --review-share P  flag that share of the words (0 to 1, or 5%), the least\n"
-                "                      sure first, instead of those under the shipped threshold\n") +
+                "                      sure first, instead of those under the shipped threshold;\n"
+                "                      an .html OUT underlines the words to check\n") +
         kInputHelp + kPageHelp,
     convert}};
 

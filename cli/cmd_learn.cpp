@@ -58,7 +58,7 @@ class LearnProgress {
 };
 
 int learn(const Args& raw) {
-  const auto args = parse_args(raw, {"--dry-run", "--omega"}, {"--base-dir", kOtherUsage, kInputOption});
+  const auto args = parse_args(raw, {"--dry-run", "--omega", "--context-only"}, {"--base-dir", kOtherUsage, kInputOption});
   if (args.positional.empty()) throw UsageError{"expected at least one DOCUMENT"};
   // The documents of another usage of the abbreviations, each one of the
   // DOCUMENTs (by its path, however spelt).
@@ -92,6 +92,8 @@ int learn(const Args& raw) {
     LearnProgress progress;
     control.progress = std::ref(progress);
     learning::Learner learner;
+    learner.spell_titled_by(learning::title_list_for_learning(*db));
+    learner.set_context_only(args.has("--context-only"));
     const int n = static_cast<int>(args.positional.size());
     for (int i = 0; i < n; ++i) {
       progress.document(i + 1, n);
@@ -124,7 +126,7 @@ int learn(const Args& raw) {
 }
 
 const Registration learn_cmd{{
-    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--other-usage DOCUMENT]... [--input=HOW]",
+    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--context-only] [--other-usage DOCUMENT]... [--input=HOW]",
     "Learn by majority from hand-accented documents: for every word, the form most of\n"
     "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
     "      checked by converting the word, and the context records of the words\n"
@@ -132,6 +134,8 @@ const Registration learn_cmd{{
     "      receive, then appends them.",
     "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
     "      --dry-run       print the counts only; write nothing\n"
+    "      --context-only  learn the context records alone (ctxbasen.txt), keying the\n"
+    "                      titled neighbours as the database's title lines leave their words\n"
     "      --omega         check as convert --omega will convert: word-initial o as omega\n"
     "      --other-usage DOCUMENT  one of the DOCUMENTs that spells out words the others\n"
     "                      title: learnt from, but not counted when a word the title lines\n"

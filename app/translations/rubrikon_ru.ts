@@ -559,6 +559,18 @@
         <source>%1 words to check (F8)</source>
         <translation>Слов для проверки: %1 (F8)</translation>
     </message>
+    <message>
+        <source>Usage of titla</source>
+        <translation>Употребление титл</translation>
+    </message>
+    <message>
+        <source>Service books</source>
+        <translation>Служебные книги</translation>
+    </message>
+    <message>
+        <source>Bible</source>
+        <translation>Библия</translation>
+    </message>
 </context>
 <context>
     <name>rubrikon::app::Ui::Ui</name>

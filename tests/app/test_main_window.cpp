@@ -525,6 +525,39 @@ class MainWindowTest : public QObject, protected ProgramFixture {
       QTRY_VERIFY2(child<QPushButton>(b)->isEnabled(), b);
   }
 
+  // "Start" loads the title bases of the usage chosen: the Bible's, missing
+  // from this database, stop it before any stage with the file named; the
+  // service books' are read again when they are chosen back.
+  void start_reads_the_title_bases_of_the_usage_chosen() {
+    dir().write("titbasen.txt", {"\u0431\u043e\u0433\u044a \u0431\u0433\u044a 2 Irmologion SimplexTitled"});
+    QTest::mouseClick(child<QPushButton>("reroll"), Qt::LeftButton);
+    QCOMPARE(form().title_list().entries.size(), std::size_t{1});
+    SettingsPanel& panel = program().settings_panel();
+    QTest::mouseClick(child<QPushButton>("settings"), Qt::LeftButton);
+    auto* bible = panel.findChild<QRadioButton*>("usage_bible");
+    QVERIFY(bible);
+    QTest::mouseClick(bible, Qt::LeftButton, {}, QPoint(4, bible->height() / 2));
+    QTest::mouseClick(panel.findChild<QPushButton*>("ok"), Qt::LeftButton);
+    type_text(QStringLiteral("abc"));
+    dialogs().errors.clear();
+    QTest::mouseClick(child<QPushButton>("start"), Qt::LeftButton);
+    QCOMPARE(dialogs().errors.size(), 1);
+    QVERIFY2(dialogs().errors[0].contains(QStringLiteral("File not found")), qPrintable(dialogs().errors[0]));
+    QVERIFY2(dialogs().errors[0].contains(dir().file("titbible.txt")), qPrintable(dialogs().errors[0]));
+    QVERIFY(!form().chain().running());
+    QVERIFY(form().title_list().entries.empty());
+    QCOMPARE(form().working_text().length(), 3);  // no stage ran
+
+    // The Bible's pair, once there, is what a reset reads.
+    dir().write("titbible.txt", {});
+    dir().write("titbible2.txt", {"\u0437\u0430\u0447\u0430\u043b\u043e \u0437\u0430\u0447 3 Irmologion SimplexTitled",
+                                  "\u0441\u0442\u0438\u0445 \u0441 1 Irmologion SimplexTitled"});
+    dialogs().confirm_answers.push_back(Answer::Yes);  // the typed text may go
+    QTest::mouseClick(child<QPushButton>("reroll"), Qt::LeftButton);
+    QCOMPARE(form().title_list().entries.size(), std::size_t{2});
+    QCOMPARE(form().title_list().main_count, std::size_t{0});
+  }
+
   void settings_apply_when_the_panel_closes_data() {
     QTest::addColumn<QString>("choose");  // the radio buttons clicked
     QTest::addColumn<QString>("closing");  // "ok", "hide" or "deactivate"
@@ -534,20 +567,25 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<bool>("marks");  // typed stress marks place the accent
     QTest::addColumn<bool>("context");  // the context stage chooses forms
     QTest::addColumn<bool>("ask_once");  // the manual stages ask each word once
-    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true << true << true;
+    QTest::addColumn<bool>("bible");  // the Bible's usage of the titla
+    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true << true << true << false;
     QTest::newRow("nominal: Omega by Ok") << "omega" << "ok" << false << true << true << true << true
-                                          << true;
+                                          << true << false;
     QTest::newRow("nominal: Don't check on hide") << "dont_check_iat" << "hide" << true << false << true << true
-                                                  << true << true;
+                                                  << true << true << false;
     QTest::newRow("nominal: stress marks off by Ok") << "marks_off" << "ok" << true << true << true << false
-                                                     << true << true;
+                                                     << true << true << false;
     QTest::newRow("nominal: forms by context off on hide") << "context_off" << "hide" << true << true << true
-                                                           << true << false << true;
+                                                           << true << false << true << false;
     QTest::newRow("nominal: ask each place by Ok") << "once_off" << "ok" << true << true << true << true
-                                                   << true << false;
+                                                   << true << false << false;
+    QTest::newRow("nominal: the Bible's usage by Ok") << "usage_bible" << "ok" << true << true << true << true
+                                                      << true << true << true;
+    QTest::newRow("nominal: the Bible's usage and back on hide") << "usage_bible usage_service" << "hide" << true
+                                                                 << true << true << true << true << true << false;
     QTest::newRow("nominal: all changed, main window clicked")
-        << "omega dont_check_iat cache_off marks_off context_off once_off" << "deactivate"
-        << false << false << false << false << false << false;
+        << "omega dont_check_iat cache_off marks_off context_off once_off usage_bible" << "deactivate"
+        << false << false << false << false << false << false << true;
   }
   void settings_apply_when_the_panel_closes() {
     QFETCH(QString, choose);
@@ -558,6 +596,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QFETCH(bool, marks);
     QFETCH(bool, context);
     QFETCH(bool, ask_once);
+    QFETCH(bool, bible);
     SettingsPanel& panel = program().settings_panel();
     QTest::mouseClick(child<QPushButton>("settings"), Qt::LeftButton);
     QVERIFY(panel.isVisible());
@@ -584,6 +623,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(program().settings().stress_marks.load(), marks);
     QCOMPARE(program().settings().context_stage.load(), context);
     QCOMPARE(program().settings().ask_each_word_once.load(), ask_once);
+    QCOMPARE(program().settings().title_usage.load() == TitleUsage::Bible, bible);
   }
 };
 

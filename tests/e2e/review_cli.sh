@@ -71,6 +71,27 @@ grep -qP '^1\t3\tБог\t(titla|unplaced)\t' "$work/all.tsv" || fail "Бог: $(
 lowest=$(tail -n +2 "$work/all.tsv" | sort -t$'\t' -k5,5g | sed -n 1,3p | cut -f1 | sort -n | tr '\n' ' ')
 [[ $(tail -n +2 "$work/half.tsv" | cut -f1 | tr '\n' ' ') == "$lowest" ]] || fail "share 50%: not the lowest scores"
 
+# The words to check on a web page: export --review of the list, and convert
+# to .html with --review, underline each listed word with its reason and score.
+"$cli" export "$out" "$work/page.html" --review "$work/all.tsv" > /dev/null 2> "$work/err" ||
+  fail "export --review exited $?: $(cat "$work/err")"
+[[ $(grep -o '<span class="check"' "$work/page.html" | wc -l) -eq 6 ]] || fail "export --review: not 6 marks: $(cat "$work/page.html")"
+grep -qF 'title="unplaced ' "$work/page.html" || fail "export --review: no reason in the marks"
+"$cli" export "$out" "$work/plain.html" > /dev/null || fail "export exited $?"
+grep -q 'class="check"' "$work/plain.html" && fail "export without --review marks words"
+"$cli" convert "$doc" "$work/direct.html" --base-dir "$db" --review "$work/direct.tsv" > /dev/null ||
+  fail "convert to .html --review exited $?"
+[[ $(grep -o '<span class="check"' "$work/direct.html" | wc -l) -eq $(($(wc -l < "$work/direct.tsv") - 1)) ]] ||
+  fail "convert to .html: the marks are not the list's words"
+if "$cli" export "$out" "$work/page.txt" --review "$work/all.tsv" > /dev/null 2> "$work/err"; then
+  fail "export --review to .txt: exit 0"
+elif ! grep -q "html page only" "$work/err"; then fail "export --review to .txt: $(cat "$work/err")"; fi
+printf 'position\tlength\tword\treason\tscore\r\nx\t3\tбог\tbase\t0.5\r\n' > "$work/bad.tsv"
+if "$cli" export "$out" "$work/bad.html" --review "$work/bad.tsv" > /dev/null 2> "$work/err"; then
+  fail "a bad list: exit 0"
+elif ! grep -qF "$work/bad.tsv:2" "$work/err"; then fail "a bad list: $(cat "$work/err")"; fi
+[[ -e "$work/bad.html" ]] && fail "a bad list: a page was written"
+
 for bad in 2 -0.1 x 150% ""; do
   if "$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/bad.tsv" --review-share "$bad" > /dev/null 2> "$work/err"; then
     fail "--review-share '$bad': exit 0"

@@ -64,6 +64,7 @@ void AhoCorasick::finish() {
   spans_ = {};
   build_full_tables(children);
   link_failures(children);
+  bind();
 }
 
 std::vector<AhoCorasick::SortedPattern> AhoCorasick::sorted_patterns() const {
@@ -167,6 +168,7 @@ void AhoCorasick::build_full_tables(const std::vector<std::int32_t>& counts) {
 }
 
 void AhoCorasick::link_failures(const std::vector<std::int32_t>& counts) {
+  bind();  // the steps below read the tables as a search does
   // Links in node order, which is breadth first: every fail target is
   // shallower, so already done.
   nodes_[0].best = out_[0].own;
@@ -185,68 +187,58 @@ void AhoCorasick::link_failures(const std::vector<std::int32_t>& counts) {
 
 AhoCorasick::Hit AhoCorasick::smallest(std::string_view text) const {
   Hit hit;
-  if (nodes_.empty()) return hit;
+  if (nodes_v_.empty()) return hit;
   std::int32_t node = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     node = step(node, static_cast<std::uint8_t>(text[i]));
-    const std::int32_t b = nodes_[static_cast<std::size_t>(node)].best;
+    const std::int32_t b = nodes_v_[static_cast<std::size_t>(node)].best;
     // Strictly smaller: the first end of the winner, so its first occurrence, is kept.
     if (b < hit.id) {
       hit.id = b;
-      hit.start = static_cast<std::int32_t>(i + 1) - lengths_[static_cast<std::size_t>(b)];
+      hit.start = static_cast<std::int32_t>(i + 1) - lengths_v_[static_cast<std::size_t>(b)];
     }
   }
   return hit;
 }
 
 void AhoCorasick::save(ImageWriter& w) const {
-  w.put_bytes(bytes_);
-  w.put_vector(spans_);
-  w.put_vector(hashes_);
-  w.put_vector(ids_);
-  w.put_vector(lengths_);
-  w.put_vector(nodes_);
-  w.put_vector(out_);
-  w.put_vector(sym_);
-  w.put_vector(dense_);
+  w.put_array(lengths_v_.data(), lengths_v_.size());
+  w.put_array(nodes_v_.data(), nodes_v_.size());
+  w.put_array(out_v_.data(), out_v_.size());
+  w.put_array(sym_v_.data(), sym_v_.size());
+  w.put_array(dense_v_.data(), dense_v_.size());
   w.put(classes_);
   w.put(static_cast<std::uint64_t>(width_));
 }
 
 bool AhoCorasick::load(ImageReader& r) {
   AhoCorasick a;
-  a.bytes_ = r.get_bytes();
-  a.spans_ = r.get_vector<std::pair<std::uint32_t, std::uint32_t>>();
-  a.hashes_ = r.get_vector<std::uint32_t>();
-  a.ids_ = r.get_vector<std::int32_t>();
-  a.lengths_ = r.get_vector<std::int32_t>();
-  a.nodes_ = r.get_vector<Node>();
-  a.out_ = r.get_vector<Out>();
-  a.sym_ = r.get_vector<std::uint8_t>();
-  a.dense_ = r.get_vector<std::int32_t>();
+  a.lengths_v_ = r.get_view<std::int32_t>();
+  a.nodes_v_ = r.get_view<Node>();
+  a.out_v_ = r.get_view<Out>();
+  a.sym_v_ = r.get_view<std::uint8_t>();
+  a.dense_v_ = r.get_view<std::int32_t>();
   a.classes_ = r.get<std::array<std::uint16_t, 256>>();
   a.width_ = static_cast<std::size_t>(r.get<std::uint64_t>());
   if (!r.ok()) return false;
   // Every index a step can follow stays inside the tables: a payload that
   // passed its hash but says otherwise is not an automaton of this program.
-  const auto nodes = static_cast<std::int64_t>(a.nodes_.size());
-  if (a.out_.size() != a.nodes_.size() || a.sym_.size() != a.nodes_.size() || a.width_ == 0) return false;
-  for (const Node& n : a.nodes_) {
-    if (n.fail < 0 || n.fail >= nodes) return false;
-    if (n.shape >= 0 && (n.first_child < 0 || n.first_child + static_cast<std::int64_t>(n.shape) > nodes)) return false;
-    if (n.shape < 0 && (static_cast<std::uint64_t>(-1 - static_cast<std::int64_t>(n.shape)) + 1) * a.width_ > a.dense_.size())
-      return false;
-  }
-  for (const std::int32_t c : a.dense_)
-    if (c < -1 || c >= nodes) return false;
-  const auto patterns = static_cast<std::int64_t>(a.lengths_.size());
-  const auto pattern_or_none = [&](std::int32_t id) { return id == kNone || (id >= 0 && id < patterns); };
-  for (const Node& n : a.nodes_)
-    if (!pattern_or_none(n.best)) return false;
-  for (const Out& o : a.out_)
-    if (!pattern_or_none(o.own) || o.dict < 0 || o.dict >= nodes) return false;
+  const auto nodes = static_cast<std::int64_t>(a.nodes_v_.size());
+  if (a.out_v_.size() != a.nodes_v_.size() || a.sym_v_.size() != a.nodes_v_.size() || a.width_ == 0) return false;
   for (const std::uint16_t c : a.classes_)
     if (c >= a.width_) return false;
+  const auto patterns = static_cast<std::int64_t>(a.lengths_v_.size());
+  const auto pattern_or_none = [&](std::int32_t id) { return id == kNone || (id >= 0 && id < patterns); };
+  for (const Node& n : a.nodes_v_) {
+    if (n.fail < 0 || n.fail >= nodes || !pattern_or_none(n.best)) return false;
+    if (n.shape >= 0 && (n.first_child < 0 || n.first_child + static_cast<std::int64_t>(n.shape) > nodes)) return false;
+    if (n.shape < 0 && (static_cast<std::uint64_t>(-1 - static_cast<std::int64_t>(n.shape)) + 1) * a.width_ > a.dense_v_.size())
+      return false;
+  }
+  for (const std::int32_t c : a.dense_v_)
+    if (c < -1 || c >= nodes) return false;
+  for (const Out& o : a.out_v_)
+    if (!pattern_or_none(o.own) || o.dict < 0 || o.dict >= nodes) return false;
   *this = std::move(a);
   return true;
 }

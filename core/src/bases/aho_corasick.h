@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,12 @@ class AhoCorasick {
   // Builds the automaton; no add() afterwards.
   void finish();
 
-  std::int32_t pattern_count() const { return static_cast<std::int32_t>(lengths_.size()); }
-  std::int32_t pattern_length(std::int32_t id) const { return lengths_[static_cast<std::size_t>(id)]; }
+  std::int32_t pattern_count() const { return static_cast<std::int32_t>(lengths_v_.size()); }
+  std::int32_t pattern_length(std::int32_t id) const { return lengths_v_[static_cast<std::size_t>(id)]; }
+
+  AhoCorasick() = default;
+  AhoCorasick(AhoCorasick&&) = default;
+  AhoCorasick& operator=(AhoCorasick&&) = default;
 
   struct Hit {
     std::int32_t id = kNone;  // kNone: no pattern occurs
@@ -48,8 +53,9 @@ class AhoCorasick {
   // The smallest id among the patterns occurring in `text`.
   Hit smallest(std::string_view text) const;
 
-  // The automaton as the compiled image keeps it, and back (false: the
-  // payload does not hold a whole automaton).
+  // The finished automaton as the compiled image keeps it, and back (false:
+  // the payload does not hold a whole automaton). A loaded automaton reads
+  // its tables where they stand in the payload, which must outlive it.
   void save(ImageWriter& w) const;
   bool load(ImageReader& r);
 
@@ -57,14 +63,14 @@ class AhoCorasick {
   // at one end position from the longest pattern to the shortest.
   template <class F>
   void for_each_match(std::string_view text, F&& f) const {
-    if (nodes_.empty()) return;
+    if (nodes_v_.empty()) return;
     std::int32_t node = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       node = step(node, static_cast<std::uint8_t>(text[i]));
-      const Out& o = out_[static_cast<std::size_t>(node)];
-      for (std::int32_t n = o.own != kNone ? node : o.dict; n > 0; n = out_[static_cast<std::size_t>(n)].dict) {
-        const std::int32_t id = out_[static_cast<std::size_t>(n)].own;
-        f(id, static_cast<std::int32_t>(i + 1) - lengths_[static_cast<std::size_t>(id)]);
+      const Out& o = out_v_[static_cast<std::size_t>(node)];
+      for (std::int32_t n = o.own != kNone ? node : o.dict; n > 0; n = out_v_[static_cast<std::size_t>(n)].dict) {
+        const std::int32_t id = out_v_[static_cast<std::size_t>(n)].own;
+        f(id, static_cast<std::int32_t>(i + 1) - lengths_v_[static_cast<std::size_t>(id)]);
       }
     }
   }
@@ -84,8 +90,8 @@ class AhoCorasick {
   };
 
   std::int32_t child(const Node& n, std::uint8_t sym) const {
-    if (n.shape < 0) return dense_[static_cast<std::size_t>(-1 - n.shape) * width_ + classes_[sym]];
-    const std::uint8_t* s = sym_.data() + n.first_child;
+    if (n.shape < 0) return dense_v_[static_cast<std::size_t>(-1 - n.shape) * width_ + classes_[sym]];
+    const std::uint8_t* s = sym_v_.data() + n.first_child;
     for (std::int32_t k = 0; k < n.shape; ++k) {
       if (s[k] == sym) return n.first_child + k;
       if (s[k] > sym) break;
@@ -94,7 +100,7 @@ class AhoCorasick {
   }
   std::int32_t step(std::int32_t n, std::uint8_t sym) const {
     for (;;) {
-      const Node& nd = nodes_[static_cast<std::size_t>(n)];
+      const Node& nd = nodes_v_[static_cast<std::size_t>(n)];
       const std::int32_t c = child(nd, sym);
       if (c >= 0) return c;
       if (n == 0) return 0;
@@ -130,6 +136,20 @@ class AhoCorasick {
   std::vector<std::int32_t> dense_;    // full tables, width_ entries each, by class; -1: no child
   std::array<std::uint16_t, 256> classes_{};  // byte -> class; 0: in no pattern
   std::size_t width_ = 1;                     // the number of classes
+  // What a search reads: the tables above, or the same where they stand in
+  // the compiled image (vectors keep their bytes when the automaton moves).
+  std::span<const std::int32_t> lengths_v_;
+  std::span<const Node> nodes_v_;
+  std::span<const Out> out_v_;
+  std::span<const std::uint8_t> sym_v_;
+  std::span<const std::int32_t> dense_v_;
+  void bind() {
+    lengths_v_ = lengths_;
+    nodes_v_ = nodes_;
+    out_v_ = out_;
+    sym_v_ = sym_;
+    dense_v_ = dense_;
+  }
 };
 
 }  // namespace rubrikon::bases_detail

@@ -5,6 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <nmmintrin.h>
+
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -98,33 +101,55 @@ std::string cached_image_path(const std::string& dir) {
 
 }  // namespace
 
-// Four independent lanes of eight bytes, so that the multiplies overlap:
-// the image's sections are hashed whenever they are taken.
-std::uint64_t bytes_hash(std::string_view s) {
-  std::uint64_t h[4] = {0x9e3779b97f4a7c15ull ^ s.size(), 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
-                        0x27d4eb2f165667c5ull};
-  const char* p = s.data();
-  std::size_t n = s.size();
-  for (; n >= 32; p += 32, n -= 32)
+namespace {
+
+// CRC-32C in four lanes of eight bytes each, by the processor's instruction
+// where it has one, else by table (the same values): the image's sections
+// are checked whenever they are taken, and the check must cost next to
+// nothing beside reading them.
+std::array<std::uint32_t, 256> crc_table() {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+    t[i] = c;
+  }
+  return t;
+}
+
+void lanes_by_table(const char* p, std::size_t blocks, std::uint32_t* c) {
+  static const auto t = crc_table();
+  for (std::size_t i = 0; i < blocks; ++i)
     for (int k = 0; k < 4; ++k) {
       std::uint64_t w;
-      std::memcpy(&w, p + 8 * k, 8);
-      h[k] = (h[k] ^ w) * 0xbf58476d1ce4e5b9ull;
-      h[k] ^= h[k] >> 31;
+      std::memcpy(&w, p + 32 * i + 8 * k, 8);
+      for (int b = 0; b < 8; ++b, w >>= 8) c[k] = t[(c[k] ^ w) & 0xFF] ^ (c[k] >> 8);
     }
-  std::uint64_t x = h[0] ^ (h[1] * 0x94d049bb133111ebull) ^ (h[2] * 0xbf58476d1ce4e5b9ull) ^ (h[3] * 0x9e3779b97f4a7c15ull);
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    x = (x ^ w) * 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 31;
+}
+
+__attribute__((target("sse4.2"))) void lanes_by_instruction(const char* p, std::size_t blocks, std::uint32_t* c) {
+  for (std::size_t i = 0; i < blocks; ++i) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + 32 * i, 32);
+    for (int k = 0; k < 4; ++k) c[k] = static_cast<std::uint32_t>(_mm_crc32_u64(c[k], w[k]));
   }
-  std::uint64_t w = 0;
-  for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t{static_cast<std::uint8_t>(p[k])} << (8 * k);
-  x = (x ^ w) * 0x94d049bb133111ebull;
-  x ^= x >> 29;
+}
+
+}  // namespace
+
+std::uint64_t bytes_hash(std::string_view s) {
+  static const bool instruction = __builtin_cpu_supports("sse4.2");
+  std::uint32_t c[4] = {0x9e3779b9u, 0x85ebca6bu, 0xc2b2ae35u, 0x27d4eb2fu};
+  const std::size_t blocks = s.size() / 32;
+  (instruction ? lanes_by_instruction : lanes_by_table)(s.data(), blocks, c);
+  char tail[32] = {};
+  std::memcpy(tail, s.data() + 32 * blocks, s.size() - 32 * blocks);
+  lanes_by_table(tail, 1, c);
+  std::uint64_t x = (std::uint64_t{c[0]} << 32 | c[1]) ^ ((std::uint64_t{c[2]} << 32 | c[3]) * 0x9e3779b97f4a7c15ull) ^
+                    s.size();
+  x ^= x >> 31;
   x *= 0xbf58476d1ce4e5b9ull;
-  x ^= x >> 32;
+  x ^= x >> 29;
   return x;
 }
 

@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -56,11 +57,15 @@ class ImageWriter {
     out_.append(s);
   }
   template <class T>
-  void put_vector(const std::vector<T>& v) {
+  void put_array(const T* data, std::size_t n) {
     static_assert(std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>);
-    put(static_cast<std::uint64_t>(v.size()));
+    put(static_cast<std::uint64_t>(n));
     align();
-    out_.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    out_.append(reinterpret_cast<const char*>(data), n * sizeof(T));
+  }
+  template <class T>
+  void put_vector(const std::vector<T>& v) {
+    put_array(v.data(), v.size());
   }
   void align() { out_.resize((out_.size() + 7) / 8 * 8, '\0'); }
   std::string take() { return std::move(out_); }
@@ -82,10 +87,12 @@ class ImageReader {
     std::memcpy(&v, in_.data() + at_ - sizeof v, sizeof v);
     return v;
   }
-  std::string get_bytes() {
+  std::string get_bytes() { return std::string(get_bytes_view()); }
+  // The bytes where they stand in the payload: valid as long as it.
+  std::string_view get_bytes_view() {
     const auto n = get<std::uint64_t>();
     if (!take(n)) return {};
-    return std::string(in_.substr(at_ - n, n));
+    return in_.substr(at_ - n, n);
   }
   template <class T>
   std::vector<T> get_vector() {
@@ -101,15 +108,15 @@ class ImageReader {
   // as the payload; empty when the payload is cut short or the array is not
   // aligned for T in memory.
   template <class T>
-  std::pair<const T*, std::size_t> get_view() {
+  std::span<const T> get_view() {
     static_assert(std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>);
     const auto n = get<std::uint64_t>();
     align();
-    if (n > in_.size() / sizeof(T) || !take(n * sizeof(T))) return {nullptr, 0};
+    if (n > in_.size() / sizeof(T) || !take(n * sizeof(T))) return {};
     const char* at = in_.data() + at_ - n * sizeof(T);
     if (reinterpret_cast<std::uintptr_t>(at) % alignof(T) != 0) {
       ok_ = false;
-      return {nullptr, 0};
+      return {};
     }
     return {reinterpret_cast<const T*>(at), static_cast<std::size_t>(n)};
   }

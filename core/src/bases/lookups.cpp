@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -131,15 +132,17 @@ struct KeyIndex {
 
   std::string path;
   std::uint64_t skipped = 0;  // wrong lines passed over
-  std::string records;
-  std::vector<Slot> slots;  // a power of two
+  // What the look-ups read: the tables an index built from the text owns
+  // (own_*), or the same tables where they stand in the compiled image.
+  std::string_view records;
+  std::span<const Slot> slots;  // a power of two
   std::size_t mask = 0;
   // A key's further lines in file order, by the record of its first line, for
   // the look-ups that want every form of a word (homographs by stress):
   // first record, record. Sorted by the first, file order kept within one: a
   // flat table costs the index build next to nothing when a large base
   // repeats many keys.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> later;
+  std::span<const std::pair<std::uint32_t, std::uint32_t>> later;
   // By folded key (fold_into), the record of the first line whose key folds to
   // it: asked only when a word's own spelling is in no line, so every word
   // the base spells as the text does is answered exactly as before.
@@ -154,8 +157,24 @@ struct KeyIndex {
     std::uint32_t hash = 0;
     std::uint32_t record = kNone;
   };
-  std::vector<Folded> folded;
+  std::span<const Folded> folded;
   std::size_t folded_mask = 0;
+
+  // The tables of an index built from the text: vectors, whose bytes stay
+  // where they are when the index is moved, so the views above stay true.
+  std::vector<char> own_records;
+  std::vector<Slot> own_slots;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> own_later;
+  std::vector<Folded> own_folded;
+  void bind() {
+    records = std::string_view(own_records.data(), own_records.size());
+    slots = own_slots;
+    later = own_later;
+    folded = own_folded;
+  }
+  KeyIndex() = default;
+  KeyIndex(KeyIndex&&) = default;
+  KeyIndex& operator=(KeyIndex&&) = default;
 
   std::uint32_t field(std::uint32_t record, int k) const {
     std::uint32_t v;
@@ -172,12 +191,13 @@ struct KeyIndex {
   }
   // Appends a line's record; returns its offset.
   std::uint32_t add_record(std::int32_t number, std::string_view key, std::string_view rest) {
-    const auto at = static_cast<std::uint32_t>(records.size());
+    const auto at = static_cast<std::uint32_t>(own_records.size());
     const std::uint32_t head[3] = {static_cast<std::uint32_t>(number), static_cast<std::uint32_t>(key.size()),
                                    static_cast<std::uint32_t>(rest.size())};
-    records.append(reinterpret_cast<const char*>(head), sizeof head);
-    records.append(key);
-    records.append(rest);
+    const char* h = reinterpret_cast<const char*>(head);
+    own_records.insert(own_records.end(), h, h + sizeof head);
+    own_records.insert(own_records.end(), key.begin(), key.end());
+    own_records.insert(own_records.end(), rest.begin(), rest.end());
     return at;
   }
 
@@ -243,7 +263,7 @@ void sort_by_home_slot(std::vector<T>& items, std::size_t mask, Hash&& hash) {
 KeyIndex build_key_index(const std::string& path, std::string data) {
   KeyIndex ix;
   ix.path = path;
-  ix.records.reserve(data.size() + data.size() / 2);
+  ix.own_records.reserve(data.size() + data.size() / 2);
   const std::string_view name = file_name_of(path);
 
   std::vector<KeyIndex::Slot> candidates;
@@ -277,14 +297,15 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
 
   sort_by_home_slot(candidates, ix.mask, [](const KeyIndex::Slot& c) { return c.hash; });
 
-  ix.slots.resize(size);
+  ix.bind();  // the records are whole: the placement compares their keys
+  ix.own_slots.resize(size);
   for (const KeyIndex::Slot& c : candidates) {
     // The records are read only for an equal hash: the placement goes
     // through the table in order, and the records lie in file order.
     std::size_t at = c.hash & ix.mask;
     bool seen = false;
     for (;; at = (at + 1) & ix.mask) {
-      const KeyIndex::Slot& l = ix.slots[at];
+      const KeyIndex::Slot& l = ix.own_slots[at];
       if (l.record == KeyIndex::kNone) break;
       if (l.hash == c.hash && ix.key_of(l.record) == ix.key_of(c.record)) {
         seen = true;
@@ -292,13 +313,13 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
       }
     }
     if (seen) {
-      ix.later.emplace_back(ix.slots[at].record, c.record);
+      ix.own_later.emplace_back(ix.own_slots[at].record, c.record);
       continue;
     }
-    ix.slots[at] = c;
+    ix.own_slots[at] = c;
   }
   candidates = {};
-  std::stable_sort(ix.later.begin(), ix.later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(ix.own_later.begin(), ix.own_later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Of the keys that folding changes and that fold alike, the one whose first
   // line comes first in the file: the smallest line number of all the lines
   // that fold alike, which is always the first line of its own key. The
@@ -306,13 +327,13 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   // stays is decided by line number, whatever the order.
   std::size_t folded_size = 16;
   while (folded_size < changed.size() * 2) folded_size *= 2;
-  ix.folded.assign(folded_size, KeyIndex::Folded{});
+  ix.own_folded.assign(folded_size, KeyIndex::Folded{});
   ix.folded_mask = folded_size - 1;
   sort_by_home_slot(changed, ix.folded_mask, [](const KeyIndex::Folded& c) { return c.hash; });
   for (const KeyIndex::Folded& c : changed) {
     bool have_folded = false;
     for (std::size_t i = c.hash & ix.folded_mask;; i = (i + 1) & ix.folded_mask) {
-      KeyIndex::Folded& f = ix.folded[i];
+      KeyIndex::Folded& f = ix.own_folded[i];
       if (f.record == KeyIndex::kNone) {
         f = c;
         break;
@@ -328,6 +349,7 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
       break;
     }
   }
+  ix.bind();
   return ix;
 }
 
@@ -418,10 +440,10 @@ std::string save_key_index(const KeyIndex& ix) {
   bases_detail::ImageWriter w;
   w.put(ix.skipped);
   w.put_bytes(ix.records);
-  w.put_vector(ix.slots);
+  w.put_array(ix.slots.data(), ix.slots.size());
   w.put(static_cast<std::uint64_t>(ix.mask));
-  w.put_vector(ix.later);
-  w.put_vector(ix.folded);
+  w.put_array(ix.later.data(), ix.later.size());
+  w.put_array(ix.folded.data(), ix.folded.size());
   w.put(static_cast<std::uint64_t>(ix.folded_mask));
   return w.take();
 }
@@ -431,36 +453,28 @@ std::optional<KeyIndex> load_key_index(const std::string& path, std::string_view
   KeyIndex ix;
   ix.path = path;
   ix.skipped = r.get<std::uint64_t>();
-  ix.records = r.get_bytes();
-  ix.slots = r.get_vector<KeyIndex::Slot>();
+  // Read where they stand in the image, which lives as long as the database.
+  ix.records = r.get_bytes_view();
+  ix.slots = r.get_view<KeyIndex::Slot>();
   ix.mask = static_cast<std::size_t>(r.get<std::uint64_t>());
-  ix.later = r.get_vector<std::pair<std::uint32_t, std::uint32_t>>();
-  ix.folded = r.get_vector<KeyIndex::Folded>();
+  ix.later = r.get_view<std::pair<std::uint32_t, std::uint32_t>>();
+  ix.folded = r.get_view<KeyIndex::Folded>();
   ix.folded_mask = static_cast<std::size_t>(r.get<std::uint64_t>());
   if (!r.whole()) return std::nullopt;
-  // The tables are powers of two their masks index, with an empty slot to
-  // end every probe, and every record they name lies inside `records`.
-  const auto table = [&](const auto& slots, std::size_t mask) {
+  // The tables are powers of two their masks index, and every record they
+  // name starts inside `records` with room for its head (a look-up reads no
+  // further than the lengths there say, within `records`). The section's
+  // hash has already vouched for the bytes.
+  const auto table = [&](auto slots, std::size_t mask) {
     if (slots.empty() || mask + 1 != slots.size() || (slots.size() & mask) != 0) return false;
-    bool empty_seen = false;
-    for (const auto& s : slots) {
-      if (s.record == KeyIndex::kNone) {
-        empty_seen = true;
-        continue;
-      }
-      if (s.record > ix.records.size() || ix.records.size() - s.record < KeyIndex::kHead) return false;
-      const std::uint64_t need = std::uint64_t{KeyIndex::kHead} + ix.field(s.record, 1) + ix.field(s.record, 2);
-      if (need > ix.records.size() - s.record) return false;
-    }
-    return empty_seen;
+    for (const auto& s : slots)
+      if (s.record != KeyIndex::kNone && (s.record > ix.records.size() || ix.records.size() - s.record < KeyIndex::kHead))
+        return false;
+    return true;
   };
   if (!table(ix.slots, ix.mask) || !table(ix.folded, ix.folded_mask)) return std::nullopt;
-  for (const auto& [first, record] : ix.later) {
-    if (record > ix.records.size() || ix.records.size() - record < KeyIndex::kHead) return std::nullopt;
-    if (std::uint64_t{KeyIndex::kHead} + ix.field(record, 1) + ix.field(record, 2) > ix.records.size() - record)
-      return std::nullopt;
-    (void)first;
-  }
+  for (const auto& entry : ix.later)
+    if (entry.second > ix.records.size() || ix.records.size() - entry.second < KeyIndex::kHead) return std::nullopt;
   return ix;
 }
 

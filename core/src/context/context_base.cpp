@@ -14,6 +14,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/char_classes.h"
+#include "rubrikon/context/spelt_out.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
@@ -136,6 +137,22 @@ std::optional<std::string> letters_of(std::string_view form) {
   return letters;
 }
 
+// The accent of a form's last letter: 0 none, 1 acute, 2 grave, 3
+// circumflex; and the form without it.
+int final_accent(std::string_view form, std::string* rest = nullptr) {
+  std::size_t i = form.size();
+  while (i > 0 && is_mark_char(form[i - 1])) --i;
+  const std::string_view mark = form.substr(i);
+  if (rest) {
+    rest->assign(form.substr(0, i));
+    if (mark.find(')') != std::string_view::npos) rest->push_back(')');
+  }
+  if (mark.find('\'') != std::string_view::npos) return 1;
+  if (mark.find('`') != std::string_view::npos) return 2;
+  if (mark.find('^') != std::string_view::npos) return 3;
+  return 0;
+}
+
 }  // namespace
 
 std::string form_of(const WorkingText& text, int start, int length) {
@@ -143,13 +160,14 @@ std::string form_of(const WorkingText& text, int start, int length) {
   return form_with(text, marks, start, length);
 }
 
-std::vector<Occurrence> occurrences(const WorkingText& text,
-                                    const std::function<bool(const std::string& word)>& wanted) {
+std::vector<Occurrence> occurrences(const WorkingText& text, const std::function<bool(const std::string& word)>& wanted,
+                                    const SpeltOut* spelt) {
   std::vector<Occurrence> out;
   MarkMemo marks(text);
   const int n = text.length();
   out.reserve(static_cast<std::size_t>(n / 6));
   std::string lower;
+  std::vector<bool> titled;
   // The gap since the last word gives two neighbours: the word before it
   // sees the gap's first character other than a blank (a line end standing
   // for the paragraph's edge), the word after it sees the edge when the gap
@@ -177,7 +195,14 @@ std::vector<Occurrence> occurrences(const WorkingText& text,
     o.start = p;
     o.length = e - p;
     lower_word(text, p, e - p, lower);
-    o.word = key_of_lower(lower);
+    o.word.clear();
+    if (spelt) {
+      titled.assign(lower.size(), false);
+      bool any = false;
+      for (int q = p; q < e; ++q) any |= titled[static_cast<std::size_t>(q - p)] = marks.at(q) < 0;
+      if (any) o.word = spelt->neighbour_key(lower, titled);
+    }
+    if (o.word.empty()) o.word = key_of_lower(lower);
     if (!wanted || wanted(o.word)) o.form = form_with(text, marks, p, e - p);
     o.paragraph = paragraph;
     o.prev = after.empty() ? out.back().word : after;  // blanks only: the word before
@@ -264,6 +289,34 @@ void ContextModel::finish() {
       for (std::size_t i = 0; i < sum.size(); ++i) w.count[i] = std::max(w.count[i], sum[i]);
     }
   }
+  tally_final_accents();
+}
+
+void ContextModel::tally_final_accents() {
+  final_by_next_.clear();
+  final_all_ = {};
+  if (!final_on_) return;
+  std::vector<int> accent;
+  std::vector<std::string> rest;
+  for (const WordForms& w : words_) {
+    // Only the words written with two accents on one last letter, the rest
+    // of the form alike.
+    accent.assign(w.forms.size(), 0);
+    rest.resize(w.forms.size());
+    bool several = false;
+    for (std::size_t i = 0; i < w.forms.size(); ++i) {
+      accent[i] = final_accent(w.forms[i], &rest[i]);
+      for (std::size_t k = 0; k < i && !several; ++k)
+        several = accent[k] != accent[i] && rest[k] == rest[i] && w.count[i] > 0 && w.count[k] > 0;
+    }
+    if (!several) continue;
+    for (std::size_t i = 0; i < w.forms.size(); ++i) final_all_[static_cast<std::size_t>(accent[i])] += w.count[i];
+    for (const auto& [nb, v] : w.before) {
+      if (is_pair(nb)) continue;
+      auto& row = final_by_next_[nb];
+      for (std::size_t i = 0; i < v.size() && i < accent.size(); ++i) row[static_cast<std::size_t>(accent[i])] += v[i];
+    }
+  }
 }
 
 
@@ -300,6 +353,7 @@ void ContextModel::learn(const std::vector<Occurrence>& words) {
       if (!o.next2.empty()) add(o.word, o.form, 1, {}, o.next + ' ' + o.next2);
     }
   }
+  tally_final_accents();
 }
 
 struct Smoothing {
@@ -510,9 +564,46 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   auto at = [](const std::vector<std::int64_t>* v, std::size_t i) -> std::int64_t {
     return v && i < v->size() ? (*v)[i] : 0;
   };
-  // Without a record of either neighbour: the commonest form.
-  if (!left && !right && !left_class && !right_class && !left_coarse && !right_coarse)
-    return by_counts(commonest(*w));
+  // Without a record of either neighbour: the commonest form, unless the
+  // next neighbour calls for another accent on the last letter, as it does
+  // in the words written with several (tally_final_accents).
+  if (!left && !right && !left_class && !right_class && !left_coarse && !right_coarse) {
+    const std::size_t common = commonest(*w);
+    if (rule != Rule::NaiveBayes || final_by_next_.empty()) return by_counts(common);
+    auto row = final_by_next_.find(next);
+    if (row == final_by_next_.end()) row = final_by_next_.find(class_of(next));
+    if (row == final_by_next_.end()) return by_counts(common);
+    double all = 0, near = 0;
+    for (std::size_t m = 0; m < 4; ++m) {
+      all += static_cast<double>(final_all_[m]);
+      near += static_cast<double>(row->second[m]);
+    }
+    std::string rest_common, rest;
+    const int accent_common = final_accent(w->forms[common], &rest_common);
+    auto score = [&](std::size_t i, int accent) {
+      const double prior = (static_cast<double>(final_all_[static_cast<std::size_t>(accent)]) + 1) / (all + 4);
+      const double p = (static_cast<double>(row->second[static_cast<std::size_t>(accent)]) + final_k_ * prior) /
+                       (near + final_k_);
+      return std::log(static_cast<double>(w->count[i])) + std::log(p / prior);
+    };
+    const double now = score(common, accent_common);
+    std::size_t best = common;
+    double top = now;
+    for (std::size_t i = 0; i < w->forms.size(); ++i) {
+      if (i == common || !may_at(i) || w->count[i] <= 0) continue;
+      const int accent = final_accent(w->forms[i], &rest);
+      if (accent == accent_common || rest != rest_common) continue;
+      const double sc = score(i, accent);
+      if (sc > top) top = sc, best = i;
+    }
+    if (best == common || top - now < final_margin_) return by_counts(common);
+    const std::string* taken = by_counts(best);
+    if (info) {
+      info->neighbours = true;
+      info->margin = top - now;
+    }
+    return taken;
+  }
   std::size_t best = commonest(*w);
   if (rule == Rule::PlainVote || rule == Rule::Vote) {
     std::int64_t top = 0;
@@ -722,7 +813,10 @@ namespace {
 // throws rubrikon::Error with the path and the line number.
 class RecordReader {
  public:
-  explicit RecordReader(const std::string& path) : path_(path) {}
+  // `checked`: the records were all read and found right before, from the
+  // same bytes (the image's record index vouches for them), so the checks
+  // that only find faults are left out; what is added is the same.
+  explicit RecordReader(const std::string& path, bool checked = false) : path_(path), checked_(checked) {}
 
   // Adds the record `raw`, line `number`; an empty line is none. The key of
   // the record (its word) is word() afterwards.
@@ -732,8 +826,9 @@ class RecordReader {
     auto bad = [&](const char* why) {
       return Error("Bad context record (" + std::string(why) + "): '" + quoted_excerpt(raw) + "'", path_, number);
     };
-    for (const char c : raw)
-      if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
+    if (!checked_)
+      for (const char c : raw)
+        if (static_cast<std::uint8_t>(c) < 0x20) throw bad("a control character inside");
     std::size_t count = 0, from = 0;
     for (;;) {
       const std::size_t sp = raw.find(' ', from);
@@ -752,9 +847,11 @@ class RecordReader {
     };
     lower_into(word, fields[0]);
     lower_into(form, fields[1]);
-    const auto letters = letters_of(form);
-    if (!letters) throw bad("a mark where none can stand");
-    if (key_of(*letters) != word) throw bad("the form is not a form of the word");
+    if (!checked_) {
+      const auto letters = letters_of(form);
+      if (!letters) throw bad("a mark where none can stand");
+      if (key_of(*letters) != word) throw bad("the form is not a form of the word");
+    }
     const std::int32_t n = bases::to_int(fields[2], path_, number);
     if (n <= 0) throw bad("the count must be positive");
     if (count == 3) {
@@ -786,6 +883,7 @@ class RecordReader {
 
  private:
   const std::string& path_;
+  bool checked_;
   std::string form, neighbour;
   std::array<std::string_view, 6> fields;
 };
@@ -919,7 +1017,7 @@ std::optional<ContextModel> read_records_of(const std::string& path, int fd, con
   // In file order, as a full read adds them.
   std::sort(wanted.begin(), wanted.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
   ContextModel model;
-  RecordReader reader(path);
+  RecordReader reader(path, true);
   std::string bytes;
   for (const RecordIndex::Run* run : wanted) {
     bytes.resize(static_cast<std::size_t>(run->bytes));

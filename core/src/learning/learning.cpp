@@ -18,6 +18,7 @@
 #include "learning/word_target.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
+#include "rubrikon/context/spelt_out.h"
 #include "rubrikon/guess/guess_base.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
@@ -183,10 +184,27 @@ bool Learner::read_document(const WorkingText& document, const LearnControl& con
     if (total <= 0) total = before + document.length();
     progress = [&](int pos) { control.progress(LearnPhase::Reading, 0, before + pos, total); };
   }
-  count_->read(document, progress, control.stop_requested, usage);
+  if (!context_only_) count_->read(document, progress, control.stop_requested, usage);
   if (control.stop_requested && control.stop_requested()) return false;
-  context_->learn(context::occurrences(document));
+  context_->learn(context::occurrences(document, {}, spelt_.get()));
   return !(control.stop_requested && control.stop_requested());
+}
+
+void Learner::spell_titled_by(const bases::TitleList& list) {
+  spelt_.reset();
+  titles_ = std::make_unique<bases::TitleList>(list);
+  spelt_ = std::make_unique<context::SpeltOut>(*titles_);
+  if (spelt_->empty()) spelt_.reset();
+}
+
+bases::TitleList title_list_for_learning(const Database& db) {
+  bases::TitleList list;
+  try {
+    bases::slova_init(db, list);
+  } catch (const Error&) {
+    list = {};  // the learning that follows reports what is wrong with the bases
+  }
+  return list;
 }
 
 Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db,
@@ -194,6 +212,7 @@ Learnt learn(const std::vector<const WorkingText*>& documents, const Database& d
   long long total = 0, before = 0;
   for (const WorkingText* d : documents) total += d->length();
   Learner learner;
+  learner.spell_titled_by(title_list_for_learning(db));
   for (const WorkingText* d : documents) {
     if (!learner.read(*d, control, before, total)) {
       Learnt stopped;
@@ -230,6 +249,10 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
         context::read_context_base(db.path(context::kContextBase));
     context_lines = context_->lines(1, kContextConfirming, &already);
     context_ = std::make_unique<context::ContextModel>();
+  }
+  if (context_only_) {
+    result.bases[kContextFile] = std::move(context_lines);
+    return result;
   }
   result.summary.words_read = count_->counts().words;
   result.summary.titled = count_->counts().titled;

@@ -1,5 +1,6 @@
 #include "rubrikon/unicode/html_export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -29,6 +30,7 @@ constexpr std::string_view kFonts =
     "\", \"Noto Serif\", \"Old Standard TT\", serif; font-size: 20px; "
     "line-height: 1.6; margin: 2em; }\n"
     "p { margin: 0 0 0.4em 0; }\n"
+    "span.check { text-decoration: underline wavy #e06000; }\n"
     "</style>\n"
     "</head>\n"
     "<body>\n";
@@ -52,7 +54,38 @@ std::string style_of(const CharFormat& f) {
 
 }  // namespace
 
+namespace {
+
+// Byte offsets in `utf8` of the UTF-16 offsets `units` (rising).
+std::vector<std::size_t> byte_offsets(const std::string& utf8, const std::vector<int>& units) {
+  std::vector<std::size_t> out;
+  std::size_t b = 0;
+  int u = 0;
+  for (const int want : units) {
+    while (u < want && b < utf8.size()) {
+      const auto lead = static_cast<unsigned char>(utf8[b]);
+      const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      u += n == 4 ? 2 : 1;
+      b = std::min(utf8.size(), b + n);
+    }
+    out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string to_html(const WorkingText& text, std::string_view title, std::string_view font) {
+  return to_html(text, title, font, {});
+}
+
+std::string to_html(const WorkingText& text, std::string_view title, std::string_view font,
+                    const std::vector<CheckMark>& marks_in) {
+  std::vector<CheckMark> marks;
+  for (const CheckMark& m : marks_in)
+    if (m.length > 0 && m.start >= 1 && m.start <= text.length()) marks.push_back(m);
+  std::sort(marks.begin(), marks.end(), [](const CheckMark& a, const CheckMark& b) { return a.start < b.start; });
+  std::size_t next_mark = 0;
   std::string out;
   out.reserve(static_cast<std::size_t>(text.length()) * 2 + 512);
   out += kHead;
@@ -77,6 +110,46 @@ std::string to_html(const WorkingText& text, std::string_view title, std::string
   for (const Paragraph& para : paragraphs(text)) {
     out += "<p>";
     if (para.runs.empty()) out += "<br>";
+    const int end = para.first + para.length;
+    while (next_mark < marks.size() && marks[next_mark].start + marks[next_mark].length <= para.first) ++next_mark;
+    if (next_mark < marks.size() && marks[next_mark].start < end && !para.runs.empty()) {
+      // Character by character: each in its style, a mark's in its span.
+      const std::string all = para.utf8();
+      const std::vector<std::size_t> at = byte_offsets(all, utf16_starts(text, para.first));
+      const std::string* open = nullptr;
+      const CheckMark* in_mark = nullptr;
+      auto close_style = [&] {
+        if (open && !open->empty()) out += "</span>";
+        open = nullptr;
+      };
+      for (int p = para.first; p < end; ++p) {
+        while (next_mark < marks.size() && marks[next_mark].start + marks[next_mark].length <= p) ++next_mark;
+        const CheckMark* m =
+            next_mark < marks.size() && marks[next_mark].start <= p ? &marks[next_mark] : nullptr;
+        const std::string& st = style(text.format_id_at(p));
+        if (m != in_mark) {
+          close_style();
+          if (in_mark) out += "</span>";
+          if (m) {
+            out += "<span class=\"check\" title=\"";
+            markup::append_xml_escaped(out, m->note);
+            out += "\">";
+          }
+          in_mark = m;
+        }
+        if (open && *open != st) close_style();
+        if (!open) {
+          if (!st.empty()) out += "<span style=\"" + st + "\">";
+          open = &st;
+        }
+        const auto k = static_cast<std::size_t>(p - para.first);
+        if (k + 1 < at.size()) markup::append_xml_escaped(out, std::string_view(all).substr(at[k], at[k + 1] - at[k]));
+      }
+      close_style();
+      if (in_mark) out += "</span>";
+      out += "</p>\n";
+      continue;
+    }
     const std::string* open = nullptr;
     for (const Run& run : para.runs) {
       const std::string& s = style(run.format);

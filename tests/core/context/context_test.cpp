@@ -8,6 +8,7 @@
 
 #include "core/support/fixtures.h"
 #include "rubrikon/context/context_stage.h"
+#include "rubrikon/context/spelt_out.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/maintenance/link_bases.h"
 #include "rubrikon/maintenance/sort_bases.h"
@@ -294,6 +295,85 @@ TEST(ContextBase, LearningKeepsThePairsThatChangeTheChoice) {
               "тебэ`");
     EXPECT_EQ(cp1251::to_utf8(*model->choose("тебе"_cp, "и"_cp, "ныне"_cp)), "тебэ`");
   }
+}
+
+// A word under a titla read as the word the title lines spell it out to.
+// The lines: inside words (before main_count) and whole words.
+bases::TitleList small_title_list() {
+  const std::string t = "Irmologion SimplexTitled";
+  bases::TitleList list;
+  for (const auto& [word, replacement, pos, face] :
+       std::vector<std::tuple<const char*, const char*, int, std::string>>{
+           {"отца", "oтца", 4, "Irmologion Grave"},  // spelt out (its omikron no later line meets)
+           {"вет", "в", 1, t},        // a shorter line a longer one holds
+           {"дев", "дв", 2, t},
+           {"отц", "oц", 2, t},       // the omikron the books write
+           {"сын", "сн", 2, t},       // two lines, one replacement: the first
+           {"сон", "сн", 2, t},
+           {"господ", "гд", 2, t},
+           {"сына", "сна", 2, t},
+           {"бозе", "бзэ", 2, t}}) {
+    list.entries.push_back({cp1251::from_utf8(word), cp1251::from_utf8(replacement), pos, face});
+    if (list.entries.size() == 7) list.main_count = 7;
+  }
+  return list;
+}
+
+struct SpeltRow {
+  const char* word;   // UTF-8 page letters
+  const char* faces;  // one face letter per letter (T: under the titla)
+  const char* key;    // empty: no line abbreviates it so
+};
+
+TEST(ContextSpeltOut, TitledWordsAreKeyedAsTyped) {
+  const bases::TitleList list = small_title_list();
+  const SpeltOut spelt(list);
+  const SpeltRow rows[] = {
+      {"oца", "BTG", "отца"},    // a line inside the word, its omikron compared as о
+      {"Oца", "BTG", "отца"},    // a capital
+      {"wца", "BTG", "отца"},    // omega compared as о too
+      {"сна", ".T.", "сына"},    // a whole-word line
+      {"сну", ".T.", "сыну"},    // the first of two lines with one replacement
+      {"дво", ".T.", "дево"},    // the longest line wins over the first
+      {"гдь", ".T.", "господь"},
+      {"бзэ", ".T.", "бозе"},
+      {"гдьсна", ".T..T.", "господьсына"},  // two titlas: both spelt out
+      {"сна", "T..", ""},        // the titla elsewhere than the line puts it
+      {"хрт", ".T.", ""},        // no line
+  };
+  for (const SpeltRow& r : rows) {
+    SCOPED_TRACE(r.word);
+    const WorkingText t = make_text(r.word, r.faces);
+    std::vector<bool> titled;
+    for (const char f : std::string_view(r.faces)) titled.push_back(f == 'T');
+    EXPECT_EQ(cp1251::to_utf8(spelt.key(cp1251::lc(t.text()), titled)), r.key);
+  }
+}
+
+// As a neighbour a titled word is keyed as the stage meets it in a typed
+// text: spelt out where the title lines leave the typed word spelt out
+// (Ѻ҆ц҃а̀, отца), by its letters where they title it again (сн҃а).
+TEST(ContextSpeltOut, ATitledNeighbourIsKeyedAsTheStageMeetsItTyped) {
+  const bases::TitleList list = small_title_list();
+  const SpeltOut spelt(list);
+  const std::vector<Occurrence> o = occurrences(make_text("мя Oца мя сна", "...BTG....T."), {}, &spelt);
+  ASSERT_EQ(o.size(), 4u);
+  EXPECT_EQ(cp1251::to_utf8(o[0].next), "отца");
+  EXPECT_EQ(cp1251::to_utf8(o[2].next), "сна");
+  // Without the list a titled word keeps the key of its letters.
+  EXPECT_EQ(cp1251::to_utf8(occurrences(make_text("мя Oца", "...BTG"))[0].next), "оца");
+
+  // Learnt beside the books' Ѻ҆ц҃а̀, мѧ̀ is chosen before the typed Ѻ҆тца̀.
+  ContextModel m;
+  for (int i = 0; i < 10; ++i) m.learn(occurrences(make_text("мя Oца, мя. ", ".G.BTG...A.."), {}, &spelt));
+  for (int i = 0; i < 20; ++i) m.learn(occurrences(make_text("мя. ", ".A.."), {}, &spelt));
+  TempDir db;
+  std::vector<std::string> utf8;
+  for (const auto& l : m.lines()) utf8.push_back(cp1251::to_utf8(l));
+  db.write("ctxbasen.txt", utf8);
+  WorkingText t = make_text("мя Oтца, мя.", ".A.B..G.....");
+  context_forms(t, test::context_for(db));
+  EXPECT_EQ(face_map(t).substr(0, 2), ".G");
 }
 
 // A form the base gives keeps what the earlier passes wrote by rule: the

@@ -291,6 +291,25 @@ TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
   EXPECT_EQ(out.faces, ".T....A......T.A....T....G");
 }
 
+// A titled word is a context neighbour under the word typed where the title
+// lines of the database leave that word spelt out (мѧ̀ before the books'
+// Ѻ҆ц҃а̀ is learnt as before отца), under its letters where they title it
+// again (сн҃а).
+TEST(Learning, ContextRecordsKeyATitledNeighbourAsTheConversionMeetsIt) {
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt", {"отца oтца 4 Irmologion Grave", "отц oц 2 Irmologion SimplexTitled"}},
+                     {"titbase2.txt", {"сына сна 2 Irmologion SimplexTitled"}}});
+  std::vector<DocWord> words;
+  for (int i = 0; i < 4; ++i) words.insert(words.end(), {{"мя", ".G"}, {"Oца", "BTG"}, {"мя", ".G"}, {"сна", ".T."}});
+  words.push_back({"мя", ".A", 20});
+  const WorkingText doc = document(words);
+  const Learnt learnt = learn({&doc}, db.database());
+  const std::vector<std::string> lines = utf8_lines(learnt.bases[7]);
+  for (const char* line : {"мя мя` 4 before отца", "мя мя` 4 before сна"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in " << ::testing::PrintToString(lines);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(" оца"); }), 0);
+}
+
 // Where the title lines abbreviate a word that the documents spell out, a
 // whole-word line appended after them meets the abbreviation and spells the
 // word out again; but only where the documents spell it out more often than

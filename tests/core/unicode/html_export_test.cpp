@@ -89,3 +89,40 @@ TEST(UnicodeHtml, TextIsEscaped) {
   EXPECT_EQ(out, "<p>a&lt;b&gt;&amp;c&quot;d\te\uFFFD\uFFFD</p>\n");
   EXPECT_EQ(count(out, "<"), 2u) << "only the paragraph's own tags";
 }
+
+TEST(UnicodeHtml, WordsToCheckAreSpansWithTheirNoteAndTheRestAsWithoutThem) {
+  WorkingText t;
+  const FormatId plain = format(t, "Irmologion");
+  const FormatId red = format(t, "Irmologion", Rgb{204, 8, 3});
+  // "бла́гъ и\r\nдх": the accented а (a mark composed on its letter) and a
+  // red letter inside the marked words.
+  t.append_bytes(cp1251::from_utf8("бл"), plain);
+  t.append_bytes(cp1251::from_utf8("а"), format(t, "Irmologion Acute"));
+  t.append_bytes(cp1251::from_utf8("гъ и\r\nд"), plain);
+  t.append_bytes(cp1251::from_utf8("х"), red);
+  struct Case {
+    const char* label;
+    std::vector<unicode::CheckMark> marks;
+    std::string body;
+  } cases[] = {
+      {"a word, its marks inside its span",
+       {{1, 5, "unplaced 0.012"}},
+       "<p><span class=\"check\" title=\"unplaced 0.012\">бла́гъ</span> и</p>\n<p>д<span "
+       "style=\"color:#cc0803;\">х</span></p>\n"},
+      {"a style inside a mark; the note escaped",
+       {{10, 2, "a<b"}},
+       "<p>бла́гъ и</p>\n<p><span class=\"check\" title=\"a&lt;b\">д<span style=\"color:#cc0803;\">х</span></span></p>\n"},
+      {"a mark across a line end is cut at it; one past the text goes",
+       {{7, 5, "x"}, {40, 2, "gone"}},
+       "<p>бла́гъ <span class=\"check\" title=\"x\">и</span></p>\n<p><span class=\"check\" title=\"x\">д<span "
+       "style=\"color:#cc0803;\">х</span></span></p>\n"},
+  };
+  const std::string plain_body = body(unicode::to_html(t, "t"));
+  for (const auto& c : cases) {
+    const std::string html = unicode::to_html(t, "t", unicode::kDefaultPageFont, c.marks);
+    EXPECT_EQ(body(html), c.body) << c.label;
+    EXPECT_NE(html.find("span.check { text-decoration: underline wavy"), std::string::npos) << c.label;
+  }
+  // No marks: the page as before.
+  EXPECT_EQ(body(unicode::to_html(t, "t", unicode::kDefaultPageFont, {})), plain_body);
+}

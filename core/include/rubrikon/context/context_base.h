@@ -16,7 +16,10 @@
 //   WORD FORM COUNT after PREV2 PREV  ... after PREV, with PREV2 before it
 //   WORD FORM COUNT before NEXT NEXT2 ... before NEXT, with NEXT2 after it
 //
-// WORD is the word in modern letters, as it is typed (мя). FORM is the word as
+// WORD is the word in modern letters, as it is typed (мя); a neighbour under
+// a titla that the title lines leave spelt out is keyed so too (Ѻ҆ц҃а̀ is
+// отца, see spelt_out.h), one they title by its letters (сн҃а is сна), as
+// the stage meets each in a typed text. FORM is the word as
 // written: its letters in the page's codes (w for omega, z for ꙗ, э for iat,
 // ...), each letter followed by the mark its face gives it: ' acute, ` grave,
 // ^ circumflex, ) breathing, )' )` )^ breathing with an accent, ~ erok
@@ -51,6 +54,7 @@
 // own).
 // Without any record of either neighbour the commonest form is taken.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +70,8 @@ class Database;
 }
 
 namespace rubrikon::context {
+
+class SpeltOut;
 
 inline constexpr std::string_view kContextBase = "ctxbasen.txt";
 // The neighbour at the edge of a paragraph (or of the text).
@@ -87,8 +93,12 @@ struct Occurrence {
 // a word under a titla, a word with digits or one with a face outside the
 // Irmologion marks gets an empty form (it is still a neighbour).
 // With `wanted`, only the words it accepts (by their key) get their form.
+// With `spelt`, a word under a titla is keyed as the context stage will meet
+// it in a typed text (SpeltOut::neighbour_key): by the word spelt out where
+// the title lines leave that spelt out, else by its letters.
 std::vector<Occurrence> occurrences(const WorkingText& text,
-                                    const std::function<bool(const std::string& word)>& wanted = {});
+                                    const std::function<bool(const std::string& word)>& wanted = {},
+                                    const SpeltOut* spelt = nullptr);
 
 // The form of the characters [start, start + length) of `text`; empty when
 // one of them is titled or carries a face this base cannot write.
@@ -241,6 +251,20 @@ class ContextModel {
     weight_[0] = left;
     weight_[1] = right;
   }
+  // Where neither neighbour of a word has a record, the accent of its last
+  // letter (none, acute, grave, circumflex) may still follow the next
+  // neighbour as it does for the words written with several such accents
+  // (бы / бы̀, ми / мѝ): their records summed by next neighbour, drawn towards
+  // the accents' shares of all by `k`, must call for another than the
+  // commonest form's by `margin` (for measuring: on four books held out whole it
+  // made as many wrong as right, so it is off).
+  void set_final_accents(bool on, double k = 20, double margin = 0.7) {
+    final_on_ = on;
+    final_k_ = k;
+    final_margin_ = margin;
+  }
+  // Sums the records the choice above reads; learn() and the reader call it.
+  void tally_final_accents();
 
  private:
   WordForms& entry(std::string_view word);
@@ -266,6 +290,12 @@ class ContextModel {
   double pair_margin_ = -1;
   double keep_margin_ = 0;
   int coarse_ = 0;
+  bool final_on_ = false;
+  double final_k_ = 20, final_margin_ = 0.7;
+  // next neighbour -> occurrences per accent of the last letter, of the words
+  // written with several; and of all their occurrences.
+  StringMap<std::array<std::int64_t, 4>> final_by_next_;
+  std::array<std::int64_t, 4> final_all_{};
   Smoothing smoothing() const;
 };
 

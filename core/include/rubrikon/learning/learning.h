@@ -66,6 +66,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rubrikon/bases/title_list.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
 
@@ -78,6 +79,7 @@ class FormCount;
 }
 namespace rubrikon::context {
 class ContextModel;
+class SpeltOut;
 }
 
 namespace rubrikon::learning {
@@ -158,6 +160,16 @@ class Learner {
   bool read_other_usage(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
                         long long total = 0);
 
+  // The documents read after this key their titled words, as context
+  // neighbours, as the context stage will meet them in a typed text, by the
+  // title lines of `list` (context/spelt_out.h). learn() above does so with
+  // the title lines of its database.
+  void spell_titled_by(const bases::TitleList& list);
+  // Learns the context records alone (the other bases get no lines): run
+  // once the title lines are final, so that the titled neighbours are keyed
+  // as those lines leave their words (scripts/build-base does so last).
+  void set_context_only(bool on) { context_only_ = on; }
+
   // What the documents read teach the bases of `db`, as learn() above.
   // The words read are let go: the learner starts afresh.
   Learnt learn(const Database& db, const LearnControl& control = {});
@@ -168,7 +180,14 @@ class Learner {
 
   std::unique_ptr<learning_detail::FormCount> count_;
   std::unique_ptr<context::ContextModel> context_;
+  std::unique_ptr<bases::TitleList> titles_;
+  std::unique_ptr<context::SpeltOut> spelt_;
+  bool context_only_ = false;
 };
+
+// The title list of `db` for Learner::spell_titled_by; empty when the
+// database cannot give one (learning then fails on it as the conversion does).
+bases::TitleList title_list_for_learning(const Database& db);
 
 // Appends the lines of `learnt` to the bases of `db`, each after its
 // last line. The first seven bases must exist: they are checked before any is
