@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rubrikon/cp1251.h"
@@ -88,7 +89,15 @@ int main(int argc, char** argv) {
   fs::create_directory(db);
   fs::create_directory(docs);
   for (const auto& e : fs::directory_iterator(fs::path(RUBRIKON_SOURCE_DIR) / "data" / "base"))
-    if (e.is_regular_file() && e.path().filename().string().front() != '.') fs::copy_file(e.path(), db / e.path().filename());
+    if (e.is_regular_file() && e.path().filename().string().front() != '.') {
+      // Dated an hour back, as a user's database is: the image takes the
+      // stamps of settled bases on trust, where it hashes the bytes of bases
+      // changed in the last seconds.
+      fs::copy_file(e.path(), db / e.path().filename());
+      fs::last_write_time(db / e.path().filename(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+  // Their change times cannot be set back: the copy settles as a user's does.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 
   std::vector<std::string> inputs;
   std::uintmax_t bytes = 0;

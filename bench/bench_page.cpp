@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -84,7 +85,15 @@ int main(int argc, char** argv) {
   const fs::path db = work / "base";
   fs::create_directory(db);
   for (const auto& e : fs::directory_iterator(source / "data" / "base"))
-    if (e.is_regular_file() && e.path().filename().string().front() != '.') fs::copy_file(e.path(), db / e.path().filename());
+    if (e.is_regular_file() && e.path().filename().string().front() != '.') {
+      // Dated an hour back, as a user's database is: the image takes the
+      // stamps of settled bases on trust, where it hashes the bytes of bases
+      // changed in the last seconds.
+      fs::copy_file(e.path(), db / e.path().filename());
+      fs::last_write_time(db / e.path().filename(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+  // Their change times cannot be set back: the copy settles as a user's does.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   const std::string page = (source / "data" / "sample" / "sample.txt").string();
   const std::string out = (work / "out.rtf").string();
   const std::string image = (db / ".rubrikon.image").string();

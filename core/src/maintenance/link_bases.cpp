@@ -125,6 +125,14 @@ std::string link_bases(const std::string& link_dir, const Database& db, const Se
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += link_report_line(name, link_base(link_dir, db, name, variant));
     }
+    // The Bible's title bases likewise: a database made before they were
+    // shipped gets them from the one linked.
+    for (const std::string_view name : kLinkedWhenPresent) {
+      if (!file_exists(bases::base_path(link_dir, name))) continue;
+      if (!file_exists(db.path(name))) bases::rewrite_lines(db.path(name), {});
+      const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
+      report += link_report_line(name, link_base(link_dir, db, name, variant));
+    }
     if (report.size() == start) report += kNothingLinked;
     return report;
   });
