@@ -22,6 +22,7 @@
 #include "rubrikon/guess/guess_base.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/superscript_letters.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/modern_letters.h"
@@ -85,7 +86,9 @@ std::string capitalised(std::string s) {
 }
 
 std::string title_line(const bases::TitleEntry& e) {
-  return e.word + ' ' + e.replacement + ' ' + std::to_string(e.face_pos) + ' ' + e.face;
+  std::string line = e.word + ' ' + e.replacement + ' ' + std::to_string(e.face_pos) + ' ' + e.face;
+  if (const std::uint8_t b = superscript::byte_of(e.superscript)) line += {'\t', static_cast<char>(b)};
+  return line;
 }
 
 // The lines of every word in its current way. A word whose lines cannot be
