@@ -63,6 +63,7 @@ struct Variant {
   double keep_margin = 0;
   int coarse = 0;  // the coarser classes (ContextModel::set_coarse_classes)
   double final_k = 0, final_margin = 0.7;  // the last letter's accent by the next neighbour (0: off)
+  bool final_prev = false;                 // ... and by the previous one
 };
 
 }  // namespace
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
       {"last accent by the next neighbour k=80 e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 80, 0.7},
       {"last accent by the next neighbour k=20 e^0.3", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 20, 0.3},
       {"last accent by the next neighbour k=20 e^1.5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 20, 1.5},
+      {"last accent by both neighbours k=20 e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 20, 0.7, true},
+      {"last accent by both neighbours k=20 e^1.5", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 0, 20, 1.5, true},
       {"pairs k2=20, endings k=3, others k=4", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 4, -1},
       {"shipped, neighbours under 10 kept only when they call for another form by e^0.7", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0.7},
       {"shipped, classes of the last 2 letters too", Rule::NaiveBayes, 1, 10, 3, 0.7, 3, true, 10, 3, false, true, 2.0, true, 20, 1000000000, 1, 1, 1, 5, -1, 0, 2},
@@ -293,7 +296,7 @@ int main(int argc, char** argv) {
     shipped.set_classes(v.classes, v.hierarchical, v.inner, v.min_class);
     shipped.set_stops(v.stops);
     shipped.set_class_margin(v.class_margin);
-    shipped.set_final_accents(v.final_k > 0, v.final_k, v.final_margin);
+    shipped.set_final_accents(v.final_k > 0, v.final_k, v.final_margin, v.final_prev);
     shipped.finish();
     shipped.set_smoothing(v.smooth);
     shipped.set_margin(v.margin);

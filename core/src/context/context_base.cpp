@@ -316,6 +316,12 @@ void ContextModel::tally_final_accents() {
       auto& row = final_by_next_[nb];
       for (std::size_t i = 0; i < v.size() && i < accent.size(); ++i) row[static_cast<std::size_t>(accent[i])] += v[i];
     }
+    // The previous neighbours too, marked with a leading '<'.
+    for (const auto& [nb, v] : w.after) {
+      if (is_pair(nb) || !final_prev_) continue;
+      auto& row = final_by_next_["<" + nb];
+      for (std::size_t i = 0; i < v.size() && i < accent.size(); ++i) row[static_cast<std::size_t>(accent[i])] += v[i];
+    }
   }
 }
 
@@ -570,21 +576,32 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
   if (!left && !right && !left_class && !right_class && !left_coarse && !right_coarse) {
     const std::size_t common = commonest(*w);
     if (rule != Rule::NaiveBayes || final_by_next_.empty()) return by_counts(common);
-    auto row = final_by_next_.find(next);
-    if (row == final_by_next_.end()) row = final_by_next_.find(class_of(next));
-    if (row == final_by_next_.end()) return by_counts(common);
-    double all = 0, near = 0;
-    for (std::size_t m = 0; m < 4; ++m) {
-      all += static_cast<double>(final_all_[m]);
-      near += static_cast<double>(row->second[m]);
+    auto row_of = [&](const std::string& key, const std::string& cls) -> const std::array<std::int64_t, 4>* {
+      auto row = final_by_next_.find(key);
+      if (row == final_by_next_.end() && !cls.empty()) row = final_by_next_.find(cls);
+      return row == final_by_next_.end() ? nullptr : &row->second;
+    };
+    const std::array<std::int64_t, 4>* rows[2] = {row_of(std::string(next), class_of(next)), nullptr};
+    if (final_prev_) {
+      const std::string c = class_of(prev);
+      rows[1] = row_of("<" + std::string(prev), c.empty() ? c : "<" + c);
     }
+    if (!rows[0] && !rows[1]) return by_counts(common);
+    double all = 0;
+    for (std::size_t m = 0; m < 4; ++m) all += static_cast<double>(final_all_[m]);
     std::string rest_common, rest;
     const int accent_common = final_accent(w->forms[common], &rest_common);
     auto score = [&](std::size_t i, int accent) {
       const double prior = (static_cast<double>(final_all_[static_cast<std::size_t>(accent)]) + 1) / (all + 4);
-      const double p = (static_cast<double>(row->second[static_cast<std::size_t>(accent)]) + final_k_ * prior) /
-                       (near + final_k_);
-      return std::log(static_cast<double>(w->count[i])) + std::log(p / prior);
+      double s = std::log(static_cast<double>(w->count[i]));
+      for (const auto* row : rows) {
+        if (!row) continue;
+        double near = 0;
+        for (std::size_t m = 0; m < 4; ++m) near += static_cast<double>((*row)[m]);
+        const double p = (static_cast<double>((*row)[static_cast<std::size_t>(accent)]) + final_k_ * prior) / (near + final_k_);
+        s += std::log(p / prior);
+      }
+      return s;
     };
     const double now = score(common, accent_common);
     std::size_t best = common;

@@ -329,9 +329,13 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
     text.replace(pos, len, cp1251::lc(e.replacement));
     // A face_pos outside the replacement names none of its characters; the
     // face is then given to nobody rather than to a neighbour of the match.
+    // The replaced letters hold no superscript letter but the line's own.
+    for (int k = 0; k < static_cast<int>(e.replacement.size()); ++k)
+      if (text.superscript_at(pos + k) != 0) text.set_superscript(pos + k, 0);
     if (e.face_pos >= 1 && e.face_pos <= static_cast<int>(e.replacement.size())) {
       const int face_at = pos + e.face_pos - 1;
       text.set_face(face_at, 1, face_at == start ? e.face : without_breathing(e.face));
+      if (e.superscript != 0) text.set_superscript(face_at, e.superscript);
     }
     const int grown = static_cast<int>(e.replacement.size()) - len;
     copy.replace(p0, p1 - p0, e.replacement);

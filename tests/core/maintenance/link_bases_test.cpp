@@ -105,6 +105,34 @@ TEST(LinkBases, ReportsEachBaseLinkedInTheFixedOrder) {
     }
 }
 
+// A database made before the Bible's title bases were shipped gets them from
+// the one linked (made first, then filled); one that has them gets the lines
+// it lacks; a source without them leaves the database without them.
+TEST(LinkBases, TheBiblesTitleBasesComeWhereTheSourceHasThem) {
+  for (const auto& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    TempDir here, there;
+    here.write_raw("udbasen.txt", "u 1 Acute\r\n");
+    here.write_raw("titbible2.txt", "a b 1 F\r\n");
+    there.write_raw("udbasen.txt", "u 1 Acute\r\n");
+    there.write_raw("titbible.txt", "x y 1 F\r\nz w 1 F\r\n");
+    there.write_raw("titbible2.txt", "a b 1 F\r\nc d 1 F\r\n");
+    Settings settings;
+    set_variant(settings, v.variant);
+    EXPECT_EQ(link_bases(there.path(), here.database(), settings),
+              "LINK STATISTICS: \rudbasen.txt  linked 0 records\rtitbible.txt  linked 2 records\r"
+              "titbible2.txt  linked 1 records\r");
+    EXPECT_EQ(here.read_raw("titbible.txt"), "x y 1 F\r\nz w 1 F\r\n");
+    EXPECT_EQ(here.read_raw("titbible2.txt"), "a b 1 F\r\nc d 1 F\r\n");
+
+    TempDir old_source, old_here;
+    old_here.write_raw("udbasen.txt", "u 1 Acute\r\n");
+    old_source.write_raw("udbasen.txt", "u 1 Acute\r\n");
+    link_bases(old_source.path(), old_here.database(), settings);
+    EXPECT_EQ(old_here.names(), std::set<std::string>{"udbasen.txt"});
+  }
+}
+
 TEST(LinkBases, ADirectoryNamedLikeABaseIsPassedOver) {
   TempDir here, there;
   here.write_raw("udbasen.txt", "a\r\n");

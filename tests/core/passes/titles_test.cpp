@@ -8,6 +8,7 @@
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
+#include "rubrikon/unicode/church_slavonic.h"
 
 using namespace rubrikon;
 using rubrikon::cp1251::operator""_cp;
@@ -129,6 +130,35 @@ TEST(TitlesPass, TitleStep) {
        "бог да", "", "бог да", "......"},
       {"so is an empty replacement", {.title1 = {"бог  1 T"}}, "бог да", "", "бог да", "......"},
   });
+}
+
+// A line that names a superscript letter after a tab puts it over its
+// titled letter; the export writes it (with the pokrytie where the books do);
+// other lines, old ones too, put none, and a replaced letter loses its own.
+TEST(TitlesPass, SuperscriptLettersOfTheLines) {
+  struct Row {
+    const char* label;
+    Bases bases;
+    const char* in;
+    const char* exported;  // the Unicode export of the result
+  };
+  const Row rows[] = {
+      {"s under the pokrytie", {.title2 = {"господи гди 2 Irmologion SimplexTitled	с"}}, "господи помилуй",
+       "гдⷭ҇и помилꙋй"},
+      {"de without it, inside a word", {.title1 = {"богородиц бц 2 Irmologion SimplexTitled	д"}},
+       "богородице", "бцⷣе"},
+      {"a capital keeps it", {.title2 = {"господи гди 2 Irmologion SimplexTitled	с"}}, "Господи", "Гдⷭ҇и"},
+      {"an old line: a plain titla", {.title2 = {"господи гди 2 T"}}, "господи", "гд҃и"},
+      {"a later line over the letter takes it away",
+       {.title1 = {"господ гд 2 Irmologion SimplexTitled	с", "гди гди 3 Irmologion"}}, "господи", "гди"},
+  };
+  for (const Row& r : rows) {
+    TempDir db;
+    const auto list = install(db, r.bases);
+    WorkingText text = make_text(r.in, "");
+    titles(text, test::context_for(db), list);
+    EXPECT_EQ(unicode::to_utf8(text), r.exported) << r.label;
+  }
 }
 
 // A text the pass has been over (a converted text converted again, Church

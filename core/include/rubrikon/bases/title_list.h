@@ -3,7 +3,10 @@
 //
 // "titbasen.txt" then "titbase2.txt", every line one entry of four fields:
 // `word` SP `replacement` SP `face_pos` SP `face`, the face being the rest of
-// the line (face names have spaces). The first main_count entries come from
+// the line (face names have spaces). A line whose titla holds a superscript
+// letter says so after its face: TAB and the page letter whose small form it
+// is ("... 2 Irmologion SimplexTitled<TAB>с" for гдⷭ҇ь); face names have no
+// tab, so a line without one reads as it always has. The first main_count entries come from
 // "titbasen.txt" and match anywhere inside a word; the others match whole
 // words (the titles pass says how).
 //
@@ -30,6 +33,7 @@ struct TitleEntry {
   std::string replacement;
   std::int32_t face_pos = 0;  // 1-based within replacement
   std::string face;
+  char32_t superscript = 0;   // the superscript letter over face_pos, or 0
   friend bool operator==(const TitleEntry&, const TitleEntry&) = default;
 };
 

@@ -258,7 +258,9 @@ class ContextModel {
   // the accents' shares of all by `k`, must call for another than the
   // commonest form's by `margin` (for measuring: on four books held out whole it
   // made as many wrong as right, so it is off).
-  void set_final_accents(bool on, double k = 20, double margin = 0.7) {
+  // With `prev`, the previous neighbour's records speak too.
+  void set_final_accents(bool on, double k = 20, double margin = 0.7, bool prev = false) {
+    final_prev_ = prev;
     final_on_ = on;
     final_k_ = k;
     final_margin_ = margin;
@@ -290,7 +292,7 @@ class ContextModel {
   double pair_margin_ = -1;
   double keep_margin_ = 0;
   int coarse_ = 0;
-  bool final_on_ = false;
+  bool final_on_ = false, final_prev_ = false;
   double final_k_ = 20, final_margin_ = 0.7;
   // next neighbour -> occurrences per accent of the last letter, of the words
   // written with several; and of all their occurrences.

@@ -35,6 +35,11 @@ inline constexpr std::array<std::string_view, 8> kLinkOrder = {
     "iatbasen.txt", "fbasen.txt",  "sbasen.txt",  "titbasen.txt",
     "titbase2.txt", "udbasen.txt", "vbasen.txt", "wbasen.txt"};
 
+// Linked after them, and after the context base, where the directory linked
+// from has them (made empty first when the database lacks them): the title
+// bases of the Bible's usage.
+inline constexpr std::array<std::string_view, 2> kLinkedWhenPresent = {"titbible.txt", "titbible2.txt"};
+
 inline constexpr std::string_view kLinkReportTitle = "LINK STATISTICS: ";
 inline constexpr std::string_view kNothingLinked = "Nothing linked";
 // The title of the dialog that asks for the directory to link from.
@@ -55,7 +60,8 @@ std::string link_report_line(std::string_view name, std::size_t added);
 // exists in `link_dir` (the others are passed over silently), then the
 // context base "ctxbasen.txt" likewise (made empty first when the database
 // directory lacks it), each by the
-// variant that settings.internal_cache gives when its turn comes, and
+// variant that settings.internal_cache gives when its turn comes, then the
+// bases of kLinkedWhenPresent as the context base, and
 // returns the report: kLinkReportTitle and CR, then one line per base, or
 // kNothingLinked when no base was linked. Reports kLinkingStatus at the start
 // and kReadyStatus at the end, on failure too. (The GUI shows kLinkingStatus
