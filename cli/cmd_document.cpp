@@ -6,6 +6,7 @@
 #include "command.h"
 #include "rubrikon/document.h"
 #include "rubrikon/office_document.h"
+#include "rubrikon/utf8.h"
 
 namespace rubrikon::cli {
 namespace {
@@ -23,6 +24,11 @@ int dump(const Args& raw) {
     out += hex;
     out += '\t';
     out += text.face_at(p);
+    // A superscript letter over the character, in UTF-8, as a fourth column.
+    if (const char32_t sup = text.superscript_at(p)) {
+      out += '\t';
+      utf8::append(out, sup);
+    }
     out += '\n';
   }
   std::cout << out;
@@ -50,7 +56,8 @@ int copy(const Args& raw) {
 const Registration dump_cmd{{
     "dump", "dump FILE [--input=HOW]",
     "Print one line per character of a document: position, TAB, code page 1251 byte\n"
-    "      as two hex digits, TAB, font face.",
+    "      as two hex digits, TAB, font face; and TAB and the superscript letter (UTF-8)\n"
+    "      where the character's titla holds one.",
     kInputHelp, dump}};
 
 const Registration copy_cmd{{

@@ -118,7 +118,9 @@ cmp -s "$work/a/titbasen.txt" "$work/b/titbasen.txt" && cmp -s "$work/a/titbase2
   fail "a second run gave other bytes"
 
 # A form whose form line a commoner longer word keeps out (хрⷭ҇то́выхъ holds
-# христовы) gets a whole-word line on what the stem leaves of it, last.
+# христовы) gets a whole-word line on what the stem leaves of it, last. The
+# titled lines name the superscript letter the book writes over their letter
+# (TAB с); богъ, which the book does not write, names none.
 mkdir -p "$work/m"
 {
   for _ in $(seq 12); do printf 'хрⷭ҇тѡ́вы '; done
@@ -126,8 +128,8 @@ mkdir -p "$work/m"
   printf '\n'
 } | xz > "$work/m/book.txt.xz"
 printf '[stems]\nхрист хрт 2\n[whole]\nбогъ бгъ 2\n' > "$work/m/titles.tab"
-want_main='христовыхъ христовыхъ 6 Irmologion Acute\r\nхрист хрт 2 Irmologion SimplexTitled\r\n'
-want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nхртовы хртwвы 2 Irmologion SimplexTitled\r\n'
+want_main='христовыхъ христовыхъ 6 Irmologion Acute\r\nхрист хрт 2 Irmologion SimplexTitled\tс\r\n'
+want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nхртовы хртwвы 2 Irmologion SimplexTitled\tс\r\n'
 build_case "$work/m" "mended word"
 
 # Words the table undoes in two ways or that look like numerals: чⷭ҇таѧ is
@@ -143,7 +145,7 @@ mkdir -p "$work/n"
 } | xz > "$work/n/book.txt.xz"
 printf '[families]\nсын сн 2\nстих с 1\nчест чт 1\nчист чт 1\n[whole]\nбогъ бгъ 2\n' > "$work/n/titles.tab"
 want_main=''
-want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nсына сна 2 Irmologion SimplexTitled\r\nчистая чтая 1 Irmologion SimplexTitled\r\n'
+want_second='богъ бгъ 2 Irmologion SimplexTitled\r\nсына сна 2 Irmologion SimplexTitled\r\nчистая чтая 1 Irmologion SimplexTitled\tс\r\n'
 build_case "$work/n" "numeral letters, two ways"
 grep -q '1 forms in numeral letters taken as words' "$work/err" || fail "report: $(cat "$work/err")"
 
@@ -157,7 +159,7 @@ mkdir -p "$work/f"
   printf 'милосе́рдїе прїима́ти ѡ҆бъима́ти понима́ти.\n'
 } | xz > "$work/f/book.txt.xz"
 printf '[families]\nмилосерд млрд 2\nмати мти 2\n' > "$work/f/titles.tab"
-want_main='милосердие милосердiе 9 Irmologion\r\nмилосерд млрд 2 Irmologion SimplexTitled\r\n'
+want_main='милосердие милосердiе 9 Irmologion\r\nмилосерд млрд 2 Irmologion SimplexTitled\tс\r\n'
 want_second='мати мти 2 Irmologion SimplexTitled\r\n'
 build_case "$work/f" "families"
 grep -q '1 families taken as stems' "$work/err" || fail "report: $(cat "$work/err")"

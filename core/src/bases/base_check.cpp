@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "bases/skipped_lines.h"
+#include "rubrikon/superscript_letters.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
@@ -111,6 +112,12 @@ std::string title_line(std::string_view line) {
   if (!inside(*pos, replacement.head))
     return "face position " + std::to_string(*pos) + " is outside the replacement '" +
            std::string(replacement.head) + "' (1 to " + std::to_string(replacement.head.size()) + ")";
+  // The superscript letter after a tab: one page letter that has a small form.
+  if (const auto tab = face_pos.rest.find('\t'); tab != std::string_view::npos) {
+    const std::string_view letter = face_pos.rest.substr(tab + 1);
+    if (letter.size() != 1 || !superscript::of_byte(static_cast<std::uint8_t>(letter[0])))
+      return "'" + std::string(letter) + "' after the tab names no superscript letter (one page letter that has a small form)";
+  }
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include "rubrikon/database.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
+#include "rubrikon/superscript_letters.h"
 
 #include <cmath>
 #include <filesystem>
@@ -35,7 +36,11 @@ void load_title_base(const Database& db, std::string_view name, std::vector<Titl
     e.word = std::string(word.head);
     e.replacement = std::string(replacement.head);
     e.face_pos = to_int(face_pos.head, path, static_cast<int>(i + 1));
-    e.face = std::string(face_pos.rest);
+    const std::string_view face = face_pos.rest;
+    const auto tab = face.find('\t');
+    e.face = std::string(face.substr(0, tab));
+    if (tab != std::string_view::npos && tab + 2 == face.size())
+      e.superscript = superscript::of_byte(static_cast<std::uint8_t>(face[tab + 1]));
     out.push_back(std::move(e));
   }
   // Counted from the file as it stood throughout the read.
@@ -109,6 +114,8 @@ void slova_init(const Database& db, TitleList& title_list, TitleUsage usage) {
   title_list.entries.clear();
   title_list.main_count = 0;
   title_list.near = {};
+  title_list.shares = {};
+  title_list.usage = usage;
 
   read_lines(db.path(kZeloBase));  // only to fail early; nothing is kept
 
@@ -126,6 +133,7 @@ void slova_init(const Database& db, TitleList& title_list, TitleUsage usage) {
   if (std::filesystem::exists(near_path, ec)) load_near(near_path, near);
   title_list.entries = std::move(entries);
   title_list.near = std::move(near);
+  title_list.shares = read_title_shares(db);
 }
 
 }  // namespace rubrikon::bases

@@ -69,19 +69,19 @@ TEST(HandmadeTitles, CommonTitledWordsComeOutAsTheEditionsWriteThem) {
   struct Row {
     const char* label;
     const char* typed;     // modern letters, the word spelt out
-    const char* expected;  // exported in Unicode: a titlo for every titla face
+    const char* expected;  // exported in Unicode: a titlo for every titla face, or the superscript letter the line names
   };
   const Row rows[] = {
-      {"a stem: Господь", "господи", "гд҃и"},
+      {"a stem: Господь, with the superscript letter", "господи", "гдⷭ҇и"},
       {"the accent after the abbreviation", "богородичен", "бг҃оро́диченъ"},
       {"capital, accent after it", "Богородичен", "Бг҃оро́диченъ"},
       {"the parallel letter of the ending", "святаго", "ст҃а́гѡ"},
       {"a breathing on the abbreviated first letter", "иисусе", "і҆и҃се"},
       {"an accent far from the titla", "благословен", "бл҃гослове́нъ"},
-      {"a grave on the last letter", "христа", "хр҃та̀"},
+      {"a grave on the last letter", "христа", "хрⷭ҇та̀"},
       {"a whole word", "бога", "бг҃а"},
       {"a whole word with its hard sign", "бог", "бг҃ъ"},
-      {"two titlas in one word", "крестобогородичен", "кр҃тобг҃оро́диченъ"},
+      {"two titlas in one word", "крестобогородичен", "крⷭ҇тобг҃оро́диченъ"},
       {"a word that is no abbreviation stays", "богатый", "богатый"},
   };
   const test::TempDir db;

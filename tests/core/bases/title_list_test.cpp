@@ -28,6 +28,28 @@ TEST(TitleList, LoadsBothFilesInOrderWithFaceNamesWhole) {
   EXPECT_EQ(list.entries[2], (TitleEntry{"от"_cp, "t", 1, "Irmologion"}));
 }
 
+// The superscript letter after a tab: the face ends before it; a line
+// without one holds none, and one whose letter has no small form is a wrong
+// line, passed over.
+TEST(TitleList, ASuperscriptLetterAfterTheFace) {
+  TempDir db;
+  db.write("sbasen.txt", {});
+  db.write("titbasen.txt", {"господи гди 2 Irmologion SimplexTitled\tс", "свет свт 2 Irmologion SimplexTitled\tЭ",
+                            "бог бг 2 Irmologion SimplexTitled\tй", "дух дх 2 Irmologion SimplexTitled"});
+  db.write("titbase2.txt", {"богородице бце 2 Irmologion SimplexTitled\tд"});
+  TitleList list;
+  slova_init(db.database(), list);
+  const std::pair<std::string, char32_t> want[] = {
+      {"Irmologion SimplexTitled", U'\u2DED'}, {"Irmologion SimplexTitled", U'\u2DFA'},
+      {"Irmologion SimplexTitled", 0},        {"Irmologion SimplexTitled", U'\u2DE3'},
+  };
+  ASSERT_EQ(list.entries.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(list.entries[i].face, want[i].first) << i;
+    EXPECT_EQ(list.entries[i].superscript, want[i].second) << i;
+  }
+}
+
 TEST(TitleList, EmptySecondFileAndNoCapacityLimit) {
   TempDir db;
   db.write("sbasen.txt", {});

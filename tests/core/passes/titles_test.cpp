@@ -8,6 +8,7 @@
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
+#include "rubrikon/unicode/church_slavonic.h"
 
 using namespace rubrikon;
 using rubrikon::cp1251::operator""_cp;
@@ -129,6 +130,35 @@ TEST(TitlesPass, TitleStep) {
        "бог да", "", "бог да", "......"},
       {"so is an empty replacement", {.title1 = {"бог  1 T"}}, "бог да", "", "бог да", "......"},
   });
+}
+
+// A line that names a superscript letter after a tab puts it over its
+// titled letter; the export writes it (with the pokrytie where the books do);
+// other lines, old ones too, put none, and a replaced letter loses its own.
+TEST(TitlesPass, SuperscriptLettersOfTheLines) {
+  struct Row {
+    const char* label;
+    Bases bases;
+    const char* in;
+    const char* exported;  // the Unicode export of the result
+  };
+  const Row rows[] = {
+      {"s under the pokrytie", {.title2 = {"господи гди 2 Irmologion SimplexTitled	с"}}, "господи помилуй",
+       "гдⷭ҇и помилꙋй"},
+      {"de without it, inside a word", {.title1 = {"богородиц бц 2 Irmologion SimplexTitled	д"}},
+       "богородице", "бцⷣе"},
+      {"a capital keeps it", {.title2 = {"господи гди 2 Irmologion SimplexTitled	с"}}, "Господи", "Гдⷭ҇и"},
+      {"an old line: a plain titla", {.title2 = {"господи гди 2 T"}}, "господи", "гд҃и"},
+      {"a later line over the letter takes it away",
+       {.title1 = {"господ гд 2 Irmologion SimplexTitled	с", "гди гди 3 Irmologion"}}, "господи", "гди"},
+  };
+  for (const Row& r : rows) {
+    TempDir db;
+    const auto list = install(db, r.bases);
+    WorkingText text = make_text(r.in, "");
+    titles(text, test::context_for(db), list);
+    EXPECT_EQ(unicode::to_utf8(text), r.exported) << r.label;
+  }
 }
 
 // A text the pass has been over (a converted text converted again, Church
@@ -268,4 +298,34 @@ TEST(TitlesPass, IndexedTitleStepAgreesWithTryingEveryEntry) {
     changed += text.text() != in;
   }
   EXPECT_GT(changed, 50);  // the entries did match, often
+}
+
+// The review is told of each word whose titla the usage's books do not
+// always write as the pass did: a titled word they sometimes spell out, a
+// spelt-out word they sometimes title, with the share they title. A word
+// they always or never title, one the service books never write, and one
+// not listed are left without a note. A second run (over the text the first
+// one wrote, its titled word no longer readable as the word) keeps both
+// notes and adds none.
+TEST(TitlesPass, NotesTheWordsTheBooksTitleOnlySometimes) {
+  TempDir db;
+  db.write("titshare.txt", {"бог 60 100", "дух 100 50", "отче 40 0", "свят 0 20", "мир - 30"});
+  const auto list = install(db, {.title2 = {"бог бг 2 T", "дух дх 2 T"}});
+  WorkingText text = make_text("Бог дух отче свят мир слово");
+  auto notes = [&] {
+    std::string s;
+    for (const auto& n : text.notes()) {
+      char value[16];
+      std::snprintf(value, sizeof value, "%.2f", n.value);
+      s += (s.empty() ? "" : " ") + std::to_string(n.start) + "+" + std::to_string(n.length) + ":" +
+           std::string(review::reason_name(n.reason)) + "=" + value + (n.changed ? ",titled" : ",spelt");
+      EXPECT_EQ(n.stage, StageId::titles);
+    }
+    return s;
+  };
+  titles(text, test::context_for(db), list);
+  EXPECT_EQ(utf8_of(text), "Бг дх отче свят мир слово");
+  EXPECT_EQ(notes(), "1+2:titla=0.60,titled 7+4:titla=0.40,spelt");
+  titles(text, test::context_for(db), list);
+  EXPECT_EQ(notes(), "1+2:titla=0.60,titled 7+4:titla=0.40,spelt");
 }

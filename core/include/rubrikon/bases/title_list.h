@@ -3,7 +3,10 @@
 //
 // "titbasen.txt" then "titbase2.txt", every line one entry of four fields:
 // `word` SP `replacement` SP `face_pos` SP `face`, the face being the rest of
-// the line (face names have spaces). The first main_count entries come from
+// the line (face names have spaces). A line whose titla holds a superscript
+// letter says so after its face: TAB and the page letter whose small form it
+// is ("... 2 Irmologion SimplexTitled<TAB>с" for гдⷭ҇ь); face names have no
+// tab, so a line without one reads as it always has. The first main_count entries come from
 // "titbasen.txt" and match anywhere inside a word; the others match whole
 // words (the titles pass says how).
 //
@@ -16,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rubrikon/bases/title_shares.h"
 #include "rubrikon/title_usage.h"
 
 namespace rubrikon {
@@ -29,6 +33,7 @@ struct TitleEntry {
   std::string replacement;
   std::int32_t face_pos = 0;  // 1-based within replacement
   std::string face;
+  char32_t superscript = 0;   // the superscript letter over face_pos, or 0
   friend bool operator==(const TitleEntry&, const TitleEntry&) = default;
 };
 
@@ -72,6 +77,10 @@ struct TitleList {
   std::vector<TitleEntry> entries;  // what the titles pass uses: all of them
   std::size_t main_count = 0;       // entries from "titbasen.txt"
   TitleNear near;                   // empty when the database has none
+  // How often the usage's books title the words they title only sometimes
+  // ("titshare.txt"; empty when the database has none): the review notes them.
+  TitleShares shares;
+  TitleUsage usage = TitleUsage::Service;
 };
 
 // Reloads `title_list` from the bases of `db`: first reads "sbasen.txt"
@@ -87,6 +96,7 @@ struct TitleList {
 // Then the neighbour records of the usage ("titctx.txt" or "titbctx.txt"),
 // when the database has them: a line that is none of the three forms above,
 // or a count that is no number, throws the base error with path and line.
+// Then the title shares (read_title_shares), which throw as it says.
 //
 // The list is emptied first and each file's entries take effect only once the
 // file has been read to its end: after a failure in "sbasen.txt" or
