@@ -59,6 +59,11 @@ std::string Database::path(std::string_view name) const {
   return p;
 }
 
+std::size_t Database::next_part_slot() {
+  static std::atomic<std::size_t> slots{0};
+  return slots.fetch_add(1, std::memory_order_relaxed);
+}
+
 void* Database::part_of(std::type_index type, const std::function<std::shared_ptr<void>()>& make) const {
   const std::lock_guard<std::mutex> lock(parts_->mutex);
   std::shared_ptr<void>& p = parts_->made[type];

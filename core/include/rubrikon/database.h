@@ -9,6 +9,9 @@
 // A Database is safe to use from several threads at once; what it builds is
 // built once and handed out unchanged (a changed file gets a new build).
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,9 +69,15 @@ class Database {
   // (an index cache, the context model) from the database when Part can be
   // made from one, else by its default constructor. It lives as long as the
   // database.
+  //
+  // The look-ups ask for their part at every word, from every thread: once
+  // made, a part is found without a lock.
   template <class Part>
   Part& part() const {
-    return *static_cast<Part*>(part_of(typeid(Part), [this] {
+    static const std::size_t slot = next_part_slot();
+    if (slot < kFastParts)
+      if (void* p = fast_[slot].load(std::memory_order_acquire)) return *static_cast<Part*>(p);
+    Part& made = *static_cast<Part*>(part_of(typeid(Part), [this] {
       std::shared_ptr<Part> p;
       if constexpr (std::is_constructible_v<Part, const Database&>)
         p = std::make_shared<Part>(*this);
@@ -76,10 +85,16 @@ class Database {
         p = std::make_shared<Part>();
       return std::shared_ptr<void>(p, p.get());
     }));
+    if (slot < kFastParts) fast_[slot].store(&made, std::memory_order_release);
+    return made;
   }
 
  private:
   void* part_of(std::type_index type, const std::function<std::shared_ptr<void>()>& make) const;
+  // A number for each type of part, the same for every database.
+  static std::size_t next_part_slot();
+  static constexpr std::size_t kFastParts = 16;
+  mutable std::array<std::atomic<void*>, kFastParts> fast_{};
 
   std::string dir_;
   DatabaseDir::Source source_;
