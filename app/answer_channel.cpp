@@ -89,6 +89,9 @@ void AnswerChannel::begin_stage(StageMode mode) {
   s_.next_pressed = false;
   if (mode == StageMode::Iat) s_.word_done = false;
   s_.answer_ready = false;
+  // A position answered in the stage before names a letter of a word of that
+  // stage: kept, it would hold back a "none" on a shorter first word.
+  s_.answer_position = 0;
 }
 
 bool AnswerChannel::actionable(int word_length) const {

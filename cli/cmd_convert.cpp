@@ -106,6 +106,7 @@ TitleUsage usage_option(const ParsedArgs& args) {
 void apply_settings(const ParsedArgs& args, TitleUsage usage, Settings& settings) {
   settings.omikron_placing = !args.has("--omega");
   settings.context_stage = !args.has("--no-context");
+  settings.guess_unknown = !args.has("--no-guess");
   settings.stress_marks = !args.has("--no-stress-marks");
   settings.title_usage = usage;
 }
@@ -220,7 +221,7 @@ int convert_many(const ParsedArgs& args) {
 }
 
 int convert(const Args& raw) {
-  std::vector<std::string> flags = {"--omega", "--no-context", "--no-stress-marks"};
+  std::vector<std::string> flags = {"--omega", "--no-context", "--no-guess", "--no-stress-marks"};
   std::vector<std::string> values = {"--base-dir", kInputOption, "--usage", "--review", "--review-share",
                                      "--out-dir", "--jobs"};
   flags.insert(flags.end(), kPageFlags.begin(), kPageFlags.end());
@@ -308,7 +309,8 @@ int convert(const Args& raw) {
 
             << "words listed in prom.txt: " << stats.accents.listed << "\n"
             << "words listed in prom2.txt: " << stats.iat.listed << "\n"
-            << "words changed by context: " << stats.context.changed << "\n";
+            << "words changed by context: " << stats.context.changed << "\n"
+            << "words guessed: " << stats.guess.guessed << "\n";
   if (typed) std::cout << "words to check: " << to_check << " of " << words << " (in " << review_path << ")\n";
   // What reading the text made of stress marks and invisible characters, when
   // it had any.
@@ -327,7 +329,7 @@ int convert(const Args& raw) {
 }
 
 const Registration convert_cmd{{
-    "convert", "convert IN OUT | IN... --out-dir DIR [--jobs N]; [--base-dir DIR] [--omega] [--no-context] [--no-stress-marks] [--usage=WHOSE] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
+    "convert", "convert IN OUT | IN... --out-dir DIR [--jobs N]; [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--usage=WHOSE] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
     "Run the automatic stages (breathing to the context stage) on a document\n"
     "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result by\n"
     "      OUT's extension: in Unicode Church Slavonic as .txt, .html, .odt or .tex (as\n"
@@ -341,6 +343,8 @@ const Registration convert_cmd{{
                 "      --jobs N        with --out-dir: N documents converted side by side (default 1)\n"
                 "      --omega         word-initial o as omega instead of omikron\n"
                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
+                "      --no-guess      leave the words no base knows unguessed (no accent, no\n"
+                "                      letters by analogy with the corpus)\n"
                 "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
                 "                      dropped, not taken as the place of the accent\n"
                 "      --usage=WHOSE   whose usage of the titla to follow: service (the default:\n"

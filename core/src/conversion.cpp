@@ -79,7 +79,11 @@ void run_automatic_stage(StageId id, WorkingText& text, const PassContext& ctx,
     case S::special: return special_symbols(text, ctx);
     case S::accents_auto: return auto_accents(text, ctx, stats ? &stats->accents : nullptr);
     case S::iat_auto: return auto_iat(text, ctx, stats ? &stats->iat : nullptr);
-    case S::context: return context_forms(text, ctx, stats ? &stats->context : nullptr);
+    case S::context:
+      // The words every base has left unknown are guessed once the context
+      // base has had its say.
+      context_forms(text, ctx, stats ? &stats->context : nullptr);
+      return guess_unknown(text, ctx, stats ? &stats->guess : nullptr);
     case S::accents_manual:
     case S::iat_manual: break;
   }

@@ -94,6 +94,23 @@ class AnswerChannelTest : public QObject {
     QCOMPARE(p.type, std::string());
   }
 
+  void a_new_stage_forgets_the_position_answered_before() {
+    // The accent stage's last answer was on the fifth letter; the iat stage's
+    // first word has four, and its "none" must be taken.
+    AnswerChannel c;
+    c.begin_stage(StageMode::Accents);
+    c.position(5, std::string("Acute"));
+    QVERIFY(c.wait(6, never).taken);
+    c.begin_stage(StageMode::Iat);
+    auto f = poll_async(c, 4);
+    QVERIFY(asleep(c, f));
+    c.none();
+    const AnswerChannel::Poll p = f.get();
+    QVERIFY(p.taken);
+    QCOMPARE(p.type, std::string("none"));
+    QVERIFY(p.word_done);
+  }
+
   void next_is_taken_unrecorded_and_puts_the_box_back() {
     AnswerChannel c;
     c.begin_stage(StageMode::Accents);

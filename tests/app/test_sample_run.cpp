@@ -114,8 +114,12 @@ class SampleRunTest : public QObject {
     click("start");
     QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing accents manual"));
     miss_this_step();
-    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
-    miss_this_step();
+    // The iat stage asks only when prom2.txt lists a word: the guess writes
+    // the letters of the words the database lacks.
+    if (!lines_of(batch_base->filePath("prom2.txt")).isEmpty()) {
+      QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+      miss_this_step();
+    }
     QTRY_VERIFY(idle());
     QVERIFY(dialogs_->errors.isEmpty());
 
@@ -134,6 +138,9 @@ class SampleRunTest : public QObject {
   }
 
   void every_word_asked_is_the_word_marked_in_the_editor() {
+    // Without the guess, which would write the letters of the words the iat
+    // stage is to ask.
+    program_->settings().guess_unknown = false;
     load_sample();
     const int accent_lines = lines_of(base_->filePath("udbasen.txt")).size();
     const int iat_lines = lines_of(base_->filePath("iatbasen.txt")).size();

@@ -42,9 +42,11 @@ has "iat" 2 FD
 
 # The words the tests' database leaves for the manual stages (it is learnt
 # from the Horologion alone, which lacks them); the year 5508, #ефи, is a
-# numeral, which no stage lists.
-prom='начальные 7\r\nраза 580\r\nнашим 808\r\nЕvаггелiе 1000\r\nМатfея 1012\r\nзачалw 1020\r\nИрода 1037\r\nсотворенiя 1063\r\nВиfлееме 1102\r\nраз 1133\r\nЗдесь 1142\r\nначальным 1155\r\nмлтвам 1166\r\n'
-prom2='начальные 7\r\nЕvаггелiе 1000\r\nМатfея 1012\r\nсотворенiя 1063\r\nВиfлееме 1102\r\nЗдесь 1142\r\n'
+# numeral, which no stage lists. The guess has written their letters (є, the
+# decimal i, the iat of Виѳлеемѣ, зачало's о where a letter line put an
+# omega), so prom.txt lists them as they now stand and prom2.txt none.
+prom='начальные 7\r\nраза 580\r\nнашим 808\r\nEvаггелiе 1000\r\nМатfея 1012\r\nзачало 1020\r\nIрода 1037\r\nсотворенiя 1063\r\nВиfлеемэ 1102\r\nраз 1133\r\nЗдесь 1142\r\nначальным 1155\r\nмлтвам 1166\r\n'
+prom2=''
 cmp -s "$work/db/prom.txt" <(printf "$prom" | to_cp1251) ||
   fail "prom.txt: $(from_cp1251 < "$work/db/prom.txt")"
 cmp -s "$work/db/prom2.txt" <(printf "$prom2" | to_cp1251) ||

@@ -37,6 +37,7 @@ iat letters placed: 1
 words listed in prom.txt: 3
 words listed in prom2.txt: 2
 words changed by context: 0
+words guessed: 0
 SUMMARY
 
 # Every character of the result: position, byte, face. The line end stays CR LF.

@@ -25,16 +25,16 @@ for base in udbasen iatbasen fbasen vbasen wbasen sbasen titbasen titbase2 korba
   : > "$db/$base.txt"
 done
 
-counts=$'udbasen.txt: 4 lines\niatbasen.txt: 4 lines\nfbasen.txt: 0 lines\nvbasen.txt: 0 lines\nwbasen.txt: 1 lines\nsbasen.txt: 0 lines\ntitbase2.txt: 2 lines\nctxbasen.txt: 2 lines'
+counts=$'udbasen.txt: 4 lines\niatbasen.txt: 4 lines\nfbasen.txt: 0 lines\nvbasen.txt: 0 lines\nwbasen.txt: 1 lines\nsbasen.txt: 0 lines\ntitbase2.txt: 2 lines\nctxbasen.txt: 2 lines\nguessbasen.txt: 6 lines'
 "$cli" learn "$work/small.rtf" --base-dir "$db" --dry-run > "$work/out" 2> "$work/err" ||
   fail "learn --dry-run exited $?: $(cat "$work/err")"
-[[ "$(tail -n 8 "$work/out")" == "$counts" ]] || fail "learn --dry-run printed: $(cat "$work/out")"
+[[ "$(tail -n 9 "$work/out")" == "$counts" ]] || fail "learn --dry-run printed: $(cat "$work/out")"
 grep -q '^words read: 6 ' "$work/out" || fail "words read: $(cat "$work/out")"
 [[ -z "$(cat "$db"/*.txt)" ]] || fail "--dry-run wrote to the bases"
 
 "$cli" learn "$work/small.rtf" --base-dir "$db" > "$work/out" 2> "$work/err" || fail "learn exited $?: $(cat "$work/err")"
-[[ "$(tail -n 8 "$work/out")" == "$counts" ]] || fail "learn printed: $(cat "$work/out")"
-grep -q "13 lines added to the bases in $db/" "$work/err" || fail "learn report: $(cat "$work/err")"
+[[ "$(tail -n 9 "$work/out")" == "$counts" ]] || fail "learn printed: $(cat "$work/out")"
+grep -q "19 lines added to the bases in $db/" "$work/err" || fail "learn report: $(cat "$work/err")"
 expect_base() {  # NAME UTF-8-LINES...
   local name=$1 want=""
   shift

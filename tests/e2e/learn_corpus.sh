@@ -15,7 +15,7 @@ done
 
 "$cli" learn "$corpus/psalter-gospels.rtf" --base-dir "$db" > "$work/out" 2> "$work/err" ||
   fail "learn exited $?: $(cat "$work/err")"
-for base in udbasen iatbasen fbasen vbasen wbasen sbasen titbase2 ctxbasen; do
+for base in udbasen iatbasen fbasen vbasen wbasen sbasen titbase2 ctxbasen guessbasen; do
   n=$(grep "^$base.txt: " "$work/out" | sed 's/.*: \([0-9]*\) lines/\1/')
   [[ -n "$n" && "$n" -gt 0 ]] || fail "$base.txt would receive '${n}' lines: $(cat "$work/out")"
   [[ "$(wc -l < "$db/$base.txt")" == "$n" ]] || fail "$base.txt holds $(wc -l < "$db/$base.txt") lines, not $n"
@@ -40,6 +40,6 @@ want='мꙋ́жъ, и҆́же не и҆́де на совѣ́тъ нечести
 
 "$cli" learn "$corpus/psalter-gospels.rtf" --base-dir "$db" --dry-run > "$work/out" 2> "$work/err" ||
   fail "learn again exited $?: $(cat "$work/err")"
-[[ "$(grep -c ': 0 lines$' "$work/out")" == 8 ]] || fail "learning again proposed: $(cat "$work/out")"
+[[ "$(grep -c ': 0 lines$' "$work/out")" == 9 ]] || fail "learning again proposed: $(cat "$work/out")"
 
 finish

@@ -12,6 +12,7 @@
 #include "rubrikon/accents/auto_iat.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/context/context_stage.h"
+#include "rubrikon/guess/guess_stage.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/stages.h"
 #include "rubrikon/passes/titles.h"
@@ -24,6 +25,7 @@ struct ConversionStats {
   AccentStats accents;
   IatStats iat;
   ContextStats context;
+  GuessStats guess;  // the context stage ends with the guess (guess_stage.h)
 };
 
 // Runs one automatic stage on `text`; `stats`, if given, gets its figures.

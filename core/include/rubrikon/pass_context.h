@@ -23,6 +23,7 @@ struct Settings {
   std::atomic<bool> iat_checking{true};     // manual accents also record iat spellings
   std::atomic<bool> internal_cache{true};   // sort and link through the in-memory cache
   std::atomic<bool> context_stage{true};    // the context stage chooses forms by the neighbours
+  std::atomic<bool> guess_unknown{true};    // words no base knows are guessed by analogy
   // Stress marks typed in the text place the accent (false: they are only dropped).
   std::atomic<bool> stress_marks{true};
   // The manual stages ask a word once for all its places (false: each place

@@ -9,6 +9,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/context/context_base.h"
+#include "rubrikon/guess/guess_base.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
@@ -72,6 +73,13 @@ void CheckDatabase::write(const LearntLines& lines) {
     // The check is of the one form each word is learnt in: without a context
     // base the context stage leaves every word as the other bases make it.
     if (learning::kLearntBases[b] == context::kContextBase) continue;
+    // Nor does it guess: a word is learnt by the lines it is given.
+    if (learning::kLearntBases[b] == guess::kGuessBase) {
+      const std::string to = copy_->path(guess::kGuessBase);
+      bases::rewrite_lines(to, {});
+      bases::note_written(to);
+      continue;
+    }
     one(learning::kLearntBases[b], &lines[b]);
   }
   one(kTitleBase, nullptr);

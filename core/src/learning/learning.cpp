@@ -19,6 +19,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/context/spelt_out.h"
+#include "rubrikon/guess/guess_base.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/superscript_letters.h"
@@ -34,7 +35,9 @@ using namespace learning_detail;
 namespace {
 
 // Indexes into LearntLines, in the order of kLearntBases.
-enum LearntFile { kAccentFile, kIatFile, kFitaFile, kIgicsaFile, kOmegaFile, kZeloFile, kExceptionFile, kContextFile };
+enum LearntFile {
+  kAccentFile, kIatFile, kFitaFile, kIgicsaFile, kOmegaFile, kZeloFile, kExceptionFile, kContextFile, kGuessFile
+};
 
 // Context records kept: every neighbour that calls for another form than the
 // commonest, and the others seen this often (measured with bench_context on
@@ -259,6 +262,15 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
   result.summary.numerals = count_->counts().numerals;
   std::vector<WordGroup> groups = count_->majorities();
   std::vector<WordGroup> titled_groups = count_->titled_majorities();
+  // The guess base, from every word's majority form.
+  std::vector<std::string> guess_lines;
+  {
+    guess::GuessModel model;
+    for (const WordGroup& g : groups)
+      if (const auto sample = guess::sample_of(g.form.bytes, g.form.faces)) model.learn(*sample);
+    const guess::GuessModel already = guess::read_guess_base(db.path(guess::kGuessBase));
+    guess_lines = model.lines(&already);
+  }
   // Every form read is let go before the checks, which need only the
   // majorities; the learner starts afresh.
   count_ = std::make_unique<FormCount>();
@@ -430,6 +442,7 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
   for (const TitledWord& t : titled) result.summary.titled_learnt += t.learnt;
   result.bases = std::move(lines);
   result.bases[kContextFile] = std::move(context_lines);
+  result.bases[kGuessFile] = std::move(guess_lines);
   return result;
 }
 
@@ -437,7 +450,7 @@ void write_learnt(const Learnt& learnt, const Database& db) {
   const bases::WriteLock lock(db, "learn");
   for (const auto name : kLearntBases) {
     const std::string path = db.path(name);
-    if (name == context::kContextBase) continue;
+    if (name == context::kContextBase || name == guess::kGuessBase) continue;
     if (!std::filesystem::is_regular_file(path)) throw Error(io_error_text(ENOENT), path);
   }
   // Each base that is to receive lines must be as learn() read it: lines
@@ -450,9 +463,10 @@ void write_learnt(const Learnt& learnt, const Database& db) {
       throw Error("changed since its lines were learnt (another writer of the database); learn again", path, 0,
                   bases::kNothingAdded);
   }
-  const std::string context_path = db.path(context::kContextBase);
-  if (!learnt.bases[kContextFile].empty() && !std::filesystem::exists(context_path))
-    bases::rewrite_lines(context_path, {});
+  for (const LearntFile optional : {kContextFile, kGuessFile}) {
+    const std::string path = db.path(kLearntBases[optional]);
+    if (!learnt.bases[optional].empty() && !std::filesystem::exists(path)) bases::rewrite_lines(path, {});
+  }
   std::vector<bases::Appending> files;
   for (std::size_t b = 0; b < kLearntBases.size(); ++b)
     if (!learnt.bases[b].empty()) files.push_back({db.path(kLearntBases[b]), learnt.bases[b]});

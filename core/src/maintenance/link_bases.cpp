@@ -115,14 +115,15 @@ std::string link_bases(const std::string& link_dir, const Database& db, const Se
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += link_report_line(name, link_base(link_dir, db, name, variant));
     }
-    // The context base: a missing one reads as empty, so it is made before
-    // the lines it lacks are added.
-    const std::string context_from = bases::base_path(link_dir, "ctxbasen.txt");
-    const std::string context_to = db.path("ctxbasen.txt");
-    if (file_exists(context_from)) {
-      if (!file_exists(context_to)) bases::rewrite_lines(context_to, {});
+    // The context and guess bases: a missing one reads as empty, so it is
+    // made before the lines it lacks are added.
+    for (const std::string_view name : {std::string_view("ctxbasen.txt"), std::string_view("guessbasen.txt")}) {
+      const std::string from = bases::base_path(link_dir, name);
+      const std::string to = db.path(name);
+      if (!file_exists(from)) continue;
+      if (!file_exists(to)) bases::rewrite_lines(to, {});
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
-      report += link_report_line("ctxbasen.txt", link_base(link_dir, db, "ctxbasen.txt", variant));
+      report += link_report_line(name, link_base(link_dir, db, name, variant));
     }
     // The Bible's title bases likewise: a database made before they were
     // shipped gets them from the one linked.

@@ -428,6 +428,39 @@ std::string near_after(const WorkingText& text, int end) {
   return near_key(w);
 }
 
+// A word as the title shares key it: its typed reading in small letters,
+// without a final hard sign.
+std::string share_key(const std::string& word) {
+  std::string key;
+  std::vector<int> at;
+  typed_reading(word, key, at);
+  key = cp1251::lc(key);
+  if (key.size() > 1 && static_cast<std::uint8_t>(key.back()) == kHardSign) key.pop_back();
+  return key;
+}
+
+// The review's note on a word whose titla the usage's books do not always
+// write as this pass did: one it titled that they sometimes spell out, or
+// one it left spelt out that they sometimes title; the value is the share
+// they title, `changed` whether the pass titled it.
+void note_titla_share(WorkingText& text, const bases::TitleList& list, int start, int end, const std::string& word) {
+  const auto share = list.shares.share(share_key(word), list.usage);
+  if (!share) return;
+  bool titled = false;
+  for (int p = start; p < end && !titled; ++p) titled = cp1251::uc(text.face_at(p)).find("TITLE") != std::string::npos;
+  if (titled ? *share >= 100 : *share <= 0) return;
+  // A text converted again keeps the note its first run made: the pass
+  // passes over the words it titled then, whose letters no longer say which
+  // word they were. So the note is not made twice.
+  const auto& notes = text.notes();
+  const auto it = std::lower_bound(notes.begin(), notes.end(), start,
+                                   [](const review::Note& n, int s) { return n.start < s; });
+  for (auto n = it; n != notes.end() && n->start == start; ++n)
+    if (n->stage == StageId::titles) return;
+  text.add_note({start, end - start, StageId::titles, review::Reason::titla, static_cast<float>(*share) / 100.0f, 0,
+                 titled});
+}
+
 }  // namespace
 
 struct TitleCopy::Impl {
@@ -535,6 +568,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     previous = near_key(word);
     title_step(text, title_list, matcher, start, word_end, std::move(copy), std::move(at),
                static_cast<std::uint8_t>(word[0]), stats, entries, only);
+    if (!has_digit && title_list.shares.size() != 0) note_titla_share(text, title_list, start, word_end, word);
 
     if (ctx.should_stop() || word_end >= text.length()) break;
     search = word_end;

@@ -33,8 +33,10 @@ enum F : int {
   kHomographRare,
   kGuessed,
   kGuessDoubt,
-  kTitla,
-  kTitlaDoubt,
+  kTitla,       // the usage's books write the word both ways
+  kTitlaSpelt,  // ... and the titles stage left it spelt out
+  kTitlaDoubt,  // the share of its occurrences they write the other way
+  kTitlaEven,   // that share is 30 % or more
   kPlainE,
   kLetters,
   kCapital,
@@ -49,7 +51,7 @@ constexpr std::string_view kFeatureNames[kFeatureCount] = {
     "context",       "context_margin", "context_below_1", "context_1_to_2", "context_2_to_3",
     "context_3_to_4", "context_rare", "context_changed", "homograph",  "homograph_minority", "homograph_even",
     "homograph_rare", "guessed",
-    "guess_doubt",   "titla",       "titla_doubt",  "plain_e",     "letters",
+    "guess_doubt",   "titla",       "titla_spelt", "titla_doubt", "titla_even",  "plain_e",     "letters",
     "capital",       "one_letter",  "titled_face",  "no_accent"};
 
 constexpr std::string_view kReasonNames[kReasonCount] = {"base",  "mark",     "rule", "context",  "homograph",
@@ -77,7 +79,9 @@ std::optional<Reason> reason_of_feature(int f) {
     case kGuessed:
     case kGuessDoubt: return Reason::guessed;
     case kTitla:
+    case kTitlaSpelt:
     case kTitlaDoubt:
+    case kTitlaEven:
     case kTitledFace: return Reason::titla;
     default: return std::nullopt;
   }
@@ -164,10 +168,14 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
           f[kGuessed] = 1;
           f[kGuessDoubt] = 1 - clamp01(n.value);
           break;
-        case Reason::titla:
+        case Reason::titla: {
+          const double doubt = n.changed ? 1 - clamp01(n.value) : clamp01(n.value);
           f[kTitla] = 1;
-          f[kTitlaDoubt] = 1 - clamp01(n.value);
+          f[kTitlaSpelt] = n.changed ? 0 : 1;
+          f[kTitlaDoubt] = doubt;
+          f[kTitlaEven] = doubt >= 0.3 ? 1 : 0;
           break;
+        }
         case Reason::answered:
           if (n.stage == StageId::accents_manual) accent_answered = true;
           if (n.stage == StageId::iat_manual) iat_answered = true;
@@ -341,10 +349,10 @@ std::string review_list(const WorkingText& text, const std::vector<WordScore>& w
 // first 1.5 MB each, titled words typed spelt out), the threshold the score
 // under which 10 % of their words lie.
 const Model& shipped_model() {
-  static const Model m{{3.8329, -3.8026, -1.3557, 0.0000, 0.0000, -0.6481, 1.3586, -1.4172, -0.8073,
-                        -0.4537, 0.2004, -0.1601, -1.2218, -0.7679, -0.5638, -0.8402, -0.3592, 0.0000,
-                        0.0000, 0.0000, 0.0000, 0.3132, -0.8688, 0.0244, 0.7855, -0.8545, 0.0664},
-                       0.9095};
+  static const Model m{{3.9104, -3.9298, -1.3480, 0.0000, 0.0000, -0.6016, 1.2639, -1.4700, -0.8594, -0.4020,
+                        0.1799, -0.1724, -1.0939, -0.7577, -0.5691, -0.8628, -0.4030, 0.0000, 0.0000, -0.8702,
+                        -0.4293, -0.5354, -1.0387, 0.2977, -0.8623, 0.0553, 0.4084, -0.4293, 0.1038},
+                       0.8964};
   return m;
 }
 

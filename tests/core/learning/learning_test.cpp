@@ -206,6 +206,7 @@ TEST(Learning, LearnsLinesThatMakeTheConversionSpellEachWord) {
     for (std::size_t b = 0; b < kLearntBases.size(); ++b) {
       const std::string name(kLearntBases[b]);
       if (name == "ctxbasen.txt") continue;  // the context records: tests/core/context
+      if (name == "guessbasen.txt") continue;  // the guess records: tests/core/guess
       const auto it = row.learnt.find(name);
       EXPECT_EQ(utf8_lines(learnt.bases[b]), it == row.learnt.end() ? std::vector<std::string>{} : it->second)
           << name;

@@ -3,9 +3,11 @@
 // Nothing here is learnt from these files: they only measure what the marks
 // bring.
 //
-// Targets: with the shipped database the marked text has at least one point
-// more untitled words exactly right than the unmarked one and no kind of
-// fault in more words; with an empty database the marks alone put the accent
+// Targets: with the shipped database, without the guess, the marked text has
+// at least one point more untitled words exactly right than the unmarked one
+// and no kind of fault in more words; with the guess, which also places the
+// accent of an unmarked word no base knows, the marked text is still no worse
+// in any kind of fault; with an empty database the marks alone put the accent
 // on the edition's letter in at least 97 % of the marked words (how often its
 // type is the edition's too is printed).
 
@@ -59,7 +61,7 @@ struct Converted {
   std::vector<std::vector<std::string>> faces;  // per word, per letter
 };
 
-Converted convert(const std::string& corpus_name, const std::string& base_from) {
+Converted convert(const std::string& corpus_name, const std::string& base_from, bool guess = true) {
   const test::TempDir db;
   for (const char* name : {"udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt", "wbasen.txt", "sbasen.txt",
                            "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"})
@@ -69,7 +71,8 @@ Converted convert(const std::string& corpus_name, const std::string& base_from) 
       if (entry.path().extension() == ".txt")
         db.write_raw(entry.path().filename().string(), read_file(entry.path().string()));
   Converted c{load_document(test::corpus_file(corpus_name)), {}, {}};
-  const Settings settings;
+  Settings settings;
+  settings.guess_unknown = guess;
   PassContext ctx = test::context_for(db);
   ctx.settings = &settings;
   bases::TitleList titles;
@@ -98,12 +101,23 @@ TEST(StressedCathisma, MarksBringMoreWordsRightWithTheShippedDatabase) {
     int kinds[test::kFaultKinds] = {};
     std::vector<std::string> accent_examples;
   };
-  Figures plain, marked;
-  plain.name = "without stress marks";
-  marked.name = "with stress marks";
-  for (auto [figures, file] : {std::pair{&plain, "cathisma1-typed.txt"},
-                               std::pair{&marked, "cathisma1-typed-stressed.utf8.txt"}}) {
-    const Converted c = convert(file, kShipped);
+  // What the marks bring on what the bases say (the guess off), and beside
+  // the guess.
+  Figures plain, marked, plain_guess, marked_guess;
+  plain.name = "without stress marks, without the guess";
+  marked.name = "with stress marks, without the guess";
+  plain_guess.name = "without stress marks, with the guess";
+  marked_guess.name = "with stress marks, with the guess";
+  struct Run {
+    Figures* figures;
+    const char* file;
+    bool guess;
+  };
+  for (auto [figures, file, guess] : {Run{&plain, "cathisma1-typed.txt", false},
+                                      Run{&marked, "cathisma1-typed-stressed.utf8.txt", false},
+                                      Run{&plain_guess, "cathisma1-typed.txt", true},
+                                      Run{&marked_guess, "cathisma1-typed-stressed.utf8.txt", true}}) {
+    const Converted c = convert(file, kShipped, guess);
     ASSERT_EQ(c.words.size(), rows.size()) << file << ": the converted text is out of step with the table";
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const auto& r = rows[i];
@@ -119,7 +133,7 @@ TEST(StressedCathisma, MarksBringMoreWordsRightWithTheShippedDatabase) {
   }
   std::ostringstream out;
   out << std::fixed << std::setprecision(1) << "Cathisma 1 typed, shipped database:\n";
-  for (const Figures* f : {&plain, &marked}) {
+  for (const Figures* f : {&plain, &marked, &plain_guess, &marked_guess}) {
     out << "  " << f->name << ": untitled words exactly right " << f->right << " of " << f->untitled << " ("
         << 100.0 * f->right / f->untitled << " %); words with a fault, by kind:";
     for (int k = 0; k < test::kFaultKinds; ++k) out << " " << test::kFaultNames[k] << " " << f->kinds[k] << ";";
@@ -129,6 +143,9 @@ TEST(StressedCathisma, MarksBringMoreWordsRightWithTheShippedDatabase) {
   write_figures("stress-marks-shipped-targets.txt", out.str());
   EXPECT_GE(100.0 * marked.right / marked.untitled, 100.0 * plain.right / plain.untitled + 1.0);
   for (int k = 0; k < test::kFaultKinds; ++k) EXPECT_LE(marked.kinds[k], plain.kinds[k]) << test::kFaultNames[k];
+  EXPECT_GE(marked_guess.right, plain_guess.right);
+  for (int k = 0; k < test::kFaultKinds; ++k)
+    EXPECT_LE(marked_guess.kinds[k], plain_guess.kinds[k]) << test::kFaultNames[k] << ", with the guess";
 }
 
 TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {

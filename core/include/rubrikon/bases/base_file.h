@@ -60,7 +60,7 @@ inline constexpr std::string_view kDatabaseFiles[] = {
     kAccentBase, kIatBase,    kFitaBase,       kIgicsaBase,     kOmegaBase,     kZeloBase,
     kTitleBase,  kTitleBase2, kRootBase,       kSuffixBase,     kAccentUnplaced, kIatUnplaced,
     kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */, kBibleTitleBase, kBibleTitleBase2,
-    kTitleShares, kTitleNear, kBibleTitleNear};
+    kTitleShares, kTitleNear, kBibleTitleNear, "guessbasen.txt" /* the guess base */};
 
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same

@@ -39,6 +39,10 @@
 //   "ctxbasen.txt"  for every word written in more than one form, how often
 //                   each form was seen and how often beside each neighbour
 //                   (rubrikon/context/context_base.h), for the context stage;
+//   "guessbasen.txt" what the endings and the letters around each letter of
+//                   every learnt word's majority form say, for the guess of
+//                   the words no base knows (rubrikon/guess/guess_base.h):
+//                   the records the base lacks;
 // Then every learnt word is checked: the eight automatic stages are run on
 // its modern-letter form (in small letters, and with a capital, as the
 // documents write it) in a private copy of the database holding the lines
@@ -96,9 +100,9 @@ struct LearnControl {
 };
 
 // The bases that learning writes, in the order of Learnt::bases.
-inline constexpr std::array<std::string_view, 8> kLearntBases = {
-    "udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",
-    "wbasen.txt",  "sbasen.txt",   "titbase2.txt", "ctxbasen.txt"};
+inline constexpr std::array<std::string_view, 9> kLearntBases = {
+    "udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",    "wbasen.txt",
+    "sbasen.txt",  "titbase2.txt", "ctxbasen.txt", "guessbasen.txt"};
 
 struct LearnSummary {
   int words_read = 0;      // every word of the documents
@@ -187,8 +191,8 @@ bases::TitleList title_list_for_learning(const Database& db);
 
 // Appends the lines of `learnt` to the bases of `db`, each after its
 // last line. The first seven bases must exist: they are checked before any is
-// touched ("File not found" with the path); a missing context base, which
-// reads as empty, is created. The append is whole or nothing
+// touched ("File not found" with the path); a missing context or guess base,
+// which reads as empty, is created. The append is whole or nothing
 // across the bases (see bases::append_all), under the database's write
 // lock. A base to receive lines that another writer changed since learn() read it (two
 // learns of one document at once would both add its lines) fails the write

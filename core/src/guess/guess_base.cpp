@@ -1,0 +1,390 @@
+#include "rubrikon/guess/guess_base.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "rubrikon/bases/base_file.h"
+#include "rubrikon/char_classes.h"
+#include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
+#include "rubrikon/error.h"
+#include "rubrikon/grabber/grab_words.h"
+
+namespace rubrikon::guess {
+
+namespace {
+
+constexpr std::uint8_t kHardSign = 0xFA;
+constexpr char kStart = '^', kEnd = '$';
+
+// The modern letters that the books write in more than one way: е о и ф з у я в.
+constexpr ByteSet kWrittenSeveralWays{0xE5, 0xEE, 0xE8, 0xF4, 0xE7, 0xF3, 0xFF, 0xE2};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(cp1251::lower(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+// The windows around s[j], narrowest first: (letters to the left, to the right).
+template <class F>
+void for_each_window(std::string_view s, int j, F&& f) {
+  int l = 0, r = 0;
+  bool left_next = true;
+  f(l, r);
+  while (l + r + 1 < kWindowLetters) {
+    const bool can_left = j - l - 1 >= 0, can_right = j + r + 1 < static_cast<int>(s.size());
+    if (!can_left && !can_right) break;
+    if ((left_next && can_left) || !can_right)
+      ++l;
+    else
+      ++r;
+    left_next = !left_next;
+    f(l, r);
+  }
+}
+
+std::string letter_key(std::string_view window, int offset) {
+  std::string key(window);
+  key.push_back(static_cast<char>(offset));
+  return key;
+}
+
+std::string_view type_name(grabber::FaceAccent a) {
+  switch (grabber::plain_accent(a)) {
+    case grabber::FaceAccent::Acute: return "Acute";
+    case grabber::FaceAccent::Grave: return "Grave";
+    case grabber::FaceAccent::Circumflex: return "Circumflex";
+    default: return {};
+  }
+}
+
+// The endings of an accent record's chain, longest first: the whole word,
+// then its last letters.
+template <class F>
+void for_each_ending(const std::string& m, F&& f) {
+  const int n = static_cast<int>(m.size());
+  if (n <= kEndingLetters && f(std::string(1, kStart) + m)) return;
+  for (int k = std::min(n, kEndingLetters); k >= 0; --k)
+    if (f("-" + m.substr(static_cast<std::size_t>(n - k)))) return;
+}
+
+std::string accent_value(int place, std::string_view type) {
+  return std::to_string(place) + ' ' + std::string(type.empty() ? "none" : type);
+}
+
+}  // namespace
+
+std::uint8_t modern_letter(std::uint8_t written, std::uint8_t before) {
+  switch (cp1251::lower(written)) {
+    case 0xFD: case 'e': return 0xE5;  // iat, є
+    case 'f': return 0xF4;
+    case 'w': case 'o': return 0xEE;
+    case 'u': return 0xF3;
+    case 'z': return 0xFF;
+    case 's': return 0xE7;
+    case 'i': return 0xE8;
+    case 'v': {
+      const std::uint8_t b = cp1251::lower(before);
+      return b == 0xE0 || b == 0xE5 || b == 'e' || b == 0xFD ? 0xE2 : 0xE8;
+    }
+    default: return cp1251::lower(written);
+  }
+}
+
+std::optional<Sample> sample_of(std::string_view bytes, const std::vector<std::string>& faces) {
+  std::size_t n = bytes.size();
+  if (n == 0 || faces.size() != n) return std::nullopt;
+  if (n >= 2 && static_cast<std::uint8_t>(bytes[n - 1]) == kHardSign &&
+      is_consonant(static_cast<std::uint8_t>(bytes[n - 2])))
+    --n;
+  Sample s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = cp1251::lower(static_cast<std::uint8_t>(bytes[i]));
+    // The letters that stand for two modern letters, and anything the
+    // stages do not read as part of a word.
+    if (b == 't' || b == 'x' || b == 'p' || !(is_vowel(b) || is_consonant(b))) return std::nullopt;
+    const std::string_view type = type_name(grabber::face_accent(faces[i]));
+    if (!type.empty()) {
+      if (s.accent >= 0) return std::nullopt;
+      s.accent = static_cast<int>(i);
+      s.type = std::string(type);
+    }
+    s.written.push_back(static_cast<char>(b));
+    s.modern.push_back(static_cast<char>(modern_letter(b, i > 0 ? static_cast<std::uint8_t>(s.written[i - 1]) : 0)));
+  }
+  return s;
+}
+
+const GuessModel::Answer* GuessModel::Node::best() const {
+  const Answer* best = nullptr;
+  for (const Answer& a : answers)
+    if (!best || a.count > best->count) best = &a;
+  return best;
+}
+
+void GuessModel::count(std::unordered_map<std::string, Node>& map, const std::string& key,
+                       const std::string& value) {
+  Node& node = map[key];
+  ++node.of;
+  for (Answer& a : node.answers)
+    if (a.value == value) {
+      ++a.count;
+      return;
+    }
+  node.answers.push_back({value, 1});
+}
+
+void GuessModel::learn(const Sample& s) {
+  const int n = static_cast<int>(s.modern.size());
+  if (n == 0 || static_cast<int>(s.written.size()) != n) return;
+  const std::string framed = kStart + s.modern + kEnd;
+  for (int i = 0; i < n; ++i) {
+    if (!kWrittenSeveralWays.contains(s.modern[static_cast<std::size_t>(i)])) continue;
+    const std::string value(1, s.written[static_cast<std::size_t>(i)]);
+    for_each_window(framed, i + 1, [&](int l, int r) {
+      count(letters_, letter_key(std::string_view(framed).substr(static_cast<std::size_t>(i + 1 - l),
+                                                                 static_cast<std::size_t>(l + r + 1)),
+                                 l + 1),
+            value);
+    });
+  }
+  const std::string value = accent_value(s.accent >= 0 ? n - s.accent : 0, s.type);
+  for_each_ending(s.modern, [&](const std::string& ending) {
+    count(accents_, ending, value);
+    return false;
+  });
+}
+
+void GuessModel::add_accent(std::string ending, int place, std::string type, std::int64_t count,
+                            std::int64_t of) {
+  Node& node = accents_[lower(ending)];
+  const std::string value = accent_value(place, type == "none" ? "" : type);
+  node.of = std::max(node.of, of);
+  for (Answer& a : node.answers)
+    if (a.value == value) {
+      a.count += count;
+      return;
+    }
+  node.answers.push_back({value, count});
+}
+
+void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter, std::int64_t count,
+                            std::int64_t of) {
+  Node& node = letters_[letter_key(lower(window), offset)];
+  const std::string value(1, static_cast<char>(cp1251::lower(letter)));
+  node.of = std::max(node.of, of);
+  for (Answer& a : node.answers)
+    if (a.value == value) {
+      a.count += count;
+      return;
+    }
+  node.answers.push_back({value, count});
+}
+
+std::optional<Guess> GuessModel::guess(std::string_view modern) const {
+  if (empty() || modern.empty()) return std::nullopt;
+  const std::string m = lower(modern);
+  const int n = static_cast<int>(m.size());
+  Guess g;
+  g.letters = m;
+  double least = 2;
+  const std::string framed = kStart + m + kEnd;
+  for (int i = 0; i < n; ++i) {
+    if (!kWrittenSeveralWays.contains(m[static_cast<std::size_t>(i)])) continue;
+    const Node* deepest = nullptr;
+    for_each_window(framed, i + 1, [&](int l, int r) {
+      const auto it = letters_.find(letter_key(
+          std::string_view(framed).substr(static_cast<std::size_t>(i + 1 - l), static_cast<std::size_t>(l + r + 1)),
+          l + 1));
+      if (it != letters_.end()) deepest = &it->second;
+    });
+    if (!deepest) continue;
+    const Answer* a = deepest->best();
+    g.letters[static_cast<std::size_t>(i)] = a->value[0];
+    const double share = deepest->of > 0 ? static_cast<double>(a->count) / static_cast<double>(deepest->of) : 0;
+    if (share < least) {
+      least = share;
+      g.letter_support = {a->count, deepest->of};
+    }
+  }
+  for_each_ending(m, [&](const std::string& ending) {
+    const auto it = accents_.find(ending);
+    if (it == accents_.end()) return false;
+    const Answer* a = it->second.best();
+    const std::size_t sp = a->value.find(' ');
+    const int place = std::stoi(a->value.substr(0, sp));
+    const std::string type = a->value.substr(sp + 1);
+    if (place > n) return false;
+    if (place > 0 && !is_vowel(static_cast<std::uint8_t>(g.letters[static_cast<std::size_t>(n - place)])))
+      return false;
+    if (place > 0 && type != "none") {
+      g.accent = n - place;
+      g.type = type;
+    }
+    g.accent_support = {a->count, it->second.of};
+    return true;
+  });
+  return g;
+}
+
+std::vector<std::string> GuessModel::lines(const GuessModel* already) const {
+  auto present = [&](const std::unordered_map<std::string, Node>* map, const std::string& key,
+                     const std::string& value) {
+    if (!map) return false;
+    const auto it = map->find(key);
+    if (it == map->end()) return false;
+    return std::any_of(it->second.answers.begin(), it->second.answers.end(),
+                       [&](const Answer& a) { return a.value == value; });
+  };
+  std::vector<std::string> out;
+  {
+    std::vector<std::string> keys;
+    for (const auto& [key, node] : accents_) {
+      const Answer* a = node.best();
+      // The ending one letter shorter (the whole word: all of its letters as an ending).
+      std::string parent;
+      if (key == "-") parent.clear();
+      else if (key[0] == kStart) parent = "-" + key.substr(1);
+      else parent = "-" + key.substr(2);
+      if (key != "-") {
+        const auto p = accents_.find(parent);
+        if (p != accents_.end() && p->second.best()->value == a->value) continue;
+      }
+      if (present(already ? &already->accents_ : nullptr, key, a->value)) continue;
+      keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys) {
+      const Node& node = accents_.at(key);
+      const Answer* a = node.best();
+      out.push_back("a " + key + ' ' + a->value + ' ' + std::to_string(a->count) + ' ' + std::to_string(node.of));
+    }
+  }
+  {
+    std::vector<std::string> keys;
+    for (const auto& [key, node] : letters_) {
+      const Answer* a = node.best();
+      const std::string_view window = std::string_view(key).substr(0, key.size() - 1);
+      const int l = static_cast<unsigned char>(key.back()) - 1;
+      // The window it grew from: the one before it in its chain, which grows
+      // inside its own letters as it grows inside the word's.
+      const int r = static_cast<int>(window.size()) - 1 - l;
+      int parent_l = -1, parent_r = -1, last_l = -1, last_r = -1;
+      bool reached = false;
+      for_each_window(window, l, [&](int wl, int wr) {
+        if (reached) return;
+        if (wl == l && wr == r) {
+          reached = true;
+          parent_l = last_l;
+          parent_r = last_r;
+        }
+        last_l = wl;
+        last_r = wr;
+      });
+      std::string parent_value(1, window[static_cast<std::size_t>(l)]);
+      if (parent_l >= 0) {
+        const std::string_view parent = window.substr(static_cast<std::size_t>(l - parent_l),
+                                                      static_cast<std::size_t>(parent_l + parent_r + 1));
+        const auto p = letters_.find(letter_key(parent, parent_l + 1));
+        if (p != letters_.end()) parent_value = p->second.best()->value;
+      }
+      if (parent_value == a->value) continue;
+      if (present(already ? &already->letters_ : nullptr, key, a->value)) continue;
+      keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys) {
+      const Node& node = letters_.at(key);
+      const Answer* a = node.best();
+      out.push_back("l " + key.substr(0, key.size() - 1) + ' ' +
+                    std::to_string(static_cast<unsigned char>(key.back())) + ' ' + a->value + ' ' +
+                    std::to_string(a->count) + ' ' + std::to_string(node.of));
+    }
+  }
+  return out;
+}
+
+GuessModel read_guess_base(const std::string& path) {
+  GuessModel model;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return model;
+  const bases::FileLines file = bases::read_lines(path);
+  int number = 0;
+  for (const std::string_view raw : file.lines) {
+    ++number;
+    if (raw.empty()) continue;
+    auto bad = [&](std::string_view why) {
+      return Error("Bad guess record (" + std::string(why) + "): '" + std::string(raw) + "'", path, number);
+    };
+    std::vector<std::string_view> f;
+    for (std::size_t at = 0;;) {
+      const std::size_t sp = raw.find(' ', at);
+      f.push_back(raw.substr(at, sp == std::string_view::npos ? std::string_view::npos : sp - at));
+      if (sp == std::string_view::npos) break;
+      at = sp + 1;
+    }
+    if (f.size() != 6) throw bad("six fields wanted");
+    for (const auto& field : f)
+      if (field.empty()) throw bad("an empty field");
+    auto number_of = [&](std::string_view text) -> std::int64_t {
+      if (text.size() > 15 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw bad("not a count");
+      return std::stoll(std::string(text));
+    };
+    const std::int64_t count = number_of(f[4]), of = number_of(f[5]);
+    if (count > of) throw bad("a count above its total");
+    const int place = static_cast<int>(number_of(f[2]));
+    if (f[0] == "a") {
+      const std::string ending(f[1]);
+      if (ending[0] != '-' && !(ending[0] == kStart && ending.size() > 1)) throw bad("an ending starts with - or ^");
+      const std::string type(f[3]);
+      if (type != "Acute" && type != "Grave" && type != "Circumflex" && type != "none") throw bad("an accent type");
+      if (place == 0 && type != "none") throw bad("an accent type without a place");
+      model.add_accent(ending, place, type, count, of);
+    } else if (f[0] == "l") {
+      const std::string_view window = f[1];
+      if (place < 1 || place > static_cast<int>(window.size()) || window.size() > kWindowLetters)
+        throw bad("an offset outside the window");
+      const std::uint8_t letter = static_cast<std::uint8_t>(f[3][0]);
+      const auto at = static_cast<std::size_t>(place - 1);
+      const std::uint8_t before = at > 0 ? static_cast<std::uint8_t>(window[at - 1]) : 0;
+      if (f[3].size() != 1 || modern_letter(letter, before) != cp1251::lower(static_cast<std::uint8_t>(window[at])) ||
+          !kWrittenSeveralWays.contains(cp1251::lower(static_cast<std::uint8_t>(window[at]))))
+        throw bad("a letter not written for the window's letter");
+      model.add_letter(std::string(window), place, letter, count, of);
+    } else {
+      throw bad("a record is a or l");
+    }
+  }
+  return model;
+}
+
+std::shared_ptr<const GuessModel> guess_base(const Database& db) {
+  struct Entry {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::shared_ptr<const GuessModel> model;
+  };
+  struct Cache {
+    std::mutex mutex;
+    Entry entry;
+  };
+  Cache& kept = db.part<Cache>();
+  const std::string path = db.path(kGuessBase);
+  std::error_code ec;
+  const bool present = std::filesystem::exists(path, ec);
+  const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
+  const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
+  {
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.entry.model && kept.entry.size == size && kept.entry.time == time) return kept.entry.model;
+  }
+  auto model = std::make_shared<const GuessModel>(read_guess_base(path));
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.entry = Entry{size, time, model};
+  return model;
+}
+
+}  // namespace rubrikon::guess
