@@ -382,6 +382,7 @@ void MainWindow::connect_chain() {
   connect(c, &StageChain::missStepEnabled, panel_, &ManualPanel::set_miss_step_enabled);
   connect(c, &StageChain::accentTypesEnabled, panel_, &ManualPanel::set_accent_types_enabled);
   connect(c, &StageChain::wordShown, panel_, &ManualPanel::show_word);
+  connect(c, &StageChain::guessOffered, panel_, &ManualPanel::offer);
   connect(c, &StageChain::wordShown, this, [this](const QString& padded) {
     if (!padded.trimmed().isEmpty()) answer_keys_held_ = true;
   });

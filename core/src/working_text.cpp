@@ -234,6 +234,19 @@ void WorkingText::add_note(const review::Note& note) {
   longest_note_ = std::max(longest_note_, note.length);
 }
 
+void WorkingText::add_notes(std::vector<review::Note> notes) {
+  if (notes.empty()) return;
+  const auto by_start = [](const review::Note& a, const review::Note& b) { return a.start < b.start; };
+  std::stable_sort(notes.begin(), notes.end(), by_start);
+  for (const review::Note& n : notes) longest_note_ = std::max(longest_note_, n.length);
+  // Stable: at one start the notes already there stay first, as add_note
+  // puts a new note after them.
+  std::vector<review::Note> merged;
+  merged.reserve(notes_.size() + notes.size());
+  std::merge(notes_.begin(), notes_.end(), notes.begin(), notes.end(), std::back_inserter(merged), by_start);
+  notes_.swap(merged);
+}
+
 void WorkingText::drop_notes(StageId stage) {
   std::erase_if(notes_, [stage](const review::Note& n) { return n.stage == stage; });
 }

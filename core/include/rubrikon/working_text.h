@@ -136,6 +136,10 @@ class WorkingText {
   // the word, and goes when an edit runs across the word's edge. clear() and
   // a reader starting a new text drop them all.
   void add_note(const review::Note& note);
+  // The same for many notes at once, in one merge: a stage that notes words
+  // here and there among the notes of the stages before it would otherwise
+  // move the notes after each one (a notes of 1 MB of text: seconds).
+  void add_notes(std::vector<review::Note> notes);
   const std::vector<review::Note>& notes() const { return notes_; }
   // Drops the notes `stage` made (before it runs again).
   void drop_notes(StageId stage);
