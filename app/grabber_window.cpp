@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -55,6 +56,23 @@ std::vector<std::string> base_lines(const QPlainTextEdit* memo) {
   std::vector<std::string> out{std::string()};
   for (const QString& l : list_lines(memo)) out.push_back(cp1251::from_utf8(l.toStdString()));
   return out;
+}
+
+// How many of the lines that addtobase writes from `lines` the base at
+// `path` holds already (it writes them all the same, duplicates included).
+int already_in_base(const std::vector<std::string>& lines, const std::string& path) {
+  QFile f(QFile::decodeName(QByteArray::fromStdString(path)));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray data = f.readAll();
+  QSet<QByteArray> held;
+  for (QByteArray line : data.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    held.insert(line);
+  }
+  int n = 0;
+  for (const std::string& l : grabber::records_to_add(lines))
+    if (held.contains(QByteArray::fromStdString(l))) ++n;
+  return n;
 }
 
 // Appends lines to a list, which keeps its first line (the empty one).
@@ -337,25 +355,34 @@ void GrabberWindow::show_learnt(const learning::Learnt& learnt) {
 
 // --- "Add to base" ------------------------------------------------------------
 
+QString GrabberWindow::added_text(int written, int known) {
+  return Ui::tr("Lines added: %1 (of them already in the base: %2)").arg(written).arg(known);
+}
+
 void GrabberWindow::on_add_accents_clicked() {
   // While a grab is at work the lists are about to change, and learning
   // reads the bases.
   if (scanning()) return;
   set_status(Ui::tr(kWorking), Ui::tr("Adding data to the Accent base"));
+  int written = 0, known = 0;
   try {
-    if (grabber::addtobase(base_lines(accent_list_), bases::base_path(grab_dir_, bases::kAccentBase)) > 0)
-      added_ = true;
+    const std::vector<std::string> lines = base_lines(accent_list_);
+    const std::string path = bases::base_path(grab_dir_, bases::kAccentBase);
+    known = already_in_base(lines, path);
+    written = grabber::addtobase(lines, path);
+    if (written > 0) added_ = true;
   } catch (const std::exception& e) {
     // The status bar keeps telling what failed.
     if (host_.dialogs) host_.dialogs->error(this, error_text(e));
     return;
   }
-  set_status(Ui::tr(kReady), Ui::tr(kWaiting));
+  set_status(Ui::tr(kReady), added_text(written, known));
 }
 
 void GrabberWindow::on_add_iats_clicked() {
   if (scanning()) return;
   set_status(Ui::tr(kWorking), Ui::tr("Adding data to the Iat base"));
+  int written = 0, known = 0;
   try {
     if (pending_.line_count() > 0) {
       // Checks that all seven bases exist before it writes any, so a missing
@@ -364,13 +391,16 @@ void GrabberWindow::on_add_iats_clicked() {
       pending_ = learning::Learnt{};
       added_ = true;
     }
-    if (grabber::addtobase(base_lines(iat_list_), bases::base_path(grab_dir_, bases::kIatBase)) > 0)
-      added_ = true;
+    const std::vector<std::string> lines = base_lines(iat_list_);
+    const std::string path = bases::base_path(grab_dir_, bases::kIatBase);
+    known = already_in_base(lines, path);
+    written = grabber::addtobase(lines, path);
+    if (written > 0) added_ = true;
   } catch (const std::exception& e) {
     if (host_.dialogs) host_.dialogs->error(this, error_text(e));
     return;
   }
-  set_status(Ui::tr(kReady), Ui::tr(kWaiting));
+  set_status(Ui::tr(kReady), added_text(written, known));
 }
 
 }  // namespace rubrikon::app

@@ -95,6 +95,9 @@ class GrabberWindow : public QWidget {
   void show_progress(int position, int length);
   void waiter_finished();
   void show_learnt(const learning::Learnt& learnt);
+  // What an "Add to base" did: the lines written, and how many of them the
+  // base held already.
+  static QString added_text(int written, int known);
 
   GrabberHost host_;
   std::string grab_dir_;

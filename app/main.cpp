@@ -15,6 +15,7 @@
 #include "program.h"
 #include "rubrikon/signal_cleanup.h"
 #include "translation.h"
+#include "window_place.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
   // Another program writing to the database (a script with rubrikon-cli)
   // makes a writer here wait half a minute at most.
   rubrikon::app::show_lock_waits_in(program.main_window(), std::chrono::seconds(30));
+  // Where the user left the window, or most of the screen the first time;
+  // remembered when the program ends.
+  rubrikon::app::restore_window_place(program.main_window());
+  QObject::connect(&app, &QApplication::aboutToQuit, &app,
+                   [&program] { rubrikon::app::remember_window_place(program.main_window()); });
   program.main_window().show();
   const QStringList args = QApplication::arguments();
   if (args.size() > 1) {

@@ -50,6 +50,7 @@ const char* const kLoadQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to load another without saving it?");
 const char* const kRerollQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "The text is not saved. Do you want to clear it without saving?");
+const char* const kEmptyText = QT_TRANSLATE_NOOP("rubrikon", "The text is empty: type or load a text to convert");
 const char* const kStopQuestion =
     QT_TRANSLATE_NOOP("rubrikon", "A conversion is running. Do you want to stop it and exit?");
 
@@ -248,19 +249,21 @@ void MainWindow::build_controls() {
     QRect place;
     void (MainWindow::*handler)();
   };
+  // Exit, Korni and GRABBER end at 376, where the placement panel starts,
+  // which would otherwise hide their right borders.
   const ButtonRow buttons[] = {
       {"start", QT_TRANSLATE_NOOP("rubrikon", "Start"), {168, 248, 81, 89}, &MainWindow::on_start_clicked},
       {"save", QT_TRANSLATE_NOOP("rubrikon", "Save"), {248, 248, 49, 49}, nullptr},
       {"load", QT_TRANSLATE_NOOP("rubrikon", "Load"), {248, 296, 49, 41}, &MainWindow::on_load_clicked},
-      {"exit", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 81, 89}, &MainWindow::on_exit_clicked},
+      {"exit", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 80, 89}, &MainWindow::on_exit_clicked},
       {"link_bases", QT_TRANSLATE_NOOP("rubrikon", "Link bases"), {0, 304, 57, 17}, &MainWindow::on_link_bases_clicked},
       {"sort_bases", QT_TRANSLATE_NOOP("rubrikon", "Sort bases"), {56, 304, 57, 17}, &MainWindow::on_sort_bases_clicked},
       {"settings", QT_TRANSLATE_NOOP("rubrikon", "Settings"), {112, 304, 57, 17}, &MainWindow::on_settings_clicked},
       {"reroll", QT_TRANSLATE_NOOP("rubrikon", "reroll"), {0, 320, 33, 17}, &MainWindow::on_reroll_clicked},
       {"show_font", QT_TRANSLATE_NOOP("rubrikon", "Show font"), {32, 320, 81, 17}, nullptr},
       {"help", QT_TRANSLATE_NOOP("rubrikon", "Help"), {104, 320, 65, 17}, &MainWindow::on_help_clicked},
-      {"korni", QT_TRANSLATE_NOOP("rubrikon", "Korni"), {312, 344, 65, 17}, &MainWindow::on_korni_clicked},
-      {"grabber", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 65, 17}, &MainWindow::on_grabber_clicked},
+      {"korni", QT_TRANSLATE_NOOP("rubrikon", "Korni"), {312, 344, 64, 17}, &MainWindow::on_korni_clicked},
+      {"grabber", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 64, 17}, &MainWindow::on_grabber_clicked},
       // Not one of the original controls: placed in the free space between
       // "Database dir" and "Start".
       {"unicode_preview", QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"), {80, 250, 87, 19}, &MainWindow::on_unicode_preview_clicked},
@@ -338,12 +341,17 @@ void MainWindow::build_controls() {
   status_bar_->addWidget(status_panels_[2]);
   // Panel 3: what the last run did, as the command line's summary says it.
   status_bar_->addWidget(status_panels_[3]);
-  // Without the Irmologion fonts the editor shows their raw letters: said
-  // once, at start, where the run's summary goes later.
-  if (!QFontDatabase::hasFamily(QStringLiteral("Irmologion")))
-    status_panels_[3]->setText(
-        Ui::tr("The Irmologion fonts are not installed: \"CS view\" shows the converted text as "
-               "Church Slavonic; the document keeps its Irmologion faces"));
+  show_start_notice();
+}
+
+void MainWindow::show_start_notice() {
+  // Without the Irmologion fonts the editor shows their raw letters: said at
+  // start and with each new text, where the run's summary goes later.
+  status_panels_[3]->setText(
+      QFontDatabase::hasFamily(QStringLiteral("Irmologion"))
+          ? QString()
+          : Ui::tr("The Irmologion fonts are not installed: \"CS view\" shows the converted text as "
+                   "Church Slavonic; the document keeps its Irmologion faces"));
 }
 
 void MainWindow::connect_chain() {
@@ -573,6 +581,7 @@ void MainWindow::on_load_clicked() {
     document_folder_ = QFileInfo(*name).absolutePath();
   }
   first_init();
+  show_start_notice();  // the last run's summary belongs to the text it ran on
   // What the 8-bit encoding could not say is never dropped silently.
   if (report.church_slavonic)
     status_panels_[1]->setText(Ui::tr("Read as Unicode Church Slavonic: ") +
@@ -651,6 +660,7 @@ void MainWindow::on_reroll_clicked() {
   model_ = bridge_.read();
   document_name_.clear();
   first_init();
+  show_start_notice();  // the last run's summary belongs to the text it ran on
 }
 
 void MainWindow::on_exit_clicked() {
@@ -697,7 +707,10 @@ void MainWindow::on_start_clicked() {
       maintenance_->running())
     return;
   sync_model();
-  if (model_.length() == 0) return;
+  if (model_.length() == 0) {
+    status_panels_[1]->setText(Ui::tr(kEmptyText));
+    return;
+  }
   // Every base is looked for before the first stage changes the text.
   if (const auto missing = missing_bases(base_dir_, RunScope::WholeChain)) {
     dialogs_.error(this, *missing);
@@ -720,7 +733,10 @@ void MainWindow::on_place_with_new_base_clicked() { chain_.place_with_new_base()
 void MainWindow::on_place_accents_and_iat_clicked() {
   if (busy()) return;
   sync_model();
-  if (model_.length() == 0) return;
+  if (model_.length() == 0) {
+    status_panels_[1]->setText(Ui::tr(kEmptyText));
+    return;
+  }
   if (const auto missing = missing_bases(base_dir_, RunScope::AccentsAndIat)) {
     dialogs_.error(this, *missing);
     return;

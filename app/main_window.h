@@ -111,6 +111,9 @@ class MainWindow : public QWidget {
   bool preview_key(int key);
   void on_editor_changed();
   void build_controls();
+  // The status bar's last panel as a new text finds it: empty, or the notice
+  // of the missing fonts.
+  void show_start_notice();
   void remember_layout();
   void apply_layout();
   void connect_chain();

@@ -115,9 +115,21 @@ int main(int argc, char** argv) {
   std::printf("run until the question     %9.1f ms\n", to_question);
   run_until([] { return false; }, 300, nullptr);  // the stage waits for the answer
 
+  // RUBRIKON_BENCH_SHOT=DIR: pictures of the window as the answer's first
+  // step is shown and once all are, for a person to look at.
+  const QString shots = qEnvironmentVariable("RUBRIKON_BENCH_SHOT");
+  window.resize(1088, 737);
+  bool shot = false;
+  QObject::connect(&window.chain(), &StageChain::charsChanged, &counter, [&] {
+    if (shots.isEmpty() || shot) return;
+    shot = true;
+    window.grab().save(shots + QStringLiteral("/answer_under_way.png"));
+  });
+
   double held = 0;
   window.panel().position_button(3)->click();  // the first о
   const double answer = run_until([&] { return accented_places() == kPlaces && !window.bridge().steps_pending(); }, 600000, &held);
+  if (!shots.isEmpty()) window.grab().save(shots + QStringLiteral("/answer_done.png"));
   std::printf("answer reaches %d places  %9.1f ms (%d shown)\n", kPlaces, answer, accented_places());
   std::printf("event loop held at most    %9.1f ms\n", held);
   std::printf("target: answer under %.0f ms: %s; loop held under %.0f ms: %s\n", kAnswerTargetMs,

@@ -16,6 +16,14 @@
         <translation>; пропущено ошибочных строк баз: %1 (их перечисляет rubrikon-cli check)</translation>
     </message>
     <message>
+        <source>The text is empty: type or load a text to convert</source>
+        <translation>Текст пуст: наберите или загрузите текст для преобразования</translation>
+    </message>
+    <message>
+        <source>Lines added: %1 (of them already in the base: %2)</source>
+        <translation>Добавлено строк: %1 (из них уже были в базе: %2)</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Без имени</translation>
     </message>

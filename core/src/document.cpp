@@ -118,6 +118,10 @@ WorkingText load(const std::string& path, PlainReading reading, LoadReport* repo
   if (looks_like_compound_file(data))
     throw Error("not a text or RTF document", path, 0,
                 "a Word 97-2003 document or an encrypted one: open it in a word processor and save it as .docx");
+  // A PDF may hold nothing but ASCII bytes, which would be read as text.
+  if (data.starts_with("%PDF-"))
+    throw Error("not a text or RTF document", path, 0,
+                "a PDF: copy its text into the program, or convert it to a text or RTF document");
   if (is_neither_text_nor_rtf(data)) throw no_document(path);
   // A file named .rtf that is something else (an HTML page saved under the
   // name) would be read as plain text, markup and all.

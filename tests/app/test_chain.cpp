@@ -641,6 +641,27 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"человеконенавистничество 20 Acute"}));
   }
 
+  // Start on an empty text says why nothing happens; the last run's summary
+  // goes with its text when a new one comes (reroll, Load).
+  void the_status_bar_follows_the_text() {
+    open("");
+    click("start");
+    QVERIFY(idle());
+    QCOMPARE(form().status_text(1), QStringLiteral("The text is empty: type or load a text to convert"));
+    const QString notice = form().status_text(3);  // at start: empty, or the missing fonts
+    QVERIFY(!notice.startsWith(QLatin1String("Done")));
+    form().editor().setPlainText(QStringLiteral("мир."));
+    click("start");
+    wait_word("мир");
+    click_position(2);
+    QTRY_VERIFY(idle());
+    QVERIFY(form().status_text(3).startsWith(QLatin1String("Done: ")));
+    dialogs().confirm_answers.push_back(Answer::Yes);  // clear without saving
+    click("reroll");
+    QCOMPARE(form().status_text(3), notice);
+    QCOMPARE(form().status_text(1), QStringLiteral("Waiting Instructions"));
+  }
+
   void miss_this_step_keeps_the_answers_so_far() {
     open("раз два три.");
     QSignalSpy status(&form().chain(), &StageChain::statusText);

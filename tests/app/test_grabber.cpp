@@ -291,18 +291,24 @@ class GrabberTest : public QObject, protected ProgramFixture {
   void add_to_base_writes_the_list_data() {
     QTest::addColumn<QString>("list");    // the list as the user leaves it, '|' between lines
     QTest::addColumn<QString>("written"); // the base's lines after the press
+    QTest::addColumn<QString>("report");  // the status bar after it: lines written, of them known before
     QTest::newRow("nominal: records after the empty first line")
-        << "|вода 2 acute|свет 3" << "old line|вода 2 acute|свет 3";
+        << "|вода 2 acute|свет 3" << "old line|вода 2 acute|свет 3" << "2, 0";
     QTest::newRow("lines of fewer than 4 characters skipped")
-        << "|абв||в 1|вода 2 acute|ab" << "old line|вода 2 acute";
-    QTest::newRow("only short lines: nothing written") << "|абв|x|" << "old line";
+        << "|абв||в 1|вода 2 acute|ab" << "old line|вода 2 acute" << "1, 0";
+    QTest::newRow("only short lines: nothing written") << "|абв|x|" << "old line" << "0, 0";
     QTest::newRow("a record the user put on the first line is not lost")
-        << "вода 2 acute|дом 1" << "old line|вода 2 acute|дом 1";
-    QTest::newRow("lines written as the user edited them") << "|  вода 2 Acute  " << "old line|  вода 2 Acute  ";
+        << "вода 2 acute|дом 1" << "old line|вода 2 acute|дом 1" << "2, 0";
+    QTest::newRow("lines written as the user edited them")
+        << "|  вода 2 Acute  " << "old line|  вода 2 Acute  " << "1, 0";
+    QTest::newRow("a line the base holds already is written again and counted")
+        << "|old line|дом 1" << "old line|old line|дом 1" << "2, 1";
   }
   void add_to_base_writes_the_list() {
     QFETCH(QString, list);
     QFETCH(QString, written);
+    QFETCH(QString, report);
+    const QStringList counts = report.split(QStringLiteral(", "));
     struct Side {
       const char* button;
       const char* memo;
@@ -323,7 +329,8 @@ class GrabberTest : public QObject, protected ProgramFixture {
       QCOMPARE(base_lines(side.base), written.split(QLatin1Char('|')));
       QCOMPARE(base_lines(side.other), QStringList{});
       QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
-      QCOMPARE(grabber().status_text(1), QStringLiteral("Waiting instructions"));
+      QCOMPARE(grabber().status_text(1), QStringLiteral("Lines added: %1 (of them already in the base: %2)")
+                                              .arg(counts.value(0), counts.value(1)));
       QVERIFY(dialogs().errors.isEmpty());
       grabber().hide();
       QTRY_VERIFY(!grabber().waiter_busy());

@@ -23,6 +23,7 @@
 #include "rubrikon/office_document.h"
 #include "settings_panel.h"
 #include "window_font.h"
+#include "window_place.h"
 
 using namespace rubrikon;
 using namespace rubrikon::app;
@@ -39,6 +40,28 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   }
 
  private slots:
+  // A first opening uses most of the screen, centred; a screen smaller than
+  // the layout's smallest size gets the smallest size at its top left.
+  void the_window_opens_at_a_size_that_uses_the_screen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("smallest");
+    QTest::addColumn<QRect>("opened");
+    QTest::newRow("nominal: 1280 x 900 less a panel")
+        << QRect(0, 0, 1280, 868) << QSize(630, 423) << QRect(96, 65, 1088, 737);
+    QTest::newRow("nominal: a second screen to the right")
+        << QRect(1920, 0, 1920, 1050) << QSize(756, 508) << QRect(2064, 79, 1632, 892);
+    QTest::newRow("edge: a screen just above the smallest size")
+        << QRect(0, 0, 700, 480) << QSize(630, 423) << QRect(35, 28, 630, 423);
+    QTest::newRow("edge: a screen below the smallest size")
+        << QRect(0, 20, 600, 400) << QSize(630, 423) << QRect(0, 20, 630, 423);
+  }
+  void the_window_opens_at_a_size_that_uses_the_screen() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, smallest);
+    QFETCH(QRect, opened);
+    QCOMPARE(opening_geometry(available, smallest), opened);
+  }
+
   void init() { QVERIFY(start()); }
   void cleanup() { stop(); }
 
@@ -57,15 +80,15 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         {"start", "Start", {168, 248, 81, 89}, true},
         {"save", "Save", {248, 248, 49, 49}, true},
         {"load", "Load", {248, 296, 49, 41}, true},
-        {"exit", "Exit", {296, 248, 81, 89}, true},
+        {"exit", "Exit", {296, 248, 80, 89}, true},
         {"link_bases", "Link bases", {0, 304, 57, 17}, true},
         {"sort_bases", "Sort bases", {56, 304, 57, 17}, true},
         {"settings", "Settings", {112, 304, 57, 17}, true},
         {"reroll", "reroll", {0, 320, 33, 17}, true},
         {"show_font", "Show font", {32, 320, 81, 17}, false},
         {"help", "Help", {104, 320, 65, 17}, true},
-        {"korni", "Korni", {312, 344, 65, 17}, true},
-        {"grabber", "GRABBER", {312, 360, 65, 17}, true},
+        {"korni", "Korni", {312, 344, 64, 17}, true},
+        {"grabber", "GRABBER", {312, 360, 64, 17}, true},
         {"stage_titles", "Titles", {0, 384, 33, 17}, false},
         {"stage_special", "Special symbols", {32, 384, 81, 17}, false},
         {"stage_hard_sign", "\u042A", {112, 384, 17, 17}, false},
@@ -100,6 +123,19 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     // The places as given, grown by the system font's factor.
     QCOMPARE(b->geometry(), scaled_rect(place, form().layout_scale()));
     QCOMPARE(b->isEnabled(), enabled);
+  }
+
+  // No command of the window lies partly under the placement panel, at the
+  // smallest size or grown: the panel would hide its border. (One placed
+  // wholly on the panel's free space, above it, is on it, not under it.)
+  void no_command_lies_under_the_panel() {
+    for (const QSize grown : {QSize(0, 0), QSize(400, 300)}) {
+      form().resize(form().minimumSize() + grown);
+      const QRect panel = child<QWidget>("manual_panel")->geometry();
+      for (QPushButton* b : form().findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (!b->objectName().startsWith(QLatin1String("stage_")))
+          QVERIFY2(!b->geometry().intersects(panel) || panel.contains(b->geometry()), qPrintable(b->objectName()));
+    }
   }
 
   void windows_are_created_with_their_titles() {

@@ -1,9 +1,13 @@
-// Offscreen pictures of the windows, for a person to look at: the main window
-// idle and while the manual accent stage asks a word, and the settings panel.
-// Written to the build tree's tests/app/screenshots/.
+// Pictures of the windows, for a person to look at: the main window idle,
+// at the size it opens at on a 1280 x 900 screen, while the manual stages ask
+// a word (a 30-letter one too); the settings panel; the grabber after "Add to base"; then the same windows in
+// Russian. Written to the build tree's tests/app/screenshots/. Offscreen under
+// ctest; run the binary with QT_QPA_PLATFORM=xcb on an X display (Xvfb) to
+// see them as X draws them.
 
 #include <QDir>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
@@ -13,7 +17,10 @@
 #include "main_window.h"
 #include "manual_panel.h"
 #include "program.h"
+#include "grabber_window.h"
 #include "settings_panel.h"
+#include "translation.h"
+#include "window_place.h"
 
 using namespace rubrikon::app;
 
@@ -54,6 +61,60 @@ class ScreenshotTest : public QObject {
     QTest::mouseClick(form.findChild<QPushButton*>("miss_step"), Qt::LeftButton);
     QTRY_VERIFY(!form.chain().running());
   }
+
+  // The windows as a user first meets them, in English, then in Russian.
+  void windows_at_their_opening_size_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("ru") << "ru";
+  }
+  void windows_at_their_opening_size() {
+    QFETCH(QString, language);
+    if (language == QLatin1String("ru")) QVERIFY(install_translation(*QCoreApplication::instance(), language));
+    auto name = [&](const char* what) { return QStringLiteral("%1_%2").arg(QString::fromUtf8(what), language); };
+    test::ProgramFixture fixture;
+    QVERIFY(fixture.start());
+    Program& program = fixture.program();
+    MainWindow& form = fixture.form();
+    form.setGeometry(opening_geometry(QRect(0, 0, 1280, 900), form.minimumSize()));
+    QTest::qWait(50);
+    save(form, name("main_window_opening").toUtf8().constData());
+
+    program.settings_panel().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings_panel()));
+    save(program.settings_panel(), name("settings_panel").toUtf8().constData());
+    program.settings_panel().hide();
+
+    // A word of 30 letters on the panel.
+    form.editor().setPlainText(QString::fromUtf8("Высокопревосходительствующими."));
+    QTest::mouseClick(form.findChild<QPushButton*>("start"), Qt::LeftButton);
+    QTRY_VERIFY(!form.panel().position_button(1)->text().trimmed().isEmpty());
+    QTest::qWait(50);
+    save(form, name("panel_30_letters").toUtf8().constData());
+    form.panel().position_click(15);  // on along the word
+    QTest::qWait(50);
+    save(form, name("panel_30_letters_on").toUtf8().constData());
+    // Both manual stages missed, each once it has begun.
+    for (int i = 0; i < 100 && form.chain().running(); ++i) {
+      if (form.findChild<QPushButton*>("miss_step")->isEnabled())
+        QTest::mouseClick(form.findChild<QPushButton*>("miss_step"), Qt::LeftButton);
+      QTest::qWait(50);
+    }
+    QVERIFY(!form.chain().running());
+
+    // The grabber after "Add to base".
+    QTest::mouseClick(form.findChild<QPushButton*>("grabber"), Qt::LeftButton);
+    GrabberWindow& grabber = program.grabber();
+    QVERIFY(QTest::qWaitForWindowExposed(&grabber));
+    grabber.findChild<QPlainTextEdit*>("accent_list")
+        ->setPlainText(QString::fromUtf8("\nслово 2 Acute\nмир 2 Acute"));
+    QTest::mouseClick(grabber.findChild<QPushButton*>("add_accents"), Qt::LeftButton);
+    QTest::qWait(50);
+    save(grabber, name("grabber_added").toUtf8().constData());
+    grabber.hide();
+    QTRY_VERIFY(!grabber.waiter_busy());
+  }
+
 };
 
 QTEST_MAIN(ScreenshotTest)

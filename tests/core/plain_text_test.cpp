@@ -86,6 +86,11 @@ TEST(PlainText, FilesThatAreNoTextAreRefused) {
     const Error e = test::error_from([&] { load_document(dir.file("doc")); }, f.label);
     EXPECT_EQ(e.what(), dir.file("doc") + ": not a text or RTF document") << f.label;
   }
+  // A PDF whose bytes are all ASCII (no binary stream) is still no text.
+  dir.write_raw("doc.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+  const std::string pdf = test::error_from([&] { load_document(dir.file("doc.pdf")); }, "a PDF").what();
+  EXPECT_EQ(pdf.rfind(dir.file("doc.pdf") + ": not a text or RTF document", 0), 0u) << pdf;
+  EXPECT_NE(pdf.find("PDF"), std::string::npos) << pdf;
   const std::string long_name = dir.path() + std::string(300, 'x');
   EXPECT_EQ(test::error_from([&] { load_document(long_name); }).message(), "File name too long");
   std::filesystem::create_symlink(dir.file("loop"), dir.file("loop"));

@@ -104,17 +104,21 @@ framed() { [[ $(xprop -id "$wid" _NET_FRAME_EXTENTS 2> /dev/null) == *=* ]]; }
 wait_for 20 "the window manager to frame the main window" framed || { finish; exit 1; }
 xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
 
-# The window opens at its smallest size: the layout as given, grown by the
-# factor of the system font; the controls' places follow from it.
+# The window opens at a size that uses the screen, not at its smallest size
+# (the layout as given, grown by the factor of the system font), which the
+# window manager is told; the controls' places follow from it.
 geometry() { xdotool getwindowgeometry --shell "$wid"; }
 eval "$(geometry)"
-scale=$(awk -v w="$WIDTH" 'BEGIN { printf "%.4f", w / 630 }')
+((WIDTH >= 1000 && HEIGHT >= 700)) || fail "the window opened at ${WIDTH} x ${HEIGHT} on a 1280 x 900 screen"
+read -r min_w min_h < <(xprop -id "$wid" WM_NORMAL_HINTS | sed -n 's/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
+[[ -n $min_w && -n $min_h ]] || fail "the window names no smallest size: $(xprop -id "$wid" WM_NORMAL_HINTS)"
+scale=$(awk -v w="$min_w" 'BEGIN { printf "%.4f", w / 630 }')
+wait_for 20 "the opened window painted" painted_bottom "$wid" main_window_opened
 # click_at X Y: a click at a place of the layout as given, in the window's
 # current layout (the controls below the editor move down as it grows).
 click_at() {
   eval "$(geometry)"
-  local min_h dy x y
-  min_h=$(awk -v s="$scale" 'BEGIN { printf "%d", 423 * s + 0.5 }')
+  local dy x y
   dy=$((HEIGHT - min_h))
   x=$(awk -v s="$scale" -v v="$1" 'BEGIN { printf "%d", v * s }')
   y=$(awk -v s="$scale" -v v="$2" -v d="$dy" 'BEGIN { printf "%d", v * s + (v > 249 ? d : 0) }')

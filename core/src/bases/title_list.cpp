@@ -114,6 +114,8 @@ void slova_init(const Database& db, TitleList& title_list, TitleUsage usage) {
   title_list.entries.clear();
   title_list.main_count = 0;
   title_list.near = {};
+  title_list.shares = {};
+  title_list.usage = usage;
 
   read_lines(db.path(kZeloBase));  // only to fail early; nothing is kept
 
@@ -131,6 +133,7 @@ void slova_init(const Database& db, TitleList& title_list, TitleUsage usage) {
   if (std::filesystem::exists(near_path, ec)) load_near(near_path, near);
   title_list.entries = std::move(entries);
   title_list.near = std::move(near);
+  title_list.shares = read_title_shares(db);
 }
 
 }  // namespace rubrikon::bases

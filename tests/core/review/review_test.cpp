@@ -88,6 +88,14 @@ TEST(Review, ScoresFallWithEachDoubtTheStagesNoted) {
        {{0, 0, StageId::accents_auto, review::Reason::base, 0},
         {0, 0, StageId::context, review::Reason::homograph, 0.5f}},
        review::Reason::homograph},
+      {"titled, which the usage's books spell out half the time",
+       {{0, 0, StageId::accents_auto, review::Reason::base, 0},
+        {0, 0, StageId::titles, review::Reason::titla, 0.5f, 0, true}},
+       review::Reason::titla},
+      {"left spelt out, which they title 60 % of the time",
+       {{0, 0, StageId::accents_auto, review::Reason::base, 0},
+        {0, 0, StageId::titles, review::Reason::titla, 0.6f, 0, false}},
+       review::Reason::titla},
   };
   for (const auto& c : cases) {
     const auto s = score(c.notes);
@@ -111,6 +119,13 @@ TEST(Review, ScoresFallWithEachDoubtTheStagesNoted) {
                    {0, 0, StageId::accents_manual, review::Reason::answered, 0}})
                 .reason,
             review::Reason::iat);
+  // A titla the books nearly always write as the stage did is surer than
+  // one they write either way; so is a word left spelt out that they rarely
+  // title.
+  EXPECT_GT(score({{0, 0, StageId::titles, review::Reason::titla, 0.95f, 0, true}}).score,
+            score({{0, 0, StageId::titles, review::Reason::titla, 0.5f, 0, true}}).score);
+  EXPECT_GT(score({{0, 0, StageId::titles, review::Reason::titla, 0.05f, 0, false}}).score,
+            score({{0, 0, StageId::titles, review::Reason::titla, 0.6f, 0, false}}).score);
   // A wide context margin is surer than a thin one.
   EXPECT_GT(score({{0, 0, StageId::context, review::Reason::context, 6.0f}}).score,
             score({{0, 0, StageId::context, review::Reason::context, 0.2f}}).score);

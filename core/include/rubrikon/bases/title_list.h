@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rubrikon/bases/title_shares.h"
 #include "rubrikon/title_usage.h"
 
 namespace rubrikon {
@@ -76,6 +77,10 @@ struct TitleList {
   std::vector<TitleEntry> entries;  // what the titles pass uses: all of them
   std::size_t main_count = 0;       // entries from "titbasen.txt"
   TitleNear near;                   // empty when the database has none
+  // How often the usage's books title the words they title only sometimes
+  // ("titshare.txt"; empty when the database has none): the review notes them.
+  TitleShares shares;
+  TitleUsage usage = TitleUsage::Service;
 };
 
 // Reloads `title_list` from the bases of `db`: first reads "sbasen.txt"
@@ -91,6 +96,7 @@ struct TitleList {
 // Then the neighbour records of the usage ("titctx.txt" or "titbctx.txt"),
 // when the database has them: a line that is none of the three forms above,
 // or a count that is no number, throws the base error with path and line.
+// Then the title shares (read_title_shares), which throw as it says.
 //
 // The list is emptied first and each file's entries take effect only once the
 // file has been read to its end: after a failure in "sbasen.txt" or

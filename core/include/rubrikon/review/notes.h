@@ -24,8 +24,8 @@ enum class Reason : std::uint8_t {
   homograph,  // the word has several forms and its neighbours say nothing: the commonest is taken;
               // value: the taken form's share of the word's occurrences
   guessed,    // a stage guessed the word, which no base knows; value: the guess's support, 0..1
-  titla,      // the word is written under a titla; value: the share of its occurrences that the
-              // books of the usage write so, 0..1
+  titla,      // the books of the usage write the word both under a titla and spelt out; value:
+              // the share of its occurrences they title, 0..1; changed: the titles stage titled it
   unplaced,   // no base line placed an accent: the word has none
   iat,        // the word has е and the iat base has no line for it: every е stays е
   answered,   // the user answered for it in a manual stage (its accent, or its iat): what the
