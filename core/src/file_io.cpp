@@ -133,9 +133,13 @@ void write_file_atomically(const std::string& path, std::string_view data, std::
   }
   const std::string dir = folder_of(target);
   std::string tmp = dir + "/" + std::string(temp_prefix) + "XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw Error(io_error_text(errno), path);
-  const RemovedOnSignal tmp_on_signal(tmp);
+  int fd = -1, made = 0;
+  const RemovedOnSignal tmp_on_signal(tmp, [&] {
+    fd = ::mkstemp(tmp.data());
+    made = errno;
+    return fd >= 0;
+  });
+  if (fd < 0) throw Error(io_error_text(made), path);
 
   auto fail = [&](int e) {
     ::close(fd);

@@ -33,7 +33,7 @@ for sig in TERM HUP; do
     [[ $rc -ge 128 ]] || continue  # the sort was done before the signal came
     caught=1
     left=$(leftovers)
-    [[ -z $left ]] || fail "SIG$sig during sort --no-cache left: $left"
+    [[ -z $left ]] || { fail "SIG$sig during sort --no-cache left: $left (delay $delay rc $rc)"; ls -la --time-style=full-iso "$db"; date +%T.%N; }
     # Whole: the base is the old one or the sorted one, never cut.
     lines=$(wc -l < "$db/udbasen.txt")
     [[ $lines -eq 600000 || $lines -eq 400000 ]] || fail "SIG$sig: udbasen.txt has $lines lines"

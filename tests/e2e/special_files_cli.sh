@@ -114,13 +114,13 @@ for v in 0 1 0.5 604800 ''; do
     fail "RUBRIKON_LOCK_TIMEOUT='$v' refused: $(cat "$work/err")"
 done
 if command -v flock > /dev/null; then
-  flock "$db/.rubrikon.lock" sleep 5 &
-  holder=$!
-  sleep 0.5
-  RUBRIKON_LOCK_TIMEOUT=0.3 "$cli" sort --base-dir "$db" > /dev/null 2> "$work/err"
+  # This shell takes the lock itself (descriptor 9, not passed on to the
+  # command): it is held before the command starts and for as long as it runs.
+  exec 9> "$db/.rubrikon.lock"
+  flock -n 9 || fail "could not take the lock for the test"
+  RUBRIKON_LOCK_TIMEOUT=0.3 "$cli" sort --base-dir "$db" > /dev/null 2> "$work/err" 9>&-
   rc=$?
-  kill "$holder" 2> /dev/null
-  wait "$holder" 2> /dev/null
+  exec 9>&-
   [[ $rc -eq 1 ]] || fail "a held lock with RUBRIKON_LOCK_TIMEOUT=0.3: exit $rc, want 1"
   grep -qF "gave up waiting after 0.3 s" "$work/err" || fail "a held lock with 0.3 s: $(cat "$work/err")"
 fi

@@ -9,6 +9,7 @@
 // handler sees (SIGKILL, a power cut) leaves them to the next writer of the
 // database, which removes them when it takes the write lock.
 
+#include <functional>
 #include <string>
 
 namespace rubrikon {
@@ -20,6 +21,9 @@ void install_signal_cleanup();
 class RemovedOnSignal {
  public:
   explicit RemovedOnSignal(const std::string& path);
+  // `make` makes the file (mkstemp, which also fills in `path`) and says
+  // whether it did; a signal cannot come between the making and the naming.
+  RemovedOnSignal(const std::string& path, const std::function<bool()>& make);
   ~RemovedOnSignal();
   RemovedOnSignal(const RemovedOnSignal&) = delete;
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;

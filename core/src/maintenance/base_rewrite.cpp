@@ -11,6 +11,7 @@
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/signal_cleanup.h"
 
 namespace rubrikon::maintenance {
 
@@ -22,15 +23,20 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A scratch file beside `path`, removed when this goes out of scope.
+// A scratch file beside `path`, removed when this goes out of scope or a
+// signal ends the program.
 class ScratchCopy {
  public:
   ScratchCopy(const std::string& path, std::string_view data)
-      : path_(folder_of(path) + "/" + bases::kLockedTempPrefix + "XXXXXX") {
-    const int fd = ::mkstemp(path_.data());
+      : path_(folder_of(path) + "/" + bases::kLockedTempPrefix + "XXXXXX"), on_signal_(path_, [&] {
+          fd_ = ::mkstemp(path_.data());
+          made_ = errno;
+          return fd_ >= 0;
+        }) {
+    const int fd = fd_;
     if (fd < 0) {
       path_.clear();
-      throw Error(io_error_text(errno), path);
+      throw Error(io_error_text(made_), path);
     }
     // A constructor that throws runs no destructor: clean up here.
     auto fail = [&](int e) {
@@ -58,6 +64,8 @@ class ScratchCopy {
 
  private:
   std::string path_;
+  int fd_ = -1, made_ = 0;
+  RemovedOnSignal on_signal_;
 };
 
 }  // namespace
