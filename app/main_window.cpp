@@ -158,6 +158,14 @@ void MainWindow::set_windows(SettingsPanel* settings_panel, GrabberWindow* grabb
   refresh_commands();
 }
 
+void MainWindow::review_step(ReviewStep step) {
+  switch (step) {
+    case ReviewStep::Next: review_->next(); break;
+    case ReviewStep::Previous: review_->previous(); break;
+    case ReviewStep::Confirm: review_->confirm(); break;
+  }
+}
+
 void MainWindow::build_review_controls() {
   review_ = new ReviewMarks(*editor_, this);
   // Between the context stage's count and the run's summary.
@@ -170,14 +178,14 @@ void MainWindow::build_review_controls() {
     const char* caption;
     const char* tip;
     QRect place;
-    bool (ReviewMarks::*go)();
+    ReviewStep step;
   } rows[] = {
       {"previous_to_check", QT_TRANSLATE_NOOP("rubrikon", "<< Check"),
        QT_TRANSLATE_NOOP("rubrikon", "The previous word to check (Shift+F8)"), {380, 249, 57, 17},
-       &ReviewMarks::previous},
+       ReviewStep::Previous},
       {"next_to_check", QT_TRANSLATE_NOOP("rubrikon", "Check >>"),
        QT_TRANSLATE_NOOP("rubrikon", "The next word to check (F8); Ctrl+F8: the word is right, its mark goes"),
-       {437, 249, 57, 17}, &ReviewMarks::next},
+       {437, 249, 57, 17}, ReviewStep::Next},
   };
   for (const Row& r : rows) {
     auto* b = new QPushButton(Ui::tr(r.caption), this);
@@ -186,24 +194,24 @@ void MainWindow::build_review_controls() {
     b->setGeometry(r.place);
     b->setEnabled(false);
     b->raise();
-    const auto go = r.go;
-    connect(b, &QPushButton::clicked, this, [this, go] { (review_->*go)(); });
+    const ReviewStep step = r.step;
+    connect(b, &QPushButton::clicked, this, [this, step] { review_step(step); });
     connect(review_, &ReviewMarks::countChanged, b, [b](int n) { b->setEnabled(n > 0); });
   }
   struct Key {
     const char* name;
     QKeySequence key;
-    bool (ReviewMarks::*go)();
-  } keys[] = {{"next_to_check_key", QKeySequence(Qt::Key_F8), &ReviewMarks::next},
-              {"previous_to_check_key", QKeySequence(Qt::SHIFT | Qt::Key_F8), &ReviewMarks::previous},
-              {"confirm_checked_key", QKeySequence(Qt::CTRL | Qt::Key_F8), &ReviewMarks::confirm}};
+    ReviewStep step;
+  } keys[] = {{"next_to_check_key", QKeySequence(Qt::Key_F8), ReviewStep::Next},
+              {"previous_to_check_key", QKeySequence(Qt::SHIFT | Qt::Key_F8), ReviewStep::Previous},
+              {"confirm_checked_key", QKeySequence(Qt::CTRL | Qt::Key_F8), ReviewStep::Confirm}};
   for (const Key& k : keys) {
     auto* a = new QAction(this);
     a->setObjectName(QString::fromUtf8(k.name));
     a->setShortcut(k.key);
     a->setShortcutContext(Qt::WindowShortcut);
-    const auto go = k.go;
-    connect(a, &QAction::triggered, this, [this, go] { (review_->*go)(); });
+    const ReviewStep step = k.step;
+    connect(a, &QAction::triggered, this, [this, step] { review_step(step); });
     addAction(a);
   }
 }

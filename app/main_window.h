@@ -167,6 +167,8 @@ class MainWindow : public QWidget {
   ReviewMarks* review_ = nullptr;          // a child object of this window
   QLabel* review_count_ = nullptr;         // in the status bar: the words the last run left to check
   void build_review_controls();
+  enum class ReviewStep { Next, Previous, Confirm };
+  void review_step(ReviewStep step);
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name
   // The client area the controls were placed in, and each control's place there.
   static constexpr int kGivenWidth = 630, kGivenHeight = 423;
