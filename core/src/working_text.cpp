@@ -123,6 +123,7 @@ bool WorkingText::has_stress_marks() const {
 void WorkingText::clear() {
   read_counts_ = {};
   notes_.clear();
+  sorted_notes_ = 0;
   longest_note_ = 0;
   buf_.clear();
   gap_begin_ = gap_end_ = 0;
@@ -226,20 +227,31 @@ void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view
 
 void WorkingText::add_note(const review::Note& note) {
   // The stages walk forward: a note almost always goes at the end.
-  auto at = notes_.end();
-  if (!notes_.empty() && notes_.back().start > note.start)
-    at = std::upper_bound(notes_.begin(), notes_.end(), note.start,
-                          [](int s, const review::Note& n) { return s < n.start; });
-  notes_.insert(at, note);
+  if (sorted_notes_ == notes_.size() && (notes_.empty() || notes_.back().start <= note.start)) ++sorted_notes_;
+  notes_.push_back(note);
   longest_note_ = std::max(longest_note_, note.length);
 }
 
+void WorkingText::settle_notes() const {
+  if (sorted_notes_ == notes_.size()) return;
+  // Stable, so that notes of one word keep the order they were added in, the
+  // older before the newer.
+  const auto by_start = [](const review::Note& a, const review::Note& b) { return a.start < b.start; };
+  const auto tail = notes_.begin() + static_cast<std::ptrdiff_t>(sorted_notes_);
+  std::stable_sort(tail, notes_.end(), by_start);
+  std::inplace_merge(notes_.begin(), tail, notes_.end(), by_start);
+  sorted_notes_ = notes_.size();
+}
+
 void WorkingText::drop_notes(StageId stage) {
+  settle_notes();
   std::erase_if(notes_, [stage](const review::Note& n) { return n.stage == stage; });
+  sorted_notes_ = notes_.size();
 }
 
 void WorkingText::shift_notes(std::size_t index0, std::size_t count, std::size_t added) {
   if (count == added) return;  // one for one: every note keeps its place
+  settle_notes();
   const int delta = static_cast<int>(added) - static_cast<int>(count);
   const int first = static_cast<int>(index0) + 1, last = first + static_cast<int>(count);  // [first, last) replaced
   // The notes from the first that may reach the edit on: those starting
@@ -265,6 +277,7 @@ void WorkingText::shift_notes(std::size_t index0, std::size_t count, std::size_t
     }
   }
   if (gone) std::erase_if(notes_, [](const review::Note& n) { return n.length <= 0; });
+  sorted_notes_ = notes_.size();
 }
 
 }  // namespace rubrikon

@@ -136,10 +136,17 @@ class WorkingText {
   // the word, and goes when an edit runs across the word's edge. clear() and
   // a reader starting a new text drop them all.
   void add_note(const review::Note& note);
-  const std::vector<review::Note>& notes() const { return notes_; }
+  const std::vector<review::Note>& notes() const {
+    settle_notes();
+    return notes_;
+  }
   // Drops the notes `stage` made (before it runs again).
   void drop_notes(StageId stage);
-  void clear_notes() { notes_.clear(); longest_note_ = 0; }
+  void clear_notes() {
+    notes_.clear();
+    sorted_notes_ = 0;
+    longest_note_ = 0;
+  }
 
  private:
   // 24 bits hold every code point, so the flag costs no memory.
@@ -171,7 +178,14 @@ class WorkingText {
   FormatId typing_format_ = 0;
   int sel_start_ = 0, sel_len_ = 0;
   ReadCounts read_counts_;
-  std::vector<review::Note> notes_;
+  // A stage that runs after another has noted the whole text adds its notes
+  // among the earlier ones: they are appended, and merged into their places
+  // (sorted_notes_ is the length of the sorted part) only when the notes are
+  // read or an edit must move them, so that a stage's notes cost a sort of
+  // its own and one merge instead of an insertion each into the middle.
+  mutable std::vector<review::Note> notes_;
+  mutable std::size_t sorted_notes_ = 0;
+  void settle_notes() const;
   int longest_note_ = 0;
   void shift_notes(std::size_t index0, std::size_t count, std::size_t added);
 };

@@ -54,6 +54,21 @@ TEST(ReviewNotes, MoveWithTheirWordsThroughEdits) {
   }
 }
 
+// A later stage adds its notes among the earlier stage's: they are read in
+// the order of their words, and the notes of one word in the order the
+// stages added them.
+TEST(ReviewNotes, ALaterStagesNotesTakeTheirPlacesAmongTheEarlierOnes) {
+  WorkingText t = make_text("aaa bbb ccc ddd");
+  for (int start : {1, 5, 9, 13}) t.add_note({start, 3, StageId::accents_auto, review::Reason::base, 0});
+  t.add_note({5, 3, StageId::iat_auto, review::Reason::iat, 0});
+  t.add_note({13, 3, StageId::iat_auto, review::Reason::iat, 0});
+  t.add_note({1, 3, StageId::context, review::Reason::context, 0});
+  EXPECT_EQ(spans(t), "1+3:base 1+3:context 5+3:base 5+3:iat 9+3:base 13+3:base 13+3:iat");
+  t.add_note({9, 3, StageId::context, review::Reason::context, 0});
+  t.replace(1, 0, "x");  // an edit moves them all, the one added since too
+  EXPECT_EQ(spans(t), "2+3:base 2+3:context 6+3:base 6+3:iat 10+3:base 10+3:context 14+3:base 14+3:iat");
+}
+
 TEST(ReviewNotes, GoWithClearAndAStageRunAgain) {
   WorkingText t = make_text("aaa bbb");
   t.add_note({1, 3, StageId::accents_auto, review::Reason::base, 0});
