@@ -217,6 +217,17 @@ void MainWindow::build_review_controls() {
 }
 
 void MainWindow::build_controls() {
+  build_editor();
+  build_commands();
+  build_stage_buttons();
+  build_progress_bars();
+  panel_ = new ManualPanel(channel_, [this] { return chain_.manual_stage_current(); }, this);
+  connect(panel_, &ManualPanel::placeWithNewBase, this, &MainWindow::on_place_with_new_base_clicked);
+  connect(panel_, &ManualPanel::placeAccentsAndIat, this, &MainWindow::on_place_accents_and_iat_clicked);
+  build_status_bar();
+}
+
+void MainWindow::build_editor() {
   editor_->setObjectName(QStringLiteral("editor"));
   editor_->setGeometry(0, 0, 625, 249);
   editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -242,6 +253,10 @@ void MainWindow::build_controls() {
       });
   });
 
+}
+
+// The database box and the window's commands.
+void MainWindow::build_commands() {
   auto* dir_label = new QLabel(Ui::tr("Database dir"), this);
   dir_label->setObjectName(QStringLiteral("database_dir_label"));
   dir_label->move(8, 256);
@@ -294,6 +309,9 @@ void MainWindow::build_controls() {
       ->setToolTip(Ui::tr("Church Slavonic view: the text as Unicode Church Slavonic over the editor; "
                           "click the text to edit it"));
 
+}
+
+void MainWindow::build_stage_buttons() {
   // The stage buttons stay disabled; their handlers are the launchers, which
   // only the code calls.
   for (const StageRow& row : stage_table()) {
@@ -307,6 +325,11 @@ void MainWindow::build_controls() {
     stage_buttons_[static_cast<std::size_t>(s)] = b;
   }
 
+}
+
+// "Current": the running stage's place in the text; "Total": the run's
+// place in the chain.
+void MainWindow::build_progress_bars() {
   auto* current_label = new QLabel(Ui::tr("Current"), this);
   current_label->setObjectName(QStringLiteral("current_label"));
   current_label->move(8, 344);
@@ -327,10 +350,9 @@ void MainWindow::build_controls() {
     bar->setTextVisible(false);
   }
 
-  panel_ = new ManualPanel(channel_, [this] { return chain_.manual_stage_current(); }, this);
-  connect(panel_, &ManualPanel::placeWithNewBase, this, &MainWindow::on_place_with_new_base_clicked);
-  connect(panel_, &ManualPanel::placeAccentsAndIat, this, &MainWindow::on_place_accents_and_iat_clicked);
+}
 
+void MainWindow::build_status_bar() {
   status_bar_ = new QStatusBar(this);
   status_bar_->setObjectName(QStringLiteral("status_bar"));
   status_bar_->setGeometry(0, 402, 628, 19);

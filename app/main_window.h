@@ -111,6 +111,11 @@ class MainWindow : public QWidget {
   bool preview_key(int key);
   void on_editor_changed();
   void build_controls();
+  void build_editor();
+  void build_commands();
+  void build_stage_buttons();
+  void build_progress_bars();
+  void build_status_bar();
   // The status bar's last panel as a new text finds it: empty, or the notice
   // of the missing fonts.
   void show_start_notice();
