@@ -158,6 +158,14 @@ void MainWindow::set_windows(SettingsPanel* settings_panel, GrabberWindow* grabb
   refresh_commands();
 }
 
+void MainWindow::review_step(ReviewStep step) {
+  switch (step) {
+    case ReviewStep::Next: review_->next(); break;
+    case ReviewStep::Previous: review_->previous(); break;
+    case ReviewStep::Confirm: review_->confirm(); break;
+  }
+}
+
 void MainWindow::build_review_controls() {
   review_ = new ReviewMarks(*editor_, this);
   // Between the context stage's count and the run's summary.
@@ -170,14 +178,14 @@ void MainWindow::build_review_controls() {
     const char* caption;
     const char* tip;
     QRect place;
-    bool (ReviewMarks::*go)();
+    ReviewStep step;
   } rows[] = {
       {"previous_to_check", QT_TRANSLATE_NOOP("rubrikon", "<< Check"),
        QT_TRANSLATE_NOOP("rubrikon", "The previous word to check (Shift+F8)"), {380, 249, 57, 17},
-       &ReviewMarks::previous},
+       ReviewStep::Previous},
       {"next_to_check", QT_TRANSLATE_NOOP("rubrikon", "Check >>"),
        QT_TRANSLATE_NOOP("rubrikon", "The next word to check (F8); Ctrl+F8: the word is right, its mark goes"),
-       {437, 249, 57, 17}, &ReviewMarks::next},
+       {437, 249, 57, 17}, ReviewStep::Next},
   };
   for (const Row& r : rows) {
     auto* b = new QPushButton(Ui::tr(r.caption), this);
@@ -186,29 +194,40 @@ void MainWindow::build_review_controls() {
     b->setGeometry(r.place);
     b->setEnabled(false);
     b->raise();
-    const auto go = r.go;
-    connect(b, &QPushButton::clicked, this, [this, go] { (review_->*go)(); });
+    const ReviewStep step = r.step;
+    connect(b, &QPushButton::clicked, this, [this, step] { review_step(step); });
     connect(review_, &ReviewMarks::countChanged, b, [b](int n) { b->setEnabled(n > 0); });
   }
   struct Key {
     const char* name;
     QKeySequence key;
-    bool (ReviewMarks::*go)();
-  } keys[] = {{"next_to_check_key", QKeySequence(Qt::Key_F8), &ReviewMarks::next},
-              {"previous_to_check_key", QKeySequence(Qt::SHIFT | Qt::Key_F8), &ReviewMarks::previous},
-              {"confirm_checked_key", QKeySequence(Qt::CTRL | Qt::Key_F8), &ReviewMarks::confirm}};
+    ReviewStep step;
+  } keys[] = {{"next_to_check_key", QKeySequence(Qt::Key_F8), ReviewStep::Next},
+              {"previous_to_check_key", QKeySequence(Qt::SHIFT | Qt::Key_F8), ReviewStep::Previous},
+              {"confirm_checked_key", QKeySequence(Qt::CTRL | Qt::Key_F8), ReviewStep::Confirm}};
   for (const Key& k : keys) {
     auto* a = new QAction(this);
     a->setObjectName(QString::fromUtf8(k.name));
     a->setShortcut(k.key);
     a->setShortcutContext(Qt::WindowShortcut);
-    const auto go = k.go;
-    connect(a, &QAction::triggered, this, [this, go] { (review_->*go)(); });
+    const ReviewStep step = k.step;
+    connect(a, &QAction::triggered, this, [this, step] { review_step(step); });
     addAction(a);
   }
 }
 
 void MainWindow::build_controls() {
+  build_editor();
+  build_commands();
+  build_stage_buttons();
+  build_progress_bars();
+  panel_ = new ManualPanel(channel_, [this] { return chain_.manual_stage_current(); }, this);
+  connect(panel_, &ManualPanel::placeWithNewBase, this, &MainWindow::on_place_with_new_base_clicked);
+  connect(panel_, &ManualPanel::placeAccentsAndIat, this, &MainWindow::on_place_accents_and_iat_clicked);
+  build_status_bar();
+}
+
+void MainWindow::build_editor() {
   editor_->setObjectName(QStringLiteral("editor"));
   editor_->setGeometry(0, 0, 625, 249);
   editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -234,6 +253,10 @@ void MainWindow::build_controls() {
       });
   });
 
+}
+
+// The database box and the window's commands.
+void MainWindow::build_commands() {
   auto* dir_label = new QLabel(Ui::tr("Database dir"), this);
   dir_label->setObjectName(QStringLiteral("database_dir_label"));
   dir_label->move(8, 256);
@@ -286,6 +309,9 @@ void MainWindow::build_controls() {
       ->setToolTip(Ui::tr("Church Slavonic view: the text as Unicode Church Slavonic over the editor; "
                           "click the text to edit it"));
 
+}
+
+void MainWindow::build_stage_buttons() {
   // The stage buttons stay disabled; their handlers are the launchers, which
   // only the code calls.
   for (const StageRow& row : stage_table()) {
@@ -299,6 +325,11 @@ void MainWindow::build_controls() {
     stage_buttons_[static_cast<std::size_t>(s)] = b;
   }
 
+}
+
+// "Current": the running stage's place in the text; "Total": the run's
+// place in the chain.
+void MainWindow::build_progress_bars() {
   auto* current_label = new QLabel(Ui::tr("Current"), this);
   current_label->setObjectName(QStringLiteral("current_label"));
   current_label->move(8, 344);
@@ -319,10 +350,9 @@ void MainWindow::build_controls() {
     bar->setTextVisible(false);
   }
 
-  panel_ = new ManualPanel(channel_, [this] { return chain_.manual_stage_current(); }, this);
-  connect(panel_, &ManualPanel::placeWithNewBase, this, &MainWindow::on_place_with_new_base_clicked);
-  connect(panel_, &ManualPanel::placeAccentsAndIat, this, &MainWindow::on_place_accents_and_iat_clicked);
+}
 
+void MainWindow::build_status_bar() {
   status_bar_ = new QStatusBar(this);
   status_bar_->setObjectName(QStringLiteral("status_bar"));
   status_bar_->setGeometry(0, 402, 628, 19);
@@ -390,6 +420,7 @@ void MainWindow::connect_chain() {
   connect(c, &StageChain::missStepEnabled, panel_, &ManualPanel::set_miss_step_enabled);
   connect(c, &StageChain::accentTypesEnabled, panel_, &ManualPanel::set_accent_types_enabled);
   connect(c, &StageChain::wordShown, panel_, &ManualPanel::show_word);
+  connect(c, &StageChain::guessOffered, panel_, &ManualPanel::offer);
   connect(c, &StageChain::wordShown, this, [this](const QString& padded) {
     if (!padded.trimmed().isEmpty()) answer_keys_held_ = true;
   });

@@ -111,6 +111,11 @@ class MainWindow : public QWidget {
   bool preview_key(int key);
   void on_editor_changed();
   void build_controls();
+  void build_editor();
+  void build_commands();
+  void build_stage_buttons();
+  void build_progress_bars();
+  void build_status_bar();
   // The status bar's last panel as a new text finds it: empty, or the notice
   // of the missing fonts.
   void show_start_notice();
@@ -167,6 +172,8 @@ class MainWindow : public QWidget {
   ReviewMarks* review_ = nullptr;          // a child object of this window
   QLabel* review_count_ = nullptr;         // in the status bar: the words the last run left to check
   void build_review_controls();
+  enum class ReviewStep { Next, Previous, Confirm };
+  void review_step(ReviewStep step);
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name
   // The client area the controls were placed in, and each control's place there.
   static constexpr int kGivenWidth = 630, kGivenHeight = 423;

@@ -193,6 +193,7 @@ const ManualPanel::KeyRow* ManualPanel::key_row(int key) {
       {{Qt::Key_C, 0x0421, 0, 0}, &ManualPanel::select_circumflex, false},
       {{Qt::Key_N, Qt::Key_V, 0x0422, 0x041C}, &ManualPanel::none_by_key, false},
       {{Qt::Key_Space, Qt::Key_Plus, 0, 0}, &ManualPanel::on_next_clicked, true},
+      {{Qt::Key_Return, Qt::Key_Enter, 0, 0}, &ManualPanel::accept_offer, true},
   };
   if (key == 0) return nullptr;
   for (const KeyRow& r : rows)
@@ -224,7 +225,28 @@ void ManualPanel::show_word(const QString& padded) {
   while (n > 0 && word_[n - 1] == u' ') --n;
   word_length_ = static_cast<int>(n);
   offset_ = 0;
+  offered_ = 0;
   show_letters();
+}
+
+void ManualPanel::offer(int letter, const QString& type) {
+  offered_ = letter >= 1 && letter <= word_length_ ? letter : 0;
+  if (offered_ == 0) {
+    show_letters();
+    return;
+  }
+  if (type == QLatin1String("Grave")) select_grave();
+  else if (type == QLatin1String("Circumflex")) select_circumflex();
+  else select_acute();
+  // The part of a long word that holds the letter.
+  if (offered_ <= offset_ || offered_ > offset_ + kPositionButtons - 1)
+    offset_ = std::clamp(offered_ - kPositionButtons / 2, 0, std::max(0, word_length_ - kPositionButtons));
+  show_letters();
+}
+
+void ManualPanel::accept_offer() {
+  if (offered_ == 0 || !manual_stage_current_()) return;
+  channel_.position(offered_, accent_type());
 }
 
 void ManualPanel::show_letters() {
@@ -257,6 +279,10 @@ void ManualPanel::show_letters() {
     const bool answers = iat_stage_ ? ch == u'е' || ch == u'Е' || ch == u'e' || ch == u'E'
                                     : byte && is_vowel(*byte);
     b->setEnabled(!asking || answers);
+    // The letter the guess offers, marked in bold.
+    QFont f = b->font();
+    f.setBold(offered_ != 0 && letter == offered_);
+    b->setFont(f);
   }
 }
 

@@ -45,6 +45,11 @@ class ManualPanel : public QFrame {
   // --- what first_init and the stages do to the panel ------------------------
   void first_init();
   void show_word(const QString& padded);
+  // The guess's accent offered for the word shown: its type is selected, its
+  // letter's button is marked, and Enter answers with them. Letter 0: none.
+  void offer(int letter, const QString& type);
+  void accept_offer();
+  int offered_letter() const { return offered_; }
   // "word k of n (m places)" under the buttons; count 0 clears it.
   void show_word_count(int number, int count, int places);
   void show_prompt(const QString& text);
@@ -91,6 +96,7 @@ class ManualPanel : public QFrame {
   QString word_;         // the word asked, padded with blanks
   int word_length_ = 0;  // its letters, the blanks not counted
   int offset_ = 0;       // letters before the first button's
+  int offered_ = 0;      // the letter the guess offers, from 1; 0: none
   QColor window_colour_;  // the main window's colour, which the panel shows when ticked
 
   QLabel* prompt_;

@@ -34,7 +34,7 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   setFont(window_font());
   // 415 x 184 is the outer size; the client area is what is left inside the frame.
   move(121, 164);
-  setFixedSize(407, 325);
+  setFixedSize(407, 365);
 
   omikron_group_ = group(this, "omikron_omega_group", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
   omikron_ = radio(omikron_group_, "omikron", QT_TRANSLATE_NOOP("rubrikon", "Omikron"), {24, 32});
@@ -68,9 +68,15 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   usage_service_ = radio(usage_group_, "usage_service", QT_TRANSLATE_NOOP("rubrikon", "Service books"), {24, 16});
   usage_bible_ = radio(usage_group_, "usage_bible", QT_TRANSLATE_NOOP("rubrikon", "Bible"), {152, 16});
 
+  // The words no base knows: guessed by analogy with the corpus (On), or
+  // left for the manual stages unaccented (Off).
+  guess_group_ = group(this, "guess_group", QT_TRANSLATE_NOOP("rubrikon", "Guess unknown words"), {0, 288, 401, 41});
+  guess_on_ = radio(guess_group_, "guess_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
+  guess_off_ = radio(guess_group_, "guess_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+
   ok_ = new QPushButton(Ui::tr("Ok"), this);
   ok_->setObjectName(QStringLiteral("ok"));
-  ok_->setGeometry(0, 296, 401, 25);
+  ok_->setGeometry(0, 336, 401, 25);
   connect(ok_, &QPushButton::clicked, this, &SettingsPanel::on_ok_clicked);
 
   set_defaults();
@@ -81,6 +87,7 @@ void SettingsPanel::set_defaults() {
   settings_.iat_checking = true;
   settings_.internal_cache = true;
   settings_.context_stage = true;
+  settings_.guess_unknown = true;
   settings_.stress_marks = true;
   settings_.ask_each_word_once = true;
   settings_.title_usage = TitleUsage::Service;
@@ -91,6 +98,7 @@ void SettingsPanel::set_defaults() {
   check_->setChecked(true);
   cache_on_->setChecked(true);
   context_on_->setChecked(true);
+  guess_on_->setChecked(true);
 }
 
 void SettingsPanel::apply() {
@@ -98,6 +106,7 @@ void SettingsPanel::apply() {
   settings_.iat_checking = !dont_check_->isChecked();
   settings_.internal_cache = cache_on_->isChecked();
   settings_.context_stage = context_on_->isChecked();
+  settings_.guess_unknown = guess_on_->isChecked();
   settings_.stress_marks = marks_on_->isChecked();
   settings_.ask_each_word_once = once_on_->isChecked();
   settings_.title_usage = usage_bible_->isChecked() ? TitleUsage::Bible : TitleUsage::Service;

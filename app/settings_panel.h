@@ -34,6 +34,7 @@ class SettingsPanel : public QWidget {
   QGroupBox* iat_group_;
   QGroupBox* cache_group_;
   QGroupBox* context_group_;
+  QGroupBox* guess_group_;
   QGroupBox* marks_group_;
   QGroupBox* once_group_;
   QGroupBox* usage_group_;
@@ -45,6 +46,8 @@ class SettingsPanel : public QWidget {
   QRadioButton* cache_off_;
   QRadioButton* context_on_;
   QRadioButton* context_off_;
+  QRadioButton* guess_on_;
+  QRadioButton* guess_off_;
   QRadioButton* marks_on_;
   QRadioButton* marks_off_;
   QRadioButton* once_on_;

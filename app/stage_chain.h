@@ -117,6 +117,9 @@ class StageChain : public QObject {
   void accentTypesEnabled(bool enabled);
   void wordShown(const QString& padded);         // show_word
   void letterMarked(int pos);                    // the current word's first letter
+  // The accent a guessed word stands with (its letter from 1, its type),
+  // offered as the answer; letter 0: none.
+  void guessOffered(int letter, const QString& type);
   // "word k of n (m places)" of the word asked; n == 0 once the stage is over.
   void wordCounted(int number, int count, int places);
   void markCleared();

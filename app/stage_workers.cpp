@@ -9,6 +9,7 @@
 #include "error_text.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
+#include "rubrikon/grabber/grab_words.h"
 #include "rubrikon/manual/manual_accents.h"
 #include "rubrikon/manual/manual_iat.h"
 #include "stage_chain.h"
@@ -91,7 +92,7 @@ manual::AskOnce ask_once(const PassContext& ctx) {
 // the waiting ended, every answer recorded so far reaches the base.
 template <class ManualStage, class TakeAnswer>
 void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::function<bool()>& stop,
-                      TakeAnswer take) {
+                      TakeAnswer take, const std::function<void()>& offer = {}) {
   StageChain* chain = env.chain;
   AnswerChannel& channel = *env.channel;
   auto show_word = [&] {
@@ -100,6 +101,7 @@ void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::funct
     Q_EMIT chain->wordCounted(stage.word_number(), stage.word_count(), stage.place_count());
     channel.clear_answer_ready();
     Q_EMIT chain->letterMarked(stage.current().start);
+    if (offer) offer();
   };
   if (!stage.finished()) show_word();
 
@@ -121,6 +123,22 @@ void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::funct
   Q_EMIT chain->wordCounted(0, 0, 0);
   Q_EMIT chain->markCleared();
   stage.append_answers_to_base();
+}
+
+// The accent a guessed word stands in the text with, at the first place the
+// stage asks it: its letter (from 1) and type; 0 when it has none.
+std::pair<int, QString> guessed_accent(const WorkingText& text, const manual::UnplacedWord& w) {
+  for (int k = 0; k < static_cast<int>(w.word.size()); ++k) {
+    const int pos = w.start + k;
+    if (pos < 1 || pos > text.length()) break;
+    switch (grabber::plain_accent(grabber::face_accent(text.face_at(pos)))) {
+      case grabber::FaceAccent::Acute: return {k + 1, QStringLiteral("Acute")};
+      case grabber::FaceAccent::Grave: return {k + 1, QStringLiteral("Grave")};
+      case grabber::FaceAccent::Circumflex: return {k + 1, QStringLiteral("Circumflex")};
+      default: break;
+    }
+  }
+  return {0, QString()};
 }
 
 manual::AddToBase add_to_base(const AnswerChannel::Poll& p) {
@@ -149,6 +167,11 @@ void udaren2::work() {
                      stage.answer(*env_.text, p.position, p.type, add_to_base(p), iat_checking);
                      show_chars(chain, *env_.text, stage.changed_places());
                      return stage.finished();
+                   },
+                   [&] {
+                     // The guess stands in the text: offered as the answer.
+                     const auto [letter, type] = guessed_accent(*env_.text, stage.current());
+                     Q_EMIT chain->guessOffered(letter, type);
                    });
 }
 

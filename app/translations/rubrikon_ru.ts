@@ -492,6 +492,10 @@
         <translation>Формы по контексту</translation>
     </message>
     <message>
+        <source>Guess unknown words</source>
+        <translation>Угадывать незнакомые слова</translation>
+    </message>
+    <message>
         <source>Ok</source>
         <translation>ОК</translation>
     </message>

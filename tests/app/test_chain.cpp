@@ -235,6 +235,34 @@ class ChainTest : public QObject, protected ProgramFixture {
     }
   }
 
+  // A word no base knows is guessed (ру́ка, by the guess base's one record);
+  // the manual accent stage still asks it, with the guess's letter and type
+  // offered, and Enter takes them as an answer, recorded in the base. With
+  // the setting off (first: the answer then makes the word known) the word is
+  // asked unaccented and nothing is offered.
+  void a_guessed_word_is_offered_and_enter_takes_it() {
+    dir().write("udbasen.txt", {"мама 2 Acute"});
+    dir().write("guessbasen.txt", {"a - 3 Acute 3 5"});
+    for (const bool on : {false, true}) {
+      open("мама рука.");
+      program().settings().guess_unknown = on;
+      click("start");
+      wait_word("рука");
+      QCOMPARE(editor_face(7), on ? QStringLiteral("Irmologion Acute") : QStringLiteral("Irmologion"));
+      QTRY_COMPARE(panel().offered_letter(), on ? 2 : 0);
+      if (!on) {
+        click("miss_step");
+        QTRY_VERIFY(idle());
+        continue;
+      }
+      QVERIFY(panel().position_button(2)->font().bold());
+      key(Qt::Key_Return);
+      QTRY_VERIFY(idle());
+      QCOMPARE(editor_face(7), QStringLiteral("Irmologion Acute"));
+      QVERIFY(dir().lines("udbasen.txt").contains(QStringLiteral("рука 2 Acute")));
+    }
+  }
+
   // With the shipped database the words of the invocation keep the
   // breathings the passes give their first vowels, ѻ in Ѻ҆тца̀ among them,
   // with the context stage on and off.

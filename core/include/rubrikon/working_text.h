@@ -136,6 +136,10 @@ class WorkingText {
   // the word, and goes when an edit runs across the word's edge. clear() and
   // a reader starting a new text drop them all.
   void add_note(const review::Note& note);
+  // The same for many notes at once.
+  void add_notes(const std::vector<review::Note>& notes) {
+    for (const review::Note& n : notes) add_note(n);
+  }
   const std::vector<review::Note>& notes() const {
     settle_notes();
     return notes_;

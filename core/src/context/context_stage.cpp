@@ -145,6 +145,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       context::context_base(ctx.db(), &text);
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
+  std::vector<review::Note> notes;  // added at the end, in one merge
   if (!model.empty()) {
     const std::vector<context::Occurrence> words =
         context::occurrences(text, [&](const std::string& w) { return model.find(w) != nullptr; });
@@ -176,7 +177,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       keep_rule_marks(letters, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
-      text.add_note({o.start, o.length, StageId::context,
+      notes.push_back({o.start, o.length, StageId::context,
                      how.neighbours ? review::Reason::context : review::Reason::homograph,
                      static_cast<float>(how.neighbours ? how.margin : how.share), static_cast<float>(how.total),
                      !same_form(letters, current)});
@@ -196,6 +197,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       }
     }
   }
+  text.add_notes(std::move(notes));
   if (ctx.unplaced) {
     drop_settled(ctx.unplaced->accents, settled);
     drop_settled(ctx.unplaced->iat, settled);

@@ -77,12 +77,10 @@ void relist(const Database& db, std::string_view name, const std::vector<int>& d
             const std::vector<std::pair<std::string, int>>& added) {
   const std::string path = db.path(name);
   std::error_code ec;
-  std::vector<std::string_view> old;
-  bases::FileLines file;
-  if (std::filesystem::exists(path, ec)) {
-    file = bases::read_lines(path);
-    old = file.lines;
-  }
+  // Made in place: the lines look into the file's bytes, which a move of a
+  // short file's string would leave behind.
+  const bases::FileLines file = std::filesystem::exists(path, ec) ? bases::read_lines(path) : bases::FileLines{};
+  const std::vector<std::string_view>& old = file.lines;
   // A working file of the database: written under its lock, through a
   // temporary that the next writer removes should this one be killed.
   const bases::WriteLock lock(db, "guess");
@@ -104,6 +102,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
   // in prom2.txt none of them, the guess having written their letters.
   std::vector<int> unknown;
   std::vector<std::pair<std::string, int>> listed;
+  std::vector<review::Note> notes;
   if (!base->empty()) {
     const bases::LookupPass pass;
     // The context base knows the words it holds in several forms, whether or
@@ -196,7 +195,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       if (record.accent_of > 0) share = static_cast<double>(record.accent_agree) / static_cast<double>(record.accent_of);
       if (record.letter_of > 0)
         share = std::min(share, static_cast<double>(record.letter_agree) / static_cast<double>(record.letter_of));
-      text.add_note({s, e - s, StageId::context, review::Reason::guessed, static_cast<float>(share)});
+      notes.push_back({s, e - s, StageId::context, review::Reason::guessed, static_cast<float>(share)});
       stats.words.push_back(record);
       ++stats.guessed;
       unknown.push_back(s);
@@ -204,6 +203,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       if (last) break;
     }
   }
+  text.add_notes(std::move(notes));
   if (!unknown.empty()) {
     if (ctx.unplaced) {
       relist(ctx.unplaced->accents, unknown, listed);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -238,43 +239,18 @@ std::string stamp_of(const std::string& path) {
          std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
 }
 
-}  // namespace
+// The guess base's lines, from every word's majority form, beyond what the
+// base holds already.
+std::vector<std::string> guess_lines_of(const std::vector<WordGroup>& groups, const Database& db) {
+  guess::GuessModel model;
+  for (const WordGroup& g : groups)
+    if (const auto sample = guess::sample_of(g.form.bytes, g.form.faces)) model.learn(*sample);
+  const guess::GuessModel already = guess::read_guess_base(db.path(guess::kGuessBase));
+  return model.lines(&already);
+}
 
-Learnt Learner::learn(const Database& db, const LearnControl& control) {
-  Learnt result;
-  // Taken before anything is read: a change that lands during the reading
-  // makes the write refuse, never the other way round.
-  for (std::size_t b = 0; b < kLearntBases.size(); ++b) result.read_as[b] = stamp_of(db.path(kLearntBases[b]));
-  // The context records, from the same words.
-  std::vector<std::string> context_lines;
-  {
-    const context::ContextModel already =
-        context::read_context_base(db.path(context::kContextBase));
-    context_lines = context_->lines(1, kContextConfirming, &already);
-    context_ = std::make_unique<context::ContextModel>();
-  }
-  if (context_only_) {
-    result.bases[kContextFile] = std::move(context_lines);
-    return result;
-  }
-  result.summary.words_read = count_->counts().words;
-  result.summary.titled = count_->counts().titled;
-  result.summary.numerals = count_->counts().numerals;
-  std::vector<WordGroup> groups = count_->majorities();
-  std::vector<WordGroup> titled_groups = count_->titled_majorities();
-  // The guess base, from every word's majority form.
-  std::vector<std::string> guess_lines;
-  {
-    guess::GuessModel model;
-    for (const WordGroup& g : groups)
-      if (const auto sample = guess::sample_of(g.form.bytes, g.form.faces)) model.learn(*sample);
-    const guess::GuessModel already = guess::read_guess_base(db.path(guess::kGuessBase));
-    guess_lines = model.lines(&already);
-  }
-  // Every form read is let go before the checks, which need only the
-  // majorities; the learner starts afresh.
-  count_ = std::make_unique<FormCount>();
-
+// The words to learn, each with the target its lines must reach.
+std::vector<Word> words_of(std::vector<WordGroup>& groups) {
   std::vector<Word> words;
   words.reserve(groups.size());
   for (auto& g : groups) {
@@ -284,20 +260,26 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
     w.group = std::move(g);
     words.push_back(std::move(w));
   }
-  result.summary.distinct = static_cast<int>(words.size());
-  // Where two words need one key, the commoner keeps it.
+  return words;
+}
+
+// Where two words need one key, the commoner keeps it: the words' indexes,
+// the commonest first.
+std::vector<std::size_t> by_occurrences(const std::vector<Word>& words) {
   std::vector<std::size_t> priority(words.size());
   std::iota(priority.begin(), priority.end(), std::size_t{0});
   std::stable_sort(priority.begin(), priority.end(), [&](std::size_t a, std::size_t b) {
     return words[a].group.occurrences > words[b].group.occurrences;
   });
+  return priority;
+}
 
+std::vector<TitledWord> titled_words_of(const std::vector<WordGroup>& titled_groups) {
   std::vector<TitledWord> titled;
   for (const WordGroup& g : titled_groups) {
     auto sw = titled_stage_words(g.form);
     if (!sw.empty()) titled.push_back({std::move(sw), g.occurrences, g.usage_occurrences});
   }
-  result.summary.titled_distinct = static_cast<int>(titled.size());
   // Where two titled words need one key (трⷪ҇це and трⷪ҇цѣ, both left as трце
   // by the title lines), the one the documents of the usage write the more
   // often keeps it, as they decide the title lines' shapes; the count in all
@@ -306,65 +288,67 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
     return std::tie(a.usage_occurrences, a.occurrences) > std::tie(b.usage_occurrences, b.occurrences);
   });
 
-  ExistingBases existing;
-  read_existing(db, existing);
-  const LetterModel letters(existing);
+  return titled;
+}
 
-  // A whole-word title line appended after the list meets a word as the
-  // list's own lines leave it: where they abbreviate it, the line must be
-  // written for the abbreviation. It then spells the word out wherever it is
-  // typed, so it is proposed only for a word the documents spell out more
-  // often than they write its abbreviation under a titla: counted in the
-  // documents of the usage followed, or in all of them where those hold the
-  // word neither way.
-  {
-    // By modern letters: the list's lines write an и where the page has a
-    // decimal i, an о for an omega, and so on.
-    struct Titled {
-      int all = 0, usage = 0;
-    };
-    std::unordered_map<std::string, Titled> titled_occurrences;
-    for (const WordGroup& g : titled_groups) {
-      Titled& t = titled_occurrences[cp1251::uc(modern_letters(g.form.bytes))];
-      t.all += g.occurrences;
-      t.usage += g.usage_occurrences;
-    }
-    TitleCopy title_copy(existing.titles);
-    auto written_by_a_title_line = [&](const std::string& letters) {
-      for (const bases::TitleEntry& e : existing.titles.entries)
-        if (cp1251::uc(e.face).find("TITLE") != std::string::npos && !e.replacement.empty() &&
-            letters.find(cp1251::lc(e.replacement)) != std::string::npos)
-          return true;
-      return false;
-    };
-    for (Word& w : words) {
-      if (!w.target.exception) continue;
-      std::string copy = title_copy(w.target.collected);
-      // The list's lines (learnt ones among them) already spell it as it is
-      // written.
-      const bool abbreviated = copy != w.target.collected;
-      if (abbreviated && cp1251::lc(copy) == w.group.form.bytes) continue;
-      // A line for a word the lines leave alone is keyed on its own letters;
-      // where those are what the lines leave of a titled word (стъ of ст҃ъ,
-      // from свят), the line would catch that word too, and the commoner of
-      // the two keeps the key. Only a titled word that a title line writes
-      // counts (a letter numeral is the numeral step's).
-      const auto it = titled_occurrences.find(cp1251::uc(modern_letters(cp1251::lc(copy))));
-      if (!abbreviated && (it == titled_occurrences.end() || !written_by_a_title_line(cp1251::lc(copy)))) continue;
-      const Titled titled_count = it == titled_occurrences.end() ? Titled{} : it->second;
-      const bool by_usage = titled_count.usage + w.group.usage_occurrences > 0;
-      const int titled_times = by_usage ? titled_count.usage : titled_count.all;
-      const int spelt_times = by_usage ? w.group.usage_occurrences : w.group.occurrences;
-      if (titled_times > 0 && titled_times >= spelt_times) {
-        w.target.exception.reset();
-        continue;
-      }
-      if (abbreviated) w.target.exception->word = cp1251::lc(copy);
-    }
+// A whole-word title line appended after the list meets a word as the
+// list's own lines leave it: where they abbreviate it, the line must be
+// written for the abbreviation. It then spells the word out wherever it is
+// typed, so it is proposed only for a word the documents spell out more
+// often than they write its abbreviation under a titla: counted in the
+// documents of the usage followed, or in all of them where those hold the
+// word neither way.
+void spell_out_where_the_documents_do(std::vector<Word>& words, const std::vector<WordGroup>& titled_groups,
+                                      const ExistingBases& existing) {
+  // By modern letters: the list's lines write an и where the page has a
+  // decimal i, an о for an omega, and so on.
+  struct Titled {
+    int all = 0, usage = 0;
+  };
+  std::unordered_map<std::string, Titled> titled_occurrences;
+  for (const WordGroup& g : titled_groups) {
+    Titled& t = titled_occurrences[cp1251::uc(modern_letters(g.form.bytes))];
+    t.all += g.occurrences;
+    t.usage += g.usage_occurrences;
   }
-  // A word that "titbase2.txt" already spells is tried that way first: its
-  // line is there, and spelling it by letters would only add lines that the
-  // title line overwrites.
+  TitleCopy title_copy(existing.titles);
+  auto written_by_a_title_line = [&](const std::string& letters) {
+    for (const bases::TitleEntry& e : existing.titles.entries)
+      if (cp1251::uc(e.face).find("TITLE") != std::string::npos && !e.replacement.empty() &&
+          letters.find(cp1251::lc(e.replacement)) != std::string::npos)
+        return true;
+    return false;
+  };
+  for (Word& w : words) {
+    if (!w.target.exception) continue;
+    std::string copy = title_copy(w.target.collected);
+    // The list's lines (learnt ones among them) already spell it as it is
+    // written.
+    const bool abbreviated = copy != w.target.collected;
+    if (abbreviated && cp1251::lc(copy) == w.group.form.bytes) continue;
+    // A line for a word the lines leave alone is keyed on its own letters;
+    // where those are what the lines leave of a titled word (стъ of ст҃ъ,
+    // from свят), the line would catch that word too, and the commoner of
+    // the two keeps the key. Only a titled word that a title line writes
+    // counts (a letter numeral is the numeral step's).
+    const auto it = titled_occurrences.find(cp1251::uc(modern_letters(cp1251::lc(copy))));
+    if (!abbreviated && (it == titled_occurrences.end() || !written_by_a_title_line(cp1251::lc(copy)))) continue;
+    const Titled titled_count = it == titled_occurrences.end() ? Titled{} : it->second;
+    const bool by_usage = titled_count.usage + w.group.usage_occurrences > 0;
+    const int titled_times = by_usage ? titled_count.usage : titled_count.all;
+    const int spelt_times = by_usage ? w.group.usage_occurrences : w.group.occurrences;
+    if (titled_times > 0 && titled_times >= spelt_times) {
+      w.target.exception.reset();
+      continue;
+    }
+    if (abbreviated) w.target.exception->word = cp1251::lc(copy);
+  }
+}
+
+// A word that "titbase2.txt" already spells is tried that way first: its
+// line is there, and spelling it by letters would only add lines that the
+// title line overwrites.
+void choose_first_ways(std::vector<Word>& words, const ExistingBases& existing) {
   for (Word& w : words) {
     const bool spelt = w.can(Way::Exception) && existing.exception_words.count(cp1251::uc(w.target.exception->word));
     w.way = spelt                       ? Way::Exception
@@ -372,9 +356,15 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
             : w.can(Way::Exception)     ? Way::Exception
                                         : Way::None;
   }
-  CheckDatabase check(db);
+}
 
-  // --- checking -------------------------------------------------------------
+// Builds the lines, converts every word with them and changes the way of the
+// words that come out wrong, until no word changes or the last round is
+// reached. Empty when the user stopped the checking.
+std::optional<LearntLines> check_until_settled(std::vector<Word>& words, const std::vector<std::size_t>& priority,
+                                               std::vector<TitledWord>& titled, const ExistingBases& existing,
+                                               const LetterModel& letters, CheckDatabase& check,
+                                               const LearnControl& control, LearnSummary& summary) {
   LearntLines lines;
   for (int round = 1;; ++round) {
     lines = build(words, priority, titled, existing, letters);
@@ -398,11 +388,8 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
     if (control.progress)
       progress = [&](long long done, long long all) { control.progress(LearnPhase::Checking, round, done, all); };
     const std::vector<bool> right = check.convert(typed, control.settings, progress, control.stop_requested);
-    if (right.empty() && !typed.empty()) {
-      result.stopped = true;
-      return result;
-    }
-    result.summary.check_rounds = round;
+    if (right.empty() && !typed.empty()) return std::nullopt;
+    summary.check_rounds = round;
 
     std::vector<Outcome> now(words.size(), Outcome::Full);
     std::vector<bool> required_ok(words.size(), true);
@@ -432,15 +419,71 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
     }
   }
 
+  return lines;
+}
+
+void count_what_was_learnt(const std::vector<Word>& words, const std::vector<TitledWord>& titled,
+                           LearnSummary& summary) {
   for (const Word& w : words) {
     if (w.way == Way::None || !w.built) continue;
-    ++result.summary.learnt;
-    ++(w.way == Way::Letters ? result.summary.by_letters : result.summary.by_exception);
-    if (w.lines == 0) ++result.summary.settled;
+    ++summary.learnt;
+    ++(w.way == Way::Letters ? summary.by_letters : summary.by_exception);
+    if (w.lines == 0) ++summary.settled;
   }
-  result.summary.given_up = result.summary.distinct - result.summary.learnt;
-  for (const TitledWord& t : titled) result.summary.titled_learnt += t.learnt;
-  result.bases = std::move(lines);
+  summary.given_up = summary.distinct - summary.learnt;
+  for (const TitledWord& t : titled) summary.titled_learnt += t.learnt;
+}
+
+}  // namespace
+
+Learnt Learner::learn(const Database& db, const LearnControl& control) {
+  Learnt result;
+  // Taken before anything is read: a change that lands during the reading
+  // makes the write refuse, never the other way round.
+  for (std::size_t b = 0; b < kLearntBases.size(); ++b) result.read_as[b] = stamp_of(db.path(kLearntBases[b]));
+  // The context records, from the same words.
+  std::vector<std::string> context_lines;
+  {
+    const context::ContextModel already =
+        context::read_context_base(db.path(context::kContextBase));
+    context_lines = context_->lines(1, kContextConfirming, &already);
+    context_ = std::make_unique<context::ContextModel>();
+  }
+  if (context_only_) {
+    result.bases[kContextFile] = std::move(context_lines);
+    return result;
+  }
+  result.summary.words_read = count_->counts().words;
+  result.summary.titled = count_->counts().titled;
+  result.summary.numerals = count_->counts().numerals;
+  std::vector<WordGroup> groups = count_->majorities();
+  std::vector<WordGroup> titled_groups = count_->titled_majorities();
+  std::vector<std::string> guess_lines = guess_lines_of(groups, db);
+  // Every form read is let go before the checks, which need only the
+  // majorities; the learner starts afresh.
+  count_ = std::make_unique<FormCount>();
+
+  std::vector<Word> words = words_of(groups);
+  result.summary.distinct = static_cast<int>(words.size());
+  const std::vector<std::size_t> priority = by_occurrences(words);
+  std::vector<TitledWord> titled = titled_words_of(titled_groups);
+  result.summary.titled_distinct = static_cast<int>(titled.size());
+
+  ExistingBases existing;
+  read_existing(db, existing);
+  const LetterModel letters(existing);
+  spell_out_where_the_documents_do(words, titled_groups, existing);
+  choose_first_ways(words, existing);
+
+  CheckDatabase check(db);
+  std::optional<LearntLines> lines =
+      check_until_settled(words, priority, titled, existing, letters, check, control, result.summary);
+  if (!lines) {
+    result.stopped = true;
+    return result;
+  }
+  count_what_was_learnt(words, titled, result.summary);
+  result.bases = std::move(*lines);
   result.bases[kContextFile] = std::move(context_lines);
   result.bases[kGuessFile] = std::move(guess_lines);
   return result;

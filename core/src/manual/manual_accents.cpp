@@ -1,5 +1,7 @@
 #include "rubrikon/manual/manual_accents.h"
 
+#include <algorithm>
+
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/bases/lookups.h"
@@ -11,6 +13,15 @@ namespace rubrikon::manual {
 
 namespace {
 constexpr std::uint8_t kIat = 0xFD;
+
+// A face without the accent it draws: the breathing stays.
+std::string_view without_accent(std::string_view face) {
+  for (const std::string_view a : {"Irmologion BrthAcute", "Irmologion BrthGrave", "Irmologion BrthCircumflex"})
+    if (face == a) return "Irmologion Breathing";
+  for (const std::string_view a : {"Irmologion Acute", "Irmologion Grave", "Irmologion Circumflex"})
+    if (face == a) return "Irmologion";
+  return face;
+}
 }
 
 std::string accent_face(int position_in_word, const std::string& type) {
@@ -59,18 +70,28 @@ int ManualAccents::answer(WorkingText& text, int position, const std::string& ty
   for (const std::int32_t start : places_[next_])
     if (start >= 1 && start + static_cast<int>(w.word.size()) - 1 <= text.length())
       text.add_note({start, static_cast<int>(w.word.size()), StageId::accents_manual, review::Reason::answered, 0});
-  if (type != "none") {
-    const std::string face = accent_face(position, type);
-    for (const std::int32_t start : places_[next_]) {
-      const int at = start + position - 1;
-      // A start that no longer fits the text (a list older than the text) is
-      // recorded but not applied, rather than marking a character at random.
-      if (at >= 1 && at <= text.length()) {
-        text.set_face(at, 1, face);
-        changed_.push_back(at);
+  const std::string face = type != "none" ? accent_face(position, type) : std::string();
+  const int length = static_cast<int>(w.word.size());
+  for (const std::int32_t start : places_[next_]) {
+    const int at = start + position - 1;
+    // A start that no longer fits the text (a list older than the text) is
+    // recorded but not applied, rather than marking a character at random.
+    // The accent the guess offered on another letter goes: a word has one.
+    for (int p = std::max<int>(start, 1); p < start + length && p <= text.length(); ++p) {
+      if (p == at && !face.empty()) continue;
+      const std::string_view now = text.face_at(p);
+      const std::string_view plain = without_accent(now);
+      if (plain != now) {
+        text.set_face(p, 1, std::string(plain));
+        changed_.push_back(p);
       }
     }
+    if (!face.empty() && at >= 1 && at <= text.length()) {
+      text.set_face(at, 1, face);
+      changed_.push_back(at);
+    }
   }
+  std::sort(changed_.begin(), changed_.end());
   ++next_;
   return changed_.empty() ? 0 : changed_.front();
 }

@@ -295,7 +295,8 @@ bool places_titla(const bases::TitleEntry& e) { return cp1251::uc(e.face).find("
 // chose), instead of the list's.
 void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& matcher, int start,
                 int& word_end, std::string copy, std::vector<int> at, std::uint8_t first, TitleStats& stats,
-                Entries entries = Entries::All, const bases::TitleEntry* only = nullptr) {
+                Entries entries = Entries::All, const bases::TitleEntry* only = nullptr,
+                bool* titla_line = nullptr) {
   const bool first_is_digit = is_digit(first);
   const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
   as_title_keys(copy);
@@ -318,6 +319,7 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
     if (!m) return;
     const bases::TitleEntry& e = only ? *only : list.entries[m->entry];
     from = m->entry + 1;
+    if (titla_line && places_titla(e)) *titla_line = true;
     const std::size_t p0 = static_cast<std::size_t>(m->pos - 1);
     const std::size_t p1 = p0 + (only ? copy.size() : e.word.size());
     if (!only && ((p0 > 0 && at[p0 - 1] == at[p0]) || (p1 < at.size() && at[p1] == at[p1 - 1]))) continue;
@@ -442,13 +444,16 @@ std::string share_key(const std::string& word) {
 // The review's note on a word whose titla the usage's books do not always
 // write as this pass did: one it titled that they sometimes spell out, or
 // one it left spelt out that they sometimes title; the value is the share
-// they title, `changed` whether the pass titled it.
-void note_titla_share(WorkingText& text, const bases::TitleList& list, int start, int end, const std::string& word) {
+// they title, `changed` whether the pass titled it. A word the shares do not
+// list that a line titled and a later line spelt out again (`titla_line`)
+// is noted too, with the value 0: the books wrote it both ways.
+void note_titla_share(WorkingText& text, const bases::TitleList& list, int start, int end, const std::string& word,
+                      bool titla_line) {
   const auto share = list.shares.share(share_key(word), list.usage);
-  if (!share) return;
   bool titled = false;
   for (int p = start; p < end && !titled; ++p) titled = cp1251::uc(text.face_at(p)).find("TITLE") != std::string::npos;
-  if (titled ? *share >= 100 : *share <= 0) return;
+  if (!share && !(titla_line && !titled)) return;
+  if (share && (titled ? *share >= 100 : *share <= 0)) return;
   // A text converted again keeps the note its first run made: the pass
   // passes over the words it titled then, whose letters no longer say which
   // word they were. So the note is not made twice.
@@ -457,8 +462,8 @@ void note_titla_share(WorkingText& text, const bases::TitleList& list, int start
                                    [](const review::Note& n, int s) { return n.start < s; });
   for (auto n = it; n != notes.end() && n->start == start; ++n)
     if (n->stage == StageId::titles) return;
-  text.add_note({start, end - start, StageId::titles, review::Reason::titla, static_cast<float>(*share) / 100.0f, 0,
-                 titled});
+  text.add_note({start, end - start, StageId::titles, review::Reason::titla,
+                 share ? static_cast<float>(*share) / 100.0f : 0.0f, 0, titled});
 }
 
 }  // namespace
@@ -566,9 +571,11 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
       }
     }
     previous = near_key(word);
+    bool titla_line = false;
     title_step(text, title_list, matcher, start, word_end, std::move(copy), std::move(at),
-               static_cast<std::uint8_t>(word[0]), stats, entries, only);
-    if (!has_digit && title_list.shares.size() != 0) note_titla_share(text, title_list, start, word_end, word);
+               static_cast<std::uint8_t>(word[0]), stats, entries, only, &titla_line);
+    if (!has_digit && title_list.shares.size() != 0)
+      note_titla_share(text, title_list, start, word_end, word, titla_line);
 
     if (ctx.should_stop() || word_end >= text.length()) break;
     search = word_end;

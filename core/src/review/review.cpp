@@ -37,6 +37,8 @@ enum F : int {
   kTitlaSpelt,  // ... and the titles stage left it spelt out
   kTitlaDoubt,  // the share of its occurrences they write the other way
   kTitlaEven,   // that share is 30 % or more
+  kTitlaLines,  // not listed, but a title line titled the word and a later one spelt it out again
+  kCommon,      // the context base's count of the word, log10 (0 to 5) over 5
   kPlainE,
   kLetters,
   kCapital,
@@ -51,7 +53,7 @@ constexpr std::string_view kFeatureNames[kFeatureCount] = {
     "context",       "context_margin", "context_below_1", "context_1_to_2", "context_2_to_3",
     "context_3_to_4", "context_rare", "context_changed", "homograph",  "homograph_minority", "homograph_even",
     "homograph_rare", "guessed",
-    "guess_doubt",   "titla",       "titla_spelt", "titla_doubt", "titla_even",  "plain_e",     "letters",
+    "guess_doubt",   "titla",       "titla_spelt", "titla_doubt", "titla_even", "titla_lines", "common",  "plain_e",     "letters",
     "capital",       "one_letter",  "titled_face",  "no_accent"};
 
 constexpr std::string_view kReasonNames[kReasonCount] = {"base",  "mark",     "rule", "context",  "homograph",
@@ -82,6 +84,7 @@ std::optional<Reason> reason_of_feature(int f) {
     case kTitlaSpelt:
     case kTitlaDoubt:
     case kTitlaEven:
+    case kTitlaLines:
     case kTitledFace: return Reason::titla;
     default: return std::nullopt;
   }
@@ -156,6 +159,7 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
           f[kContext3to4] = m >= 3 && m < 4 ? 1 : 0;
           f[kContextRare] = n.count > 0 && n.count < 20 ? 1 : 0;
           f[kContextChanged] = n.changed ? 1 : 0;
+          f[kCommon] = std::log10(1 + std::clamp(n.count, 0.0f, 99999.0f)) / 5;
           break;
         }
         case Reason::homograph:
@@ -163,12 +167,17 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
           f[kHomographMinority] = 1 - clamp01(n.value);
           f[kHomographEven] = n.value < 0.7 ? 1 : 0;
           f[kHomographRare] = n.count > 0 && n.count < 20 ? 1 : 0;
+          f[kCommon] = std::log10(1 + std::clamp(n.count, 0.0f, 99999.0f)) / 5;
           break;
         case Reason::guessed:
           f[kGuessed] = 1;
           f[kGuessDoubt] = 1 - clamp01(n.value);
           break;
         case Reason::titla: {
+          if (!n.changed && n.value <= 0) {
+            f[kTitlaLines] = 1;
+            break;
+          }
           const double doubt = n.changed ? 1 - clamp01(n.value) : clamp01(n.value);
           f[kTitla] = 1;
           f[kTitlaSpelt] = n.changed ? 0 : 1;
@@ -349,10 +358,11 @@ std::string review_list(const WorkingText& text, const std::vector<WordScore>& w
 // first 1.5 MB each, titled words typed spelt out), the threshold the score
 // under which 10 % of their words lie.
 const Model& shipped_model() {
-  static const Model m{{3.9104, -3.9298, -1.3480, 0.0000, 0.0000, -0.6016, 1.2639, -1.4700, -0.8594, -0.4020,
-                        0.1799, -0.1724, -1.0939, -0.7577, -0.5691, -0.8628, -0.4030, 0.0000, 0.0000, -0.8702,
-                        -0.4293, -0.5354, -1.0387, 0.2977, -0.8623, 0.0553, 0.4084, -0.4293, 0.1038},
-                       0.8964};
+  static const Model m{{4.0257, -1.5376, -0.3268, 0.0000, 0.0000, -0.7872, 1.1812, -1.4708, -0.8474, -0.4257,
+                        0.1537, -0.1961, -1.2913, -0.9910, -0.6170, -0.9207, -0.4747, -1.1809, -0.2734, -0.8821,
+                        -0.4611, -0.5339, -1.0291, -0.9208, -0.0500, 0.1197, -0.4308, 0.1320, -0.0107, -0.8304,
+                        0.2710},
+                       0.8935};
   return m;
 }
 

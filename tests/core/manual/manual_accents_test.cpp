@@ -63,6 +63,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"empty_type_still_names_a_face", 2, "", 4, "Irmologion "}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A word the guess accented is asked with its guess in the text: the answer
+// takes the guessed accent away from any other letter (a first letter keeps
+// its breathing), and "none" takes it away altogether.
+TEST_F(ManualAccentsTest, AnAnswerReplacesTheAccentTheGuessPlaced) {
+  struct Row {
+    const char* faces;  // "и озеро", the guess's accent in it
+    int position;
+    const char* type;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"B.B.A..", 3, "Grave", "B.B.G.."},  // on the guessed letter: its type changes
+      {"B.B.A..", 1, "Acute", "B.a...."},  // elsewhere: the guessed one goes
+      {"B.a....", 3, "Acute", "B.B.A.."},  // a guessed first letter keeps its breathing
+      {"B.B.A..", 1, "none", "B.B...."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.faces) + " " + r.type);
+    dir.write("prom.txt", {"озеро 3"});
+    WorkingText text = test::make_text("и озеро", r.faces);
+    ManualAccents stage(dir.shared_database());
+    stage.answer(text, r.position, r.type, AddToBase::No, IatChecking::Off);
+    EXPECT_EQ(test::face_map(text), r.after);
+  }
+}
+
 TEST_F(ManualAccentsTest, UntickedBoxRecordsNothingButStillPlacesTheAccent) {
   dir.write("prom.txt", {"слово 1", "слово 7"});
   WorkingText text = test::text_in_face("слово слово");

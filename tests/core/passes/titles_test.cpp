@@ -304,14 +304,16 @@ TEST(TitlesPass, IndexedTitleStepAgreesWithTryingEveryEntry) {
 // always write as the pass did: a titled word they sometimes spell out, a
 // spelt-out word they sometimes title, with the share they title. A word
 // they always or never title, one the service books never write, and one
-// not listed are left without a note. A second run (over the text the first
+// not listed are left without a note, unless a title line titled it and a
+// later line spelt it out again (noted with the value 0). A second run (over the text the first
 // one wrote, its titled word no longer readable as the word) keeps both
 // notes and adds none.
 TEST(TitlesPass, NotesTheWordsTheBooksTitleOnlySometimes) {
   TempDir db;
   db.write("titshare.txt", {"бог 60 100", "дух 100 50", "отче 40 0", "свят 0 20", "мир - 30"});
-  const auto list = install(db, {.title2 = {"бог бг 2 T", "дух дх 2 T"}});
-  WorkingText text = make_text("Бог дух отче свят мир слово");
+  const auto list = install(db, {.title1 = {"бож бж 2 T"},
+                                 .title2 = {"бог бг 2 T", "дух дх 2 T", "бжий божий 1 Irmologion"}});
+  WorkingText text = make_text("Бог дух отче свят мир слово божий божество");
   auto notes = [&] {
     std::string s;
     for (const auto& n : text.notes()) {
@@ -324,8 +326,8 @@ TEST(TitlesPass, NotesTheWordsTheBooksTitleOnlySometimes) {
     return s;
   };
   titles(text, test::context_for(db), list);
-  EXPECT_EQ(utf8_of(text), "Бг дх отче свят мир слово");
-  EXPECT_EQ(notes(), "1+2:titla=0.60,titled 7+4:titla=0.40,spelt");
+  EXPECT_EQ(utf8_of(text), "Бг дх отче свят мир слово божий бжество");
+  EXPECT_EQ(notes(), "1+2:titla=0.60,titled 7+4:titla=0.40,spelt 27+5:titla=0.00,spelt");
   titles(text, test::context_for(db), list);
-  EXPECT_EQ(notes(), "1+2:titla=0.60,titled 7+4:titla=0.40,spelt");
+  EXPECT_EQ(notes(), "1+2:titla=0.60,titled 7+4:titla=0.40,spelt 27+5:titla=0.00,spelt");
 }

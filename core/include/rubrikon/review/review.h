@@ -27,7 +27,7 @@
 namespace rubrikon::review {
 
 // The features of a word (feature_names() names them in this order).
-inline constexpr int kFeatureCount = 29;
+inline constexpr int kFeatureCount = 31;
 using Features = std::array<double, kFeatureCount>;
 std::span<const std::string_view> feature_names();
 
