@@ -95,8 +95,7 @@ void AnswerChannel::begin_stage(StageMode mode) {
 }
 
 bool AnswerChannel::actionable(int word_length) const {
-  return (s_.answer_ready && s_.answer_position <= word_length) || s_.next_pressed ||
-         s_.miss_step || s_.manual_abort;
+  return (s_.answer_ready && s_.answer_position <= word_length) || s_.next_pressed || s_.miss_step || s_.manual_abort;
 }
 
 AnswerChannel::Poll AnswerChannel::wait(int word_length, const std::function<bool()>& stop) {

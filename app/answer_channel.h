@@ -59,11 +59,11 @@ class AnswerChannel {
   void begin_stage(StageMode mode);
   // The outcome of one poll.
   struct Poll {
-    bool taken = false;      // an answer was taken
-    int position = 0;        // as taken (accents: 0 turned into 1; iat "none": 0)
+    bool taken = false;  // an answer was taken
+    int position = 0;    // as taken (accents: 0 turned into 1; iat "none": 0)
     std::string type;
     bool add_to_base = false;
-    bool word_done = false;  // after the answer was taken (iat stage)
+    bool word_done = false;                   // after the answer was taken (iat stage)
     std::optional<bool> restore_add_to_base;  // next_pressed was set
     bool miss_step = false;
     bool manual_abort = false;

@@ -10,8 +10,8 @@
 namespace rubrikon::app {
 
 enum class RunScope {
-  WholeChain,       // "Start": every stage
-  AccentsAndIat,    // "Place accents and iat": the accent and iat stages
+  WholeChain,     // "Start": every stage
+  AccentsAndIat,  // "Place accents and iat": the accent and iat stages
 };
 
 // nullopt when every base is there and readable; otherwise the message for

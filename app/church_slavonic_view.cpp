@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextBlock>
@@ -27,12 +27,9 @@ namespace {
 constexpr int kDebounceMs = 250;
 }  // namespace
 
-bool ChurchSlavonicView::irmologion_fonts_installed() {
-  return QFontDatabase::hasFamily(QStringLiteral("Irmologion"));
-}
+bool ChurchSlavonicView::irmologion_fonts_installed() { return QFontDatabase::hasFamily(QStringLiteral("Irmologion")); }
 
-ChurchSlavonicView::ChurchSlavonicView(MainWindow& form, QTextEdit& editor, QPushButton& toggle,
-                                       bool fonts_missing)
+ChurchSlavonicView::ChurchSlavonicView(MainWindow& form, QTextEdit& editor, QPushButton& toggle, bool fonts_missing)
     : QObject(&form),
       form_(form),
       editor_(editor),

@@ -63,7 +63,6 @@ class ChurchSlavonicView : public QObject {
   void pageDrawn();
 
  public:
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

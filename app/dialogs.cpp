@@ -4,10 +4,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QMessageBox>
 
 namespace rubrikon::app {
 
@@ -37,15 +37,13 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent) {
   return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDialogs::open_document(QWidget* parent, const QString& title,
-                                                const QString& folder) {
+std::optional<QString> QtDialogs::open_document(QWidget* parent, const QString& title, const QString& folder) {
   const QString name = QFileDialog::getOpenFileName(parent, title, folder, kDocumentFilters);
   if (name.isEmpty()) return std::nullopt;
   return name;
 }
 
-std::optional<QString> QtDialogs::save_document(QWidget* parent, const QString& folder,
-                                                const QString& name) {
+std::optional<QString> QtDialogs::save_document(QWidget* parent, const QString& folder, const QString& name) {
   QFileDialog dialog(parent, QString(), folder, QStringLiteral("Rich text (*.rtf);;Word document (*.docx)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

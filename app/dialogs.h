@@ -24,13 +24,11 @@ class Dialogs {
   // The dialogs of the document itself (Load, Save): they open in `folder`
   // and offer the document kinds by their filters; Save suggests `name`.
   // By default they are the plain dialogs above.
-  virtual std::optional<QString> open_document(QWidget* parent, const QString& title,
-                                               const QString& folder) {
+  virtual std::optional<QString> open_document(QWidget* parent, const QString& title, const QString& folder) {
     (void)folder;
     return open_file(parent, title);
   }
-  virtual std::optional<QString> save_document(QWidget* parent, const QString& folder,
-                                               const QString& name) {
+  virtual std::optional<QString> save_document(QWidget* parent, const QString& folder, const QString& name) {
     (void)folder;
     (void)name;
     return save_file(parent);
@@ -55,10 +53,8 @@ class QtDialogs final : public Dialogs {
  public:
   std::optional<QString> open_file(QWidget* parent, const QString& title) override;
   std::optional<QString> save_file(QWidget* parent) override;
-  std::optional<QString> open_document(QWidget* parent, const QString& title,
-                                       const QString& folder) override;
-  std::optional<QString> save_document(QWidget* parent, const QString& folder,
-                                       const QString& name) override;
+  std::optional<QString> open_document(QWidget* parent, const QString& title, const QString& folder) override;
+  std::optional<QString> save_document(QWidget* parent, const QString& folder, const QString& name) override;
   Answer confirm(QWidget* parent, const QString& text) override;
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;

@@ -48,8 +48,7 @@ class OwnEdit {
 }  // namespace
 
 EditorBridge::EditorBridge(QTextEdit* editor, QObject* parent) : QObject(parent), editor_(editor) {
-  connect(editor_->document(), &QTextDocument::contentsChange, this,
-          &EditorBridge::on_contents_change);
+  connect(editor_->document(), &QTextDocument::contentsChange, this, &EditorBridge::on_contents_change);
 }
 
 void EditorBridge::on_contents_change(int, int, int) {
@@ -76,20 +75,16 @@ CharFormat EditorBridge::from_qt(const QTextCharFormat& q, const QFont& fallback
     const QStringList families = q.fontFamilies().toStringList();
     if (!families.isEmpty()) family = families.constFirst();
   }
-  if (family.isEmpty() && q.hasProperty(QTextFormat::FontFamily))
-    family = q.stringProperty(QTextFormat::FontFamily);
+  if (family.isEmpty() && q.hasProperty(QTextFormat::FontFamily)) family = q.stringProperty(QTextFormat::FontFamily);
   if (family.isEmpty()) family = fallback.family();
   f.face = family.toStdString();
-  const double points = q.hasProperty(QTextFormat::FontPointSize) ? q.fontPointSize()
-                                                                   : fallback.pointSizeF();
+  const double points = q.hasProperty(QTextFormat::FontPointSize) ? q.fontPointSize() : fallback.pointSizeF();
   if (points > 0) f.half_points = static_cast<int>(std::lround(points * 2));
-  f.bold = q.hasProperty(QTextFormat::FontWeight) ? q.fontWeight() >= QFont::Bold
-                                                  : fallback.bold();
+  f.bold = q.hasProperty(QTextFormat::FontWeight) ? q.fontWeight() >= QFont::Bold : fallback.bold();
   f.italic = q.hasProperty(QTextFormat::FontItalic) ? q.fontItalic() : fallback.italic();
-  f.underline =
-      q.hasProperty(QTextFormat::TextUnderlineStyle) || q.hasProperty(QTextFormat::FontUnderline)
-          ? q.fontUnderline()
-          : fallback.underline();
+  f.underline = q.hasProperty(QTextFormat::TextUnderlineStyle) || q.hasProperty(QTextFormat::FontUnderline)
+                    ? q.fontUnderline()
+                    : fallback.underline();
   if (q.hasProperty(QTextFormat::ForegroundBrush) && q.foreground().style() != Qt::NoBrush) {
     const QColor c = q.foreground().color();
     f.color = Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
@@ -114,8 +109,7 @@ void EditorBridge::rebuild_map(const WorkingText& text) {
 }
 
 int EditorBridge::document_position(int pos) const {
-  auto it = std::upper_bound(shifts_.begin(), shifts_.end(), pos,
-                             [](int p, const Shift& s) { return p < s.from; });
+  auto it = std::upper_bound(shifts_.begin(), shifts_.end(), pos, [](int p, const Shift& s) { return p < s.from; });
   const int drop = it == shifts_.begin() ? 0 : std::prev(it)->drop;
   return pos - 1 - drop;
 }
@@ -339,8 +333,7 @@ WorkingText EditorBridge::snapshot() const {
       append_text(frag.text(), model_format(frag.charFormatIndex(), f), f.boolProperty(kStressMarkProperty));
     }
   }
-  if (out.length() == 0)
-    out.set_typing_format(out.formats().intern(from_qt(editor_->currentCharFormat(), fallback)));
+  if (out.length() == 0) out.set_typing_format(out.formats().intern(from_qt(editor_->currentCharFormat(), fallback)));
   return out;
 }
 
@@ -350,9 +343,7 @@ void EditorBridge::select(int pos, int count) {
   const int last = editor_->document()->characterCount() - 1;
   const int from = std::clamp(document_position(pos), 0, last);
   c.setPosition(from);
-  if (count > 0)
-    c.setPosition(std::clamp(document_position(pos + count - 1) + 1, from, last),
-                  QTextCursor::KeepAnchor);
+  if (count > 0) c.setPosition(std::clamp(document_position(pos + count - 1) + 1, from, last), QTextCursor::KeepAnchor);
   editor_->setTextCursor(c);
   editor_->ensureCursorVisible();
 }
@@ -376,8 +367,10 @@ void EditorBridge::replace_chars(const CharChanges& changes) {
     c.setPosition(std::min(at + units, last), QTextCursor::KeepAnchor);
     // A letter that keeps its character changes its format only (the accent
     // stages change the face), which the document does without a new fragment.
-    if (c.selectedText() == s) c.setCharFormat(to_qt(change.format));
-    else c.insertText(s, to_qt(change.format));
+    if (c.selectedText() == s)
+      c.setCharFormat(to_qt(change.format));
+    else
+      c.insertText(s, to_qt(change.format));
   }
   c.endEditBlock();
 }

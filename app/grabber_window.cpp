@@ -21,8 +21,8 @@
 #include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/grabber/add_to_base.h"
-#include "window_font.h"
 #include "ui_text.h"
+#include "window_font.h"
 
 namespace rubrikon::app {
 
@@ -44,9 +44,7 @@ QStringList page_lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-QStringList list_lines(const QPlainTextEdit* memo) {
-  return memo->toPlainText().split(QLatin1Char('\n'));
-}
+QStringList list_lines(const QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
 
 // The list's lines behind one empty line of our own. addtobase never writes
 // the first line it is given, which is meant to be the empty line a list
@@ -139,8 +137,7 @@ void GrabberWindow::build_controls() {
     // The selection stays visible when the editor loses the focus.
     QPalette p = grabbed_text_->palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     grabbed_text_->setPalette(p);
   }
   grab_from_ = button(this, "grab_from", QT_TRANSLATE_NOOP("rubrikon", "Grab from.."), {376, 24, 73, 281});
@@ -217,8 +214,10 @@ void GrabberWindow::hideEvent(QHideEvent* event) {
     // The waiter sorts only bases that this opening has added to: a base
     // nothing was added to is left exactly as it is.
     if (waiter_) {
-      if (added_) waiter_->release(host_.base_dir ? host_.base_dir() : grab_dir_);
-      else waiter_->cancel();
+      if (added_)
+        waiter_->release(host_.base_dir ? host_.base_dir() : grab_dir_);
+      else
+        waiter_->cancel();
     }
   }
   QWidget::hideEvent(event);
@@ -228,9 +227,7 @@ void GrabberWindow::hideEvent(QHideEvent* event) {
 // Until the window has taken in the worker's results, not merely until its thread ends.
 bool GrabberWindow::scanning() const { return worker_ != nullptr; }
 
-QString GrabberWindow::status_text(int panel) const {
-  return status_panels_[static_cast<std::size_t>(panel)]->text();
-}
+QString GrabberWindow::status_text(int panel) const { return status_panels_[static_cast<std::size_t>(panel)]->text(); }
 
 QStringList GrabberWindow::accent_list() const { return list_lines(accent_list_); }
 QStringList GrabberWindow::iat_list() const { return list_lines(iat_list_); }
@@ -295,8 +292,7 @@ void GrabberWindow::on_grab_from_clicked() {
 
   std::optional<LearnRequest> learn;
   if (learn_box_->isChecked()) learn = LearnRequest{documents_, grab_dir_, host_.settings};
-  const auto none =
-      none_accents_->isChecked() ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip;
+  const auto none = none_accents_->isChecked() ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip;
 
   set_status(Ui::tr(kWorking), Ui::tr("Grabbing bases"));
   grab_progress_->setMinimum(1);

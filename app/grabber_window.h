@@ -65,9 +65,9 @@ class GrabberWindow : public QWidget {
   // window and starts the waiter at idle priority.
   void open(std::string grab_dir, GrabberHost host);
 
-  void on_grab_from_clicked();  // "Grab from.."
+  void on_grab_from_clicked();    // "Grab from.."
   void on_add_accents_clicked();  // left "Add to base": the left list to the accent base
-  void on_add_iats_clicked();  // right "Add to base": the right list to the iat base
+  void on_add_iats_clicked();     // right "Add to base": the right list to the iat base
 
   const std::string& grab_dir() const { return grab_dir_; }
   const QString& grab_file() const { return grab_file_; }
@@ -83,7 +83,7 @@ class GrabberWindow : public QWidget {
   void busyChanged();
 
  protected:
-  void showEvent(QShowEvent* event) override;  
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 

@@ -14,8 +14,8 @@ constexpr int kReportsPerScan = 400;
 
 }  // namespace
 
-GrabbingWorker::GrabbingWorker(SharedText text, grabber::NoneAccents none,
-                               std::optional<LearnRequest> learn, QObject* parent)
+GrabbingWorker::GrabbingWorker(SharedText text, grabber::NoneAccents none, std::optional<LearnRequest> learn,
+                               QObject* parent)
     : QThread(parent), text_(std::move(text)), none_(none), learn_(std::move(learn)) {}
 
 GrabbingWorker::~GrabbingWorker() {

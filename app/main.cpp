@@ -5,10 +5,10 @@
 
 #include <QApplication>
 
-#include "window_font.h"
 #include <QStringList>
 #include <optional>
 #include <utility>
+#include "window_font.h"
 
 #include "dialogs.h"
 #include "main_window.h"
@@ -30,13 +30,11 @@ class CommandLineDialogs final : public rubrikon::app::Dialogs {
     return real_.open_file(parent, title);
   }
   std::optional<QString> save_file(QWidget* parent) override { return real_.save_file(parent); }
-  std::optional<QString> open_document(QWidget* parent, const QString& title,
-                                       const QString& folder) override {
+  std::optional<QString> open_document(QWidget* parent, const QString& title, const QString& folder) override {
     if (document) return std::exchange(document, std::nullopt);
     return real_.open_document(parent, title, folder);
   }
-  std::optional<QString> save_document(QWidget* parent, const QString& folder,
-                                       const QString& name) override {
+  std::optional<QString> save_document(QWidget* parent, const QString& folder, const QString& name) override {
     return real_.save_document(parent, folder, name);
   }
   rubrikon::app::Answer confirm(QWidget* parent, const QString& text) override { return real_.confirm(parent, text); }

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -10,10 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QResizeEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
-#include <QAction>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -21,23 +21,23 @@
 #include <algorithm>
 
 #include "base_check.h"
+#include "church_slavonic_view.h"
 #include "dialogs.h"
 #include "error_text.h"
 #include "grabber_window.h"
 #include "help_message.h"
-#include "start_database.h"
 #include "maintenance_commands.h"
 #include "manual_panel.h"
 #include "review_marks.h"
 #include "rubrikon/document.h"
-#include "rubrikon/office_document.h"
 #include "rubrikon/error.h"
+#include "rubrikon/office_document.h"
 #include "rubrikon/typed_text.h"
 #include "rubrikon/unicode/page_export.h"
 #include "settings_panel.h"
-#include "unicode_preview.h"
-#include "church_slavonic_view.h"
+#include "start_database.h"
 #include "ui_text.h"
+#include "unicode_preview.h"
 #include "window_font.h"
 
 namespace rubrikon::app {
@@ -136,7 +136,8 @@ void MainWindow::apply_layout() {
   for (const auto& [w, given] : given_) {
     QRect r = scaled_rect(given, scale_);
     if (w->parentWidget() == this) {
-      if (w == editor_) r.setSize(r.size() + QSize(dx, dy));
+      if (w == editor_)
+        r.setSize(r.size() + QSize(dx, dy));
       else {
         r.translate(0, dy);
         if (w == status_bar_) r.setWidth(r.width() + dx);
@@ -160,9 +161,15 @@ void MainWindow::set_windows(SettingsPanel* settings_panel, GrabberWindow* grabb
 
 void MainWindow::review_step(ReviewStep step) {
   switch (step) {
-    case ReviewStep::Next: review_->next(); break;
-    case ReviewStep::Previous: review_->previous(); break;
-    case ReviewStep::Confirm: review_->confirm(); break;
+    case ReviewStep::Next:
+      review_->next();
+      break;
+    case ReviewStep::Previous:
+      review_->previous();
+      break;
+    case ReviewStep::Confirm:
+      review_->confirm();
+      break;
   }
 }
 
@@ -180,12 +187,16 @@ void MainWindow::build_review_controls() {
     QRect place;
     ReviewStep step;
   } rows[] = {
-      {"previous_to_check", QT_TRANSLATE_NOOP("rubrikon", "<< Check"),
-       QT_TRANSLATE_NOOP("rubrikon", "The previous word to check (Shift+F8)"), {380, 249, 57, 17},
+      {"previous_to_check",
+       QT_TRANSLATE_NOOP("rubrikon", "<< Check"),
+       QT_TRANSLATE_NOOP("rubrikon", "The previous word to check (Shift+F8)"),
+       {380, 249, 57, 17},
        ReviewStep::Previous},
-      {"next_to_check", QT_TRANSLATE_NOOP("rubrikon", "Check >>"),
+      {"next_to_check",
+       QT_TRANSLATE_NOOP("rubrikon", "Check >>"),
        QT_TRANSLATE_NOOP("rubrikon", "The next word to check (F8); Ctrl+F8: the word is right, its mark goes"),
-       {437, 249, 57, 17}, ReviewStep::Next},
+       {437, 249, 57, 17},
+       ReviewStep::Next},
   };
   for (const Row& r : rows) {
     auto* b = new QPushButton(Ui::tr(r.caption), this);
@@ -221,7 +232,8 @@ void MainWindow::build_controls() {
   build_commands();
   build_stage_buttons();
   build_progress_bars();
-  panel_ = new ManualPanel(channel_, [this] { return chain_.manual_stage_current(); }, this);
+  panel_ = new ManualPanel(
+      channel_, [this] { return chain_.manual_stage_current(); }, this);
   connect(panel_, &ManualPanel::placeWithNewBase, this, &MainWindow::on_place_with_new_base_clicked);
   connect(panel_, &ManualPanel::placeAccentsAndIat, this, &MainWindow::on_place_accents_and_iat_clicked);
   build_status_bar();
@@ -239,8 +251,7 @@ void MainWindow::build_editor() {
     // stages mark the word they ask about while the user clicks the panel.
     QPalette p = editor_->palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     editor_->setPalette(p);
   }
   connect(editor_, &QTextEdit::textChanged, this, &MainWindow::on_editor_changed);
@@ -252,7 +263,6 @@ void MainWindow::build_editor() {
         if (marked_ > 0 && !editor_->textCursor().hasSelection()) bridge_.select(marked_, 1);
       });
   });
-
 }
 
 // The database box and the window's commands.
@@ -280,7 +290,10 @@ void MainWindow::build_commands() {
       {"load", QT_TRANSLATE_NOOP("rubrikon", "Load"), {248, 296, 49, 41}, &MainWindow::on_load_clicked},
       {"exit", QT_TRANSLATE_NOOP("rubrikon", "Exit"), {296, 248, 80, 89}, &MainWindow::on_exit_clicked},
       {"link_bases", QT_TRANSLATE_NOOP("rubrikon", "Link bases"), {0, 304, 57, 17}, &MainWindow::on_link_bases_clicked},
-      {"sort_bases", QT_TRANSLATE_NOOP("rubrikon", "Sort bases"), {56, 304, 57, 17}, &MainWindow::on_sort_bases_clicked},
+      {"sort_bases",
+       QT_TRANSLATE_NOOP("rubrikon", "Sort bases"),
+       {56, 304, 57, 17},
+       &MainWindow::on_sort_bases_clicked},
       {"settings", QT_TRANSLATE_NOOP("rubrikon", "Settings"), {112, 304, 57, 17}, &MainWindow::on_settings_clicked},
       {"reroll", QT_TRANSLATE_NOOP("rubrikon", "reroll"), {0, 320, 33, 17}, &MainWindow::on_reroll_clicked},
       {"show_font", QT_TRANSLATE_NOOP("rubrikon", "Show font"), {32, 320, 81, 17}, nullptr},
@@ -289,7 +302,10 @@ void MainWindow::build_commands() {
       {"grabber", QT_TRANSLATE_NOOP("rubrikon", "GRABBER"), {312, 360, 64, 17}, &MainWindow::on_grabber_clicked},
       // Not one of the original controls: placed in the free space between
       // "Database dir" and "Start".
-      {"unicode_preview", QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"), {80, 250, 87, 19}, &MainWindow::on_unicode_preview_clicked},
+      {"unicode_preview",
+       QT_TRANSLATE_NOOP("rubrikon", "Unicode preview"),
+       {80, 250, 87, 19},
+       &MainWindow::on_unicode_preview_clicked},
       // The Church Slavonic view's switch, in the free space right of the
       // database box (church_slavonic_view.h).
       {"cs_view", QT_TRANSLATE_NOOP("rubrikon", "CS view"), {130, 272, 38, 31}, nullptr},
@@ -308,7 +324,6 @@ void MainWindow::build_commands() {
   commands_.value(QStringLiteral("cs_view"))
       ->setToolTip(Ui::tr("Church Slavonic view: the text as Unicode Church Slavonic over the editor; "
                           "click the text to edit it"));
-
 }
 
 void MainWindow::build_stage_buttons() {
@@ -324,7 +339,6 @@ void MainWindow::build_stage_buttons() {
     connect(b, &QPushButton::clicked, this, [this, s] { chain_.launch(s); });
     stage_buttons_[static_cast<std::size_t>(s)] = b;
   }
-
 }
 
 // "Current": the running stage's place in the text; "Total": the run's
@@ -349,7 +363,6 @@ void MainWindow::build_progress_bars() {
     bar->setValue(0);
     bar->setTextVisible(false);
   }
-
 }
 
 void MainWindow::build_status_bar() {
@@ -403,16 +416,15 @@ void MainWindow::connect_chain() {
     const int n = review_->mark(model_, bridge_);
     review_count_->setText(Ui::tr("%1 words to check (F8)").arg(n));
   });
-  connect(c, &StageChain::statusText, this, [this](int panel, const QString& text) {
-    status_panels_[static_cast<std::size_t>(panel)]->setText(text);
-  });
+  connect(c, &StageChain::statusText, this,
+          [this](int panel, const QString& text) { status_panels_[static_cast<std::size_t>(panel)]->setText(text); });
   connect(c, &StageChain::startEnabled, this, &MainWindow::refresh_commands);
   connect(c, &StageChain::stagesChanged, this, &MainWindow::refresh_commands);
   connect(c, &StageChain::runningChanged, editor_, &QTextEdit::setReadOnly);
   connect(c, &StageChain::textChanged, this, [this] { bridge_.fill(model_); });
   // Queued, so that the box appears once the run has been stopped.
-  connect(c, &StageChain::failed, this, [this](const QString& text) { dialogs_.error(this, text); },
-          Qt::QueuedConnection);
+  connect(
+      c, &StageChain::failed, this, [this](const QString& text) { dialogs_.error(this, text); }, Qt::QueuedConnection);
 
   connect(c, &StageChain::promptShown, panel_, &ManualPanel::show_prompt);
   connect(c, &StageChain::promptHidden, panel_, &ManualPanel::hide_prompt);
@@ -431,9 +443,8 @@ void MainWindow::connect_chain() {
     bridge_.select(pos, 1);
   });
   connect(c, &StageChain::markCleared, this, [this] { marked_ = 0; });
-  connect(c, &StageChain::charsChanged, this, [this](const CharChanges& changes) {
-    bridge_.replace_chars_in_steps(changes);
-  });
+  connect(c, &StageChain::charsChanged, this,
+          [this](const CharChanges& changes) { bridge_.replace_chars_in_steps(changes); });
 }
 
 void MainWindow::connect_maintenance() {
@@ -495,9 +506,12 @@ void MainWindow::refresh_commands() {
   for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
     const QString& name = it.key();
     bool enabled = idle;
-    if (name == QLatin1String("settings")) enabled = !grabber_open && !maintenance_->running();
-    else if (name == QLatin1String("unicode_preview") || name == QLatin1String("cs_view")) enabled = true;
-    else if (name == QLatin1String("show_font")) continue;  // first_init leaves it disabled
+    if (name == QLatin1String("settings"))
+      enabled = !grabber_open && !maintenance_->running();
+    else if (name == QLatin1String("unicode_preview") || name == QLatin1String("cs_view"))
+      enabled = true;
+    else if (name == QLatin1String("show_font"))
+      continue;  // first_init leaves it disabled
     it.value()->setEnabled(enabled);
   }
   panel_->set_commands_enabled(idle, manual);
@@ -521,9 +535,7 @@ const WorkingText& MainWindow::working_text() {
   return model_;
 }
 
-QString MainWindow::status_text(int panel) const {
-  return status_panels_[static_cast<std::size_t>(panel)]->text();
-}
+QString MainWindow::status_text(int panel) const { return status_panels_[static_cast<std::size_t>(panel)]->text(); }
 
 void MainWindow::show_lock_notice(const QString& notice) {
   status_panels_[3]->setText(notice);
@@ -619,15 +631,14 @@ void MainWindow::on_load_clicked() {
   // Stress marks taken as accents and characters dropped inside words.
   const std::string typed = describe(model_.read_counts());
   if (!typed.empty())
-    status_panels_[1]->setText((report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ")
-                                                       : Ui::tr("Typed text: ")) +
-                               QString::fromStdString(typed));
+    status_panels_[1]->setText(
+        (report.church_slavonic ? status_panels_[1]->text() + QStringLiteral("; ") : Ui::tr("Typed text: ")) +
+        QString::fromStdString(typed));
   // The parts of a Word or OpenDocument file that are not its body's text.
   if (const std::string left_out = describe(report.left_out); !left_out.empty())
-    status_panels_[1]->setText((report.church_slavonic || !typed.empty() ? status_panels_[1]->text() +
-                                                                               QStringLiteral("; ")
-                                                                         : QString()) +
-                               QString::fromStdString(left_out));
+    status_panels_[1]->setText(
+        (report.church_slavonic || !typed.empty() ? status_panels_[1]->text() + QStringLiteral("; ") : QString()) +
+        QString::fromStdString(left_out));
 }
 
 QString MainWindow::document_folder() const {
@@ -651,7 +662,8 @@ bool MainWindow::save_document() {
   // without an extension gets .rtf, and a file named as plain text is never
   // filled with rich text.
   const QFileInfo chosen(*name);
-  if (chosen.suffix().isEmpty()) *name += QStringLiteral(".rtf");
+  if (chosen.suffix().isEmpty())
+    *name += QStringLiteral(".rtf");
   else if (chosen.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
     dialogs_.error(this, Ui::tr("%1 names a text file; the document is saved as rich text. "
                                 "Choose a name ending in .rtf.")
@@ -697,8 +709,7 @@ void MainWindow::on_exit_clicked() {
   if (busy()) return;
   // A Save that is cancelled or fails keeps the program open: the question
   // was asked because the text would be lost.
-  if (!text_saved_ && dialogs_.confirm(this, Ui::tr(kExitQuestion)) == Answer::No && !save_document())
-    return;
+  if (!text_saved_ && dialogs_.confirm(this, Ui::tr(kExitQuestion)) == Answer::No && !save_document()) return;
   exit_confirmed_ = true;
   close();
   exit_confirmed_ = false;

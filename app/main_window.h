@@ -51,20 +51,20 @@ class MainWindow : public QWidget {
   void set_windows(SettingsPanel* settings_panel, GrabberWindow* grabber);
 
   // --- the commands ---------------------------------------------------------
-  void on_load_clicked();   // Load
-  bool on_save_clicked();   // Save; true when the document was written
-  void on_reroll_clicked();   // reroll
-  void on_exit_clicked();   // Exit
-  void on_start_clicked();  // Start
-  void on_grabber_clicked();  // "GRABBER"
-  void on_help_clicked();  // Help
-  void on_settings_clicked();  // Settings
-  void on_place_with_new_base_clicked();  // "Place with new base"
+  void on_load_clicked();                   // Load
+  bool on_save_clicked();                   // Save; true when the document was written
+  void on_reroll_clicked();                 // reroll
+  void on_exit_clicked();                   // Exit
+  void on_start_clicked();                  // Start
+  void on_grabber_clicked();                // "GRABBER"
+  void on_help_clicked();                   // Help
+  void on_settings_clicked();               // Settings
+  void on_place_with_new_base_clicked();    // "Place with new base"
   void on_place_accents_and_iat_clicked();  // "Place accents and iat"
-  void on_link_bases_clicked();  // "Link bases"
-  void on_sort_bases_clicked();  // "Sort bases"
-  void on_korni_clicked();  // "Korni"
-  void on_unicode_preview_clicked();  // "Unicode preview"
+  void on_link_bases_clicked();             // "Link bases"
+  void on_sort_bases_clicked();             // "Sort bases"
+  void on_korni_clicked();                  // "Korni"
+  void on_unicode_preview_clicked();        // "Unicode preview"
   // "Rubric": the selection in cinnabar, or back to the automatic colour
   // when its first character is cinnabar already (a toggle).
   void on_rubric_triggered();

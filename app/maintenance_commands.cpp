@@ -28,9 +28,12 @@ QString from_view(std::string_view s) { return Ui::core(s); }
 // The fixed words of the reports the core composes, in the order they are
 // replaced (a longer one before a shorter one it holds).
 const char* const kReportWords[] = {
-    QT_TRANSLATE_NOOP("rubrikon", "UPDATING BASES COPMLETE:"), QT_TRANSLATE_NOOP("rubrikon", "LINK STATISTICS: "),
-    QT_TRANSLATE_NOOP("rubrikon", "Nothing linked"),           QT_TRANSLATE_NOOP("rubrikon", " records deleted\r"),
-    QT_TRANSLATE_NOOP("rubrikon", "  linked "),                QT_TRANSLATE_NOOP("rubrikon", " records\r"),
+    QT_TRANSLATE_NOOP("rubrikon", "UPDATING BASES COPMLETE:"),
+    QT_TRANSLATE_NOOP("rubrikon", "LINK STATISTICS: "),
+    QT_TRANSLATE_NOOP("rubrikon", "Nothing linked"),
+    QT_TRANSLATE_NOOP("rubrikon", " records deleted\r"),
+    QT_TRANSLATE_NOOP("rubrikon", "  linked "),
+    QT_TRANSLATE_NOOP("rubrikon", " records\r"),
 };
 
 // The reports hold paths, which are in the file system's encoding (UTF-8), and
@@ -84,8 +87,7 @@ sorter::sorter(std::string base_dir, const Settings& settings, std::function<voi
           },
           std::move(gate)) {}
 
-linker::linker(std::string link_dir, std::string base_dir, const Settings& settings,
-               std::function<void()> gate)
+linker::linker(std::string link_dir, std::string base_dir, const Settings& settings, std::function<void()> gate)
     : MaintenanceWorker(
           [link_dir = std::move(link_dir), base_dir = std::move(base_dir),
            &settings](const maintenance::StatusFn& status) {
@@ -95,8 +97,7 @@ linker::linker(std::string link_dir, std::string base_dir, const Settings& setti
 
 // --- the commands -------------------------------------------------------------
 
-MaintenanceCommands::MaintenanceCommands(Env env, QObject* parent)
-    : QObject(parent), env_(std::move(env)) {}
+MaintenanceCommands::MaintenanceCommands(Env env, QObject* parent) : QObject(parent), env_(std::move(env)) {}
 
 MaintenanceCommands::~MaintenanceCommands() = default;
 
@@ -173,8 +174,7 @@ void MaintenanceCommands::korni() {
     maintenance::korni(text, ctx, [&analyses](std::string_view, const maintenance::Sostav& sostav) {
       analyses << QString::fromStdString(cp1251::to_utf8(maintenance::format_sostav(sostav)));
     });
-    if (!analyses.isEmpty())
-      env_.dialogs->report(env_.window, Ui::tr("Korni"), analyses.join(QLatin1Char('\r')));
+    if (!analyses.isEmpty()) env_.dialogs->report(env_.window, Ui::tr("Korni"), analyses.join(QLatin1Char('\r')));
   } catch (const std::exception& e) {
     env_.dialogs->error(env_.window, error_text(e));
   }

@@ -78,8 +78,7 @@ class sorter final : public MaintenanceWorker {
 // Links the bases of `link_dir` into those of a database directory.
 class linker final : public MaintenanceWorker {
  public:
-  linker(std::string link_dir, std::string base_dir, const Settings& settings,
-         std::function<void()> gate);
+  linker(std::string link_dir, std::string base_dir, const Settings& settings, std::function<void()> gate);
 };
 
 class MaintenanceCommands : public QObject {
@@ -91,21 +90,21 @@ class MaintenanceCommands : public QObject {
     QWidget* window = nullptr;  // parent of the dialogs
     Dialogs* dialogs = nullptr;
     const Settings* settings = nullptr;
-    std::function<bool()> busy;                    // the busy test
-    std::function<std::string()> base_dir;         // ending in '/'
-    std::function<QThread::Priority()> priority;   // `thread_priority`
+    std::function<bool()> busy;                   // the busy test
+    std::function<std::string()> base_dir;        // ending in '/'
+    std::function<QThread::Priority()> priority;  // `thread_priority`
     std::function<void(int panel, const QString&)> set_status;
     std::function<void(const QString&)> set_open_dialog_title;
     std::function<const WorkingText&()> working_text;
-    QProgressBar* current = nullptr;               // the "Current" bar
-    std::string* link_dir = nullptr;               // `link_dir`, emptied by first_init
+    QProgressBar* current = nullptr;  // the "Current" bar
+    std::string* link_dir = nullptr;  // `link_dir`, emptied by first_init
   };
   explicit MaintenanceCommands(Env env, QObject* parent = nullptr);
   ~MaintenanceCommands() override;
 
   void sort_bases();  // "Sort bases"
   void link_bases();  // "Link bases"
-  void korni();  // "Korni"
+  void korni();       // "Korni"
 
   // True while a sorter or linker works; the main window is busy meanwhile.
   bool running() const { return running_; }

@@ -21,7 +21,8 @@ namespace {
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(QString::fromUtf8(name));
-  if (r.width() > 0) l->setGeometry(r);
+  if (r.width() > 0)
+    l->setGeometry(r);
   else {
     l->move(r.topLeft());
     l->adjustSize();
@@ -61,8 +62,7 @@ void set_window_colour(QWidget* w, const QColor& c) {
 
 }  // namespace
 
-ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_stage_current,
-                         QWidget* parent)
+ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_stage_current, QWidget* parent)
     : QFrame(parent), channel_(channel), manual_stage_current_(std::move(manual_stage_current)) {
   setObjectName(QStringLiteral("manual_panel"));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -88,13 +88,15 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
   connect(none_, &QRadioButton::toggled, this, [this](bool on) {
     // A click selects "None" on the mouse's release, after the answer its
     // press gave; during the iat stage it must not stay selected.
-    if (on && iat_stage_) QTimer::singleShot(0, this, [this] {
-      if (iat_stage_) unselect_none();
-    });
+    if (on && iat_stage_)
+      QTimer::singleShot(0, this, [this] {
+        if (iat_stage_) unselect_none();
+      });
   });
 
   for (int k = 1; k <= 15; ++k) {
-    QPushButton* b = button(this, QStringLiteral("position%1").arg(k).toUtf8().constData(), "", {16 * (k - 1), 24, 17, 17});
+    QPushButton* b =
+        button(this, QStringLiteral("position%1").arg(k).toUtf8().constData(), "", {16 * (k - 1), 24, 17, 17});
     b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, [this, k] { position_click(k); });
     positions_[static_cast<std::size_t>(k - 1)] = b;
@@ -109,9 +111,11 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
   connect(next_, &QPushButton::clicked, this, &ManualPanel::on_next_clicked);
   miss_step_ = button(this, "miss_step", QT_TRANSLATE_NOOP("rubrikon", "Miss this step"), {104, 88, 129, 25});
   connect(miss_step_, &QPushButton::clicked, this, &ManualPanel::on_miss_step_clicked);
-  new_base_ = button(this, "place_with_new_base", QT_TRANSLATE_NOOP("rubrikon", "Place with new base"), {104, 112, 129, 25});
+  new_base_ =
+      button(this, "place_with_new_base", QT_TRANSLATE_NOOP("rubrikon", "Place with new base"), {104, 112, 129, 25});
   connect(new_base_, &QPushButton::clicked, this, &ManualPanel::placeWithNewBase);
-  accents_and_iat_ = button(this, "place_accents_and_iat", QT_TRANSLATE_NOOP("rubrikon", "Place accents and iat"), {120, 0, 121, 17});
+  accents_and_iat_ =
+      button(this, "place_accents_and_iat", QT_TRANSLATE_NOOP("rubrikon", "Place accents and iat"), {120, 0, 121, 17});
   connect(accents_and_iat_, &QPushButton::clicked, this, &ManualPanel::placeAccentsAndIat);
 }
 
@@ -122,8 +126,8 @@ void ManualPanel::position_click(int k) {
   const int letter = letter_of_button(k);
   if (letter == kEarlier || letter == kLater) {
     const int step = kPositionButtons - 2;
-    offset_ = letter == kEarlier ? std::max(0, offset_ - step)
-                                 : std::min(word_length_ - kPositionButtons, offset_ + step);
+    offset_ =
+        letter == kEarlier ? std::max(0, offset_ - step) : std::min(word_length_ - kPositionButtons, offset_ + step);
     show_letters();
     return;
   }
@@ -135,8 +139,7 @@ std::optional<std::string> ManualPanel::accent_type() const {
     QRadioButton* button;
     const char* type;
   };
-  const Row rows[] = {
-      {acute_, "Acute"}, {grave_, "Grave"}, {circumflex_, "Circumflex"}, {none_, "none"}};
+  const Row rows[] = {{acute_, "Acute"}, {grave_, "Grave"}, {circumflex_, "Circumflex"}, {none_, "none"}};
   std::optional<std::string> type;
   for (const Row& r : rows)
     if (r.button->isChecked()) type = r.type;
@@ -146,8 +149,7 @@ std::optional<std::string> ManualPanel::accent_type() const {
 void ManualPanel::on_none_pressed() { channel_.none(); }
 
 bool ManualPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == none_ && event->type() == QEvent::MouseButtonPress && none_->isEnabled())
-    on_none_pressed();
+  if (watched == none_ && event->type() == QEvent::MouseButtonPress && none_->isEnabled()) on_none_pressed();
   return QFrame::eventFilter(watched, event);
 }
 
@@ -235,9 +237,12 @@ void ManualPanel::offer(int letter, const QString& type) {
     show_letters();
     return;
   }
-  if (type == QLatin1String("Grave")) select_grave();
-  else if (type == QLatin1String("Circumflex")) select_circumflex();
-  else select_acute();
+  if (type == QLatin1String("Grave"))
+    select_grave();
+  else if (type == QLatin1String("Circumflex"))
+    select_circumflex();
+  else
+    select_acute();
   // The part of a long word that holds the letter.
   if (offered_ <= offset_ || offered_ > offset_ + kPositionButtons - 1)
     offset_ = std::clamp(offered_ - kPositionButtons / 2, 0, std::max(0, word_length_ - kPositionButtons));
@@ -276,8 +281,7 @@ void ManualPanel::show_letters() {
     if (c == QLatin1String("&")) c = QStringLiteral("&&");  // not a mnemonic
     b->setText(c);
     const auto byte = cp1251::from_unicode(ch.unicode());
-    const bool answers = iat_stage_ ? ch == u'е' || ch == u'Е' || ch == u'e' || ch == u'E'
-                                    : byte && is_vowel(*byte);
+    const bool answers = iat_stage_ ? ch == u'е' || ch == u'Е' || ch == u'e' || ch == u'E' : byte && is_vowel(*byte);
     b->setEnabled(!asking || answers);
     // The letter the guess offers, marked in bold.
     QFont f = b->font();

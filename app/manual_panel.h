@@ -24,8 +24,7 @@ class ManualPanel : public QFrame {
   Q_OBJECT
  public:
   // `manual_stage_current` tells "Next>>" whether a manual stage is at work.
-  ManualPanel(AnswerChannel& channel, std::function<bool()> manual_stage_current,
-              QWidget* parent = nullptr);
+  ManualPanel(AnswerChannel& channel, std::function<bool()> manual_stage_current, QWidget* parent = nullptr);
 
   // --- the handlers -----------------------------------------------------------
   // Position button k, 1 to 15: the letter it shows, or a move along a word
@@ -33,7 +32,7 @@ class ManualPanel : public QFrame {
   void position_click(int k);
   std::optional<std::string> accent_type() const;
   void on_none_pressed();
-  void on_next_clicked();  // "Next>>"
+  void on_next_clicked();       // "Next>>"
   void on_miss_step_clicked();  // "Miss this step"
   void on_add_to_base_toggled(bool ticked);
   // The panel's part of the main window's preview_key. Returns true when the
@@ -93,10 +92,10 @@ class ManualPanel : public QFrame {
   AnswerChannel& channel_;
   std::function<bool()> manual_stage_current_;
   bool iat_stage_ = false;
-  QString word_;         // the word asked, padded with blanks
-  int word_length_ = 0;  // its letters, the blanks not counted
-  int offset_ = 0;       // letters before the first button's
-  int offered_ = 0;      // the letter the guess offers, from 1; 0: none
+  QString word_;          // the word asked, padded with blanks
+  int word_length_ = 0;   // its letters, the blanks not counted
+  int offset_ = 0;        // letters before the first button's
+  int offered_ = 0;       // the letter the guess offers, from 1; 0: none
   QColor window_colour_;  // the main window's colour, which the panel shows when ticked
 
   QLabel* prompt_;

@@ -95,8 +95,9 @@ int PreviewDocument::update(QTextDocument& doc, WorkingText text) {
   // LF, whatever follows; after CR it depends on the next character.
   const int kept_until = head >= 1 && shown_.unicode_at(head) == U'\n' ? head + 1 : head;
   const int first =
-      n == 0 ? 0
-             : static_cast<int>(std::upper_bound(starts_.begin() + 1, starts_.end(), kept_until) - (starts_.begin() + 1));
+      n == 0
+          ? 0
+          : static_cast<int>(std::upper_bound(starts_.begin() + 1, starts_.end(), kept_until) - (starts_.begin() + 1));
   const int last = static_cast<int>(std::lower_bound(starts_.begin(), starts_.end(), lo - tail + 2) - starts_.begin());
   const int delta = ln - lo;
   const int from = n == 0 ? 1 : starts_[static_cast<std::size_t>(first)];
@@ -116,8 +117,10 @@ int PreviewDocument::update(QTextDocument& doc, WorkingText text) {
     int a = block_start(first), b = block_end(last - 1);
     if (middle.empty()) {
       // The blocks go with one of their separators.
-      if (first > 0) --a;
-      else if (last < n) ++b;
+      if (first > 0)
+        --a;
+      else if (last < n)
+        ++b;
     }
     cursor.setPosition(a);
     cursor.setPosition(b, QTextCursor::KeepAnchor);

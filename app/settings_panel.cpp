@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "window_font.h"
 #include "ui_text.h"
+#include "window_font.h"
 
 namespace rubrikon::app {
 
@@ -36,7 +36,8 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   move(121, 164);
   setFixedSize(407, 365);
 
-  omikron_group_ = group(this, "omikron_omega_group", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
+  omikron_group_ =
+      group(this, "omikron_omega_group", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
   omikron_ = radio(omikron_group_, "omikron", QT_TRANSLATE_NOOP("rubrikon", "Omikron"), {24, 32});
   omega_ = radio(omikron_group_, "omega", QT_TRANSLATE_NOOP("rubrikon", "Omega"), {24, 56});
   iat_group_ = group(this, "iat_checking_group", QT_TRANSLATE_NOOP("rubrikon", "iat checking"), {128, 8, 137, 121});
@@ -52,7 +53,8 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   context_off_ = radio(context_group_, "context_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
   // Stress marks typed in the text: the accent goes on the marked letter
   // (On), or the marks are only dropped (Off).
-  marks_group_ = group(this, "stress_marks_group", QT_TRANSLATE_NOOP("rubrikon", "Stress marks in the text"), {0, 168, 401, 41});
+  marks_group_ =
+      group(this, "stress_marks_group", QT_TRANSLATE_NOOP("rubrikon", "Stress marks in the text"), {0, 168, 401, 41});
   marks_on_ = radio(marks_group_, "marks_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
   marks_off_ = radio(marks_group_, "marks_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
 

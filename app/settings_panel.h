@@ -23,7 +23,7 @@ class SettingsPanel : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
-  void changeEvent(QEvent* event) override;    // losing the activation
+  void changeEvent(QEvent* event) override;  // losing the activation
 
  private:
   void set_defaults();

@@ -51,8 +51,7 @@ void StageChain::launch(Stage s) {
   auto show = [&] {
     Q_EMIT totalPosition(row.total);
     const std::string_view status = row.info().status;
-    if (!status.empty())
-      Q_EMIT statusText(1, Ui::core(status));
+    if (!status.empty()) Q_EMIT statusText(1, Ui::core(status));
   };
   if (row.order == LaunchOrder::ShowThenStart) show();
 
@@ -80,8 +79,8 @@ void StageChain::launch(Stage s) {
   // The serial, not the pointer, names the worker in the queued call: a later
   // worker may be given the address of one deleted meanwhile.
   const std::uint64_t serial = ++serial_;
-  connect(w, &QThread::finished, this, [this, serial] { worker_finished(serial); },
-          Qt::QueuedConnection);
+  connect(
+      w, &QThread::finished, this, [this, serial] { worker_finished(serial); }, Qt::QueuedConnection);
   active_ = w;
   active_serial_ = serial;
   w->start(thread_priority);
@@ -128,12 +127,12 @@ void StageChain::add_to_summary(const ConversionStats& s) {
 QString StageChain::summary_text() const {
   const qsizetype added = std::max<qsizetype>(0, answer_base_lines(*database_) - summary_.base_lines_before);
   return Ui::tr("Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added")
-      .arg(summary_.parallel_letters)
-      .arg(summary_.titles)
-      .arg(summary_.accents)
-      .arg(summary_.iats)
-      .arg(summary_.asked)
-      .arg(added) +
+             .arg(summary_.parallel_letters)
+             .arg(summary_.titles)
+             .arg(summary_.accents)
+             .arg(summary_.iats)
+             .arg(summary_.asked)
+             .arg(added) +
          skipped_lines_text();
 }
 
@@ -173,17 +172,14 @@ bool StageChain::manual_worker_active(Stage s) const {
 }
 
 bool StageChain::manual_stage_current() const {
-  return (flags_.pend_accents_manual && !flags_.pend_accents_auto &&
-          manual_worker_active(Stage::accents_manual)) ||
-         (flags_.pend_iat_manual && !flags_.pend_iat_auto &&
-          manual_worker_active(Stage::iat_manual));
+  return (flags_.pend_accents_manual && !flags_.pend_accents_auto && manual_worker_active(Stage::accents_manual)) ||
+         (flags_.pend_iat_manual && !flags_.pend_iat_auto && manual_worker_active(Stage::iat_manual));
 }
 
 void StageChain::place_with_new_base() {
   // The stage ends at its next poll and appends its answers to its base; its
   // end (in the hand-over) then restarts the chain at the automatic stage.
-  if (!flags_.pend_iat_auto && flags_.pend_accents_manual &&
-      manual_worker_active(Stage::accents_manual)) {
+  if (!flags_.pend_iat_auto && flags_.pend_accents_manual && manual_worker_active(Stage::accents_manual)) {
     restart_ = Stage::accents_auto;
     env_.channel->manual_abort();
   } else if (!flags_.pend_iat_auto && !flags_.pend_accents_manual && flags_.pend_iat_manual &&

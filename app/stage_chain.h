@@ -25,8 +25,8 @@
 
 #include "editor_bridge.h"
 #include "rubrikon/bases/title_list.h"
-#include "rubrikon/conversion.h"
 #include "rubrikon/char_format.h"
+#include "rubrikon/conversion.h"
 #include "rubrikon/database.h"
 #include "rubrikon/pass_context.h"
 #include "rubrikon/working_text.h"
@@ -115,8 +115,8 @@ class StageChain : public QObject {
   void promptHighlighted(bool yellow);
   void missStepEnabled(bool enabled);
   void accentTypesEnabled(bool enabled);
-  void wordShown(const QString& padded);         // show_word
-  void letterMarked(int pos);                    // the current word's first letter
+  void wordShown(const QString& padded);  // show_word
+  void letterMarked(int pos);             // the current word's first letter
   // The accent a guessed word stands with (its letter from 1, its type),
   // offered as the answer; letter 0: none.
   void guessOffered(int letter, const QString& type);

@@ -19,22 +19,22 @@ constexpr std::array<StageRow, kStageCount> kStages{{
      LaunchOrder::ShowThenStart, HandOver::FirstPending, make<Breathing>},
     {S::hard_sign, "stage_hard_sign", 112, 17, "tv_znak", 2, &F::pend_hard_sign, CurrentBar::FromOne,
      LaunchOrder::ShowThenStart, HandOver::FirstPending, make<tv_znak>},
-    {S::titles, "stage_titles", 0, 33, "titlastav", 3, &F::pend_titles, CurrentBar::FromOne,
-     LaunchOrder::ShowThenStart, HandOver::FirstPending, make<titlastav>},
-    {S::c_to_s, "stage_c_to_s", 208, 33, "scsc", 4, &F::pend_c_to_s, CurrentBar::Untouched,
-     LaunchOrder::ShowThenStart, HandOver::FirstPending, make<scsc>},
-    {S::n_to_i, "stage_n_to_i", 176, 33, "iiii", 5, &F::pend_n_to_i, CurrentBar::FromOne,
-     LaunchOrder::ShowThenStart, HandOver::FirstPending, make<iiii>},
+    {S::titles, "stage_titles", 0, 33, "titlastav", 3, &F::pend_titles, CurrentBar::FromOne, LaunchOrder::ShowThenStart,
+     HandOver::FirstPending, make<titlastav>},
+    {S::c_to_s, "stage_c_to_s", 208, 33, "scsc", 4, &F::pend_c_to_s, CurrentBar::Untouched, LaunchOrder::ShowThenStart,
+     HandOver::FirstPending, make<scsc>},
+    {S::n_to_i, "stage_n_to_i", 176, 33, "iiii", 5, &F::pend_n_to_i, CurrentBar::FromOne, LaunchOrder::ShowThenStart,
+     HandOver::FirstPending, make<iiii>},
     {S::special, "stage_special", 32, 81, "Spec_symbols", 6, &F::pend_special, CurrentBar::FromOne,
      LaunchOrder::ShowThenStart, HandOver::FirstPending, make<Spec_symbols>},
-    {S::accents_auto, "stage_accents_auto", 280, 49, "udaren", 7, &F::pend_accents_auto,
-     CurrentBar::FromZeroAtOne, LaunchOrder::ShowThenStart, HandOver::FirstPending, make<udaren>},
+    {S::accents_auto, "stage_accents_auto", 280, 49, "udaren", 7, &F::pend_accents_auto, CurrentBar::FromZeroAtOne,
+     LaunchOrder::ShowThenStart, HandOver::FirstPending, make<udaren>},
     {S::iat_auto, "stage_iat_auto", 240, 17, "iat", 9, &F::pend_iat_auto, CurrentBar::FromZeroAtOne,
      LaunchOrder::StartThenShow, HandOver::FirstPending, make<iat>},
     {S::context, "stage_context", 376, 49, "kontekst", 10, &F::pend_context, CurrentBar::FromZeroAtOne,
      LaunchOrder::ShowThenStart, HandOver::FirstPending, make<kontekst>},
-    {S::accents_manual, "stage_accents_manual", 328, 49, "udaren2", 8, &F::pend_accents_manual,
-     CurrentBar::Untouched, LaunchOrder::ShowThenStart, HandOver::ManualAccentsEnd, make<udaren2>},
+    {S::accents_manual, "stage_accents_manual", 328, 49, "udaren2", 8, &F::pend_accents_manual, CurrentBar::Untouched,
+     LaunchOrder::ShowThenStart, HandOver::ManualAccentsEnd, make<udaren2>},
     {S::iat_manual, "stage_iat_manual", 256, 25, "iat2", 11, &F::pend_iat_manual, CurrentBar::Untouched,
      LaunchOrder::StartThenShow, HandOver::RunEnd, make<iat2>},
 }};
@@ -55,9 +55,7 @@ const StageRow& stage_row(Stage s) { return kStages[static_cast<std::size_t>(s)]
 
 std::atomic<bool>& PendingFlags::operator[](Stage s) { return this->*stage_row(s).pending; }
 
-const std::atomic<bool>& PendingFlags::operator[](Stage s) const {
-  return this->*stage_row(s).pending;
-}
+const std::atomic<bool>& PendingFlags::operator[](Stage s) const { return this->*stage_row(s).pending; }
 
 bool PendingFlags::any() const {
   for (const StageRow& r : kStages)

@@ -69,10 +69,10 @@ enum class HandOver {
 
 struct StageRow {
   Stage stage;
-  const char* button;    // the launcher's control, "stage_breathing"
-  int left, width;       // its place in the row of stage buttons (top 384, height 17)
-  const char* worker;    // the worker class
-  int total;             // "Total" bar position
+  const char* button;  // the launcher's control, "stage_breathing"
+  int left, width;     // its place in the row of stage buttons (top 384, height 17)
+  const char* worker;  // the worker class
+  int total;           // "Total" bar position
   std::atomic<bool> PendingFlags::*pending;
   CurrentBar current_bar;
   LaunchOrder order;

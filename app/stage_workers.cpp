@@ -22,9 +22,7 @@ namespace {
 // The "Current" bar gets at most this many updates per stage.
 constexpr int kProgressSteps = 200;
 
-QString page_text(std::string_view bytes) {
-  return QString::fromStdString(cp1251::to_utf8(bytes));
-}
+QString page_text(std::string_view bytes) { return QString::fromStdString(cp1251::to_utf8(bytes)); }
 
 }  // namespace
 
@@ -82,8 +80,7 @@ void show_chars(StageChain* chain, const WorkingText& text, const std::vector<in
 }
 
 manual::AskOnce ask_once(const PassContext& ctx) {
-  return !ctx.settings || ctx.settings->ask_each_word_once ? manual::AskOnce::EachWord
-                                                           : manual::AskOnce::EachPlace;
+  return !ctx.settings || ctx.settings->ask_each_word_once ? manual::AskOnce::EachWord : manual::AskOnce::EachPlace;
 }
 
 // The waiting both manual stages share: show the word and mark its first
@@ -91,8 +88,8 @@ manual::AskOnce ask_once(const PassContext& ctx) {
 // list is done), until the list is done or the user ends the stage. However
 // the waiting ended, every answer recorded so far reaches the base.
 template <class ManualStage, class TakeAnswer>
-void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::function<bool()>& stop,
-                      TakeAnswer take, const std::function<void()>& offer = {}) {
+void wait_for_answers(const WorkerEnv& env, ManualStage& stage, const std::function<bool()>& stop, TakeAnswer take,
+                      const std::function<void()>& offer = {}) {
   StageChain* chain = env.chain;
   AnswerChannel& channel = *env.channel;
   auto show_word = [&] {
@@ -132,10 +129,14 @@ std::pair<int, QString> guessed_accent(const WorkingText& text, const manual::Un
     const int pos = w.start + k;
     if (pos < 1 || pos > text.length()) break;
     switch (grabber::plain_accent(grabber::face_accent(text.face_at(pos)))) {
-      case grabber::FaceAccent::Acute: return {k + 1, QStringLiteral("Acute")};
-      case grabber::FaceAccent::Grave: return {k + 1, QStringLiteral("Grave")};
-      case grabber::FaceAccent::Circumflex: return {k + 1, QStringLiteral("Circumflex")};
-      default: break;
+      case grabber::FaceAccent::Acute:
+        return {k + 1, QStringLiteral("Acute")};
+      case grabber::FaceAccent::Grave:
+        return {k + 1, QStringLiteral("Grave")};
+      case grabber::FaceAccent::Circumflex:
+        return {k + 1, QStringLiteral("Circumflex")};
+      default:
+        break;
     }
   }
   return {0, QString()};
@@ -158,21 +159,21 @@ void udaren2::work() {
   Q_EMIT chain->missStepEnabled(true);
 
   manual::ManualAccents stage(env_.context.database, ask_once(env_.context));
-  wait_for_answers(env_, stage, [this] { return stop_requested(); },
-                   [&](const AnswerChannel::Poll& p) {
-                     const auto iat_checking =
-                         env_.context.settings && env_.context.settings->iat_checking
-                             ? manual::IatChecking::On
-                             : manual::IatChecking::Off;
-                     stage.answer(*env_.text, p.position, p.type, add_to_base(p), iat_checking);
-                     show_chars(chain, *env_.text, stage.changed_places());
-                     return stage.finished();
-                   },
-                   [&] {
-                     // The guess stands in the text: offered as the answer.
-                     const auto [letter, type] = guessed_accent(*env_.text, stage.current());
-                     Q_EMIT chain->guessOffered(letter, type);
-                   });
+  wait_for_answers(
+      env_, stage, [this] { return stop_requested(); },
+      [&](const AnswerChannel::Poll& p) {
+        const auto iat_checking = env_.context.settings && env_.context.settings->iat_checking
+                                      ? manual::IatChecking::On
+                                      : manual::IatChecking::Off;
+        stage.answer(*env_.text, p.position, p.type, add_to_base(p), iat_checking);
+        show_chars(chain, *env_.text, stage.changed_places());
+        return stage.finished();
+      },
+      [&] {
+        // The guess stands in the text: offered as the answer.
+        const auto [letter, type] = guessed_accent(*env_.text, stage.current());
+        Q_EMIT chain->guessOffered(letter, type);
+      });
 }
 
 iat2::iat2(WorkerEnv env) : StageWorker(Stage::iat_manual, std::move(env)) {}
@@ -187,14 +188,15 @@ void iat2::work() {
   Q_EMIT chain->promptHighlighted(true);
 
   manual::ManualIat stage(env_.context.database, ask_once(env_.context));
-  wait_for_answers(env_, stage, [this] { return stop_requested(); },
-                   [&](const AnswerChannel::Poll& p) {
-                     const manual::ManualIat::Outcome o = stage.answer(
-                         *env_.text, p.position, p.type == "none", add_to_base(p), p.word_done);
-                     show_chars(chain, *env_.text, o.changed_places);
-                     if (o.next_word) channel.clear_word_done();
-                     return o.stage_done;
-                   });
+  wait_for_answers(
+      env_, stage, [this] { return stop_requested(); },
+      [&](const AnswerChannel::Poll& p) {
+        const manual::ManualIat::Outcome o =
+            stage.answer(*env_.text, p.position, p.type == "none", add_to_base(p), p.word_done);
+        show_chars(chain, *env_.text, o.changed_places);
+        if (o.next_word) channel.clear_word_done();
+        return o.stage_done;
+      });
 }
 
 }  // namespace rubrikon::app

@@ -18,9 +18,7 @@ class Ui {
 
  public:
   // A text of the core (UTF-8, not necessarily NUL-terminated).
-  static QString core(std::string_view text) {
-    return tr(std::string(text).c_str());
-  }
+  static QString core(std::string_view text) { return tr(std::string(text).c_str()); }
 };
 
 }  // namespace rubrikon::app

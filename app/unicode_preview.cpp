@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <algorithm>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "dialogs.h"
@@ -22,8 +22,8 @@
 #include "rubrikon/unicode/church_slavonic.h"
 #include "rubrikon/unicode/html_export.h"
 #include "rubrikon/unicode/page_export.h"
-#include "window_font.h"
 #include "ui_text.h"
+#include "window_font.h"
 
 namespace rubrikon::app {
 
@@ -66,8 +66,11 @@ QStringList UnicodePreview::font_families() {
   // that one letter. The rest are the serif faces a Debian desktop has when
   // none is installed.
   return {QString::fromLatin1(unicode::kDefaultPageFont.data(), static_cast<int>(unicode::kDefaultPageFont.size())),
-          QStringLiteral("Noto Serif"), QStringLiteral("Old Standard TT"),
-          QStringLiteral("DejaVu Serif"), QStringLiteral("FreeSerif"), QStringLiteral("serif")};
+          QStringLiteral("Noto Serif"),
+          QStringLiteral("Old Standard TT"),
+          QStringLiteral("DejaVu Serif"),
+          QStringLiteral("FreeSerif"),
+          QStringLiteral("serif")};
 }
 
 UnicodePreview::UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* parent)

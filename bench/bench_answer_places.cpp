@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  for (const char* name : {"udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt", "wbasen.txt",
-                           "sbasen.txt", "titbasen.txt", "titbase2.txt"}) {
+  for (const char* name : {"udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt", "wbasen.txt", "sbasen.txt",
+                           "titbasen.txt", "titbase2.txt"}) {
     QFile f(dir.filePath(QString::fromUtf8(name)));
     if (!f.open(QIODevice::WriteOnly)) return 1;
   }
@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
 
   double held = 0;
   window.panel().position_button(3)->click();  // the first о
-  const double answer = run_until([&] { return accented_places() == kPlaces && !window.bridge().steps_pending(); }, 600000, &held);
+  const double answer =
+      run_until([&] { return accented_places() == kPlaces && !window.bridge().steps_pending(); }, 600000, &held);
   if (!shots.isEmpty()) window.grab().save(shots + QStringLiteral("/answer_done.png"));
   std::printf("answer reaches %d places  %9.1f ms (%d shown)\n", kPlaces, answer, accented_places());
   std::printf("event loop held at most    %9.1f ms\n", held);

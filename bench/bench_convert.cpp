@@ -68,9 +68,7 @@ constexpr int kAccentLines = 200000, kIatLines = 100000, kLetterLines = 20000, k
 constexpr int kContextWords = 8000, kContextNeighbours = 7;
 constexpr int kSlice = 200;  // literal look-ups timed per kind
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // --- generated data ---------------------------------------------------------
 
@@ -143,9 +141,7 @@ class Data {
   std::set<std::string> seen_;
 };
 
-void write_base(const std::string& path, const std::vector<std::string>& lines) {
-  bases::rewrite_lines(path, lines);
-}
+void write_base(const std::string& path, const std::vector<std::string>& lines) { bases::rewrite_lines(path, lines); }
 
 void make_bases(Data& d, const std::string& dir) {
   const auto& v = d.vocab();
@@ -347,23 +343,26 @@ int main(int argc, char** argv) {
   for (const auto& s : automatic_stages())
     (s.id == StageId::context ? context_seconds : total) += seconds[static_cast<std::size_t>(s.number - 1)];
 
-  std::printf("text: %d bytes, %zu words; accent base %d lines, iat base %d, letter bases %d each, "
-              "%zu title entries\n",
-              static_cast<int>(bytes.size()), accent_words.size(), kAccentLines, kIatLines, kLetterLines,
-              titles.entries.size());
+  std::printf(
+      "text: %d bytes, %zu words; accent base %d lines, iat base %d, letter bases %d each, "
+      "%zu title entries\n",
+      static_cast<int>(bytes.size()), accent_words.size(), kAccentLines, kIatLines, kLetterLines,
+      titles.entries.size());
   for (const auto& s : automatic_stages()) {
     const std::string_view name = s.status.empty() ? s.caption : s.status;
     std::printf("  stage %d %-32.*s %8.3f s\n", s.number, static_cast<int>(name.size()), name.data(),
                 seconds[static_cast<std::size_t>(s.number - 1)]);
   }
-  std::printf("all eight stages: %.3f s (target at most %.1f s); with the context stage %.3f s "
-              "(wall clock with word counting %.3f s)\n",
-              total, kTargetSeconds, total + context_seconds, wall);
-  std::printf("placed: %d parallel letters, %d titles, %d accents, %d iat letters; listed %d + %d words; "
-              "context base %d lines: %d words decided, %d changed\n",
-              stats.titles.parallel_letters, stats.titles.titles, stats.accents.accented, stats.iat.letters,
-              stats.accents.listed, stats.iat.listed, kContextWords * (2 + 2 * kContextNeighbours),
-              stats.context.decided, stats.context.changed);
+  std::printf(
+      "all eight stages: %.3f s (target at most %.1f s); with the context stage %.3f s "
+      "(wall clock with word counting %.3f s)\n",
+      total, kTargetSeconds, total + context_seconds, wall);
+  std::printf(
+      "placed: %d parallel letters, %d titles, %d accents, %d iat letters; listed %d + %d words; "
+      "context base %d lines: %d words decided, %d changed\n",
+      stats.titles.parallel_letters, stats.titles.titles, stats.accents.accented, stats.iat.letters,
+      stats.accents.listed, stats.iat.listed, kContextWords * (2 + 2 * kContextNeighbours), stats.context.decided,
+      stats.context.changed);
   if (stages_only) {
     std::filesystem::remove_all(tmpl);
     return 0;
@@ -377,7 +376,8 @@ int main(int argc, char** argv) {
                                                               {"wbasen.txt", "\xEE\xCE\x6F\x4F"},
                                                               {"sbasen.txt", "\xE7\xC7"}};
   double literal = 0;
-  const double accent_each = per_lookup(accent_words, [&](const std::string& w) { literal_key(dir + "udbasen.txt", w); });
+  const double accent_each =
+      per_lookup(accent_words, [&](const std::string& w) { literal_key(dir + "udbasen.txt", w); });
   const double iat_each = per_lookup(accent_words, [&](const std::string& w) { literal_key(dir + "iatbasen.txt", w); });
   literal += accent_each * static_cast<double>(accent_words.size());
   literal += iat_each * static_cast<double>(accent_words.size() + static_cast<std::size_t>(stats.iat.letters));
@@ -392,8 +392,8 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   const double lookup_stages = seconds[2] + seconds[6] + seconds[7];
-  std::printf("literal scan of the bases, scaled from %d look-ups per kind: %.1f s for the look-ups alone\n",
-              kSlice, literal);
+  std::printf("literal scan of the bases, scaled from %d look-ups per kind: %.1f s for the look-ups alone\n", kSlice,
+              literal);
   std::printf("indexed: %.3f s for the three base-reading stages whole: %.0f times faster (target %.0f)\n",
               lookup_stages, literal / lookup_stages, kTargetSpeedup);
 
@@ -427,9 +427,10 @@ int main(int argc, char** argv) {
     flagged = n;
   }
   const double with_marks = total + std::max(0.0, marked_best - plain_best);
-  std::printf("typed with stress marks (%d words flagged): %+.3f s against the unmarked text, both with the "
-              "indexes built (best of 3): all eight stages about %.3f s (target at most %.1f s)\n",
-              flagged, marked_best - plain_best, with_marks, kTargetSeconds);
+  std::printf(
+      "typed with stress marks (%d words flagged): %+.3f s against the unmarked text, both with the "
+      "indexes built (best of 3): all eight stages about %.3f s (target at most %.1f s)\n",
+      flagged, marked_best - plain_best, with_marks, kTargetSeconds);
 
   std::printf("load average (1 minute) %.2f at the start, %.2f at the end, %ld processors online\n", load_at_start,
               load_average(), ::sysconf(_SC_NPROCESSORS_ONLN));

@@ -36,9 +36,7 @@ namespace {
 constexpr double kTargetSeconds = 2.0;
 constexpr std::size_t kBytes = 1 << 20;
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -94,8 +92,10 @@ int main() {
   double stage_start = 0;
   const double t0 = now();
   convert_automatic(text, ctx, titles, &stats, [&](const StageInfo& s, StageEvent e) {
-    if (e == StageEvent::Begin) stage_start = now();
-    else seconds[static_cast<std::size_t>(s.number - 1)] = now() - stage_start;
+    if (e == StageEvent::Begin)
+      stage_start = now();
+    else
+      seconds[static_cast<std::size_t>(s.number - 1)] = now() - stage_start;
   });
   const double total = now() - t0;
 

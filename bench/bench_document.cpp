@@ -32,9 +32,7 @@ constexpr double kTargetSeconds = 1.0;
 constexpr long kTargetPeakKb = 300L * 1024;
 constexpr int kRepeats = 3;
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 long peak_kb() {
   rusage u{};
@@ -81,9 +79,16 @@ WorkingText corpus_text() {
     return load_document(path);
   }
   std::printf("document: generated Cyrillic words (no corpus at %s)\n", RUBRIKON_CORPUS_DIR);
-  const char* faces[] = {"Irmologion", "Irmologion Breathing", "Irmologion Acute", "Irmologion Grave",
-                         "Irmologion Circumflex", "Irmologion BrthAcute", "Irmologion BrthGrave",
-                         "Irmologion BrthCircumflex", "Irmologion Erok", "Irmologion SimplexTitled"};
+  const char* faces[] = {"Irmologion",
+                         "Irmologion Breathing",
+                         "Irmologion Acute",
+                         "Irmologion Grave",
+                         "Irmologion Circumflex",
+                         "Irmologion BrthAcute",
+                         "Irmologion BrthGrave",
+                         "Irmologion BrthCircumflex",
+                         "Irmologion Erok",
+                         "Irmologion SimplexTitled"};
   WorkingText t;
   std::vector<FormatId> ids;
   for (const char* f : faces) {
@@ -131,8 +136,7 @@ struct Result {
   long peak_kb = 0, base_kb = 0;
 };
 
-Result measure(const std::string& self, const std::string& what, const std::string& in,
-               const std::string& out) {
+Result measure(const std::string& self, const std::string& what, const std::string& in, const std::string& out) {
   Result r;
   for (int i = 0; i < kRepeats; ++i) {
     const std::string cmd = "'" + self + "' --child " + what + " '" + in + "' '" + out + "'";
@@ -154,8 +158,7 @@ Result measure(const std::string& self, const std::string& what, const std::stri
 
 int main(int argc, char** argv) {
   try {
-    if (argc >= 4 && std::string(argv[1]) == "--child")
-      return child(argv[2], argv[3], argc >= 5 ? argv[4] : "");
+    if (argc >= 4 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], argc >= 5 ? argv[4] : "");
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
     char dir_template[] = "/tmp/bench_document.XXXXXX";
@@ -173,8 +176,8 @@ int main(int argc, char** argv) {
                   data.size() / 1048576.0, big.length(), runs, static_cast<double>(big.length()) / runs);
     }
 
-    std::printf("%-14s %9s %9s %11s %11s  %s\n", "measurement", "best s", "worst s", "peak MB",
-                "start MB", "target (1 s, 300 MB)");
+    std::printf("%-14s %9s %9s %11s %11s  %s\n", "measurement", "best s", "worst s", "peak MB", "start MB",
+                "target (1 s, 300 MB)");
     bool all_met = true;
     for (const char* what : {"read_rtf", "load_document", "write_rtf", "save_rtf"}) {
       const Result r = measure(self, what, in, out);

@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::string source;
   const WorkingText doc = bench::sample_document(source);
-  std::printf("document: %s, %d characters, %d format runs\n", source.c_str(), doc.length(),
-              runs_of(doc));
+  std::printf("document: %s, %d characters, %d format runs\n", source.c_str(), doc.length(), runs_of(doc));
 
   QTextEdit editor;
   editor.resize(625, 249);

@@ -119,11 +119,12 @@ int main(int argc, char** argv) {
   }
   const std::string db = tmpl + "/";
   for (const auto& e : std::filesystem::directory_iterator(shipped))
-    if (e.path().extension() == ".txt") write_file_atomically(db + e.path().filename().string(), read_file(e.path().string()));
+    if (e.path().extension() == ".txt")
+      write_file_atomically(db + e.path().filename().string(), read_file(e.path().string()));
 
   FILE* dump = std::getenv("GUESS_WORDS") ? std::fopen(std::getenv("GUESS_WORDS"), "w") : nullptr;
-  long long all_unseen = 0, all_right = 0, all_right_off = 0, all_known = 0, all_known_right = 0,
-            all_known_off = 0, all_better = 0, all_worse = 0;
+  long long all_unseen = 0, all_right = 0, all_right_off = 0, all_known = 0, all_known_right = 0, all_known_off = 0,
+            all_better = 0, all_worse = 0;
   for (int a = 3; a < argc; ++a) {
     const WorkingText doc = load_document(argv[a]);
     std::string typed;
@@ -142,7 +143,8 @@ int main(int argc, char** argv) {
     // The support of each guessed word, by its start in the converted text.
     std::vector<const GuessedWord*> support(static_cast<std::size_t>(typed.size()) + 2, nullptr);
     for (const GuessedWord& g : stats.words)
-      if (g.start >= 0 && static_cast<std::size_t>(g.start) < support.size()) support[static_cast<std::size_t>(g.start)] = &g;
+      if (g.start >= 0 && static_cast<std::size_t>(g.start) < support.size())
+        support[static_cast<std::size_t>(g.start)] = &g;
     long long unseen = 0, right = 0, right_off = 0, n_known = 0, known_right = 0, known_off = 0, better = 0, worse = 0;
     for (std::size_t i = 0; i < book.size(); ++i) {
       const Word& want = book[i];
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
         if (g || !seen)
           std::fprintf(dump, "%s\t%d\t%s\t%s\t%lld/%lld\n", seen ? "known" : "unseen", ok ? 1 : 0,
                        cp1251::to_utf8(want.bytes).c_str(), cp1251::to_utf8(on[i].bytes).c_str(),
-                       g ? static_cast<long long>(g->accent_agree) : 0LL, g ? static_cast<long long>(g->accent_of) : 0LL);
+                       g ? static_cast<long long>(g->accent_agree) : 0LL,
+                       g ? static_cast<long long>(g->accent_of) : 0LL);
       }
       if (seen) {
         ++n_known;
@@ -170,11 +173,12 @@ int main(int argc, char** argv) {
       right += ok;
       right_off += ok_off;
     }
-    std::printf("%-28s unseen %5lld  right %6.2f %% (without the guess %.2f %%)  known %6lld  right %.3f %% (without "
-                "%.3f %%)  better %lld  worse %lld  guessed %d  %.2f s\n",
-                std::filesystem::path(argv[a]).filename().c_str(), unseen, 100.0 * right / std::max(1LL, unseen),
-                100.0 * right_off / std::max(1LL, unseen), n_known, 100.0 * known_right / std::max(1LL, n_known),
-                100.0 * known_off / std::max(1LL, n_known), better, worse, stats.guessed, seconds);
+    std::printf(
+        "%-28s unseen %5lld  right %6.2f %% (without the guess %.2f %%)  known %6lld  right %.3f %% (without "
+        "%.3f %%)  better %lld  worse %lld  guessed %d  %.2f s\n",
+        std::filesystem::path(argv[a]).filename().c_str(), unseen, 100.0 * right / std::max(1LL, unseen),
+        100.0 * right_off / std::max(1LL, unseen), n_known, 100.0 * known_right / std::max(1LL, n_known),
+        100.0 * known_off / std::max(1LL, n_known), better, worse, stats.guessed, seconds);
     all_unseen += unseen;
     all_right += right;
     all_right_off += right_off;
@@ -184,10 +188,11 @@ int main(int argc, char** argv) {
     all_better += better;
     all_worse += worse;
   }
-  std::printf("ALL unseen %lld  right %lld (%.2f %%, target 60 %%; without the guess %lld)  known %lld  right %lld "
-              "(without the guess %lld)  better %lld  worse %lld (target 0)\n",
-              all_unseen, all_right, 100.0 * all_right / std::max(1LL, all_unseen), all_right_off, all_known,
-              all_known_right, all_known_off, all_better, all_worse);
+  std::printf(
+      "ALL unseen %lld  right %lld (%.2f %%, target 60 %%; without the guess %lld)  known %lld  right %lld "
+      "(without the guess %lld)  better %lld  worse %lld (target 0)\n",
+      all_unseen, all_right, 100.0 * all_right / std::max(1LL, all_unseen), all_right_off, all_known, all_known_right,
+      all_known_off, all_better, all_worse);
   if (dump) std::fclose(dump);
   std::filesystem::remove_all(tmpl);
   return 0;

@@ -44,7 +44,7 @@ namespace {
 
 struct Word {
   std::string bytes;
-  std::string faces;  // uc faces joined by '|'
+  std::string faces;   // uc faces joined by '|'
   std::string marked;  // the letters, each followed by its face's mark as the context base writes it
   bool titled = false, numeral = false;
 };
@@ -52,8 +52,8 @@ struct Word {
 // The mark of an uc face name, as the context base writes it.
 std::string mark_of(const std::string& face) {
   static const std::pair<const char*, const char*> kMarks[] = {
-      {"IRMOLOGION BREATHING", ")"},    {"IRMOLOGION ACUTE", "'"},       {"IRMOLOGION GRAVE", "`"},
-      {"IRMOLOGION CIRCUMFLEX", "^"},   {"IRMOLOGION BRTHACUTE", ")'"},  {"IRMOLOGION BRTHGRAVE", ")`"},
+      {"IRMOLOGION BREATHING", ")"},       {"IRMOLOGION ACUTE", "'"},      {"IRMOLOGION GRAVE", "`"},
+      {"IRMOLOGION CIRCUMFLEX", "^"},      {"IRMOLOGION BRTHACUTE", ")'"}, {"IRMOLOGION BRTHGRAVE", ")`"},
       {"IRMOLOGION BRTHCIRCUMFLEX", ")^"}, {"IRMOLOGION EROK", "~"}};
   for (const auto& [name, mark] : kMarks)
     if (face == name) return mark;
@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
   }
   const std::string db = tmpl + "/";
   for (const auto& e : std::filesystem::directory_iterator(shipped))
-    if (e.path().extension() == ".txt") write_file_atomically(db + e.path().filename().string(), read_file(e.path().string()));
+    if (e.path().extension() == ".txt")
+      write_file_atomically(db + e.path().filename().string(), read_file(e.path().string()));
 
   // HELDOUT_WORDS=FILE writes every untitled word: right (1/0), the book's form, the converted one
   // (letters with their marks), right without the context stage (1/0), the keys of both in modern letters.
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int, std::string>> top;
   for (const auto& [k, v] : wrong) top.push_back({v, k});
   std::sort(top.rbegin(), top.rend());
-  for (std::size_t i = 0; i < top.size() && i < 40; ++i) std::printf("  %5d  %s\n", top[i].first, top[i].second.c_str());
+  for (std::size_t i = 0; i < top.size() && i < 40; ++i)
+    std::printf("  %5d  %s\n", top[i].first, top[i].second.c_str());
   if (dump) std::fclose(dump);
   std::filesystem::remove_all(tmpl);
   return 0;

@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     fs::create_directory(out);
     std::vector<std::string> args = {cli, "convert"};
     args.insert(args.end(), inputs.begin(), inputs.end());
-    for (const std::string& a : std::vector<std::string>{"--out-dir", out.string(), "--jobs", std::to_string(jobs),
-                                                         "--base-dir", db.string()})
+    for (const std::string& a :
+         std::vector<std::string>{"--out-dir", out.string(), "--jobs", std::to_string(jobs), "--base-dir", db.string()})
       args.push_back(a);
     return run_seconds(args);
   };

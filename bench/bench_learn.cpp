@@ -27,9 +27,7 @@ namespace {
 
 constexpr double kTargetSeconds = 5.0;
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 struct Timed {
   learning::Learnt learnt;

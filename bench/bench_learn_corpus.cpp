@@ -31,9 +31,7 @@ namespace {
 constexpr double kTargetSeconds = 60.0;
 constexpr double kTargetPeakMb = 2048.0;
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 double peak_mb() {
   rusage u{};
@@ -93,10 +91,11 @@ int main() {
   const auto& s = learnt.summary;
   std::printf("majorities and targets %.2f s, %d check rounds %.2f s\n", check_start - read_end, s.check_rounds,
               end - check_start);
-  std::printf("  %d words read, %d under a titla, %d with digits; %d distinct, %d learnt (%d by letters, %d by "
-              "exception), %d given up; %zu lines proposed\n",
-              s.words_read, s.titled, s.numerals, s.distinct, s.learnt, s.by_letters, s.by_exception, s.given_up,
-              learnt.line_count());
+  std::printf(
+      "  %d words read, %d under a titla, %d with digits; %d distinct, %d learnt (%d by letters, %d by "
+      "exception), %d given up; %zu lines proposed\n",
+      s.words_read, s.titled, s.numerals, s.distinct, s.learnt, s.by_letters, s.by_exception, s.given_up,
+      learnt.line_count());
   const double total = end - start, peak = peak_mb();
   std::printf("learning the corpus: %.2f s, peak memory %.0f MB\n", total, peak);
 

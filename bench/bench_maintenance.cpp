@@ -35,8 +35,8 @@ constexpr int kRuns = 3;
 // Line number `id` of an endless accent base, in a random letter case.
 std::string entry(std::size_t id, std::mt19937& rng) {
   static const char* const types[] = {"Acute", "Grave", "Circumflex", "none"};
-  std::string s = cp1251::from_utf8("слово") + std::to_string(id) + " " +
-                  std::to_string(1 + id % 5) + " " + types[id % 4];
+  std::string s =
+      cp1251::from_utf8("слово") + std::to_string(id) + " " + std::to_string(1 + id % 5) + " " + types[id % 4];
   for (char& c : s)
     if (rng() % 4 == 0) c = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(c)));
   return s;
@@ -96,8 +96,7 @@ int main() {
   // The source shares a third of its ids with the base; the two also differ in case.
   const std::string base = make_base(0, kLines, 1);
   const std::string source = make_base(kLines * 2 / 3 * 2 / 3, kLines, 2);
-  std::printf("bases: %zu lines each, %.1f MB and %.1f MB\n", kLines, base.size() / 1e6,
-              source.size() / 1e6);
+  std::printf("bases: %zu lines each, %.1f MB and %.1f MB\n", kLines, base.size() / 1e6, source.size() / 1e6);
 
   auto put = [&](const std::string& b, const std::string& s) {
     return [&, b, s] {
@@ -112,12 +111,10 @@ int main() {
   std::printf("\n%-8s %-7s %10s\n", "command", "variant", "seconds");
   for (int v = 0; v < 2; ++v) {
     std::size_t deleted = 0, added = 0;
-    const double sort_s = best_of(put(base, source), [&] {
-      deleted = opt_base(dir + "udbasen", CompareCase::IgnoreCase, variants[v]);
-    });
-    const double link_s = best_of(put(base, source), [&] {
-      added = link_base(other, Database(dir), "udbasen.txt", variants[v]);
-    });
+    const double sort_s =
+        best_of(put(base, source), [&] { deleted = opt_base(dir + "udbasen", CompareCase::IgnoreCase, variants[v]); });
+    const double link_s =
+        best_of(put(base, source), [&] { added = link_base(other, Database(dir), "udbasen.txt", variants[v]); });
     std::printf("%-8s %-7s %10.3f   (%zu lines deleted)\n", "sort", names[v], sort_s, deleted);
     std::printf("%-8s %-7s %10.3f   (%zu lines added)\n", "link", names[v], link_s, added);
     met = met && sort_s < kTargetSeconds && link_s < kTargetSeconds;
@@ -128,9 +125,8 @@ int main() {
   const std::string small_base = slice(base, kSlice), small_source = slice(source, kSlice);
   std::printf("\n%zu-line slice   %10s %12s %10s\n", kSlice, "fast s", "literal s", "ratio");
   for (int v = 0; v < 2; ++v) {
-    const double fast_sort = best_of(put(small_base, small_source), [&] {
-      opt_base(dir + "udbasen", CompareCase::IgnoreCase, variants[v]);
-    });
+    const double fast_sort = best_of(put(small_base, small_source),
+                                     [&] { opt_base(dir + "udbasen", CompareCase::IgnoreCase, variants[v]); });
     put(small_base, small_source)();
     reference::LiteralCache cache;
     const double slow_sort = seconds([&] {
@@ -139,9 +135,8 @@ int main() {
       else
         reference::cached_sort(cache, dir + "udbasen");
     });
-    const double fast_link = best_of(put(small_base, small_source), [&] {
-      link_base(other, Database(dir), "udbasen.txt", variants[v]);
-    });
+    const double fast_link =
+        best_of(put(small_base, small_source), [&] { link_base(other, Database(dir), "udbasen.txt", variants[v]); });
     put(small_base, small_source)();
     const double slow_link = seconds([&] {
       if (variants[v] == Variant::Plain)
@@ -149,14 +144,13 @@ int main() {
       else
         reference::cached_link(cache, other + "udbasen.txt", dir + "udbasen.txt");
     });
-    std::printf("sort %-7s      %10.4f %12.3f %9.0fx\n", names[v], fast_sort, slow_sort,
-                slow_sort / fast_sort);
-    std::printf("link %-7s      %10.4f %12.3f %9.0fx\n", names[v], fast_link, slow_link,
-                slow_link / fast_link);
+    std::printf("sort %-7s      %10.4f %12.3f %9.0fx\n", names[v], fast_sort, slow_sort, slow_sort / fast_sort);
+    std::printf("link %-7s      %10.4f %12.3f %9.0fx\n", names[v], fast_link, slow_link, slow_link / fast_link);
   }
-  std::printf("(the literal algorithms grow with the square of the length: at %zu lines,\n"
-              " about %.0fx their slice time)\n",
-              kLines, double(kLines / kSlice) * double(kLines / kSlice));
+  std::printf(
+      "(the literal algorithms grow with the square of the length: at %zu lines,\n"
+      " about %.0fx their slice time)\n",
+      kLines, double(kLines / kSlice) * double(kLines / kSlice));
 
   std::filesystem::remove_all(tmpl);
   return 0;

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> copy = {cli, "copy", page, out};
   std::printf("load average at the start: %s (%u cores)\n", load_average().c_str(),
               static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
-  std::printf("page: %s, %ju bytes; database: data/base\n", page.c_str(), static_cast<std::uintmax_t>(fs::file_size(page)));
+  std::printf("page: %s, %ju bytes; database: data/base\n", page.c_str(),
+              static_cast<std::uintmax_t>(fs::file_size(page)));
 
   constexpr int kFirst = 5, kRuns = 21;
   std::vector<double> first, with_image, copies;
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
   const bool page_met = p.median <= kPageTargetMs && p.median <= kTimesCopy * c.median;
   std::printf("target: at most %.0f ms and at most %.0f times copy: %s\n", kPageTargetMs, kTimesCopy,
               page_met ? "met" : "MISSED");
-  std::printf("target: the first run at most %.0f ms: %s\n", kFirstTargetMs, f.median <= kFirstTargetMs ? "met" : "MISSED");
+  std::printf("target: the first run at most %.0f ms: %s\n", kFirstTargetMs,
+              f.median <= kFirstTargetMs ? "met" : "MISSED");
   fs::remove_all(work);
   return 0;
 }

@@ -19,9 +19,9 @@
 #include "rubrikon/passes/breathing.h"
 #include "rubrikon/passes/c_to_s.h"
 #include "rubrikon/passes/hard_sign.h"
+#include "rubrikon/passes/initial_forms.h"
 #include "rubrikon/passes/n_to_i.h"
 #include "rubrikon/passes/numerals.h"
-#include "rubrikon/passes/initial_forms.h"
 
 using namespace rubrikon;
 
@@ -73,9 +73,8 @@ int main() {
   const WorkingText source = read_plain_text(data);
 
   std::vector<Pass> passes = {
-      {"breathing", breathing},         {"hard sign", hard_sign},
-      {"numerals (word loop)", numerals_by_word}, {"C--->S", c_to_s},
-      {"N--->i", n_to_i},               {"special symbols", special_symbols},
+      {"breathing", breathing}, {"hard sign", hard_sign}, {"numerals (word loop)", numerals_by_word},
+      {"C--->S", c_to_s},       {"N--->i", n_to_i},       {"special symbols", special_symbols},
   };
   Settings settings;
   PassContext ctx;
@@ -102,11 +101,10 @@ int main() {
     final_len = t.length();
   }
 
-  std::printf("text: %d characters in, %d out (%d copies of cathisma1-civil.txt)\n",
-              source.length(), final_len,
+  std::printf("text: %d characters in, %d out (%d copies of cathisma1-civil.txt)\n", source.length(), final_len,
               static_cast<int>(data.size() / (civil.size() + numbers.size())));
   for (const Pass& p : passes) std::printf("  %-22s %8.2f ms\n", p.name, p.best_ms);
-  std::printf("  %-22s %8.2f ms  (best of %d runs; target < 100 ms: %s)\n", "all", best_total,
-              kRuns, best_total < 100.0 ? "met" : "MISSED");
+  std::printf("  %-22s %8.2f ms  (best of %d runs; target < 100 ms: %s)\n", "all", best_total, kRuns,
+              best_total < 100.0 ? "met" : "MISSED");
   return 0;
 }

@@ -50,8 +50,8 @@ int child(const std::string& path) {
 }
 
 std::string words(std::size_t bytes) {
-  static const char* const syllables[] = {"бла", "го", "сло", "ви", "ду", "ше", "мо", "я",
-                                          "гос", "по", "да", "не", "бес", "ный", "свят", "ый"};
+  static const char* const syllables[] = {"бла", "го", "сло", "ви", "ду",  "ше",  "мо",   "я",
+                                          "гос", "по", "да",  "не", "бес", "ный", "свят", "ый"};
   std::mt19937 rng(1);
   std::string out;
   out.reserve(bytes + 64);
@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     }
     const double mb = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
     std::printf("%s (%.0f MB, %d characters):\n", std::filesystem::path(file).filename().c_str(), mb, chars);
-    std::printf("  working text after loading: %.2f bytes per character (target %.0f)\n", loaded,
-                kTargetBytesPerChar);
+    std::printf("  working text after loading: %.2f bytes per character (target %.0f)\n", loaded, kTargetBytesPerChar);
     std::printf("  working text after the hard signs: %.2f bytes per character (target %.0f)\n", grown,
                 kTargetBytesPerChar * 1.125);
     std::printf("  peak of the process: %.0f MB loading (%.2f bytes per character), %.0f MB in all\n",

@@ -260,9 +260,10 @@ void print_curve(const std::vector<Row>& rows, const review::Model& m, const cha
 
 void print_threshold(const std::vector<Row>& rows, const review::Model& m, const char* what, bool targets) {
   const Caught c = at_threshold(rows, m);
-  std::printf("%s at the threshold %.3f: %.2f %% of the words flagged, %.2f %% of the wrong words among them "
-              "(precision %.1f %%)",
-              what, m.threshold, 100 * c.flagged, 100 * c.caught, 100 * c.precision);
+  std::printf(
+      "%s at the threshold %.3f: %.2f %% of the words flagged, %.2f %% of the wrong words among them "
+      "(precision %.1f %%)",
+      what, m.threshold, 100 * c.flagged, 100 * c.caught, 100 * c.precision);
   if (targets)
     std::printf("; targets: at most 10 %% flagged %s, at least 75 %% caught %s", c.flagged <= 0.10 ? "met" : "MISSED",
                 c.caught >= 0.75 ? "met" : "MISSED");
@@ -281,9 +282,12 @@ int main(int argc, char** argv) {
   bool in_test = false;
   SpeltOut spelt;
   for (int a = 3; a < argc; ++a) {
-    if (std::strcmp(argv[a], "--spelt-out") == 0 && a + 1 < argc) spelt = read_spelt_out(argv[++a]);
-    else if (std::strcmp(argv[a], "--test") == 0) in_test = true;
-    else (in_test ? test : fit).push_back(argv[a]);
+    if (std::strcmp(argv[a], "--spelt-out") == 0 && a + 1 < argc)
+      spelt = read_spelt_out(argv[++a]);
+    else if (std::strcmp(argv[a], "--test") == 0)
+      in_test = true;
+    else
+      (in_test ? test : fit).push_back(argv[a]);
   }
   const std::string db = copy_database(argv[1]);
 

@@ -39,11 +39,11 @@ int main() {
   std::size_t bytes = 0;
 
   const double text_ms = best_ms(5, [&] { bytes = unicode::to_utf8(text).size(); });
-  std::printf("to_utf8:    %.0f characters -> %zu bytes, %.1f ms (%.1f M characters/s)\n", chars, bytes,
-              text_ms, chars / text_ms / 1e3);
+  std::printf("to_utf8:    %.0f characters -> %zu bytes, %.1f ms (%.1f M characters/s)\n", chars, bytes, text_ms,
+              chars / text_ms / 1e3);
   const double html_ms = best_ms(5, [&] { bytes = unicode::to_html(text, "psalter-gospels.rtf").size(); });
-  std::printf("to_html:    %.0f characters -> %zu bytes, %.1f ms (%.1f M characters/s)\n", chars, bytes,
-              html_ms, chars / html_ms / 1e3);
+  std::printf("to_html:    %.0f characters -> %zu bytes, %.1f ms (%.1f M characters/s)\n", chars, bytes, html_ms,
+              chars / html_ms / 1e3);
   // A live view redraws the paragraph being edited; one in the middle.
   const double para_ms = best_ms(50, [&] { bytes = unicode::paragraph_at(text, text.length() / 2).utf8().size(); });
   std::printf("paragraph_at (middle of the text): %.3f ms\n", para_ms);

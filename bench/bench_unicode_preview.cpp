@@ -13,9 +13,9 @@
 //
 // Target: at most 50 ms per pause, every kind of edit, worst of five.
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
@@ -117,20 +117,25 @@ int main(int argc, char** argv) {
   const Kind kinds[] = {
       {"insert a letter, middle", [&](WorkingText& t, int i) { t.replace(middle_letter(t) + i, 0, letter); }},
       {"delete a letter, middle", [&](WorkingText& t, int i) { t.replace(middle_letter(t) + i, 1, ""); }},
-      {"face change, middle", [&](WorkingText& t, int i) {
+      {"face change, middle",
+       [&](WorkingText& t, int i) {
          t.set_face(middle_letter(t) + i, 1, i % 2 ? "Irmologion Acute" : "Irmologion Grave");
        }},
       {"split a line, middle", [&](WorkingText& t, int i) { t.replace(middle_letter(t) + i, 0, "\r\n"); }},
-      {"join two lines, middle", [&](WorkingText& t, int) {
+      {"join two lines, middle",
+       [&](WorkingText& t, int) {
          int p = middle_letter(t);
          while (p < t.length() && t.unicode_at(p) != U'\r') ++p;
          t.replace(p, t.unicode_at(p + 1) == U'\n' ? 2 : 1, "");
        }},
       {"insert at the start", [&](WorkingText& t, int) { t.replace(1, 0, letter); }},
       {"insert at the end", [&](WorkingText& t, int) { t.replace(t.length() + 1, 0, letter); }},
-      {"paste 2 KB across lines", [&](WorkingText& t, int i) {
+      {"paste 2 KB across lines",
+       [&](WorkingText& t, int i) {
          std::string block;
-         for (int k = 0; k < 64; ++k) block += cp1251::from_utf8("\xD0\xB1\xD0\xBB\xD0\xB0\xD0\xB6\xD0\xB5\xD0\xBD\xD1\x8A \xD0\xBC\xD1\x83\xD0\xB6\xD1\x8A\r\n");
+         for (int k = 0; k < 64; ++k)
+           block += cp1251::from_utf8(
+               "\xD0\xB1\xD0\xBB\xD0\xB0\xD0\xB6\xD0\xB5\xD0\xBD\xD1\x8A \xD0\xBC\xD1\x83\xD0\xB6\xD1\x8A\r\n");
          t.replace(middle_letter(t) + i * 7, 40, block);
        }},
   };

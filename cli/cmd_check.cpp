@@ -33,20 +33,20 @@ int check(const Args& raw) {
       std::count_if(findings.begin(), findings.end(), [](const bases::BaseFinding& f) { return f.line == 0; }));
   const std::size_t lines = findings.size() - files;
   if (lines > 0)
-    std::cerr << lines << (lines == 1 ? " line" : " lines") << " of the bases can only give a wrong result or an error\n";
+    std::cerr << lines << (lines == 1 ? " line" : " lines")
+              << " of the bases can only give a wrong result or an error\n";
   if (files > 0) std::cerr << files << (files == 1 ? " file" : " files") << " of the database cannot be read\n";
   return 1;
 }
 
-const Registration check_cmd{{
-    "check", "check [--base-dir DIR]",
-    "List every line of the bases that can only give a wrong result (an iat or a\n"
-    "      parallel letter on another letter, an accent type that names no face, a\n"
-    "      title with an empty replacement or its face outside it, a number that is\n"
-    "      none), and every base that cannot be read, as FILE:LINE: why. Exits 1 when\n"
-    "      it finds one; convert and the program pass over such lines.",
-    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n",
-    check}};
+const Registration check_cmd{{"check", "check [--base-dir DIR]",
+                              "List every line of the bases that can only give a wrong result (an iat or a\n"
+                              "      parallel letter on another letter, an accent type that names no face, a\n"
+                              "      title with an empty replacement or its face outside it, a number that is\n"
+                              "      none), and every base that cannot be read, as FILE:LINE: why. Exits 1 when\n"
+                              "      it finds one; convert and the program pass over such lines.",
+                              "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n",
+                              check}};
 
 }  // namespace
 }  // namespace rubrikon::cli

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <atomic>
 #include <optional>
 #include <set>
 #include <thread>
@@ -152,7 +152,8 @@ int convert_many(const ParsedArgs& args) {
     } catch (const std::exception&) {
       used = 0;
     }
-    if (v.empty() || used != v.size() || jobs < 1) throw UsageError{"--jobs takes a number of 1 or more, not '" + v + "'"};
+    if (v.empty() || used != v.size() || jobs < 1)
+      throw UsageError{"--jobs takes a number of 1 or more, not '" + v + "'"};
   }
   const std::filesystem::path dir = args.value("--out-dir");
   std::error_code ec;
@@ -175,7 +176,8 @@ int convert_many(const ParsedArgs& args) {
       if (std::filesystem::equivalent(in, made, ec))
         throw UsageError{made.string() + " is the input document, which convert never changes"};
       if (const auto base = bases::database_file_at(*db, made.string()); !base.empty())
-        throw UsageError{made.string() + " is " + db->path(base) + ", a file of the database, which convert never overwrites"};
+        throw UsageError{made.string() + " is " + db->path(base) +
+                         ", a file of the database, which convert never overwrites"};
     }
     work.push_back(std::move(job));
   }
@@ -214,16 +216,15 @@ int convert_many(const ParsedArgs& args) {
   }
   if (const std::size_t skipped = bases::skipped_line_count(*db); skipped > 0)
     std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
-              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir()
-              << " lists them\n";
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir() << " lists them\n";
   std::cout << work.size() - static_cast<std::size_t>(failed) << " of " << work.size() << " documents converted\n";
   return failed ? 1 : 0;
 }
 
 int convert(const Args& raw) {
   std::vector<std::string> flags = {"--omega", "--no-context", "--no-guess", "--no-stress-marks"};
-  std::vector<std::string> values = {"--base-dir", kInputOption, "--usage", "--review", "--review-share",
-                                     "--out-dir", "--jobs"};
+  std::vector<std::string> values = {"--base-dir",     kInputOption, "--usage", "--review",
+                                     "--review-share", "--out-dir",  "--jobs"};
   flags.insert(flags.end(), kPageFlags.begin(), kPageFlags.end());
   values.insert(values.end(), kPageValues.begin(), kPageValues.end());
   const auto args = parse_args(raw, flags, values);
@@ -244,8 +245,7 @@ int convert(const Args& raw) {
   // Absolute, so that every error names the full path of its file.
   const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
   if (const auto name = bases::database_file_at(*db, out); !name.empty())
-    throw UsageError{"OUT is " + db->path(name) +
-                     ", a file of the database, which convert never overwrites"};
+    throw UsageError{"OUT is " + db->path(name) + ", a file of the database, which convert never overwrites"};
 
   const std::string review_path = args.value("--review");
   const std::optional<double> review_share = review_share_option(args);
@@ -299,8 +299,7 @@ int convert(const Args& raw) {
   }
   if (const std::size_t skipped = bases::skipped_line_count(*db); skipped > 0)
     std::cerr << "rubrikon-cli convert: " << skipped << (skipped == 1 ? " line" : " lines")
-              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir()
-              << " lists them\n";
+              << " of the bases passed over as wrong; rubrikon-cli check --base-dir " << db->dir() << " lists them\n";
 
   std::cout << "parallel letters placed: " << stats.titles.parallel_letters << "\n"
             << "titles placed: " << stats.titles.titles << "\n"
@@ -320,54 +319,56 @@ int convert(const Args& raw) {
               << " \xD1\x91 (words accented by a mark alone: " << stats.accents.by_mark
               << ", by the base form on the mark: " << stats.accents.base_form_by_mark << ")\n";
   if (read.dropped() > 0)
-    std::cout << "characters dropped: " << read.stray_marks << " stress marks after no vowel, "
-              << read.soft_hyphens << " soft hyphens, " << read.zero_width_spaces
-              << " zero-width spaces, " << read.zero_width_non_joiners << " zero-width non-joiners, "
-              << read.zero_width_joiners << " zero-width joiners, " << read.byte_order_marks
-              << " byte-order marks\n";
+    std::cout << "characters dropped: " << read.stray_marks << " stress marks after no vowel, " << read.soft_hyphens
+              << " soft hyphens, " << read.zero_width_spaces << " zero-width spaces, " << read.zero_width_non_joiners
+              << " zero-width non-joiners, " << read.zero_width_joiners << " zero-width joiners, "
+              << read.byte_order_marks << " byte-order marks\n";
   return 0;
 }
 
-const Registration convert_cmd{{
-    "convert", "convert IN OUT | IN... --out-dir DIR [--jobs N]; [--base-dir DIR] [--omega] [--no-context] [--no-guess] [--no-stress-marks] [--usage=WHOSE] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] [--drop-cap N] [--body]",
-    "Run the automatic stages (breathing to the context stage) on a document\n"
-    "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result by\n"
-    "      OUT's extension: in Unicode Church Slavonic as .txt, .html, .odt or .tex (as\n"
-    "      export writes them), as a Word document with the RTF's characters and faces\n"
-    "      as .docx, else as RTF; the unplaced words go to prom.txt and prom2.txt in the\n"
-    "      database directory. IN is never changed. With --out-dir, each IN is saved\n"
-    "      as DIR/NAME.rtf, its unplaced words in DIR/NAME.prom.txt and NAME.prom2.txt,\n"
-    "      the database read once for all of them.",
-    std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
-                "      --out-dir DIR   convert every IN into DIR, each as convert IN OUT would\n"
-                "      --jobs N        with --out-dir: N documents converted side by side (default 1)\n"
-                "      --omega         word-initial o as omega instead of omikron\n"
-                "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
-                "      --no-guess      leave the words no base knows unguessed (no accent, no\n"
-                "                      letters by analogy with the corpus)\n"
-                "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
-                "                      dropped, not taken as the place of the accent\n"
-                "      --usage=WHOSE   whose usage of the titla to follow: service (the default:\n"
-                "                      the Psalter, Horologion, Octoechos, Triodion, Typikon,\n"
-                "                      Trebnik) or bible (the Bible, the Apostol and the monthly\n"
-                "                      Menaia, which spell out more: давидъ, сы́нъ for дв҃дъ, сн҃ъ);\n"
-                "                      bible reads titbible.txt and titbible2.txt instead of\n"
-                "                      titbasen.txt and titbase2.txt\n"
-                "      --review REVIEW.tsv  also write the words to check (UTF-8): after a header\n"
-                "                      line, one line per word the conversion is unsure of, in\n"
-                "                      text order: position, length (the word's place in OUT as\n"
-                "                      dump counts it), the word as typed, the reason (unplaced:\n"
-                "                      no accent line; iat: no iat line for its e; guessed; context:\n"
-                "                      the neighbours chose its form by a thin margin; homograph:\n"
-                "                      several forms, no neighbour spoke; titla; mark or rule: a\n"
-                "                      typed stress mark placed its accent; base; answered: in a\n"
-                "                      manual stage), and the score,\n"
-                "                      0 (surely wrong) to 1, TAB-separated\n"
-                "      --review-share P  flag that share of the words (0 to 1, or 5%), the least\n"
-                "                      sure first, instead of those under the shipped threshold;\n"
-                "                      an .html OUT underlines the words to check\n") +
-        kInputHelp + kPageHelp,
-    convert}};
+const Registration convert_cmd{
+    {"convert",
+     "convert IN OUT | IN... --out-dir DIR [--jobs N]; [--base-dir DIR] [--omega] [--no-context] [--no-guess] "
+     "[--no-stress-marks] [--usage=WHOSE] [--review REVIEW.tsv [--review-share P]] [--input=HOW] [--font FAMILY] "
+     "[--drop-cap N] [--body]",
+     "Run the automatic stages (breathing to the context stage) on a document\n"
+     "      (RTF, Word .docx, OpenDocument .odt or plain text) and save the result by\n"
+     "      OUT's extension: in Unicode Church Slavonic as .txt, .html, .odt or .tex (as\n"
+     "      export writes them), as a Word document with the RTF's characters and faces\n"
+     "      as .docx, else as RTF; the unplaced words go to prom.txt and prom2.txt in the\n"
+     "      database directory. IN is never changed. With --out-dir, each IN is saved\n"
+     "      as DIR/NAME.rtf, its unplaced words in DIR/NAME.prom.txt and NAME.prom2.txt,\n"
+     "      the database read once for all of them.",
+     std::string("      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
+                 "      --out-dir DIR   convert every IN into DIR, each as convert IN OUT would\n"
+                 "      --jobs N        with --out-dir: N documents converted side by side (default 1)\n"
+                 "      --omega         word-initial o as omega instead of omikron\n"
+                 "      --no-context    leave out the context stage (forms chosen by the neighbours)\n"
+                 "      --no-guess      leave the words no base knows unguessed (no accent, no\n"
+                 "                      letters by analogy with the corpus)\n"
+                 "      --no-stress-marks  stress marks typed in the text (U+0301, U+0300, \xD1\x91) only\n"
+                 "                      dropped, not taken as the place of the accent\n"
+                 "      --usage=WHOSE   whose usage of the titla to follow: service (the default:\n"
+                 "                      the Psalter, Horologion, Octoechos, Triodion, Typikon,\n"
+                 "                      Trebnik) or bible (the Bible, the Apostol and the monthly\n"
+                 "                      Menaia, which spell out more: давидъ, сы́нъ for дв҃дъ, сн҃ъ);\n"
+                 "                      bible reads titbible.txt and titbible2.txt instead of\n"
+                 "                      titbasen.txt and titbase2.txt\n"
+                 "      --review REVIEW.tsv  also write the words to check (UTF-8): after a header\n"
+                 "                      line, one line per word the conversion is unsure of, in\n"
+                 "                      text order: position, length (the word's place in OUT as\n"
+                 "                      dump counts it), the word as typed, the reason (unplaced:\n"
+                 "                      no accent line; iat: no iat line for its e; guessed; context:\n"
+                 "                      the neighbours chose its form by a thin margin; homograph:\n"
+                 "                      several forms, no neighbour spoke; titla; mark or rule: a\n"
+                 "                      typed stress mark placed its accent; base; answered: in a\n"
+                 "                      manual stage), and the score,\n"
+                 "                      0 (surely wrong) to 1, TAB-separated\n"
+                 "      --review-share P  flag that share of the words (0 to 1, or 5%), the least\n"
+                 "                      sure first, instead of those under the shipped threshold;\n"
+                 "                      an .html OUT underlines the words to check\n") +
+         kInputHelp + kPageHelp,
+     convert}};
 
 }  // namespace
 }  // namespace rubrikon::cli

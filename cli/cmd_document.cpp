@@ -43,8 +43,10 @@ int copy(const Args& raw) {
   const WorkingText text = load_input(in, args);
   if (has_extension(out, ".rtf") || has_extension(out, ".docx")) {
     if (args.has("--cp1251")) throw UsageError{"--cp1251 applies to .txt output only"};
-    if (has_extension(out, ".docx")) save_docx(out, text);
-    else save_rtf(out, text);
+    if (has_extension(out, ".docx"))
+      save_docx(out, text);
+    else
+      save_rtf(out, text);
   } else if (has_extension(out, ".txt")) {
     save_plain_text(out, text, args.has("--cp1251") ? TextEncoding::Cp1251 : TextEncoding::Utf8);
   } else {
@@ -53,19 +55,18 @@ int copy(const Args& raw) {
   return 0;
 }
 
-const Registration dump_cmd{{
-    "dump", "dump FILE [--input=HOW]",
-    "Print one line per character of a document: position, TAB, code page 1251 byte\n"
-    "      as two hex digits, TAB, font face; and TAB and the superscript letter (UTF-8)\n"
-    "      where the character's titla holds one.",
-    kInputHelp, dump}};
+const Registration dump_cmd{{"dump", "dump FILE [--input=HOW]",
+                             "Print one line per character of a document: position, TAB, code page 1251 byte\n"
+                             "      as two hex digits, TAB, font face; and TAB and the superscript letter (UTF-8)\n"
+                             "      where the character's titla holds one.",
+                             kInputHelp, dump}};
 
-const Registration copy_cmd{{
-    "copy", "copy IN OUT [--cp1251] [--input=HOW]",
-    "Load a document (RTF, Word .docx, OpenDocument .odt or plain text) and save it;\n"
-    "      OUT's extension picks the format: .rtf, .docx (the same characters and faces\n"
-    "      as the RTF) or .txt.",
-    std::string("      --cp1251        write a .txt in code page 1251 instead of UTF-8\n") + kInputHelp, copy}};
+const Registration copy_cmd{
+    {"copy", "copy IN OUT [--cp1251] [--input=HOW]",
+     "Load a document (RTF, Word .docx, OpenDocument .odt or plain text) and save it;\n"
+     "      OUT's extension picks the format: .rtf, .docx (the same characters and faces\n"
+     "      as the RTF) or .txt.",
+     std::string("      --cp1251        write a .txt in code page 1251 instead of UTF-8\n") + kInputHelp, copy}};
 
 }  // namespace
 }  // namespace rubrikon::cli

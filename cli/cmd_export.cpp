@@ -69,22 +69,24 @@ int export_document(const Args& raw) {
 
   const WorkingText text = load_input(in, args);
   if (!review.empty())
-    write_file_atomically(out, unicode::to_html(text, std::filesystem::path(in).filename().string(),
-                                                page_options(args).font, marks));
+    write_file_atomically(
+        out, unicode::to_html(text, std::filesystem::path(in).filename().string(), page_options(args).font, marks));
   else
     write_page(text, out, *format, args, std::filesystem::path(in).filename().string());
   return 0;
 }
 
-const Registration export_cmd{{
-    "export", "export DOCUMENT OUT.txt|OUT.html|OUT.odt|OUT.tex [--font FAMILY] [--drop-cap N] [--body] [--review REVIEW.tsv] [--input=HOW]",
-    "Write a document (RTF or plain text) in Unicode Church Slavonic: UTF-8 text with\n"
-    "      CR LF line ends, an HTML page, an ODF text document or a XeLaTeX document\n"
-    "      (one paragraph per line, colours kept), by OUT's extension.",
-    std::string(kPageHelp) +
-        "      --review REVIEW.tsv  on an .html page, underline the words of that list\n"
-        "                      (convert --review), each with its reason and score\n" + kInputHelp,
-    export_document}};
+const Registration export_cmd{{"export",
+                               "export DOCUMENT OUT.txt|OUT.html|OUT.odt|OUT.tex [--font FAMILY] [--drop-cap N] "
+                               "[--body] [--review REVIEW.tsv] [--input=HOW]",
+                               "Write a document (RTF or plain text) in Unicode Church Slavonic: UTF-8 text with\n"
+                               "      CR LF line ends, an HTML page, an ODF text document or a XeLaTeX document\n"
+                               "      (one paragraph per line, colours kept), by OUT's extension.",
+                               std::string(kPageHelp) +
+                                   "      --review REVIEW.tsv  on an .html page, underline the words of that list\n"
+                                   "                      (convert --review), each with its reason and score\n" +
+                                   kInputHelp,
+                               export_document}};
 
 }  // namespace
 }  // namespace rubrikon::cli

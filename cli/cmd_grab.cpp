@@ -43,8 +43,8 @@ int grab(const Args& raw) {
   if (args.positional.size() != 1) throw UsageError{"expected one DOCUMENT"};
 
   const WorkingText text = load_input(args.positional[0], args);
-  const grabber::Grabbed records = grabber::grabbing(
-      text, args.has("--none") ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip);
+  const grabber::Grabbed records =
+      grabber::grabbing(text, args.has("--none") ? grabber::NoneAccents::Record : grabber::NoneAccents::Skip);
 
   std::string out;
   for (const auto& line : records.accent) out += cp1251::to_utf8(line) + '\n';
@@ -80,17 +80,17 @@ int grab(const Args& raw) {
   return 0;
 }
 
-const Registration grab_cmd{{
-    "grab", "grab DOCUMENT [--base-dir DIR] [--none] [--add] [--input=HOW]",
-    "Read the accents and iats of a hand-accented document as base lines: the accent\n"
-    "      lines (WORD POSITION TYPE), a line \"--\", then the iat lines (WORD POSITION).",
-    "      --none      also a line \"WORD 1 none\" for each unaccented word of more\n"
-    "                  than three letters\n"
-    "      --add       append the lines to udbasen.txt and iatbasen.txt, then remove\n"
-    "                  the duplicate lines of both bases\n"
-    "      --base-dir  the database directory for --add (default: as rubrikon-cli --help says)\n" +
-        std::string(kInputHelp),
-    grab}};
+const Registration grab_cmd{
+    {"grab", "grab DOCUMENT [--base-dir DIR] [--none] [--add] [--input=HOW]",
+     "Read the accents and iats of a hand-accented document as base lines: the accent\n"
+     "      lines (WORD POSITION TYPE), a line \"--\", then the iat lines (WORD POSITION).",
+     "      --none      also a line \"WORD 1 none\" for each unaccented word of more\n"
+     "                  than three letters\n"
+     "      --add       append the lines to udbasen.txt and iatbasen.txt, then remove\n"
+     "                  the duplicate lines of both bases\n"
+     "      --base-dir  the database directory for --add (default: as rubrikon-cli --help says)\n" +
+         std::string(kInputHelp),
+     grab}};
 
 }  // namespace
 }  // namespace rubrikon::cli

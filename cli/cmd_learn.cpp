@@ -58,7 +58,8 @@ class LearnProgress {
 };
 
 int learn(const Args& raw) {
-  const auto args = parse_args(raw, {"--dry-run", "--omega", "--context-only"}, {"--base-dir", kOtherUsage, kInputOption});
+  const auto args =
+      parse_args(raw, {"--dry-run", "--omega", "--context-only"}, {"--base-dir", kOtherUsage, kInputOption});
   if (args.positional.empty()) throw UsageError{"expected at least one DOCUMENT"};
   // The documents of another usage of the abbreviations, each one of the
   // DOCUMENTs (by its path, however spelt).
@@ -111,8 +112,8 @@ int learn(const Args& raw) {
   std::cout << "words read: " << s.words_read << " (" << s.titled << " under a titla, " << s.numerals
             << " with digits, not learnt)\n"
             << "distinct words: " << s.distinct << "\n"
-            << "learnt: " << s.learnt << " (" << s.by_letters << " by letters, " << s.by_exception
-            << " by exception; " << s.settled << " needing no new line)\n"
+            << "learnt: " << s.learnt << " (" << s.by_letters << " by letters, " << s.by_exception << " by exception; "
+            << s.settled << " needing no new line)\n"
             << "given up: " << s.given_up << "\n"
             << "titled written forms: " << s.titled_distinct << ", given accent and iat lines: " << s.titled_learnt
             << "\n";
@@ -125,23 +126,25 @@ int learn(const Args& raw) {
   return 0;
 }
 
-const Registration learn_cmd{{
-    "learn", "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--context-only] [--other-usage DOCUMENT]... [--input=HOW]",
-    "Learn by majority from hand-accented documents: for every word, the form most of\n"
-    "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
-    "      checked by converting the word, and the context records of the words\n"
-    "      written in several forms (ctxbasen.txt). Prints how many lines each base would\n"
-    "      receive, then appends them.",
-    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
-    "      --dry-run       print the counts only; write nothing\n"
-    "      --context-only  learn the context records alone (ctxbasen.txt), keying the\n"
-    "                      titled neighbours as the database's title lines leave their words\n"
-    "      --omega         check as convert --omega will convert: word-initial o as omega\n"
-    "      --other-usage DOCUMENT  one of the DOCUMENTs that spells out words the others\n"
-    "                      title: learnt from, but not counted when a word the title lines\n"
-    "                      abbreviate is weighed for a line that spells it out (may be repeated)\n" +
-        std::string(kInputHelp),
-    learn}};
+const Registration learn_cmd{
+    {"learn",
+     "learn DOCUMENT... [--base-dir DIR] [--dry-run] [--omega] [--context-only] [--other-usage DOCUMENT]... "
+     "[--input=HOW]",
+     "Learn by majority from hand-accented documents: for every word, the form most of\n"
+     "      its occurrences have, as accent, iat, letter and titbase2.txt lines that are\n"
+     "      checked by converting the word, and the context records of the words\n"
+     "      written in several forms (ctxbasen.txt). Prints how many lines each base would\n"
+     "      receive, then appends them.",
+     "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n"
+     "      --dry-run       print the counts only; write nothing\n"
+     "      --context-only  learn the context records alone (ctxbasen.txt), keying the\n"
+     "                      titled neighbours as the database's title lines leave their words\n"
+     "      --omega         check as convert --omega will convert: word-initial o as omega\n"
+     "      --other-usage DOCUMENT  one of the DOCUMENTs that spells out words the others\n"
+     "                      title: learnt from, but not counted when a word the title lines\n"
+     "                      abbreviate is weighed for a line that spells it out (may be repeated)\n" +
+         std::string(kInputHelp),
+     learn}};
 
 }  // namespace
 }  // namespace rubrikon::cli

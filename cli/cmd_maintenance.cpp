@@ -18,8 +18,10 @@
 namespace rubrikon::cli {
 namespace {
 
-constexpr std::string_view kBaseDirHelp = "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n";
-constexpr std::string_view kNoCacheHelp = "      --no-cache      work through files instead of the in-memory copy of each base\n";
+constexpr std::string_view kBaseDirHelp =
+    "      --base-dir DIR  the database directory (default: as rubrikon-cli --help says)\n";
+constexpr std::string_view kNoCacheHelp =
+    "      --no-cache      work through files instead of the in-memory copy of each base\n";
 
 // The system's messages separate their lines by CR alone; a terminal wants
 // LF. A message whose last line has no CR still ends its output line.
@@ -51,8 +53,7 @@ int link(const Args& raw) {
   // Missing bases in the source directory are passed over silently, so a
   // mistyped directory would otherwise report "Nothing linked".
   struct stat st {};
-  if (::stat(link_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    throw Error("File not found", link_dir);
+  if (::stat(link_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Error("File not found", link_dir);
   if (link_dir.back() != '/') link_dir += '/';
   Settings settings;
   apply_cache_option(args, settings);
@@ -72,23 +73,20 @@ int korni(const Args& raw) {
   return 0;
 }
 
-const Registration sort_cmd{{
-    "sort", "sort [--base-dir DIR] [--no-cache]",
-    "Remove the duplicate lines (case ignored) of the eight bases, keeping the first\n"
-    "      of each, and print how many lines each base lost.",
-    std::string(kBaseDirHelp) + std::string(kNoCacheHelp), sort}};
+const Registration sort_cmd{{"sort", "sort [--base-dir DIR] [--no-cache]",
+                             "Remove the duplicate lines (case ignored) of the eight bases, keeping the first\n"
+                             "      of each, and print how many lines each base lost.",
+                             std::string(kBaseDirHelp) + std::string(kNoCacheHelp), sort}};
 
-const Registration link_cmd{{
-    "link", "link SOURCE_DIR [--base-dir DIR] [--no-cache]",
-    "Add to each base the lines of the same-named base in SOURCE_DIR that it lacks,\n"
-    "      and print how many lines each base received.",
-    std::string(kBaseDirHelp) + std::string(kNoCacheHelp), link}};
+const Registration link_cmd{{"link", "link SOURCE_DIR [--base-dir DIR] [--no-cache]",
+                             "Add to each base the lines of the same-named base in SOURCE_DIR that it lacks,\n"
+                             "      and print how many lines each base received.",
+                             std::string(kBaseDirHelp) + std::string(kNoCacheHelp), link}};
 
-const Registration korni_cmd{{
-    "korni", "korni DOCUMENT [--base-dir DIR] [--input=HOW]",
-    "Print the analysis of each word of a document: prefix, an empty line, root,\n"
-    "      one line per suffix, the rest, an empty line.",
-    std::string(kBaseDirHelp) + kInputHelp, korni}};
+const Registration korni_cmd{{"korni", "korni DOCUMENT [--base-dir DIR] [--input=HOW]",
+                              "Print the analysis of each word of a document: prefix, an empty line, root,\n"
+                              "      one line per suffix, the rest, an empty line.",
+                              std::string(kBaseDirHelp) + kInputHelp, korni}};
 
 }  // namespace
 }  // namespace rubrikon::cli

@@ -22,8 +22,7 @@ std::vector<Command>& commands() {
 }
 
 bool ParsedArgs::has(std::string_view name) const {
-  return std::any_of(options.begin(), options.end(),
-                     [&](const auto& o) { return o.first == name; });
+  return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
 }
 
 std::string ParsedArgs::value(std::string_view name, std::string fallback) const {
@@ -51,8 +50,7 @@ ParsedArgs parse_args(const Args& args, const std::vector<std::string>& flags,
       name = a.substr(0, eq);
       value = a.substr(eq + 1);
     }
-    const bool takes_value =
-        std::find(with_value.begin(), with_value.end(), name) != with_value.end();
+    const bool takes_value = std::find(with_value.begin(), with_value.end(), name) != with_value.end();
     const bool is_flag = std::find(flags.begin(), flags.end(), name) != flags.end();
     if (takes_value) {
       if (a.find('=') == std::string::npos) {
@@ -74,8 +72,8 @@ DatabaseDir database_dir_option(const ParsedArgs& args) {
   if (!dir.empty()) return {dir, DatabaseDir::Source::Given, {}};
   const DatabaseDir found = find_database_dir(std::filesystem::current_path());
   if (!found.copied_from.empty())
-    std::cerr << "rubrikon-cli: the current directory holds no bases; made the database "
-              << found.path.string() << " as a copy of " << found.copied_from.string() << "\n";
+    std::cerr << "rubrikon-cli: the current directory holds no bases; made the database " << found.path.string()
+              << " as a copy of " << found.copied_from.string() << "\n";
   return found;
 }
 
@@ -179,7 +177,9 @@ void check_standard_output() {
   if (e == 0 && std::cout) return;
   const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
   const bool closed = flags < 0 || (flags & O_ACCMODE) == O_RDONLY;
-  throw Error(closed ? std::string("closed") : e != 0 ? io_error_text(e) : std::string("a write failed"),
+  throw Error(closed   ? std::string("closed")
+              : e != 0 ? io_error_text(e)
+                       : std::string("a write failed"),
               "standard output");
 }
 
@@ -213,16 +213,20 @@ unicode::PageOptions page_options(const ParsedArgs& args) {
   if (args.has("--font")) {
     o.font = args.value("--font");
     if (!unicode::is_page_font_name(o.font))
-      throw UsageError{"--font takes a font family name without \" \\ { } < > & % # $ ^ ~ : ; , "
-                       "or blanks at its ends, not '" + o.font + "'"};
+      throw UsageError{
+          "--font takes a font family name without \" \\ { } < > & % # $ ^ ~ : ; , "
+          "or blanks at its ends, not '" +
+          o.font + "'"};
   }
   if (args.has("--drop-cap")) {
     const std::string v = args.value("--drop-cap");
     int n = 0;
     bool ok = !v.empty() && v.size() <= 9;
     for (const char c : v) {
-      if (c < '0' || c > '9') ok = false;
-      else n = n * 10 + (c - '0');
+      if (c < '0' || c > '9')
+        ok = false;
+      else
+        n = n * 10 + (c - '0');
     }
     if (!ok || n < 1) throw UsageError{"--drop-cap takes a paragraph number from 1, not '" + v + "'"};
     o.drop_cap_paragraph = n;
@@ -231,8 +235,8 @@ unicode::PageOptions page_options(const ParsedArgs& args) {
   return o;
 }
 
-void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format,
-                const ParsedArgs& args, std::string_view title) {
+void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format, const ParsedArgs& args,
+                std::string_view title) {
   write_file_atomically(path, unicode::page_bytes(text, format, page_options(args), title));
 }
 

@@ -18,9 +18,9 @@ using Args = std::vector<std::string>;
 
 struct Command {
   std::string name;
-  std::string usage;    // e.g. "copy IN OUT [--cp1251]"
-  std::string summary;  // one line for --help
-  std::string help;     // the command's options, one per line ("  --x  what it does")
+  std::string usage;                    // e.g. "copy IN OUT [--cp1251]"
+  std::string summary;                  // one line for --help
+  std::string help;                     // the command's options, one per line ("  --x  what it does")
   std::function<int(const Args&)> run;  // returns the exit code
 };
 
@@ -91,8 +91,8 @@ unicode::PageOptions page_options(const ParsedArgs& args);
 
 // Writes `text` to `path` in `format`, as page_options(args) says; an HTML
 // page takes the title `title`.
-void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format,
-                const ParsedArgs& args, std::string_view title);
+void write_page(const WorkingText& text, const std::string& path, unicode::PageFormat format, const ParsedArgs& args,
+                std::string_view title);
 
 // Whether `path` ends in `extension` (".docx"), in any letter case.
 bool has_extension(std::string_view path, std::string_view extension);

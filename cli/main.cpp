@@ -32,7 +32,8 @@ void print_help(std::ostream& out) {
     out << "  " << c.usage << "\n      " << c.summary << "\n";
     if (!c.help.empty()) out << c.help;
   }
-  out << "\n" << database_dir_help()
+  out << "\n"
+      << database_dir_help()
       << "\nEnvironment:\n"
          "  RUBRIKON_LOCK_TIMEOUT\n"
          "      how many seconds a command that changes the database waits for another\n"
@@ -62,8 +63,8 @@ bool set_up_lock_waiting() {
     }
     const double seconds = digits > 0 && i == text.size() ? std::strtod(text.c_str(), nullptr) : -1;
     if (!(seconds >= 0 && seconds <= kMaxLockTimeout)) {
-      std::cerr << "rubrikon-cli: RUBRIKON_LOCK_TIMEOUT is '" << text
-                << "', not a number of seconds from 0 to " << static_cast<long>(kMaxLockTimeout) << "\n";
+      std::cerr << "rubrikon-cli: RUBRIKON_LOCK_TIMEOUT is '" << text << "', not a number of seconds from 0 to "
+                << static_cast<long>(kMaxLockTimeout) << "\n";
       return false;
     }
     waiting.timeout = std::chrono::milliseconds(std::llround(seconds * 1000));
@@ -140,8 +141,7 @@ int run(int argc, char** argv) {
     check_standard_output();
     return rc;
   } catch (const UsageError& e) {
-    std::cerr << "rubrikon-cli " << cmd->name << ": " << e.message << "\nUsage: rubrikon-cli "
-              << cmd->usage << "\n";
+    std::cerr << "rubrikon-cli " << cmd->name << ": " << e.message << "\nUsage: rubrikon-cli " << cmd->usage << "\n";
     return 2;
   } catch (const Error& e) {
     std::cerr << "rubrikon-cli " << cmd->name << ": " << e.what() << "\n";

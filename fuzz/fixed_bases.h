@@ -35,21 +35,18 @@ inline const bases::TitleList& fixed_bases() {
     dir.write(bases::kIgicsaBase, base_data({"мир 2", "ев 2", "в 1", "и 9"}));
     dir.write(bases::kOmegaBase, base_data({"оо 2", "он -1", "ом 0", "о 1"}));
     dir.write(bases::kZeloBase, base_data({"зе 0", "з 1"}));
-    dir.write(bases::kTitleBase, base_data({"бог бг 2 Irmologion SimplexTitled",
-                                             "господ гсд 2 Irmologion SimplexTitled",
-                                             "ан  1 Irmologion",
-                                             "ст стаа 9 Irmologion Titled",
-                                             "а ао 1 Irmologion Breathing",
-                                             " ничто 1 Irmologion",
-                                             "1 один 1 Irmologion"}));
-    dir.write(bases::kTitleBase2, base_data({"от t 1 Irmologion", "бгъ бжъ 2 Irmologion SimplexTitled",
-                                              "и иi 3 Irmologion"}));
-    dir.write(bases::kAccentBase, base_data({"блажен 5 Acute", "муж 2 Grave", "иже 1 Circumflex",
-                                              "не 2 none", "на 2 Acute", "совет 99 Acute", "мир 0 Acute",
-                                              "вера 2 acute", "вэра 2 Acute", "ан 1 GraveAndMore",
-                                              std::string(kMalformedWord) + " x Acute", "и 1 none"}));
-    dir.write(bases::kIatBase, base_data({"блажен 5", "блажэн 0", "вера 2", "вэра 0", "совет 4", "совэт 0",
-                                           "хлеб 4", "хлэб 4", "нее 2", "нэе 3", "нээ 0", "ее 9"}));
+    dir.write(bases::kTitleBase,
+              base_data({"бог бг 2 Irmologion SimplexTitled", "господ гсд 2 Irmologion SimplexTitled",
+                         "ан  1 Irmologion", "ст стаа 9 Irmologion Titled", "а ао 1 Irmologion Breathing",
+                         " ничто 1 Irmologion", "1 один 1 Irmologion"}));
+    dir.write(bases::kTitleBase2,
+              base_data({"от t 1 Irmologion", "бгъ бжъ 2 Irmologion SimplexTitled", "и иi 3 Irmologion"}));
+    dir.write(bases::kAccentBase,
+              base_data({"блажен 5 Acute", "муж 2 Grave", "иже 1 Circumflex", "не 2 none", "на 2 Acute",
+                         "совет 99 Acute", "мир 0 Acute", "вера 2 acute", "вэра 2 Acute", "ан 1 GraveAndMore",
+                         std::string(kMalformedWord) + " x Acute", "и 1 none"}));
+    dir.write(bases::kIatBase, base_data({"блажен 5", "блажэн 0", "вера 2", "вэра 0", "совет 4", "совэт 0", "хлеб 4",
+                                          "хлэб 4", "нее 2", "нэе 3", "нээ 0", "ее 9"}));
     bases::TitleList l;
     bases::slova_init(*dir.database(), l);
     // The lines with an empty replacement or a face position outside it are

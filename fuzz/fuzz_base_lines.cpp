@@ -31,9 +31,7 @@ std::string show_lines(const std::vector<std::string>& lines) {
   return s + "]";
 }
 
-std::vector<std::string> strings(const std::vector<std::string_view>& views) {
-  return {views.begin(), views.end()};
-}
+std::vector<std::string> strings(const std::vector<std::string_view>& views) { return {views.begin(), views.end()}; }
 
 void check_fields(const std::string& line) {
   const auto got = bases::split_field(line);
@@ -46,12 +44,11 @@ void check_fields(const std::string& line) {
     const auto want_value = ref::integer(text);
     try {
       const std::int32_t value = bases::to_int(text, "base.txt", 7);
-      fuzz::check(want_value && *want_value == value,
-                  "to_int(" + fuzz::show(text) + ") gave " + std::to_string(value));
+      fuzz::check(want_value && *want_value == value, "to_int(" + fuzz::show(text) + ") gave " + std::to_string(value));
     } catch (const Error& e) {
       fuzz::check(!want_value, "to_int(" + fuzz::show(text) + ") refused a valid integer");
-      fuzz::check(e.message() == "'" + std::string(text) + "' is not a valid integer value" &&
-                      e.path() == "base.txt" && e.line() == 7,
+      fuzz::check(e.message() == "'" + std::string(text) + "' is not a valid integer value" && e.path() == "base.txt" &&
+                      e.line() == 7,
                   "to_int's error: " + std::string(e.what()));
     }
   }
@@ -93,9 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                         error->message + " at line " + std::to_string(error->line));
       }
     };
-    refused("split_lines", [&] { bases::split_lines(data, "base.txt"); }, "base.txt");
-    refused("read_lines", [&] { bases::read_lines(path); }, path);
-    refused("appending", [&] { bases::append_lines(path, new_lines_of(parts[1])); }, path);
+    refused(
+        "split_lines", [&] { bases::split_lines(data, "base.txt"); }, "base.txt");
+    refused(
+        "read_lines", [&] { bases::read_lines(path); }, path);
+    refused(
+        "appending", [&] { bases::append_lines(path, new_lines_of(parts[1])); }, path);
     fuzz::check(scratch.read("lines.txt") == data, "a refused append changed the file");
     return 0;
   }
@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   expected.insert(expected.end(), added.begin(), added.end());
   const std::string after = scratch.read("lines.txt");
   const auto reread = ref::lines_of(after);
-  fuzz::check(reread == expected, "after appending " + show_lines(added) + " to " + fuzz::show(data) +
-                                      " the file is " + fuzz::show(after) + ", read as " + show_lines(reread));
+  fuzz::check(reread == expected, "after appending " + show_lines(added) + " to " + fuzz::show(data) + " the file is " +
+                                      fuzz::show(after) + ", read as " + show_lines(reread));
   if (added.empty())
     fuzz::check(after == data, "appending no line changed the file to " + fuzz::show(after));
   else

@@ -36,8 +36,7 @@ bool is_letter(std::uint8_t b) { return is_vowel(b) || is_consonant(b); }
 
 const std::set<std::string>& known_faces() {
   static const std::set<std::string> faces = [] {
-    std::set<std::string> f = {"Irmologion", "Irmologion Breathing", "Irmologion SimplexTitled",
-                               "Irmologion Titled"};
+    std::set<std::string> f = {"Irmologion", "Irmologion Breathing", "Irmologion SimplexTitled", "Irmologion Titled"};
     // The accent faces of the accent base's types (its line of an unknown type is passed over).
     for (const char* type : {"Acute", "Grave", "Circumflex", "acute"}) {
       f.insert(std::string("Irmologion ") + type);

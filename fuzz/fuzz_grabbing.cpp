@@ -29,8 +29,8 @@ namespace ref = rubrikon::fuzz::reference;
 namespace {
 
 constexpr std::uint8_t kHardSign = 0xFA, kIatSmall = 0xFD, kIatCapital = 0xDD, kPlainE = 0xE5;
-const char* const kFaces[] = {"Irmologion Acute",     "Irmologion Grave",      "Irmologion Circumflex",
-                              "Irmologion BrthAcute", "IRMOLOGION grave",      "Irmologion Acute2"};
+const char* const kFaces[] = {"Irmologion Acute",     "Irmologion Grave", "Irmologion Circumflex",
+                              "Irmologion BrthAcute", "IRMOLOGION grave", "Irmologion Acute2"};
 
 bool accent_face(const std::string& face) {
   const auto a = grabber::face_accent(face);
@@ -38,8 +38,8 @@ bool accent_face(const std::string& face) {
 }
 
 struct TextWord {
-  std::string bytes;  // as the text has it
-  std::string record; // ъ left out, iat letters as е
+  std::string bytes;   // as the text has it
+  std::string record;  // ъ left out, iat letters as е
 };
 
 // The grabber word of the text at `start`, which must begin one.
@@ -51,8 +51,10 @@ TextWord word_at(const WorkingText& t, int start, const std::string& where) {
   for (int p = start; p <= t.length() && grabber::is_word_char(t.at(p)); ++p) {
     const std::uint8_t c = t.at(p);
     w.bytes.push_back(static_cast<char>(c));
-    if (c == kIatSmall || c == kIatCapital) w.record.push_back(static_cast<char>(kPlainE));
-    else if (c != kHardSign) w.record.push_back(static_cast<char>(c));
+    if (c == kIatSmall || c == kIatCapital)
+      w.record.push_back(static_cast<char>(kPlainE));
+    else if (c != kHardSign)
+      w.record.push_back(static_cast<char>(c));
   }
   return w;
 }

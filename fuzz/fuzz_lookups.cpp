@@ -43,14 +43,12 @@ std::string describe(const ref::Outcome<T>& o) {
 }
 
 template <class T>
-void compare(const ref::Outcome<T>& got, const ref::Outcome<T>& want, std::string_view word,
-             const char* what) {
+void compare(const ref::Outcome<T>& got, const ref::Outcome<T>& want, std::string_view word, const char* what) {
   fuzz::check(got == want, std::string(what) + " of " + fuzz::show(word) + ": got " + describe(got) +
                                ", a scan gives " + describe(want));
 }
 
-void look_up(Base base, std::uint8_t letter, const std::string& path, std::string_view data,
-             std::string_view word) {
+void look_up(Base base, std::uint8_t letter, const std::string& path, std::string_view data, std::string_view word) {
   const Database& dir = *fuzz::ScratchDir::get().database();
   switch (base) {
     case Base::Accent: {

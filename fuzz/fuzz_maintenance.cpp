@@ -63,8 +63,8 @@ void check_refused(F&& call, const ref::FileError& error, const std::string& pat
                std::to_string(error.line) + ")");
   } catch (const Error& e) {
     fuzz::check(e.message() == error.message && e.path() == path && e.line() == error.line,
-                std::string(what) + " failed with " + e.what() + ", not with " + error.message + " at " + path +
-                    ":" + std::to_string(error.line));
+                std::string(what) + " failed with " + e.what() + ", not with " + error.message + " at " + path + ":" +
+                    std::to_string(error.line));
   }
   const std::string after = dir.read("udbasen.txt");
   fuzz::check(after == base, std::string(what) + " that failed changed the base to " + fuzz::show(after));
@@ -96,10 +96,10 @@ void sort(Variant variant, std::string_view data) {
     fuzz::fail(std::string("sorting failed: ") + e.what());
   }
   const std::string got = dir.read("udbasen.txt");
-  fuzz::check(got == want, "sorting " + fuzz::show(data) + " gave " + fuzz::show(got) + ", expected " +
-                               fuzz::show(want));
-  fuzz::check(got_deleted == deleted, "sorting reports " + std::to_string(got_deleted) + " lines deleted, not " +
-                                          std::to_string(deleted));
+  fuzz::check(got == want,
+              "sorting " + fuzz::show(data) + " gave " + fuzz::show(got) + ", expected " + fuzz::show(want));
+  fuzz::check(got_deleted == deleted,
+              "sorting reports " + std::to_string(got_deleted) + " lines deleted, not " + std::to_string(deleted));
   check_nothing_left(dir.base_dir());
 }
 
@@ -142,10 +142,10 @@ void link(Variant variant, std::string_view data, std::string_view source) {
   if (added.empty())
     fuzz::check(got == data, "linking nothing changed the base to " + fuzz::show(got));
   else
-    fuzz::check(ref::lines_of(got) == all, "linking gave " + show_lines(ref::lines_of(got)) + ", expected " +
-                                               show_lines(all));
-  fuzz::check(got_added == added.size(), "linking reports " + std::to_string(got_added) + " lines added, not " +
-                                             std::to_string(added.size()));
+    fuzz::check(ref::lines_of(got) == all,
+                "linking gave " + show_lines(ref::lines_of(got)) + ", expected " + show_lines(all));
+  fuzz::check(got_added == added.size(),
+              "linking reports " + std::to_string(got_added) + " lines added, not " + std::to_string(added.size()));
   check_nothing_left(dir.base_dir());
 }
 
@@ -155,10 +155,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (size == 0) return 0;
   const auto parts = fuzz::split_parts({reinterpret_cast<const char*>(bytes) + 1, size - 1}, 2);
   switch (bytes[0] & 3) {
-    case 0: sort(Variant::Plain, parts[0]); break;
-    case 1: sort(Variant::Cached, parts[0]); break;
-    case 2: link(Variant::Plain, parts[0], parts[1]); break;
-    case 3: link(Variant::Cached, parts[0], parts[1]); break;
+    case 0:
+      sort(Variant::Plain, parts[0]);
+      break;
+    case 1:
+      sort(Variant::Cached, parts[0]);
+      break;
+    case 2:
+      link(Variant::Plain, parts[0], parts[1]);
+      break;
+    case 3:
+      link(Variant::Cached, parts[0], parts[1]);
+      break;
   }
   return 0;
 }

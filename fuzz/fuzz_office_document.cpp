@@ -50,11 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::size_t nul = data.find('\0');
   const std::string body(data.substr(0, nul));
   const std::string styles(nul == std::string_view::npos ? std::string_view() : data.substr(nul + 1));
-  std::string zipped =
-      word ? zip::write_archive({{"word/document.xml", body}, {"word/styles.xml", styles}})
-           : zip::write_archive({{"mimetype", "application/vnd.oasis.opendocument.text", true},
-                                 {"content.xml", body},
-                                 {"styles.xml", styles}});
+  std::string zipped = word ? zip::write_archive({{"word/document.xml", body}, {"word/styles.xml", styles}})
+                            : zip::write_archive({{"mimetype", "application/vnd.oasis.opendocument.text", true},
+                                                  {"content.xml", body},
+                                                  {"styles.xml", styles}});
   WorkingText text;
   try {
     text = read(zipped);

@@ -35,11 +35,18 @@ std::size_t expected_length(std::u32string_view chars) {
 // The letter without the accent it carries in itself.
 char32_t plain_letter(char32_t c) {
   switch (c) {
-    case U'\u0451': case U'\u0450': return U'\u0435';  // ё ѐ
-    case U'\u0401': case U'\u0400': return U'\u0415';  // Ё Ѐ
-    case U'\u045D': return U'\u0438';                  // ѝ
-    case U'\u040D': return U'\u0418';                  // Ѝ
-    default: return c;
+    case U'\u0451':
+    case U'\u0450':
+      return U'\u0435';  // ё ѐ
+    case U'\u0401':
+    case U'\u0400':
+      return U'\u0415';  // Ё Ѐ
+    case U'\u045D':
+      return U'\u0438';  // ѝ
+    case U'\u040D':
+      return U'\u0418';  // Ѝ
+    default:
+      return c;
   }
 }
 
@@ -69,9 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   // The page-1251 save writes one byte per character; line ends stay CR LF.
   const std::string cp = write_plain_text(text, TextEncoding::Cp1251);
-  fuzz::check(cp.size() == static_cast<std::size_t>(n), "the code page 1251 save has " +
-                                                            std::to_string(cp.size()) + " bytes for " +
-                                                            std::to_string(n) + " characters");
+  fuzz::check(cp.size() == static_cast<std::size_t>(n), "the code page 1251 save has " + std::to_string(cp.size()) +
+                                                            " bytes for " + std::to_string(n) + " characters");
 
   // Loading what was saved as UTF-8 gives the text again.
   const std::string utf8 = write_plain_text(text, TextEncoding::Utf8);
@@ -89,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     want.push_back(plain);
     want_marks.push_back(text.stress_mark_at(p) || plain != c);
   }
-  fuzz::check(back.unicode_text() == want, "the UTF-8 save does not load back as the same text: " +
-                                               difference(back.unicode_text(), want));
+  fuzz::check(back.unicode_text() == want,
+              "the UTF-8 save does not load back as the same text: " + difference(back.unicode_text(), want));
   for (int p = 1; p <= back.length(); ++p)
     if (back.stress_mark_at(p) != want_marks[static_cast<std::size_t>(p - 1)])
       fuzz::fail("the stress mark of character " + std::to_string(p) + " did not load back");

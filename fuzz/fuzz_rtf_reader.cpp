@@ -29,8 +29,8 @@ std::string describe(const CharFormat& f) {
   if (f.bold) s += " bold";
   if (f.italic) s += " italic";
   if (f.underline) s += " underline";
-  if (f.color) s += " colour " + std::to_string(f.color->r) + "," + std::to_string(f.color->g) + "," +
-                    std::to_string(f.color->b);
+  if (f.color)
+    s += " colour " + std::to_string(f.color->r) + "," + std::to_string(f.color->g) + "," + std::to_string(f.color->b);
   return s;
 }
 
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       fuzz::fail("character " + std::to_string(p) + " comes back as U+" + std::to_string(back.unicode_at(p)) +
                  " instead of U+" + std::to_string(text.unicode_at(p)));
     if (!(back.format_at(p) == text.format_at(p)) && !family_spelling(back.format_at(p), text.format_at(p)))
-      fuzz::fail("character " + std::to_string(p) + " comes back in " + describe(back.format_at(p)) +
-                 " instead of " + describe(text.format_at(p)));
+      fuzz::fail("character " + std::to_string(p) + " comes back in " + describe(back.format_at(p)) + " instead of " +
+                 describe(text.format_at(p)));
   }
   // What was read back saves and reads again exactly: the family's spelling
   // is where the faces settle.

@@ -18,8 +18,7 @@ namespace ref = rubrikon::fuzz::reference;
 
 namespace {
 
-ref::Outcome<ref::TitleAnswer> expected(std::string_view main, std::string_view second,
-                                        ref::TitleAnswer& after) {
+ref::Outcome<ref::TitleAnswer> expected(std::string_view main, std::string_view second, ref::TitleAnswer& after) {
   const auto& scratch = fuzz::ScratchDir::get();
   std::vector<bases::TitleEntry> entries;
   if (auto error = ref::parse_titles(scratch.file(bases::kTitleBase), main, entries)) {

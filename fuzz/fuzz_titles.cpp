@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   ctx.database = fuzz::ScratchDir::get().database();
   int last_report = 0;
   ctx.progress = [&](int position) {
-    fuzz::check(position >= last_report, "progress went back from " + std::to_string(last_report) + " to " +
-                                            std::to_string(position));
+    fuzz::check(position >= last_report,
+                "progress went back from " + std::to_string(last_report) + " to " + std::to_string(position));
     last_report = position;
   };
   TitleStats stats;

@@ -58,8 +58,8 @@ void unplaced_words(std::string_view data) {
   try {
     const auto got = manual::read_unplaced_words(path);
     fuzz::check(want_error.empty(), "the list was read although line " + std::to_string(want_line) + " is bad");
-    fuzz::check(got == want, "the list reads as " + std::to_string(got.size()) + " words, not " +
-                                 std::to_string(want.size()));
+    fuzz::check(got == want,
+                "the list reads as " + std::to_string(got.size()) + " words, not " + std::to_string(want.size()));
   } catch (const Error& e) {
     fuzz::check(e.message() == want_error && e.line() == want_line && e.path() == path,
                 std::string("unexpected error: ") + e.what());
@@ -161,7 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(bytes) + 1, size - 1);
   switch (bytes[0] & 3) {
-    case 0: unplaced_words(input); break;
+    case 0:
+      unplaced_words(input);
+      break;
     case 1: {
       const auto p = fuzz::split_parts(input, 2);
       answers_to_base(p[0], p[1]);

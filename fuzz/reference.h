@@ -68,14 +68,17 @@ inline std::optional<FileError> file_error(std::string_view data) {
     const auto b = static_cast<std::uint8_t>(data[i]);
     std::size_t length = 1;
     if (b >= 0x80) {
-      if (b >= 0xC2 && b < 0xE0) length = 2;
-      else if (b >= 0xE0 && b < 0xF0) length = 3;
-      else if (b >= 0xF0 && b < 0xF5) length = 4;
-      else return std::nullopt;
+      if (b >= 0xC2 && b < 0xE0)
+        length = 2;
+      else if (b >= 0xE0 && b < 0xF0)
+        length = 3;
+      else if (b >= 0xF0 && b < 0xF5)
+        length = 4;
+      else
+        return std::nullopt;
       if (data.size() - i < length) return std::nullopt;
       for (std::size_t k = i + 1; k < i + length; ++k)
-        if (static_cast<std::uint8_t>(data[k]) < 0x80 || static_cast<std::uint8_t>(data[k]) > 0xBF)
-          return std::nullopt;
+        if (static_cast<std::uint8_t>(data[k]) < 0x80 || static_cast<std::uint8_t>(data[k]) > 0xBF) return std::nullopt;
       wide = true;
     }
     i += length;
@@ -193,8 +196,7 @@ inline bool wrong_title_line(const std::string& line) {
   const Fields replacement = split(word.rest);
   const auto position = integer(split(replacement.rest).head);
   if (word.head.empty() || !position) return false;
-  return replacement.head.empty() || *position < 1 ||
-         *position > static_cast<std::int32_t>(replacement.head.size());
+  return replacement.head.empty() || *position < 1 || *position > static_cast<std::int32_t>(replacement.head.size());
 }
 
 // An upper-cased word with the letters the passes write read as the modern
@@ -203,15 +205,34 @@ inline std::string as_modern(const std::string& upper) {
   std::string out;
   for (const char c : upper) {
     switch (c) {
-      case '\xDD': case 'E': out += '\xC5'; break;
-      case 'F': out += '\xD4'; break;
-      case 'W': case 'O': out += '\xCE'; break;
-      case 'U': out += '\xD3'; break;
-      case 'Z': out += '\xDF'; break;
-      case 'S': out += '\xC7'; break;
-      case 'I': out += '\xC8'; break;
-      case 'V': out += (!out.empty() && (out.back() == '\xC0' || out.back() == '\xC5')) ? '\xC2' : '\xC8'; break;
-      default: out += c;
+      case '\xDD':
+      case 'E':
+        out += '\xC5';
+        break;
+      case 'F':
+        out += '\xD4';
+        break;
+      case 'W':
+      case 'O':
+        out += '\xCE';
+        break;
+      case 'U':
+        out += '\xD3';
+        break;
+      case 'Z':
+        out += '\xDF';
+        break;
+      case 'S':
+        out += '\xC7';
+        break;
+      case 'I':
+        out += '\xC8';
+        break;
+      case 'V':
+        out += (!out.empty() && (out.back() == '\xC0' || out.back() == '\xC5')) ? '\xC2' : '\xC8';
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -232,8 +253,7 @@ struct AccentAnswer {
 
 // The first usable line of the word as spelt; failing that, the first one
 // whose word reads as the word does with the written letters read as modern.
-inline Outcome<AccentAnswer> in_base(const std::string& path, std::string_view data,
-                                     std::string_view word) {
+inline Outcome<AccentAnswer> in_base(const std::string& path, std::string_view data, std::string_view word) {
   if (const auto e = file_error(data)) return whole_file_error<AccentAnswer>(*e, path);
   const std::string key = cp1251::uc(word);
   const auto lines = lines_of(data);
@@ -251,8 +271,7 @@ inline Outcome<AccentAnswer> in_base(const std::string& path, std::string_view d
   return {AccentAnswer{}, {}, {}, 0};
 }
 
-inline Outcome<std::int32_t> in_iat_base(const std::string& path, std::string_view data,
-                                         std::string_view word) {
+inline Outcome<std::int32_t> in_iat_base(const std::string& path, std::string_view data, std::string_view word) {
   if (const auto e = file_error(data)) return whole_file_error<std::int32_t>(*e, path);
   const std::string key = cp1251::uc(word);
   const auto lines = lines_of(data);
@@ -273,8 +292,8 @@ struct LetterAnswer {
 
 // A line whose number is valid but names no letter of its fragment is not
 // there at all; a malformed number fails only when its fragment occurs.
-inline Outcome<LetterAnswer> in_bukva_base(const std::string& path, std::string_view base_name,
-                                           std::string_view data, std::string_view word) {
+inline Outcome<LetterAnswer> in_bukva_base(const std::string& path, std::string_view base_name, std::string_view data,
+                                           std::string_view word) {
   if (const auto e = file_error(data)) return whole_file_error<LetterAnswer>(*e, path);
   const std::string upper_word = cp1251::uc(word);
   const std::string letters = letters_of_base(base_name);

@@ -13,8 +13,8 @@ namespace {
 // passes build face names from base lines, and a base edited or re-cased by
 // hand would otherwise give "Irmologion grave" beside "Irmologion Grave".
 constexpr std::array<std::string_view, 10> kCanonicalFaces = {
-    "Irmologion",           "Irmologion Breathing",    "Irmologion Acute",
-    "Irmologion Grave",     "Irmologion Circumflex",   "Irmologion BrthAcute",
+    "Irmologion",           "Irmologion Breathing",      "Irmologion Acute",
+    "Irmologion Grave",     "Irmologion Circumflex",     "Irmologion BrthAcute",
     "Irmologion BrthGrave", "Irmologion BrthCircumflex", "Irmologion SimplexTitled",
     "Irmologion Erok",
 };
@@ -22,8 +22,7 @@ constexpr std::array<std::string_view, 10> kCanonicalFaces = {
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (cp1251::upper(static_cast<std::uint8_t>(a[i])) != cp1251::upper(static_cast<std::uint8_t>(b[i])))
-      return false;
+    if (cp1251::upper(static_cast<std::uint8_t>(a[i])) != cp1251::upper(static_cast<std::uint8_t>(b[i]))) return false;
   return true;
 }
 

@@ -4,8 +4,8 @@
 #include "rubrikon/pass_context.h"
 
 #include <map>
-#include <stdexcept>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 namespace rubrikon {

@@ -15,8 +15,7 @@ namespace rubrikon {
 bool looks_like_rtf(std::string_view data) {
   // Word and WordPad write "{\rtf1"; some writers put white space first.
   std::size_t i = 0;
-  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
-    ++i;
+  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
   return data.substr(i).starts_with("{\\rtf");
 }
 
@@ -125,8 +124,7 @@ WorkingText load(const std::string& path, PlainReading reading, LoadReport* repo
   if (is_neither_text_nor_rtf(data)) throw no_document(path);
   // A file named .rtf that is something else (an HTML page saved under the
   // name) would be read as plain text, markup and all.
-  if (has_rtf_extension(path))
-    throw Error("not an RTF document: the file does not begin with {\\rtf", path);
+  if (has_rtf_extension(path)) throw Error("not an RTF document: the file does not begin with {\\rtf", path);
   if (!data.starts_with("\xFF\xFE") && !data.starts_with("\xFE\xFF")) check_word_bytes(data, 0, path);
   WorkingText text = read_plain_text(data, reading, report);
   check_words(text, path);
@@ -159,9 +157,7 @@ WorkingText load_document(const std::string& path, PlainReading reading, LoadRep
   }
 }
 
-void save_rtf(const std::string& path, const WorkingText& text) {
-  write_file_atomically(path, write_rtf(text));
-}
+void save_rtf(const std::string& path, const WorkingText& text) { write_file_atomically(path, write_rtf(text)); }
 
 void save_plain_text(const std::string& path, const WorkingText& text, TextEncoding encoding) {
   write_file_atomically(path, write_plain_text(text, encoding));

@@ -11,8 +11,7 @@ Error::Error(std::string message, std::string path, int line, std::string detail
       line_(line),
       detail_(std::move(detail)) {}
 
-std::string Error::compose(const std::string& message, const std::string& path, int line,
-                           const std::string& detail) {
+std::string Error::compose(const std::string& message, const std::string& path, int line, const std::string& detail) {
   std::string s;
   if (!path.empty()) {
     s += path;

@@ -22,18 +22,18 @@ struct Spelling {
 // The igicsa is missing here because its spelling depends on the letter
 // before it.
 constexpr Spelling kSpellings[] = {
-    {'\xFD', "\xE5"},      // iat -> е
-    {'e', "\xE5"},         // є -> е
-    {'f', "\xF4"},         // fita -> ф
-    {'w', "\xEE"},         // omega -> о
-    {'o', "\xEE"},         // omikron -> о
-    {'t', "\xEE\xF2"},     // ot -> от
-    {'u', "\xF3"},         // оу -> у
-    {'z', "\xFF"},         // ꙗ -> я
-    {'s', "\xE7"},         // zelo -> з
-    {'i', "\xE8"},         // decimal i -> и
-    {'x', "\xEA\xF1"},     // xi -> кс
-    {'p', "\xEF\xF1"},     // psi -> пс
+    {'\xFD', "\xE5"},   // iat -> е
+    {'e', "\xE5"},      // є -> е
+    {'f', "\xF4"},      // fita -> ф
+    {'w', "\xEE"},      // omega -> о
+    {'o', "\xEE"},      // omikron -> о
+    {'t', "\xEE\xF2"},  // ot -> от
+    {'u', "\xF3"},      // оу -> у
+    {'z', "\xFF"},      // ꙗ -> я
+    {'s', "\xE7"},      // zelo -> з
+    {'i', "\xE8"},      // decimal i -> и
+    {'x', "\xEA\xF1"},  // xi -> кс
+    {'p', "\xEF\xF1"},  // psi -> пс
 };
 
 const std::array<std::string_view, 256>& spelling_table() {
@@ -68,8 +68,7 @@ std::string modern_letters(std::string_view word) {
     const std::uint8_t small = cp1251::lower(c);
     const bool capital = small != c;
     std::string_view modern = table[small];
-    if (small == 'v')
-      modern = i > 0 && igicsa_reads_as_v(static_cast<std::uint8_t>(word[i - 1])) ? "\xE2" : "\xE8";
+    if (small == 'v') modern = i > 0 && igicsa_reads_as_v(static_cast<std::uint8_t>(word[i - 1])) ? "\xE2" : "\xE8";
     if (modern.empty()) {
       out.push_back(static_cast<char>(c));
       continue;

@@ -51,20 +51,26 @@ struct GroupState {
 };
 
 struct Font {
-  std::string name;  // UTF-8, as the table gives it
-  int code_page = 0;  // 0: the document's page
+  std::string name;        // UTF-8, as the table gives it
+  int code_page = 0;       // 0: the document's page
   int unread_charset = 0;  // a \fcharset of two-byte characters, which no page here reads
 };
 
 // The \fcharset values of the East Asian two-byte encodings, with their names.
 const char* two_byte_charset(int charset) {
   switch (charset) {
-    case 128: return "Shift-JIS";
-    case 129: return "Hangul";
-    case 130: return "Johab";
-    case 134: return "GB2312";
-    case 136: return "Big5";
-    default: return nullptr;
+    case 128:
+      return "Shift-JIS";
+    case 129:
+      return "Hangul";
+    case 130:
+      return "Johab";
+    case 134:
+      return "GB2312";
+    case 136:
+      return "Big5";
+    default:
+      return nullptr;
   }
 }
 
@@ -109,8 +115,7 @@ class Reader {
   WorkingText read() {
     std::size_t i = 0;
     while (i < data_.size() && is_blank(data_[i])) ++i;
-    if (data_.substr(i).substr(0, 5) != "{\\rtf")
-      throw error_at(i, "the data does not begin with {\\rtf");
+    if (data_.substr(i).substr(0, 5) != "{\\rtf") throw error_at(i, "the data does not begin with {\\rtf");
     pos_ = i;
     const std::size_t n = data_.size();
     while (pos_ < n) {
@@ -140,10 +145,10 @@ class Reader {
       }
     }
     const GroupState& innermost = stack_.back();
-    throw error_at(innermost.opened_at,
-                   "the document ends at " + where(n) + " inside a group: " + std::to_string(stack_.size()) +
-                       (stack_.size() == 1 ? " group is" : " groups are") +
-                       " not closed; the innermost opens at " + where(innermost.opened_at));
+    throw error_at(innermost.opened_at, "the document ends at " + where(n) +
+                                            " inside a group: " + std::to_string(stack_.size()) +
+                                            (stack_.size() == 1 ? " group is" : " groups are") +
+                                            " not closed; the innermost opens at " + where(innermost.opened_at));
   }
 
   // --- used by the keyword handlers --------------------------------------
@@ -214,8 +219,10 @@ class Reader {
   }
   void set_font_charset(int charset) {
     if (!font_open_) return;
-    if (two_byte_charset(charset)) font_charset_ = charset;
-    else set_font_page(rtf::code_page_for_charset(charset));
+    if (two_byte_charset(charset))
+      font_charset_ = charset;
+    else
+      set_font_page(rtf::code_page_for_charset(charset));
   }
   void set_font_page(int page) {
     if (font_open_ && page != 0 && rtf::code_page(page)) font_page_ = page;
@@ -266,8 +273,7 @@ class Reader {
 
   void open_group() {
     if (stack_.size() >= kMaxDepth)
-      throw error_at(pos_, "groups are nested more than " + std::to_string(kMaxDepth) +
-                               " deep at " + where(pos_));
+      throw error_at(pos_, "groups are nested more than " + std::to_string(kMaxDepth) + " deep at " + where(pos_));
     stack_.push_back(stack_.empty() ? GroupState{} : stack_.back());
     stack_.back().opened_at = pos_;
     fallback_left_ = 0;
@@ -292,8 +298,7 @@ class Reader {
     while (i < data_.size() && is_blank(data_[i])) ++i;
     if (i == data_.size()) return;
     if (data_[i] == '}') throw error_at(i, "'}' at " + where(i) + " closes no group");
-    throw error_at(i, "the outermost group closes at " + where(closed_at) +
-                          " but more follows at " + where(i));
+    throw error_at(i, "the outermost group closes at " + where(closed_at) + " but more follows at " + where(i));
   }
 
   // Consumes one of the characters that stand in for the last \uN.
@@ -374,8 +379,7 @@ class Reader {
     if (name == "bin") {
       if (has_param && param > 0) {
         if (static_cast<unsigned long long>(param) > n - pos_)
-          throw error_at(word_at, "the binary data at " + where(word_at) +
-                                      " runs past the end of the document");
+          throw error_at(word_at, "the binary data at " + where(word_at) + " runs past the end of the document");
         pos_ += static_cast<std::size_t>(param);
       }
       eat_fallback();
@@ -396,8 +400,7 @@ class Reader {
     // A CR or LF of its own would break the model's CR LF pairs; the line
     // ends of a document are its \par and \line.
     if (byte == '\r' || byte == '\n') return;
-    if (destination() == Destination::Text || destination() == Destination::FontTable)
-      put(decode(byte));
+    if (destination() == Destination::Text || destination() == Destination::FontTable) put(decode(byte));
   }
 
   void dispatch(std::string_view name, int param, bool has_param) {
@@ -414,12 +417,12 @@ class Reader {
     // A two-byte encoding read byte by byte would give other letters.
     if (destination() == Destination::Text && page_charset_ != 0)
       throw error_at(pos_, std::string("the text is in ") + two_byte_charset(page_charset_) + " (\\fcharset" +
-                               std::to_string(page_charset_) + "), which this program cannot read, at " +
-                               where(pos_) + "; save it as Unicode RTF or in code page 1251");
+                               std::to_string(page_charset_) + "), which this program cannot read, at " + where(pos_) +
+                               "; save it as Unicode RTF or in code page 1251");
     if (from_document && unknown_page_ != 0)
       throw error_at(pos_, "the document is in code page " + std::to_string(unknown_page_) + " (\\ansicpg" +
-                               std::to_string(unknown_page_) + "), which this program cannot read, at " +
-                               where(pos_) + "; save it as Unicode RTF or in code page 1251");
+                               std::to_string(unknown_page_) + "), which this program cannot read, at " + where(pos_) +
+                               "; save it as Unicode RTF or in code page 1251");
     return (*page)[byte];
   }
 
@@ -449,10 +452,9 @@ class Reader {
   FormatId current_format() {
     const GroupState& s = state();
     const FormatKey key{
-        (std::uint64_t{static_cast<std::uint32_t>(s.font)} << 32) |
-            static_cast<std::uint32_t>(s.half_points),
-        (std::uint64_t{static_cast<std::uint32_t>(s.color)} << 3) |
-            (s.bold ? 1u : 0u) | (s.italic ? 2u : 0u) | (s.underline ? 4u : 0u)};
+        (std::uint64_t{static_cast<std::uint32_t>(s.font)} << 32) | static_cast<std::uint32_t>(s.half_points),
+        (std::uint64_t{static_cast<std::uint32_t>(s.color)} << 3) | (s.bold ? 1u : 0u) | (s.italic ? 2u : 0u) |
+            (s.underline ? 4u : 0u)};
     if (key == last_key_ && tables_version_ == format_version_) return last_format_;
     if (tables_version_ != format_version_) {
       formats_.clear();
@@ -510,8 +512,8 @@ class Reader {
   std::vector<GroupState> stack_;
   WorkingText text_;
 
-  int document_page_ = 1252;  // \ansi without \ansicpg
-  int unknown_page_ = 0;      // an \ansicpg that names no page we have
+  int document_page_ = 1252;        // \ansi without \ansicpg
+  int unknown_page_ = 0;            // an \ansicpg that names no page we have
   bool page_from_document_ = true;  // page_ is the document's page, not a font's
   int default_font_ = 0;
   std::unordered_map<int, Font> fonts_;
@@ -557,19 +559,33 @@ bool on(int param, bool has_param) { return !has_param || param != 0; }
 // pictures and objects, headers, footers and notes, field instructions (the
 // field's result, \fldrslt, is ordinary text and stays).
 constexpr std::string_view kSkippedDestinations[] = {
-    "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid",
-    "atnref", "atrfend", "atrfstart", "bkmkend", "bkmkstart", "blipuid", "colorschememapping",
-    "datastore", "do", "docvar", "falt", "fldinst", "fname", "fontemb", "fontfile", "footer",
-    "footerf", "footerl", "footerr", "footnote", "ftncn", "ftnsep", "ftnsepc", "generator",
-    "header", "headerf", "headerl", "headerr", "info", "latentstyles", "listoverridetable",
-    "listtable", "mmathPr", "nonshppict", "object", "panose", "pgdsctbl", "pict", "pn",
-    "pntxta", "pntxtb", "private", "revtbl", "rsidtbl", "rxe", "shp", "shpinst", "shprslt",
-    "stylesheet", "tc", "template", "themedata", "txe", "userprops", "xe", "xmlnstbl", "filetbl",
+    "aftncn",     "aftnsep",      "aftnsepc",
+    "annotation", "atnauthor",    "atndate",
+    "atnicn",     "atnid",        "atnref",
+    "atrfend",    "atrfstart",    "bkmkend",
+    "bkmkstart",  "blipuid",      "colorschememapping",
+    "datastore",  "do",           "docvar",
+    "falt",       "fldinst",      "fname",
+    "fontemb",    "fontfile",     "footer",
+    "footerf",    "footerl",      "footerr",
+    "footnote",   "ftncn",        "ftnsep",
+    "ftnsepc",    "generator",    "header",
+    "headerf",    "headerl",      "headerr",
+    "info",       "latentstyles", "listoverridetable",
+    "listtable",  "mmathPr",      "nonshppict",
+    "object",     "panose",       "pgdsctbl",
+    "pict",       "pn",           "pntxta",
+    "pntxtb",     "private",      "revtbl",
+    "rsidtbl",    "rxe",          "shp",
+    "shpinst",    "shprslt",      "stylesheet",
+    "tc",         "template",     "themedata",
+    "txe",        "userprops",    "xe",
+    "xmlnstbl",   "filetbl",
 };
 
 constexpr std::string_view kUnderlineStyles[] = {
-    "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
-    "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave",
+    "uld",   "uldash",   "uldashd",   "uldashdd",   "uldb",      "ulhwave",    "ulldash", "ulth",
+    "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave",
 };
 
 std::unordered_map<std::string_view, Handler> build_keywords() {
@@ -616,8 +632,13 @@ std::unordered_map<std::string_view, Handler> build_keywords() {
          s.color = 0;
        }},
       // Unicode
-      {"u", [](Reader& r, int p, bool has) { if (has) r.unicode(p); }},
-      {"uc", [](Reader& r, int p, bool) { r.state().fallback_count = p < 0 ? 0 : p > 16 ? 16 : p; }},
+      {"u",
+       [](Reader& r, int p, bool has) {
+         if (has) r.unicode(p);
+       }},
+      {"uc", [](Reader& r, int p, bool) { r.state().fallback_count = p < 0    ? 0
+                                                                     : p > 16 ? 16
+                                                                              : p; }},
       // breaks and special characters
       {"par", line_end},
       {"line", line_end},
@@ -664,8 +685,6 @@ const std::unordered_map<std::string_view, Handler>& keywords() {
 
 }  // namespace
 
-WorkingText read_rtf(std::string_view data, const std::string& name) {
-  return Reader(data, name).read();
-}
+WorkingText read_rtf(std::string_view data, const std::string& name) { return Reader(data, name).read(); }
 
 }  // namespace rubrikon

@@ -88,11 +88,10 @@ void append_font_name(std::string& out, const std::string& face) {
 // The fonts and colours of a text, numbered in order of first use.
 struct Tables {
   std::vector<std::string> faces;
-  std::vector<Rgb> colors;  // colour table entries from 1; 0 is "auto"
+  std::vector<Rgb> colors;             // colour table entries from 1; 0 is "auto"
   std::vector<int> font_of, color_of;  // by FormatId
 
-  explicit Tables(const WorkingText& text)
-      : font_of(text.formats().size(), -1), color_of(text.formats().size(), 0) {
+  explicit Tables(const WorkingText& text) : font_of(text.formats().size(), -1), color_of(text.formats().size(), 0) {
     std::unordered_map<std::string, int> face_index;
     auto add = [&](FormatId id) {
       if (font_of[id] >= 0) return;
@@ -116,14 +115,13 @@ struct Tables {
     };
     text.for_each_run([&](int, int, FormatId id) { add(id); });
     // \deff0 must name a font even in an empty document.
-    if (faces.empty())
-      faces.push_back(std::string(canonical_face(text.formats().get(text.typing_format()).face)));
+    if (faces.empty()) faces.push_back(std::string(canonical_face(text.formats().get(text.typing_format()).face)));
   }
 };
 
 // The character formatting last written, so that a run only writes what changes.
 struct Written {
-  int font = -1, half_points = -1;  // -1: not written yet, so the first run writes both
+  int font = -1, half_points = -1;                       // -1: not written yet, so the first run writes both
   bool bold = false, italic = false, underline = false;  // as \plain leaves them
   int color = 0;
 };

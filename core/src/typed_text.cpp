@@ -12,8 +12,7 @@ namespace {
 constexpr char32_t kAcute = 0x0301, kGrave = 0x0300;
 
 bool is_cyrillic_vowel(char32_t ch) {
-  static constexpr std::u32string_view kVowels =
-      U"аеиоуыэюяіїєѣѵѡѧꙋАЕИОУЫЭЮЯІЇЄѢѴѠѦꙊ";
+  static constexpr std::u32string_view kVowels = U"аеиоуыэюяіїєѣѵѡѧꙋАЕИОУЫЭЮЯІЇЄѢѴѠѦꙊ";
   return kVowels.find(ch) != std::u32string_view::npos;
 }
 
@@ -54,12 +53,24 @@ void append_typed(WorkingText& text, char32_t ch, FormatId format) {
       text.set_stress_mark(text.length(), true);
       ++counts.stress_marks;
       return;
-    case 0x00AD: ++counts.soft_hyphens; return;
-    case 0x200B: ++counts.zero_width_spaces; return;
-    case 0x200C: ++counts.zero_width_non_joiners; return;
-    case 0x200D: ++counts.zero_width_joiners; return;
-    case 0xFEFF: ++counts.byte_order_marks; return;
-    default: text.append(ch, format); return;
+    case 0x00AD:
+      ++counts.soft_hyphens;
+      return;
+    case 0x200B:
+      ++counts.zero_width_spaces;
+      return;
+    case 0x200C:
+      ++counts.zero_width_non_joiners;
+      return;
+    case 0x200D:
+      ++counts.zero_width_joiners;
+      return;
+    case 0xFEFF:
+      ++counts.byte_order_marks;
+      return;
+    default:
+      text.append(ch, format);
+      return;
   }
 }
 
@@ -76,8 +87,8 @@ void read_as_typed(WorkingText& text) {
     return known[id] == 1;
   };
   auto absorbed = [](char32_t ch) {
-    return ch == kAcute || ch == kGrave || ch == U'ё' || ch == U'Ё' || ch == U'ѐ' || ch == U'Ѐ' ||
-           ch == U'ѝ' || ch == U'Ѝ' || ch == 0x00AD || (ch >= 0x200B && ch <= 0x200D) || ch == 0xFEFF;
+    return ch == kAcute || ch == kGrave || ch == U'ё' || ch == U'Ё' || ch == U'ѐ' || ch == U'Ѐ' || ch == U'ѝ' ||
+           ch == U'Ѝ' || ch == 0x00AD || (ch >= 0x200B && ch <= 0x200D) || ch == 0xFEFF;
   };
   int first = 0;
   for (int p = 1; p <= n && !first; ++p)

@@ -39,8 +39,7 @@ void WorkingText::select_all() { select(0, length()); }
 std::string WorkingText::selected_text() const {
   std::string out;
   out.reserve(static_cast<std::size_t>(sel_len_));
-  for (int i = sel_start_; i < sel_start_ + sel_len_; ++i)
-    out.push_back(static_cast<char>(cp1251_byte(cell(i).ch)));
+  for (int i = sel_start_; i < sel_start_ + sel_len_; ++i) out.push_back(static_cast<char>(cp1251_byte(cell(i).ch)));
   return out;
 }
 
@@ -87,10 +86,9 @@ namespace {
 // The superscript letters a cell can hold, numbered from 1 in the bits above
 // its stress flag.
 constexpr char32_t kSuperscripts[] = {
-    0x2DE0, 0x2DE1, 0x2DE2, 0x2DE3, 0x2DE4, 0x2DE5, 0x2DE6, 0x2DE7, 0x2DE8, 0x2DE9, 0x2DEA,
-    0x2DEB, 0x2DEC, 0x2DED, 0x2DEE, 0x2DEF, 0x2DF0, 0x2DF1, 0x2DF2, 0x2DF3, 0x2DF4, 0x2DF5,
-    0x2DF6, 0x2DF7, 0x2DF8, 0x2DF9, 0x2DFA, 0x2DFB, 0x2DFC, 0x2DFD, 0x2DFE, 0x2DFF, 0xA674,
-    0xA675, 0xA676, 0xA677, 0xA678, 0xA679, 0xA67A, 0xA67B, 0xA69E, 0xA69F,
+    0x2DE0, 0x2DE1, 0x2DE2, 0x2DE3, 0x2DE4, 0x2DE5, 0x2DE6, 0x2DE7, 0x2DE8, 0x2DE9, 0x2DEA, 0x2DEB, 0x2DEC, 0x2DED,
+    0x2DEE, 0x2DEF, 0x2DF0, 0x2DF1, 0x2DF2, 0x2DF3, 0x2DF4, 0x2DF5, 0x2DF6, 0x2DF7, 0x2DF8, 0x2DF9, 0x2DFA, 0x2DFB,
+    0x2DFC, 0x2DFD, 0x2DFE, 0x2DFF, 0xA674, 0xA675, 0xA676, 0xA677, 0xA678, 0xA679, 0xA67A, 0xA67B, 0xA69E, 0xA69F,
 };
 static_assert(std::size(kSuperscripts) < 128, "seven bits number them");
 
@@ -147,9 +145,7 @@ void WorkingText::set_face(int pos, int count, const std::string& face) {
 
 void WorkingText::replace(int pos, int count, std::string_view bytes) {
   const auto index0 = static_cast<std::size_t>(pos - 1);
-  const FormatId f = count > 0 ? cell(pos - 1).format
-                     : index0 > 0 ? cell(pos - 2).format
-                                  : format_for_insert(0);
+  const FormatId f = count > 0 ? cell(pos - 1).format : index0 > 0 ? cell(pos - 2).format : format_for_insert(0);
   splice(index0, static_cast<std::size_t>(count), bytes, f);
 }
 
@@ -162,8 +158,7 @@ void WorkingText::append(char32_t ch, FormatId format) {
 void WorkingText::append_bytes(std::string_view bytes, FormatId format) {
   move_gap(static_cast<std::size_t>(length()));
   ensure_gap(bytes.size());
-  for (char c : bytes)
-    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(c)), 0, format};
+  for (char c : bytes) buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(c)), 0, format};
 }
 
 void WorkingText::move_gap(std::size_t index0) {
@@ -200,8 +195,7 @@ void WorkingText::ensure_gap(std::size_t needed, Growth growth) {
   gap_end_ = new_gap_end;
 }
 
-void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view bytes,
-                         FormatId format) {
+void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view bytes, FormatId format) {
   // Stress marks of the replaced cells that keep their place: all of them
   // when as many characters come as go, else those whose character stays.
   const std::size_t kept = std::min(count, bytes.size());
@@ -209,16 +203,15 @@ void WorkingText::splice(std::size_t index0, std::size_t count, std::string_view
   std::array<std::uint8_t, 64> marks{};  // a byte per kept cell; edits here are a word or less
   for (std::size_t k = 0; k < kept && k < 64; ++k) {
     const Cell& old = cell(static_cast<int>(index0 + k));
-    if (old.mark &&
-        (count == bytes.size() || old.ch == cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k]))))
+    if (old.mark && (count == bytes.size() || old.ch == cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k]))))
       marks[k] = static_cast<std::uint8_t>(old.mark);
   }
   move_gap(index0);
   gap_end_ += count;  // the replaced cells fall into the gap
   ensure_gap(bytes.size());
   for (std::size_t k = 0; k < bytes.size(); ++k)
-    buf_[gap_begin_++] = Cell{cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k])),
-                              k < 64 ? char32_t{marks[k]} : 0u, format};
+    buf_[gap_begin_++] =
+        Cell{cp1251::to_unicode(static_cast<std::uint8_t>(bytes[k])), k < 64 ? char32_t{marks[k]} : 0u, format};
   if (!notes_.empty()) shift_notes(index0, count, bytes.size());
   const int n = length();
   if (sel_start_ > n) sel_start_ = n;
@@ -256,10 +249,9 @@ void WorkingText::shift_notes(std::size_t index0, std::size_t count, std::size_t
   const int first = static_cast<int>(index0) + 1, last = first + static_cast<int>(count);  // [first, last) replaced
   // The notes from the first that may reach the edit on: those starting
   // within the longest note's length before it.
-  std::size_t k = static_cast<std::size_t>(
-      std::lower_bound(notes_.begin(), notes_.end(), first - longest_note_,
-                       [](const review::Note& n, int s) { return n.start < s; }) -
-      notes_.begin());
+  std::size_t k = static_cast<std::size_t>(std::lower_bound(notes_.begin(), notes_.end(), first - longest_note_,
+                                                            [](const review::Note& n, int s) { return n.start < s; }) -
+                                           notes_.begin());
   bool gone = false;
   for (; k < notes_.size(); ++k) {
     review::Note& n = notes_[k];

@@ -13,19 +13,28 @@ namespace {
 
 std::string lzma_text(lzma_ret r) {
   switch (r) {
-    case LZMA_MEM_ERROR: return "out of memory";
-    case LZMA_FORMAT_ERROR: return "not an xz file";
-    case LZMA_OPTIONS_ERROR: return "unsupported xz options";
-    case LZMA_DATA_ERROR: return "damaged xz data";
-    case LZMA_BUF_ERROR: return "truncated xz data";
-    default: return "xz error " + std::to_string(static_cast<int>(r));
+    case LZMA_MEM_ERROR:
+      return "out of memory";
+    case LZMA_FORMAT_ERROR:
+      return "not an xz file";
+    case LZMA_OPTIONS_ERROR:
+      return "unsupported xz options";
+    case LZMA_DATA_ERROR:
+      return "damaged xz data";
+    case LZMA_BUF_ERROR:
+      return "truncated xz data";
+    default:
+      return "xz error " + std::to_string(static_cast<int>(r));
   }
 }
 
 }  // namespace
 
 bool looks_like_xz(std::string_view data) {
-  return data.substr(0, 6) == std::string_view("\xFD" "7zXZ\0", 6);
+  return data.substr(0, 6) == std::string_view(
+                                  "\xFD"
+                                  "7zXZ\0",
+                                  6);
 }
 
 std::string xz_decompress(std::string_view data, const std::string& name, std::size_t limit,
@@ -47,7 +56,8 @@ std::string xz_decompress(std::string_view data, const std::string& name, std::s
   std::size_t used = 0;
   for (;;) {
     if (used == out.size()) {
-      if (out.size() >= limit) throw Error("Cannot read compressed file: larger than " + std::to_string(limit) + " bytes", name);
+      if (out.size() >= limit)
+        throw Error("Cannot read compressed file: larger than " + std::to_string(limit) + " bytes", name);
       out.resize(std::min(limit, out.size() * 2));
     }
     s.next_out = reinterpret_cast<std::uint8_t*>(out.data() + used);

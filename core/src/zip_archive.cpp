@@ -63,8 +63,7 @@ std::string write_archive(const std::vector<Member>& members) {
     throw Error(std::string("Cannot write a zip archive: ") + zip_strerror(archive.get()));
   archive.release();  // closed: zip_close freed it
 
-  if (zip_source_open(buffer) < 0)
-    throw Error("Cannot read back a zip archive: " + zip_text(zip_source_error(buffer)));
+  if (zip_source_open(buffer) < 0) throw Error("Cannot read back a zip archive: " + zip_text(zip_source_error(buffer)));
   std::string bytes;
   char chunk[1 << 16];
   for (;;) {

@@ -107,13 +107,11 @@ class ScriptedDialogs final : public Dialogs {
   // The folders the document dialogs opened in, and the names Save suggested.
   QStringList document_folders;
   QStringList suggested_names;
-  std::optional<QString> open_document(QWidget* parent, const QString& title,
-                                       const QString& folder) override {
+  std::optional<QString> open_document(QWidget* parent, const QString& title, const QString& folder) override {
     document_folders << folder;
     return open_file(parent, title);
   }
-  std::optional<QString> save_document(QWidget* parent, const QString& folder,
-                                       const QString& name) override {
+  std::optional<QString> save_document(QWidget* parent, const QString& folder, const QString& name) override {
     document_folders << folder;
     suggested_names << name;
     return save_file(parent);
@@ -145,8 +143,8 @@ class ScriptedDialogs final : public Dialogs {
 class BaseDir {
  public:
   BaseDir() : old_(QDir::currentPath()) {
-    for (const char* name : {"udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt",
-                             "wbasen.txt", "sbasen.txt", "titbasen.txt", "titbase2.txt"})
+    for (const char* name : {"udbasen.txt", "iatbasen.txt", "fbasen.txt", "vbasen.txt", "wbasen.txt", "sbasen.txt",
+                             "titbasen.txt", "titbase2.txt"})
       write(name, {});
     QDir::setCurrent(dir_.path());
   }
@@ -215,8 +213,7 @@ class ProgramFixture {
   [[nodiscard]] bool launch(WindowWait wait = WindowWait::Exposed) {
     build_program();
     form().show();
-    return wait == WindowWait::Active ? QTest::qWaitForWindowActive(&form())
-                                      : QTest::qWaitForWindowExposed(&form());
+    return wait == WindowWait::Active ? QTest::qWaitForWindowActive(&form()) : QTest::qWaitForWindowExposed(&form());
   }
   [[nodiscard]] bool start(WindowWait wait = WindowWait::Exposed) {
     prepare();

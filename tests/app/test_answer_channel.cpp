@@ -15,8 +15,7 @@ namespace {
 const auto never = [] { return false; };
 
 // Runs one poll of a stage in another thread.
-std::future<AnswerChannel::Poll> poll_async(AnswerChannel& c, int word_length,
-                                            std::function<bool()> stop = never) {
+std::future<AnswerChannel::Poll> poll_async(AnswerChannel& c, int word_length, std::function<bool()> stop = never) {
   return std::async(std::launch::async, [&c, word_length, stop] { return c.wait(word_length, stop); });
 }
 

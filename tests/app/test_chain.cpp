@@ -71,9 +71,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     return w.trimmed();
   }
   // The editor's character and face at a model position (from 1, CR LF two).
-  QChar editor_char(int pos) {
-    return form().editor().document()->characterAt(form().bridge().document_position(pos));
-  }
+  QChar editor_char(int pos) { return form().editor().document()->characterAt(form().bridge().document_position(pos)); }
   QString editor_face(int pos) {
     QTextCursor c(form().editor().document());
     c.setPosition(form().bridge().document_position(pos) + 1);
@@ -150,8 +148,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QVERIFY(!form().editor().isReadOnly());
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("мама бэлэе\nрука."));
 
-    QCOMPARE(dir().lines("udbasen.txt"),
-             QStringList({"мама 2 Acute", "белее 2 Grave", "рука 2 none"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"мама 2 Acute", "белее 2 Grave", "рука 2 none"}));
     // The status bar says what the run did: мама accented from the base,
     // белее and рука asked and answered, then белее's two iats and its end.
     QCOMPARE(form().status_text(3),
@@ -163,8 +160,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     click("save");
     QVERIFY(form().text_saved());
     const WorkingText saved = load_document(dir().file("out.rtf").toStdString());
-    QCOMPARE(QString::fromStdString(cp1251::to_utf8(saved.text())),
-             QString::fromUtf8("мама бэлэе\r\nрука."));
+    QCOMPARE(QString::fromStdString(cp1251::to_utf8(saved.text())), QString::fromUtf8("мама бэлэе\r\nрука."));
     for (int p = 1; p <= saved.length(); ++p) {
       const char* face = p == 2 ? "Irmologion Acute" : p == 7 ? "Irmologion Grave" : "Irmologion";
       QCOMPARE(QString::fromStdString(saved.face_at(p)), QString::fromUtf8(face));
@@ -191,9 +187,8 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(panel0, QStringList({"Working", "Ready"}));
     QCOMPARE(panel2, QStringList({"", "Context: 0 words changed"}));
     QCOMPARE(panel1, QStringList({"Placing Breathings", QString::fromUtf8("Placing Ъ at the end of words"),
-                                  "Processing Titles...", "Replacing i-symbol",
-                                  "Processing special symbols", "Placing accents automatic",
-                                  "Placing iat automatic", "Choosing forms by context",
+                                  "Processing Titles...", "Replacing i-symbol", "Processing special symbols",
+                                  "Placing accents automatic", "Placing iat automatic", "Choosing forms by context",
                                   "Placing accents manual", "Placing iat manual", "Waiting Instructions"}));
     QCOMPARE(child<QProgressBar>("current")->value(), child<QProgressBar>("current")->minimum());
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
@@ -230,8 +225,8 @@ class ChainTest : public QObject, protected ProgramFixture {
       click("start");
       QTRY_VERIFY(idle());
       QCOMPARE(editor_face(2), on ? QStringLiteral("Irmologion Grave") : QStringLiteral("Irmologion Acute"));
-      QCOMPARE(form().status_text(2), on ? QStringLiteral("Context: 1 words changed")
-                                         : QStringLiteral("Context: 0 words changed"));
+      QCOMPARE(form().status_text(2),
+               on ? QStringLiteral("Context: 1 words changed") : QStringLiteral("Context: 0 words changed"));
     }
   }
 
@@ -274,9 +269,10 @@ class ChainTest : public QObject, protected ProgramFixture {
       QVERIFY(QFile::copy(shipped.filePath(name), dir().file(name)));
     }
     for (const bool on : {true, false}) {
-      open("\xD0\x92\xD0\xBE \xD0\xB8\xD0\xBC\xD1\x8F \xD0\x9E\xD1\x82\xD1\x86\xD0\xB0 \xD0\xB8 "
-           "\xD0\xA1\xD1\x8B\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xA1\xD0\xB2\xD1\x8F\xD1\x82\xD0\xB0\xD0\xB3"
-           "\xD0\xBE \xD0\x94\xD1\x83\xD1\x85\xD0\xB0");  // Во имя Отца и Сына и Святаго Духа
+      open(
+          "\xD0\x92\xD0\xBE \xD0\xB8\xD0\xBC\xD1\x8F \xD0\x9E\xD1\x82\xD1\x86\xD0\xB0 \xD0\xB8 "
+          "\xD0\xA1\xD1\x8B\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xA1\xD0\xB2\xD1\x8F\xD1\x82\xD0\xB0\xD0\xB3"
+          "\xD0\xBE \xD0\x94\xD1\x83\xD1\x85\xD0\xB0");  // Во имя Отца и Сына и Святаго Духа
       program().settings().context_stage = on;
       click("start");
       QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
@@ -288,7 +284,9 @@ class ChainTest : public QObject, protected ProgramFixture {
         if (!first || QString::fromUtf8("аеиоуыэюяoweuzi").indexOf(QString::fromStdString(letter)) < 0) continue;
         ++vowels;
         QVERIFY2(t.face_at(p).find("Br") != std::string::npos,
-                 qPrintable(QStringLiteral("%1 at %2 in %3").arg(QString::fromStdString(t.face_at(p))).arg(p)
+                 qPrintable(QStringLiteral("%1 at %2 in %3")
+                                .arg(QString::fromStdString(t.face_at(p)))
+                                .arg(p)
                                 .arg(QString::fromStdString(cp1251::to_utf8(t.text())))));
       }
       QCOMPARE(vowels, 4);  // и҆́мѧ, Ѻ҆тца̀ (or Ѻ҆ц҃а̀), и҆ twice
@@ -319,19 +317,15 @@ class ChainTest : public QObject, protected ProgramFixture {
 
     // The answer reached the base, the automatic stage accented every рука,
     // and the manual accent stage asks only мама; no manual iat stage ran.
-    const QStringList before_restart{"Placing Breathings",
-                                     QString::fromUtf8("Placing Ъ at the end of words"),
-                                     "Processing Titles...",
-                                     "Replacing i-symbol",
-                                     "Processing special symbols",
-                                     "Placing accents automatic",
-                                     "Placing iat automatic",
-                                     "Choosing forms by context",
+    const QStringList before_restart{"Placing Breathings",         QString::fromUtf8("Placing Ъ at the end of words"),
+                                     "Processing Titles...",       "Replacing i-symbol",
+                                     "Processing special symbols", "Placing accents automatic",
+                                     "Placing iat automatic",      "Choosing forms by context",
                                      "Placing accents manual"};
     // The context stage runs again after the accents placed anew.
     QTRY_COMPARE(panel1_texts(status),
-                 before_restart + QStringList({"Placing accents automatic", "Choosing forms by context",
-                                               "Placing accents manual"}));
+                 before_restart +
+                     QStringList({"Placing accents automatic", "Choosing forms by context", "Placing accents manual"}));
     wait_word("мама");
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
     QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
@@ -342,8 +336,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QTRY_VERIFY(idle());
     QCOMPARE(panel1_texts(status),
              before_restart + QStringList({"Placing accents automatic", "Choosing forms by context",
-                                           "Placing accents manual", "Placing iat manual",
-                                           "Waiting Instructions"}));
+                                           "Placing accents manual", "Placing iat manual", "Waiting Instructions"}));
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"рука 2 Acute"}));
   }
 
@@ -370,7 +363,8 @@ class ChainTest : public QObject, protected ProgramFixture {
     key(Qt::Key_N);
     QTRY_VERIFY(idle());
     QStringList panel0;
-    for (const auto& args : status) if (args.at(0).toInt() == 0) panel0 << args.at(1).toString();
+    for (const auto& args : status)
+      if (args.at(0).toInt() == 0) panel0 << args.at(1).toString();
     QCOMPARE(panel0, QStringList({"Working", "Ready", "Ready"}));
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 0", "вера 0"}));
     QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("бэлее вера бэлее."));
@@ -421,16 +415,15 @@ class ChainTest : public QObject, protected ProgramFixture {
     QVERIFY(!child<QPushButton>("start")->isEnabled());
     QCOMPARE(form().status_text(0), QStringLiteral("Ready"));
     QCOMPARE(child<QProgressBar>("total")->maximum(), 100);
-    click("start");  // refused while the chain runs
+    click("start");                  // refused while the chain runs
     click("place_accents_and_iat");  // likewise
     QCOMPARE(status.size(), 5);
     click_position(2);
     QTRY_VERIFY(idle());
     QStringList texts;
     for (const auto& args : status) texts << args.at(1).toString();
-    QCOMPARE(texts, QStringList({"Placing accents automatic", "Placing iat automatic",
-                                 "Choosing forms by context", "Context: 0 words changed",
-                                 "Placing accents manual", "Placing iat manual",
+    QCOMPARE(texts, QStringList({"Placing accents automatic", "Placing iat automatic", "Choosing forms by context",
+                                 "Context: 0 words changed", "Placing accents manual", "Placing iat manual",
                                  "Waiting Instructions", "Ready"}));
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"мама 2 Acute", "вода 2 Acute"}));
   }
@@ -473,16 +466,15 @@ class ChainTest : public QObject, protected ProgramFixture {
   // and the base gets one line), at each place with it off.
   void ask_each_word_once_data() {
     QTest::addColumn<bool>("once");
-    QTest::addColumn<QStringList>("counters");     // the word counter at each question
+    QTest::addColumn<QStringList>("counters");      // the word counter at each question
     QTest::addColumn<QString>("face_7_after_one");  // Рука's accent after the first answer
     QTest::addColumn<QStringList>("base");
-    QTest::newRow("nominal: on by default")
-        << true << QStringList({"word 1 of 2 (3 places)", "word 2 of 2 (1 place)"})
-        << "Irmologion Acute" << QStringList({"рука 2 Acute", "мама 2 Acute"});
+    QTest::newRow("nominal: on by default") << true << QStringList({"word 1 of 2 (3 places)", "word 2 of 2 (1 place)"})
+                                            << "Irmologion Acute" << QStringList({"рука 2 Acute", "мама 2 Acute"});
     QTest::newRow("nominal: off asks each place")
         << false
-        << QStringList({"word 1 of 4 (1 place)", "word 2 of 4 (1 place)", "word 3 of 4 (1 place)",
-                        "word 4 of 4 (1 place)"})
+        << QStringList(
+               {"word 1 of 4 (1 place)", "word 2 of 4 (1 place)", "word 3 of 4 (1 place)", "word 4 of 4 (1 place)"})
         << "Irmologion" << QStringList({"рука 2 Acute", "Рука 2 Acute", "мама 2 Acute", "РУКА 2 Acute"});
   }
   void ask_each_word_once() {
@@ -694,7 +686,8 @@ class ChainTest : public QObject, protected ProgramFixture {
     QList<bool> states;
     for (const auto& args : toggles) states << args.at(0).toBool();
     QCOMPARE(states, QList<bool>({false, true}));  // red while the answer was taken
-    QCOMPARE(child<QWidget>("manual_panel")->palette().color(QPalette::Window), form().palette().color(QPalette::Window));
+    QCOMPARE(child<QWidget>("manual_panel")->palette().color(QPalette::Window),
+             form().palette().color(QPalette::Window));
     key(Qt::Key_Space);  // Space does what "Next>>" does
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList());
@@ -709,10 +702,13 @@ class ChainTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
     QTest::newRow("editor: a sentence with spaces") << "editor" << QString::fromUtf8("Слава Тебе");
-    QTest::newRow("editor: the accent-type letters") << "editor" << "gan xzcv";
-    QTest::newRow("editor: a sum") << "editor" << "1+2";
+    QTest::newRow("editor: the accent-type letters") << "editor"
+                                                     << "gan xzcv";
+    QTest::newRow("editor: a sum") << "editor"
+                                   << "1+2";
     QTest::newRow("editor: Russian layout letters") << "editor" << QString::fromUtf8("ПМЧФ");
-    QTest::newRow("database box: letters") << "database_dir" << "gan";
+    QTest::newRow("database box: letters") << "database_dir"
+                                           << "gan";
   }
   void keys_outside_a_manual_stage() {
     QFETCH(QString, control);
@@ -724,9 +720,8 @@ class ChainTest : public QObject, protected ProgramFixture {
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
     type_into(target, typed);
-    const QString got = qobject_cast<QLineEdit*>(target)
-                            ? qobject_cast<QLineEdit*>(target)->text()
-                            : form().editor().toPlainText();
+    const QString got =
+        qobject_cast<QLineEdit*>(target) ? qobject_cast<QLineEdit*>(target)->text() : form().editor().toPlainText();
     QCOMPARE(got, typed);
     QVERIFY(child<QRadioButton>("acute")->isChecked());
     QVERIFY(!form().channel().state().answer_ready);
@@ -744,8 +739,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     QTRY_VERIFY(form().editor().hasFocus());
     QTest::keyClick(&form().editor(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(&form().editor(), QStringLiteral(" a b"));
-    QVERIFY2(form().editor().toPlainText().endsWith(QStringLiteral(" a b")),
-             qPrintable(form().editor().toPlainText()));
+    QVERIFY2(form().editor().toPlainText().endsWith(QStringLiteral(" a b")), qPrintable(form().editor().toPlainText()));
   }
 
   void commands_refuse_during_a_run_data() {
@@ -767,8 +761,8 @@ class ChainTest : public QObject, protected ProgramFixture {
     // Called directly, the handler refuses as well.
     QMetaObject::invokeMethod(form().findChild<QPushButton*>(button), "click");
     QTest::qWait(30);
-    QCOMPARE(dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() +
-                 dialogs().messages.size(), 0);
+    QCOMPARE(
+        dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() + dialogs().messages.size(), 0);
     QVERIFY(form().isVisible());
     QCOMPARE(form().editor().toPlainText(), text);
     QCOMPARE(status.size(), 0);
@@ -809,11 +803,10 @@ class ChainTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Start: the accent base") << "start" << QStringList{"udbasen.txt"}
-                                            << "lacks a base the conversion needs: udbasen.txt";
-    QTest::newRow("Start: two letter bases")
-        << "start" << QStringList{"fbasen.txt", "sbasen.txt"}
-        << "lacks bases the conversion needs: fbasen.txt, sbasen.txt";
+    QTest::newRow("Start: the accent base")
+        << "start" << QStringList{"udbasen.txt"} << "lacks a base the conversion needs: udbasen.txt";
+    QTest::newRow("Start: two letter bases") << "start" << QStringList{"fbasen.txt", "sbasen.txt"}
+                                             << "lacks bases the conversion needs: fbasen.txt, sbasen.txt";
     QTest::newRow("Place accents and iat: the iat base")
         << "place_accents_and_iat" << QStringList{"iatbasen.txt"} << "lacks a base the conversion needs: iatbasen.txt";
     QTest::newRow("Start: no directory") << "start" << QStringList{} << "does not exist";

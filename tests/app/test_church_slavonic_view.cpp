@@ -6,8 +6,8 @@
 
 #include <QClipboard>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -18,9 +18,9 @@
 #include "church_slavonic_view.h"
 #include "main_window.h"
 #include "program.h"
-#include "window_font.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
+#include "window_font.h"
 
 using namespace rubrikon;
 using namespace rubrikon::app;
@@ -30,8 +30,12 @@ namespace {
 
 // ѿ, ѣ under an acute, a titlo over г, a red letter, two paragraphs.
 const test::TextPiece kFixture[] = {
-    {"t м", "Irmologion"}, {"э", "Irmologion Acute"}, {"\r\n", "Irmologion"},
-    {"Б", "Irmologion", Rgb{200, 0, 0}}, {"г", "Irmologion SimplexTitled"}, {"ъ", "Irmologion"},
+    {"t м", "Irmologion"},
+    {"э", "Irmologion Acute"},
+    {"\r\n", "Irmologion"},
+    {"Б", "Irmologion", Rgb{200, 0, 0}},
+    {"г", "Irmologion SimplexTitled"},
+    {"ъ", "Irmologion"},
 };
 const QString kRaw = QString::fromUtf8("t мэ\nБгъ");
 const QString kShown = QString::fromUtf8("\u047F м\u0463\u0301\nБг\u0483ъ");
@@ -41,10 +45,13 @@ WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
 // The same and a third paragraph: the digraph uk, which the page shows as
 // two letters.
 const test::TextPiece kClickFixture[] = {
-    {"t м", "Irmologion"}, {"э", "Irmologion Acute"}, {"\r\n", "Irmologion"},
-    {"Б", "Irmologion", Rgb{200, 0, 0}}, {"г", "Irmologion SimplexTitled"}, {"ъ\r\nuмъ", "Irmologion"},
+    {"t м", "Irmologion"},
+    {"э", "Irmologion Acute"},
+    {"\r\n", "Irmologion"},
+    {"Б", "Irmologion", Rgb{200, 0, 0}},
+    {"г", "Irmologion SimplexTitled"},
+    {"ъ\r\nuмъ", "Irmologion"},
 };
-
 
 }  // namespace
 
@@ -144,8 +151,10 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QTextEdit& page = view().page();
     const QTextBlock block = page.document()->findBlockByNumber(paragraph);
     QTextCursor c(block);
-    if (offset < 0) c.movePosition(QTextCursor::EndOfBlock);
-    else c.setPosition(block.position() + offset);
+    if (offset < 0)
+      c.movePosition(QTextCursor::EndOfBlock);
+    else
+      c.setPosition(block.position() + offset);
     const QPoint at = page.cursorRect(c).center() + QPoint(offset < 0 ? 20 : 0, 0);
     QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!view().shown());
@@ -237,8 +246,7 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     click("cs_view");
     QTRY_VERIFY(view().shown());
     const QTextCursor at(page.document()->findBlockByNumber(paragraph));
-    QVERIFY2(page.viewport()->rect().contains(page.cursorRect(at).center()),
-             "the editor's paragraph is on the page");
+    QVERIFY2(page.viewport()->rect().contains(page.cursorRect(at).center()), "the editor's paragraph is on the page");
   }
 
   void the_editor_shows_itself_during_a_run_and_for_typed_russian() {

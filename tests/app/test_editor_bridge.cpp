@@ -49,14 +49,11 @@ class EditorBridgeTest : public QObject {
 
  private slots:
   void document_positions_data() {
-    QTest::addColumn<QString>("text");  // \r and \n as in the model
+    QTest::addColumn<QString>("text");    // \r and \n as in the model
     QTest::addColumn<QList<int>>("doc");  // the document position of model positions 1, 2, ...
-    QTest::newRow("nominal: two lines of two letters")
-        << "ab\r\ncd" << QList<int>({0, 1, 2, 2, 3, 4});
-    QTest::newRow("nominal: two line ends in a row")
-        << "a\r\n\r\nb" << QList<int>({0, 1, 1, 2, 2, 3});
-    QTest::newRow("edge: lone CR and lone LF are one break each")
-        << "a\rb\nc" << QList<int>({0, 1, 2, 3, 4});
+    QTest::newRow("nominal: two lines of two letters") << "ab\r\ncd" << QList<int>({0, 1, 2, 2, 3, 4});
+    QTest::newRow("nominal: two line ends in a row") << "a\r\n\r\nb" << QList<int>({0, 1, 1, 2, 2, 3});
+    QTest::newRow("edge: lone CR and lone LF are one break each") << "a\rb\nc" << QList<int>({0, 1, 2, 3, 4});
     QTest::newRow("edge: text starting with a line end") << "\r\nab" << QList<int>({0, 0, 1, 2});
   }
   void document_positions() {
@@ -66,8 +63,7 @@ class EditorBridgeTest : public QObject {
     EditorBridge bridge(&editor);
     const WorkingText t = make(text.toStdU32String());
     bridge.fill(t);
-    for (int p = 1; p <= t.length(); ++p)
-      QCOMPARE(bridge.document_position(p), doc[p - 1]);
+    for (int p = 1; p <= t.length(); ++p) QCOMPARE(bridge.document_position(p), doc[p - 1]);
     // Selecting a model character selects that very character in the editor.
     for (int p = 1; p <= t.length(); ++p) {
       const char32_t ch = t.unicode_at(p);
@@ -180,21 +176,20 @@ class EditorBridgeTest : public QObject {
   // (the word a manual stage selects is the word it asks about).
   void pasted_text_reads_as_a_loaded_document_data() {
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("editor");  // the editor's text after the read
+    QTest::addColumn<QString>("editor");     // the editor's text after the read
     QTest::addColumn<QList<int>>("marked");  // the model's flagged positions
     QTest::newRow("nominal: stress marks") << QString::fromUtf8("Блаже\u0301нный муж, и\u0301же не и\u0301де")
                                            << QString::fromUtf8("Блаженный муж, иже не иде") << QList<int>({5, 16, 23});
-    QTest::newRow("nominal: ё") << QString::fromUtf8("Звёздочка") << QString::fromUtf8("Звездочка")
-                                << QList<int>({3});
-    QTest::newRow("nominal: soft hyphen dropped") << QString::fromUtf8("поми\u00adлуй")
-                                                  << QString::fromUtf8("помилуй") << QList<int>();
+    QTest::newRow("nominal: ё") << QString::fromUtf8("Звёздочка") << QString::fromUtf8("Звездочка") << QList<int>({3});
+    QTest::newRow("nominal: soft hyphen dropped")
+        << QString::fromUtf8("поми\u00adлуй") << QString::fromUtf8("помилуй") << QList<int>();
     QTest::newRow("edge: zero-width characters and a mark after a consonant")
         << QString::fromUtf8("\ufeffсо\u200bве\u0301т\u0301 Ёж\u200d") << QString::fromUtf8("совет Еж")
         << QList<int>({4, 7});
     QTest::newRow("edge: two lines, a mark on the first letter of the second")
         << QString::fromUtf8("мир\nо\u0301ко") << QString::fromUtf8("мир\nоко") << QList<int>({6});
-    QTest::newRow("edge: a mark after no letter stays") << QString::fromUtf8("a\u0301 1") << QString::fromUtf8("a\u0301 1")
-                                                         << QList<int>();
+    QTest::newRow("edge: a mark after no letter stays")
+        << QString::fromUtf8("a\u0301 1") << QString::fromUtf8("a\u0301 1") << QList<int>();
   }
   void pasted_text_reads_as_a_loaded_document() {
     QFETCH(QString, pasted);

@@ -40,12 +40,18 @@ namespace {
 // One letter per character of a document: which face it is set in.
 const char* face_of(char letter) {
   switch (letter) {
-    case 'A': return "Irmologion Acute";
-    case 'G': return "Irmologion Grave";
-    case 'C': return "Irmologion Circumflex";
-    case 'a': return "Irmologion BrthAcute";
-    case 'B': return "Irmologion Breathing";
-    default: return "Irmologion";
+    case 'A':
+      return "Irmologion Acute";
+    case 'G':
+      return "Irmologion Grave";
+    case 'C':
+      return "Irmologion Circumflex";
+    case 'a':
+      return "Irmologion BrthAcute";
+    case 'B':
+      return "Irmologion Breathing";
+    default:
+      return "Irmologion";
   }
 }
 
@@ -63,9 +69,7 @@ WorkingText make_text(const QString& utf8, const QString& faces = {}) {
   return t;
 }
 
-QStringList split_rows(const QString& s) {
-  return s.isEmpty() ? QStringList{} : s.split(QLatin1Char('|'));
-}
+QStringList split_rows(const QString& s) { return s.isEmpty() ? QStringList{} : s.split(QLatin1Char('|')); }
 
 }  // namespace
 
@@ -82,7 +86,8 @@ class GrabberTest : public QObject, protected ProgramFixture {
   }
   // The left "Add to base" with one record, so that the waiter has work.
   void add_accent_record(const char* record) {
-    find_child<QPlainTextEdit>(grabber(), "accent_list")->setPlainText(QStringLiteral("\n") + QString::fromUtf8(record));
+    find_child<QPlainTextEdit>(grabber(), "accent_list")
+        ->setPlainText(QStringLiteral("\n") + QString::fromUtf8(record));
     QTest::mouseClick(find_child<QPushButton>(grabber(), "add_accents"), Qt::LeftButton);
   }
   QString write_document(const WorkingText& text, const char* suffix = ".rtf") {
@@ -189,23 +194,38 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("faces");
     QTest::addColumn<bool>("none");
-    QTest::addColumn<bool>("plain");  // saved as plain text instead of RTF
+    QTest::addColumn<bool>("plain");      // saved as plain text instead of RTF
     QTest::addColumn<QString>("accent");  // expected records, '|' between them
     QTest::addColumn<QString>("iat");
-    QTest::newRow("acute on the second letter") << "вода" << ".A.." << false << false << "вода 2 acute" << "";
+    QTest::newRow("acute on the second letter") << "вода"
+                                                << ".A.." << false << false << "вода 2 acute"
+                                                << "";
     QTest::newRow("grave, circumflex, a final hard sign left out")
-        << "всея градъ" << "...G ..C.." << false << false << "всея 4 grave|град 3 circumflex" << "";
-    QTest::newRow("iat letters become е, the last one counts")
-        << "свэтъ вэдэти ВЭРА" << "" << false << false << "" << "свет 3|ведети 4|ВеРА 2";
-    QTest::newRow("a word gives both records") << "вэра" << ".A.." << false << false << "вера 2 acute"
-                                              << "вера 2";
+        << "всея градъ"
+        << "...G ..C.." << false << false << "всея 4 grave|град 3 circumflex"
+        << "";
+    QTest::newRow("iat letters become е, the last one counts") << "свэтъ вэдэти ВЭРА"
+                                                               << "" << false << false << ""
+                                                               << "свет 3|ведети 4|ВеРА 2";
+    QTest::newRow("a word gives both records") << "вэра"
+                                               << ".A.." << false << false << "вера 2 acute"
+                                               << "вера 2";
     QTest::newRow("none: four letters recorded, three not, combined face not")
-        << "есть дом агнецъ" << ".........a" << true << false << "есть 1 none" << "";
-    QTest::newRow("none box off: no none record") << "есть" << "" << false << false << "" << "";
-    QTest::newRow("text ending in blanks and punctuation") << "вода,  !  " << ".A........" << false
-                                                          << false << "вода 2 acute" << "";
-    QTest::newRow("a plain-text document") << "свэтъ вода" << "" << false << true << "" << "свет 3";
-    QTest::newRow("an empty document") << "" << "" << true << false << "" << "";
+        << "есть дом агнецъ"
+        << ".........a" << true << false << "есть 1 none"
+        << "";
+    QTest::newRow("none box off: no none record") << "есть"
+                                                  << "" << false << false << ""
+                                                  << "";
+    QTest::newRow("text ending in blanks and punctuation") << "вода,  !  "
+                                                           << ".A........" << false << false << "вода 2 acute"
+                                                           << "";
+    QTest::newRow("a plain-text document") << "свэтъ вода"
+                                           << "" << false << true << ""
+                                           << "свет 3";
+    QTest::newRow("an empty document") << ""
+                                       << "" << true << false << ""
+                                       << "";
   }
   void documents_give_their_records() {
     QFETCH(QString, text);
@@ -244,7 +264,7 @@ class GrabberTest : public QObject, protected ProgramFixture {
     QSignalSpy done(&grabber(), &GrabberWindow::grabDone);
     grabber().on_grab_from_clicked();
     QVERIFY(grabber().scanning());
-    grabber().on_grab_from_clicked();  // refused: no dialog, the scan goes on alone
+    grabber().on_grab_from_clicked();    // refused: no dialog, the scan goes on alone
     grabber().on_add_accents_clicked();  // refused too: the list is about to change
     QCOMPARE(dialogs().open_titles.size(), 2);
     QVERIFY(done.wait(60000));
@@ -283,26 +303,34 @@ class GrabberTest : public QObject, protected ProgramFixture {
     grabber().on_grab_from_clicked();
     QVERIFY(!grabber().scanning());
     QCOMPARE(dialogs().errors.size(), error ? 1 : 0);
-    if (error) QVERIFY2(dialogs().errors.first().contains(QStringLiteral("sub.rtf")), qPrintable(dialogs().errors.first()));
+    if (error)
+      QVERIFY2(dialogs().errors.first().contains(QStringLiteral("sub.rtf")), qPrintable(dialogs().errors.first()));
     QVERIFY(grabber().isVisible());
     QCOMPARE(grabber().accent_list(), (QStringList{QString(), QStringLiteral("вода 2 acute")}));
   }
 
   void add_to_base_writes_the_list_data() {
-    QTest::addColumn<QString>("list");    // the list as the user leaves it, '|' between lines
-    QTest::addColumn<QString>("written"); // the base's lines after the press
-    QTest::addColumn<QString>("report");  // the status bar after it: lines written, of them known before
-    QTest::newRow("nominal: records after the empty first line")
-        << "|вода 2 acute|свет 3" << "old line|вода 2 acute|свет 3" << "2, 0";
-    QTest::newRow("lines of fewer than 4 characters skipped")
-        << "|абв||в 1|вода 2 acute|ab" << "old line|вода 2 acute" << "1, 0";
-    QTest::newRow("only short lines: nothing written") << "|абв|x|" << "old line" << "0, 0";
-    QTest::newRow("a record the user put on the first line is not lost")
-        << "вода 2 acute|дом 1" << "old line|вода 2 acute|дом 1" << "2, 0";
-    QTest::newRow("lines written as the user edited them")
-        << "|  вода 2 Acute  " << "old line|  вода 2 Acute  " << "1, 0";
-    QTest::newRow("a line the base holds already is written again and counted")
-        << "|old line|дом 1" << "old line|old line|дом 1" << "2, 1";
+    QTest::addColumn<QString>("list");     // the list as the user leaves it, '|' between lines
+    QTest::addColumn<QString>("written");  // the base's lines after the press
+    QTest::addColumn<QString>("report");   // the status bar after it: lines written, of them known before
+    QTest::newRow("nominal: records after the empty first line") << "|вода 2 acute|свет 3"
+                                                                 << "old line|вода 2 acute|свет 3"
+                                                                 << "2, 0";
+    QTest::newRow("lines of fewer than 4 characters skipped") << "|абв||в 1|вода 2 acute|ab"
+                                                              << "old line|вода 2 acute"
+                                                              << "1, 0";
+    QTest::newRow("only short lines: nothing written") << "|абв|x|"
+                                                       << "old line"
+                                                       << "0, 0";
+    QTest::newRow("a record the user put on the first line is not lost") << "вода 2 acute|дом 1"
+                                                                         << "old line|вода 2 acute|дом 1"
+                                                                         << "2, 0";
+    QTest::newRow("lines written as the user edited them") << "|  вода 2 Acute  "
+                                                           << "old line|  вода 2 Acute  "
+                                                           << "1, 0";
+    QTest::newRow("a line the base holds already is written again and counted") << "|old line|дом 1"
+                                                                                << "old line|old line|дом 1"
+                                                                                << "2, 1";
   }
   void add_to_base_writes_the_list() {
     QFETCH(QString, list);
@@ -324,13 +352,15 @@ class GrabberTest : public QObject, protected ProgramFixture {
       dir().write(side.base, {"old line"});
       dir().write(side.other, {});
       open_grabber();
-      find_child<QPlainTextEdit>(grabber(), side.memo)->setPlainText(list.split(QLatin1Char('|')).join(QLatin1Char('\n')));
+      find_child<QPlainTextEdit>(grabber(), side.memo)
+          ->setPlainText(list.split(QLatin1Char('|')).join(QLatin1Char('\n')));
       QTest::mouseClick(find_child<QPushButton>(grabber(), side.button), Qt::LeftButton);
       QCOMPARE(base_lines(side.base), written.split(QLatin1Char('|')));
       QCOMPARE(base_lines(side.other), QStringList{});
       QCOMPARE(grabber().status_text(0), QStringLiteral("ready"));
-      QCOMPARE(grabber().status_text(1), QStringLiteral("Lines added: %1 (of them already in the base: %2)")
-                                              .arg(counts.value(0), counts.value(1)));
+      QCOMPARE(
+          grabber().status_text(1),
+          QStringLiteral("Lines added: %1 (of them already in the base: %2)").arg(counts.value(0), counts.value(1)));
       QVERIFY(dialogs().errors.isEmpty());
       grabber().hide();
       QTRY_VERIFY(!grabber().waiter_busy());
@@ -464,11 +494,11 @@ class GrabberTest : public QObject, protected ProgramFixture {
       QVERIFY(grabber().waiter_busy());
     }
     QVERIFY(form().busy());
-    form().on_help_clicked();  // Help
-    form().on_start_clicked();  // Start
+    form().on_help_clicked();                   // Help
+    form().on_start_clicked();                  // Start
     form().on_place_accents_and_iat_clicked();  // Place accents and iat
-    form().on_exit_clicked();   // Exit
-    form().on_grabber_clicked();  // GRABBER again
+    form().on_exit_clicked();                   // Exit
+    form().on_grabber_clicked();                // GRABBER again
     QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(!form().chain().running());
     QVERIFY(form().isVisible());

@@ -33,7 +33,6 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-
   void type_text(const QString& text) {
     form().editor().setFocus();
     QTest::keyClicks(&form().editor(), text);
@@ -109,8 +108,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         {"position15", "", {224, 24, 17, 17}, true},
     };
     for (const Row& r : rows)
-      QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption) << r.place
-                            << r.enabled;
+      QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption) << r.place << r.enabled;
   }
   void controls_have_their_captions_and_places() {
     QFETCH(QString, name);
@@ -221,10 +219,14 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("typed");     // "$" stands for the temporary folder
     QTest::addColumn<QString>("base_dir");  // what base_dir must hold afterwards
     QTest::addColumn<bool>("focus_back");
-    QTest::newRow("nominal: existing folder without slash") << "$" << "$/" << false;
-    QTest::newRow("nominal: existing folder with slash") << "$/" << "$/" << false;
-    QTest::newRow("robustness: missing folder keeps the value") << "$/nope" << "$/nope/" << true;
-    QTest::newRow("robustness: empty box") << "" << "" << true;
+    QTest::newRow("nominal: existing folder without slash") << "$"
+                                                            << "$/" << false;
+    QTest::newRow("nominal: existing folder with slash") << "$/"
+                                                         << "$/" << false;
+    QTest::newRow("robustness: missing folder keeps the value") << "$/nope"
+                                                                << "$/nope/" << true;
+    QTest::newRow("robustness: empty box") << ""
+                                           << "" << true;
   }
   void leaving_the_database_box_sets_base_dir() {
     QFETCH(QString, typed);
@@ -239,7 +241,8 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     form().editor().setFocus();  // leaving the box
     QCOMPARE(QString::fromStdString(form().base_dir()), base_dir);
     QCOMPARE(edit->text(), typed);
-    if (focus_back) QTRY_VERIFY(edit->hasFocus());
+    if (focus_back)
+      QTRY_VERIFY(edit->hasFocus());
     else {
       QTest::qWait(20);
       QVERIFY(!edit->hasFocus());
@@ -251,10 +254,10 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   void unsaved_text_is_asked_about_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("edit");
-    QTest::addColumn<int>("answer");      // to the question
-    QTest::addColumn<bool>("save_ok");    // the Save dialog gives a name
+    QTest::addColumn<int>("answer");    // to the question
+    QTest::addColumn<bool>("save_ok");  // the Save dialog gives a name
     QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("replaced");   // the text was loaded or cleared
+    QTest::addColumn<bool>("replaced");  // the text was loaded or cleared
     QTest::addColumn<bool>("saved_file");
     for (const char* c : {"load", "reroll"}) {
       const QByteArray cmd(c);
@@ -316,8 +319,9 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("face2");  // the face of the second character
     QTest::newRow("nominal: rich text keeps faces")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Irmologion;}{\\f1 Irmologion Acute;}}"
-                      "\\f0 \\'e1\\f1 \\'ee\\f0 \\'e3\\par \\'e8}")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Irmologion;}{\\f1 Irmologion Acute;}}"
+               "\\f0 \\'e1\\f1 \\'ee\\f0 \\'e3\\par \\'e8}")
         << QString::fromUtf8("бог\nи") << "Irmologion Acute";
     QTest::newRow("nominal: plain text in page 1251")
         << QByteArray("\xe1\xee\xe3\r\n\xe8") << QString::fromUtf8("бог\nи") << "";
@@ -361,12 +365,15 @@ class MainWindowTest : public QObject, protected ProgramFixture {
         << "Irmologion BrthAcute"
         << "Read as Unicode Church Slavonic: nothing dropped; 1 superscript letter kept over its titla";
     QTest::newRow("nominal: Russian with a stress mark stays Russian, the mark counted")
-        << QByteArray("\xd0\xb0\xcc\x81 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Typed text: 1 stress mark";
+        << QByteArray("\xd0\xb0\xcc\x81 \xd0\xb3\xd0\xb4\xd1\x8c") << ""
+        << "Typed text: 1 stress mark";
     QTest::newRow("nominal: Russian without marks or invisible characters")
-        << QByteArray("\xd0\xb0 \xd0\xb3\xd0\xb4\xd1\x8c") << "" << "Waiting Instructions";
+        << QByteArray("\xd0\xb0 \xd0\xb3\xd0\xb4\xd1\x8c") << ""
+        << "Waiting Instructions";
     QTest::newRow("edge: characters dropped inside words are counted by kind")
         << QByteArray("\xd0\xb0\xc2\xad\xd0\xb3\xe2\x80\x8b\xd0\xb4\xc2\xad\xd1\x91")  // а­г​д­ё
-        << "" << "Typed text: 1 \u0451; dropped: 2 soft hyphens, 1 zero-width space";
+        << ""
+        << "Typed text: 1 \u0451; dropped: 2 soft hyphens, 1 zero-width space";
   }
   void load_reads_unicode_church_slavonic_and_says_what_it_dropped() {
     QFETCH(QByteArray, bytes);
@@ -413,12 +420,18 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   void save_writes_rich_text_under_the_name_given_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("written");  // empty: refused
-    QTest::newRow("nominal: .rtf as given") << "out.rtf" << "out.rtf";
-    QTest::newRow("nominal: no extension gets .rtf") << "out" << "out.rtf";
-    QTest::newRow("nominal: another extension is kept") << "out.doc" << "out.doc";
-    QTest::newRow("nominal: .docx is a Word document") << "out.docx" << "out.docx";
-    QTest::newRow("robustness: .txt is refused") << "out.txt" << "";
-    QTest::newRow("robustness: .TXT is refused") << "out.TXT" << "";
+    QTest::newRow("nominal: .rtf as given") << "out.rtf"
+                                            << "out.rtf";
+    QTest::newRow("nominal: no extension gets .rtf") << "out"
+                                                     << "out.rtf";
+    QTest::newRow("nominal: another extension is kept") << "out.doc"
+                                                        << "out.doc";
+    QTest::newRow("nominal: .docx is a Word document") << "out.docx"
+                                                       << "out.docx";
+    QTest::newRow("robustness: .txt is refused") << "out.txt"
+                                                 << "";
+    QTest::newRow("robustness: .TXT is refused") << "out.TXT"
+                                                 << "";
   }
   void save_writes_rich_text_under_the_name_given() {
     QFETCH(QString, given);
@@ -483,8 +496,8 @@ class MainWindowTest : public QObject, protected ProgramFixture {
 
   void exit_asks_while_unsaved_data() {
     QTest::addColumn<bool>("edit");
-    QTest::addColumn<int>("answer");       // to "exit without saving?"
-    QTest::addColumn<bool>("save_ok");     // the Save dialog gives a name
+    QTest::addColumn<int>("answer");    // to "exit without saving?"
+    QTest::addColumn<bool>("save_ok");  // the Save dialog gives a name
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closed");
     QTest::newRow("nominal: saved text closes at once") << false << 0 << false << false << true;
@@ -528,14 +541,13 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QVERIFY(!text.contains(QLatin1Char('\n')));
     QStringList lines = text.split(QLatin1Char('\r'));
     QCOMPARE(lines.takeLast(), QString());  // the last line ends with CR too
-    const QStringList expected{
-        "CONVERTER FEATURES:", "", "Placing Breathings", QString::fromUtf8("Placing \u042A"),
-        "Parallel placing: FITA , IGICSA , OMEGA , ZELO , TITLA", "N<-->I Replacing",
-        "Other special simbols writing", "Placing accents auto", "Placing iat auto",
-        "Placing accents manual", "Placing iat manual", "",
-        QString::fromUtf8("NOTE: \u042A is not presented in bases"), "",
-        // The version comes from the CMake project.
-        QStringLiteral("Version " RUBRIKON_PROJECT_VERSION)};
+    const QStringList expected{"CONVERTER FEATURES:", "", "Placing Breathings", QString::fromUtf8("Placing \u042A"),
+                               "Parallel placing: FITA , IGICSA , OMEGA , ZELO , TITLA", "N<-->I Replacing",
+                               "Other special simbols writing", "Placing accents auto", "Placing iat auto",
+                               "Placing accents manual", "Placing iat manual", "",
+                               QString::fromUtf8("NOTE: \u042A is not presented in bases"), "",
+                               // The version comes from the CMake project.
+                               QStringLiteral("Version " RUBRIKON_PROJECT_VERSION)};
     QCOMPARE(lines, expected);
   }
 
@@ -543,8 +555,8 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     program().grabber().show();
     QVERIFY(form().busy());
     // Shown disabled while refused; Unicode preview stays available.
-    for (const char* b : {"load", "save", "reroll", "exit", "start", "link_bases",
-                          "help", "sort_bases", "settings", "korni", "grabber", "place_accents_and_iat"})
+    for (const char* b : {"load", "save", "reroll", "exit", "start", "link_bases", "help", "sort_bases", "settings",
+                          "korni", "grabber", "place_accents_and_iat"})
       QVERIFY2(!child<QPushButton>(b)->isEnabled(), b);
     QVERIFY(child<QPushButton>("unicode_preview")->isEnabled());
     type_text(QStringLiteral("abc"));
@@ -595,33 +607,36 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   }
 
   void settings_apply_when_the_panel_closes_data() {
-    QTest::addColumn<QString>("choose");  // the radio buttons clicked
+    QTest::addColumn<QString>("choose");   // the radio buttons clicked
     QTest::addColumn<QString>("closing");  // "ok", "hide" or "deactivate"
     QTest::addColumn<bool>("omikron");
     QTest::addColumn<bool>("iat_checking");
     QTest::addColumn<bool>("cache");
-    QTest::addColumn<bool>("marks");  // typed stress marks place the accent
-    QTest::addColumn<bool>("context");  // the context stage chooses forms
+    QTest::addColumn<bool>("marks");     // typed stress marks place the accent
+    QTest::addColumn<bool>("context");   // the context stage chooses forms
     QTest::addColumn<bool>("ask_once");  // the manual stages ask each word once
-    QTest::addColumn<bool>("bible");  // the Bible's usage of the titla
-    QTest::newRow("nominal: defaults") << "" << "ok" << true << true << true << true << true << true << false;
-    QTest::newRow("nominal: Omega by Ok") << "omega" << "ok" << false << true << true << true << true
-                                          << true << false;
-    QTest::newRow("nominal: Don't check on hide") << "dont_check_iat" << "hide" << true << false << true << true
-                                                  << true << true << false;
-    QTest::newRow("nominal: stress marks off by Ok") << "marks_off" << "ok" << true << true << true << false
-                                                     << true << true << false;
-    QTest::newRow("nominal: forms by context off on hide") << "context_off" << "hide" << true << true << true
-                                                           << true << false << true << false;
-    QTest::newRow("nominal: ask each place by Ok") << "once_off" << "ok" << true << true << true << true
-                                                   << true << false << false;
-    QTest::newRow("nominal: the Bible's usage by Ok") << "usage_bible" << "ok" << true << true << true << true
-                                                      << true << true << true;
-    QTest::newRow("nominal: the Bible's usage and back on hide") << "usage_bible usage_service" << "hide" << true
-                                                                 << true << true << true << true << true << false;
+    QTest::addColumn<bool>("bible");     // the Bible's usage of the titla
+    QTest::newRow("nominal: defaults") << ""
+                                       << "ok" << true << true << true << true << true << true << false;
+    QTest::newRow("nominal: Omega by Ok") << "omega"
+                                          << "ok" << false << true << true << true << true << true << false;
+    QTest::newRow("nominal: Don't check on hide") << "dont_check_iat"
+                                                  << "hide" << true << false << true << true << true << true << false;
+    QTest::newRow("nominal: stress marks off by Ok") << "marks_off"
+                                                     << "ok" << true << true << true << false << true << true << false;
+    QTest::newRow("nominal: forms by context off on hide")
+        << "context_off"
+        << "hide" << true << true << true << true << false << true << false;
+    QTest::newRow("nominal: ask each place by Ok") << "once_off"
+                                                   << "ok" << true << true << true << true << true << false << false;
+    QTest::newRow("nominal: the Bible's usage by Ok") << "usage_bible"
+                                                      << "ok" << true << true << true << true << true << true << true;
+    QTest::newRow("nominal: the Bible's usage and back on hide")
+        << "usage_bible usage_service"
+        << "hide" << true << true << true << true << true << true << false;
     QTest::newRow("nominal: all changed, main window clicked")
-        << "omega dont_check_iat cache_off marks_off context_off once_off usage_bible" << "deactivate"
-        << false << false << false << false << false << false << true;
+        << "omega dont_check_iat cache_off marks_off context_off once_off usage_bible"
+        << "deactivate" << false << false << false << false << false << false << true;
   }
   void settings_apply_when_the_panel_closes() {
     QFETCH(QString, choose);

@@ -10,16 +10,16 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QtTest>
 #include <QTimer>
+#include <QtTest>
 #include <future>
 #include <map>
 #include <memory>
 #include <thread>
 
 #include "app_test_util.h"
-#include "maintenance_commands.h"
 #include "main_window.h"
+#include "maintenance_commands.h"
 #include "manual_panel.h"
 #include "program.h"
 #include "rubrikon/bases/write_lock.h"
@@ -36,8 +36,7 @@ const QString kWaitingInstruction = QStringLiteral("Waiting Instruction");
 const QString kLinkTitle = QStringLiteral("Select location of bases to link");
 
 // The bases "Sort bases" sorts, in the order its report lists them.
-const QStringList kSorted = {"udbasen", "iatbasen", "sbasen", "titbasen",
-                             "titbase2", "wbasen",   "vbasen", "fbasen"};
+const QStringList kSorted = {"udbasen", "iatbasen", "sbasen", "titbasen", "titbase2", "wbasen", "vbasen", "fbasen"};
 
 QByteArray bytes_of(const QString& path) {
   QFile f(path);
@@ -61,15 +60,14 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-
   void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
   void set_cache(bool on) { program().settings().internal_cache = on; }
   QString status() { return form().status_text(0) + " / " + form().status_text(1); }
   QString base(const QString& name) { return dir().path() + "/" + name; }
   // How many times the program has turned to the user, by any dialog.
   qsizetype dialogs_seen() {
-    return dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() +
-           dialogs().messages.size() + dialogs().errors.size();
+    return dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() + dialogs().messages.size() +
+           dialogs().errors.size();
   }
 
  private slots:
@@ -104,7 +102,8 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     const std::map<QString, int> deleted{{"udbasen", 2}, {"iatbasen", 1}};
     for (const QString& name : kSorted) {
       const auto d = deleted.find(name);
-      report << QStringLiteral("%1 %2 records deleted").arg(base(name + ".txt")).arg(d == deleted.end() ? 0 : d->second);
+      report
+          << QStringLiteral("%1 %2 records deleted").arg(base(name + ".txt")).arg(d == deleted.end() ? 0 : d->second);
     }
     QCOMPARE(dialogs().messages, QStringList{cr(report) + "\r"});
     QCOMPARE(dir().lines("udbasen.txt"), accents);
@@ -229,8 +228,10 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.close();
     const auto before = snapshot(dir().path());
-    if (cancel) dialogs().open_answers.push_back(std::nullopt);
-    else dialogs().open_answers.push_back(other.filePath("notes.txt"));
+    if (cancel)
+      dialogs().open_answers.push_back(std::nullopt);
+    else
+      dialogs().open_answers.push_back(other.filePath("notes.txt"));
 
     click("link_bases");
 
@@ -248,14 +249,14 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QTest::addColumn<bool>("cache");
     QTest::addColumn<QString>("folder");  // a folder made where the command writes or reads
     QTest::addColumn<QString>("named");   // what the error must name
-    QTest::newRow("robustness: plain sort, its copy cannot be created")
-        << "sort_bases" << false << "wbasen.new" << "wbasen.new";
-    QTest::newRow("robustness: cached sort, a base is a folder")
-        << "sort_bases" << true << "wbasen.txt" << "wbasen.txt";
-    QTest::newRow("robustness: plain link, a base is a folder")
-        << "link_bases" << false << "udbasen.txt" << "udbasen.txt";
-    QTest::newRow("robustness: cached link, a base is a folder")
-        << "link_bases" << true << "udbasen.txt" << "udbasen.txt";
+    QTest::newRow("robustness: plain sort, its copy cannot be created") << "sort_bases" << false << "wbasen.new"
+                                                                        << "wbasen.new";
+    QTest::newRow("robustness: cached sort, a base is a folder") << "sort_bases" << true << "wbasen.txt"
+                                                                 << "wbasen.txt";
+    QTest::newRow("robustness: plain link, a base is a folder") << "link_bases" << false << "udbasen.txt"
+                                                                << "udbasen.txt";
+    QTest::newRow("robustness: cached link, a base is a folder") << "link_bases" << true << "udbasen.txt"
+                                                                 << "udbasen.txt";
   }
   void failing_base_is_shown_with_its_name_and_the_program_goes_on() {
     QFETCH(QString, command);
@@ -335,8 +336,8 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
   void window_refuses_its_commands_while_a_sort_works_data() {
     QTest::addColumn<QString>("button");
-    for (const char* b : {"sort_bases", "link_bases", "korni", "load", "save", "reroll",
-                          "exit", "start", "help", "settings"})
+    for (const char* b :
+         {"sort_bases", "link_bases", "korni", "load", "save", "reroll", "exit", "start", "help", "settings"})
       QTest::newRow(b) << QString::fromLatin1(b);
     QTest::newRow("close box") << QString();
   }
@@ -356,8 +357,10 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
       } release{go};
       QVERIFY(form().maintenance().running());
       QVERIFY(form().busy());
-      if (button.isEmpty()) QVERIFY(!form().close());
-      else click(button.toLatin1().constData());
+      if (button.isEmpty())
+        QVERIFY(!form().close());
+      else
+        click(button.toLatin1().constData());
       during = status();
       tried = true;
     };
@@ -394,17 +397,13 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("error");  // part of the one error expected, or empty
     QTest::newRow("nominal: longest root, suffixes, digits joined to letters")
         << "Тесто, 12мирово." << true
-        << QStringList{cr({"", "", "ТЕС", "ТО", "", "", ""}), cr({"12", "", "МИР", "ОВ", "О", "", ""})}
-        << QString();
+        << QStringList{cr({"", "", "ТЕС", "ТО", "", "", ""}), cr({"12", "", "МИР", "ОВ", "О", "", ""})} << QString();
     QTest::newRow("edge: no root, no suffix after a word that had one")
-        << "мирово кот" << true
-        << QStringList{cr({"", "", "МИР", "ОВ", "О", "", ""}), cr({"", "", "", "КОТ", "", ""})}
+        << "мирово кот" << true << QStringList{cr({"", "", "МИР", "ОВ", "О", "", ""}), cr({"", "", "", "КОТ", "", ""})}
         << QString();
     QTest::newRow("edge: empty text shows nothing") << "" << true << QStringList() << QString();
-    QTest::newRow("robustness: root base missing") << "мир" << false << QStringList()
-                                                    << "korbasen.txt";
-    QTest::newRow("robustness: root base missing, empty text") << "" << false << QStringList()
-                                                               << "korbasen.txt";
+    QTest::newRow("robustness: root base missing") << "мир" << false << QStringList() << "korbasen.txt";
+    QTest::newRow("robustness: root base missing, empty text") << "" << false << QStringList() << "korbasen.txt";
   }
   void korni_shows_one_message_per_word() {
     QFETCH(QString, text);

@@ -35,8 +35,9 @@ QString dump(const QTextDocument& doc) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment f = it.fragment();
       const QTextCharFormat c = f.charFormat();
-      out += QStringLiteral("[%1|%2%3%4]").arg(f.text(), c.fontFamilies().toStringList().join(','),
-                                               c.fontWeight() == QFont::Bold ? "b" : "", c.fontItalic() ? "i" : "");
+      out += QStringLiteral("[%1|%2%3%4]")
+                 .arg(f.text(), c.fontFamilies().toStringList().join(','), c.fontWeight() == QFont::Bold ? "b" : "",
+                      c.fontItalic() ? "i" : "");
       if (c.hasProperty(QTextFormat::ForegroundBrush)) out += c.foreground().color().name();
     }
     out += '\n';
@@ -94,11 +95,10 @@ class PreviewDocumentTest : public QObject {
         << Edit([=](WorkingText& t) { t.replace(4, 0, bytes("\r\n")); });
     QTest::newRow("insert: paragraphs after the last line end")
         << Edit([=](WorkingText& t) { t.replace(t.length() + 1, 0, bytes("\r\nа\r\n\r\nб")); });
-    QTest::newRow("insert: LF after a lone CR joins the two into one line end")
-        << Edit([=](WorkingText& t) {
-             for (int p = 1; p <= t.length(); ++p)
-               if (t.unicode_at(p) == U'\r' && t.unicode_at(p + 1) != U'\n') return t.replace(p + 1, 0, "\n");
-           });
+    QTest::newRow("insert: LF after a lone CR joins the two into one line end") << Edit([=](WorkingText& t) {
+      for (int p = 1; p <= t.length(); ++p)
+        if (t.unicode_at(p) == U'\r' && t.unicode_at(p + 1) != U'\n') return t.replace(p + 1, 0, "\n");
+    });
     QTest::newRow("insert: CR before a lone LF") << Edit([=](WorkingText& t) {
       for (int p = 2; p <= t.length(); ++p)
         if (t.unicode_at(p) == U'\n' && t.unicode_at(p - 1) != U'\r') return t.replace(p, 0, "\r");
@@ -167,7 +167,8 @@ class PreviewDocumentTest : public QObject {
     for (int step = 0; step < 400; ++step) {
       const int n = t.length();
       switch (pick(4)) {
-        case 0: case 1: {
+        case 0:
+        case 1: {
           std::string s;
           for (int k = 1 + pick(3); k > 0; --k) s += cp1251::from_utf8(pieces[pick(8)]);
           t.replace(1 + pick(n + 1), 0, s);

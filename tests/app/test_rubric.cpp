@@ -24,9 +24,8 @@ namespace {
 
 const Rgb kOwnRed{200, 0, 0};
 const test::TextPiece kFixture[] = {
-    {"Б", "Irmologion"}, {"о", "Irmologion Acute"}, {"г ", "Irmologion"},
-    {"а", "Irmologion Breathing"}, {"зъ", "Irmologion"}, {"\r\n", "Irmologion"},
-    {"мэр", "Irmologion", kOwnRed}, {" wтче", "Irmologion"},
+    {"Б", "Irmologion"},  {"о", "Irmologion Acute"}, {"г ", "Irmologion"},           {"а", "Irmologion Breathing"},
+    {"зъ", "Irmologion"}, {"\r\n", "Irmologion"},    {"мэр", "Irmologion", kOwnRed}, {" wтче", "Irmologion"},
 };
 
 // One letter a character: 'r' cinnabar, 'o' the loaded red, '-' no colour,

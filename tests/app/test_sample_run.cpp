@@ -129,9 +129,9 @@ class SampleRunTest : public QObject {
     for (int p = 1; p <= gui.length(); ++p) {
       if (gui.at(p) == 0x0A) continue;  // a line end's LF shows the format of its CR
       if (gui.face_at(p) != batch.face_at(p))
-        QFAIL(qPrintable(QStringLiteral("face at %1: %2, batch %3").arg(p)
-                             .arg(QString::fromStdString(gui.face_at(p)),
-                                  QString::fromStdString(batch.face_at(p)))));
+        QFAIL(qPrintable(QStringLiteral("face at %1: %2, batch %3")
+                             .arg(p)
+                             .arg(QString::fromStdString(gui.face_at(p)), QString::fromStdString(batch.face_at(p)))));
     }
     QCOMPARE(lines_of(base_->filePath("prom.txt")), lines_of(batch_base->filePath("prom.txt")));
     QCOMPARE(lines_of(base_->filePath("prom2.txt")), lines_of(batch_base->filePath("prom2.txt")));

@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "app_test_util.h"
+#include "grabber_window.h"
 #include "main_window.h"
 #include "manual_panel.h"
 #include "program.h"
-#include "grabber_window.h"
 #include "settings_panel.h"
 #include "translation.h"
 #include "window_place.h"
@@ -106,15 +106,13 @@ class ScreenshotTest : public QObject {
     QTest::mouseClick(form.findChild<QPushButton*>("grabber"), Qt::LeftButton);
     GrabberWindow& grabber = program.grabber();
     QVERIFY(QTest::qWaitForWindowExposed(&grabber));
-    grabber.findChild<QPlainTextEdit*>("accent_list")
-        ->setPlainText(QString::fromUtf8("\nслово 2 Acute\nмир 2 Acute"));
+    grabber.findChild<QPlainTextEdit*>("accent_list")->setPlainText(QString::fromUtf8("\nслово 2 Acute\nмир 2 Acute"));
     QTest::mouseClick(grabber.findChild<QPushButton*>("add_accents"), Qt::LeftButton);
     QTest::qWait(50);
     save(grabber, name("grabber_added").toUtf8().constData());
     grabber.hide();
     QTRY_VERIFY(!grabber.waiter_busy());
   }
-
 };
 
 QTEST_MAIN(ScreenshotTest)

@@ -47,13 +47,27 @@ class TranslationTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("language");
-    QTest::newRow("C locale") << "C" << "" << "en";
-    QTest::newRow("English locale") << "en_US" << "" << "en";
-    QTest::newRow("German locale") << "de_DE" << "system" << "en";
-    QTest::newRow("Russian locale") << "ru_RU" << "" << "ru";
-    QTest::newRow("Russian locale, setting en") << "ru_RU" << "en" << "en";
-    QTest::newRow("English locale, setting ru") << "en_US" << "ru" << "ru";
-    QTest::newRow("unknown setting") << "ru_RU" << "fr" << "ru";
+    QTest::newRow("C locale") << "C"
+                              << ""
+                              << "en";
+    QTest::newRow("English locale") << "en_US"
+                                    << ""
+                                    << "en";
+    QTest::newRow("German locale") << "de_DE"
+                                   << "system"
+                                   << "en";
+    QTest::newRow("Russian locale") << "ru_RU"
+                                    << ""
+                                    << "ru";
+    QTest::newRow("Russian locale, setting en") << "ru_RU"
+                                                << "en"
+                                                << "en";
+    QTest::newRow("English locale, setting ru") << "en_US"
+                                                << "ru"
+                                                << "ru";
+    QTest::newRow("unknown setting") << "ru_RU"
+                                     << "fr"
+                                     << "ru";
   }
   void language_follows_the_setting_then_the_locale() {
     QFETCH(QString, locale);
@@ -81,8 +95,7 @@ class TranslationTest : public QObject, protected ProgramFixture {
     QCOMPARE(program().settings_panel().windowTitle(), QString::fromUtf8("Панель настроек"));
     QCOMPARE(program().grabber().windowTitle(), QString::fromUtf8("TARVELN — СБОРЩИК БАЗ"));
     // The answers the manual stage records keep the bases' own words.
-    QCOMPARE(form().findChild<QRadioButton*>(QStringLiteral("acute"))->objectName(),
-             QStringLiteral("acute"));
+    QCOMPARE(form().findChild<QRadioButton*>(QStringLiteral("acute"))->objectName(), QStringLiteral("acute"));
   }
 
   void messages_speak_russian() {

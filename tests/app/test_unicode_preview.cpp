@@ -34,15 +34,20 @@ namespace {
 // A small converted document: letters the page lacks, marks given by faces, a
 // coloured run, and a Latin letter in a face outside the family, which stays.
 const test::TextPiece kFixture[] = {
-    {"Б", "Irmologion"},  {"о", "Irmologion Acute"}, {"г ", "Irmologion"},
-    {"а", "Irmologion Breathing"}, {"зъ", "Irmologion"}, {"\r\n", "Irmologion"},
-    {"мэр", "Irmologion", Rgb{200, 0, 0}}, {" wтче ", "Irmologion"}, {"w", "Arial"},
+    {"Б", "Irmologion"},
+    {"о", "Irmologion Acute"},
+    {"г ", "Irmologion"},
+    {"а", "Irmologion Breathing"},
+    {"зъ", "Irmologion"},
+    {"\r\n", "Irmologion"},
+    {"мэр", "Irmologion", Rgb{200, 0, 0}},
+    {" wтче ", "Irmologion"},
+    {"w", "Arial"},
 };
 // What the preview shows of it, one paragraph a line.
 const QString kFixtureShown = QString::fromUtf8("Бо\u0301г а\u0486зъ\nм\u0463р \u0461тче w");
 
 WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
-
 
 }  // namespace
 
@@ -50,7 +55,6 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
   Q_OBJECT
 
  private:
-
   UnicodePreview& preview() { return form().unicode_preview(); }
   void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
   void load(const QString& path) {
@@ -124,8 +128,10 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     QTest::newRow("nominal: web page, capital extension") << QString() << "OUT.HTM";
     QTest::newRow("nominal: ODF text document") << QString() << "out.odt";
     QTest::newRow("nominal: XeLaTeX document") << QString() << "out.tex";
-    QTest::newRow("corpus: Cathisma 1, text") << "cathisma1.rtf" << "cathisma1.txt";
-    QTest::newRow("corpus: Cathisma 1, web page") << "cathisma1.rtf" << "cathisma1.html";
+    QTest::newRow("corpus: Cathisma 1, text") << "cathisma1.rtf"
+                                              << "cathisma1.txt";
+    QTest::newRow("corpus: Cathisma 1, web page") << "cathisma1.rtf"
+                                                  << "cathisma1.html";
   }
   void export_writes_what_the_command_line_writes() {
 #if defined(__SANITIZE_THREAD__)
@@ -170,9 +176,12 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     QTest::addColumn<QString>("answer");  // "<cancel>", or a name in the folder
     QTest::addColumn<QString>("error");   // part of the one error expected, or empty
     QTest::newRow("edge: dialog cancelled") << "<cancel>" << QString();
-    QTest::newRow("robustness: unknown extension") << "out.rtf" << "must end in .txt, .html, .odt or .tex";
-    QTest::newRow("robustness: no extension") << "out" << "must end in .txt, .html, .odt or .tex";
-    QTest::newRow("robustness: a folder in the way") << "taken.txt" << "taken.txt";
+    QTest::newRow("robustness: unknown extension") << "out.rtf"
+                                                   << "must end in .txt, .html, .odt or .tex";
+    QTest::newRow("robustness: no extension") << "out"
+                                              << "must end in .txt, .html, .odt or .tex";
+    QTest::newRow("robustness: a folder in the way") << "taken.txt"
+                                                     << "taken.txt";
   }
   void export_refuses_or_reports() {
     QFETCH(QString, answer);
@@ -180,8 +189,10 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     load(fixture_path());
     QVERIFY(QDir(dir().path()).mkdir("taken.txt"));
     const QStringList files_before = QDir(dir().path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    if (answer == "<cancel>") dialogs().save_answers.push_back(std::nullopt);
-    else dialogs().save_answers.push_back(dir().file(answer));
+    if (answer == "<cancel>")
+      dialogs().save_answers.push_back(std::nullopt);
+    else
+      dialogs().save_answers.push_back(dir().file(answer));
 
     preview().export_unicode();
 

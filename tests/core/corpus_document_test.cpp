@@ -41,8 +41,7 @@ TEST(CorpusDocument, Cathisma1SurvivesOurWriter) {
   const WorkingText text = load_document(corpus_file("cathisma1.rtf"));
   const WorkingText back = read_rtf(write_rtf(text), "copy.rtf");
   ASSERT_EQ(back.unicode_text(), text.unicode_text());
-  for (int p = 1; p <= text.length(); ++p)
-    ASSERT_EQ(back.format_at(p), text.format_at(p)) << "position " << p;
+  for (int p = 1; p <= text.length(); ++p) ASSERT_EQ(back.format_at(p), text.format_at(p)) << "position " << p;
 }
 
 TEST(CorpusDocument, PsalterAndGospelsLoadWhole) {

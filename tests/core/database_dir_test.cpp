@@ -45,7 +45,7 @@ const Files kUsers = {{"udbasen.txt", "old 2 Grave\r\n"}};
 struct Case {
   const char* name;
   std::optional<Files> start, user, installed;  // nullopt: the folder is missing
-  const char* chosen;                            // "start" or "user"
+  const char* chosen;                           // "start" or "user"
   bool copied;
   std::optional<Files> user_after;
 };
@@ -88,13 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
              "user", true, kInstalled},
         Case{"users_folder_without_bases_is_filled_and_keeps_its_files", Files{},
              Files{{"notes.txt", "mine"}, {"korbasen.txt", "my roots\r\n"}}, kInstalled, "user", true,
-             Files{{"notes.txt", "mine"}, {"korbasen.txt", "my roots\r\n"}, {"udbasen.txt", "new 1 Acute\r\n"},
+             Files{{"notes.txt", "mine"},
+                   {"korbasen.txt", "my roots\r\n"},
+                   {"udbasen.txt", "new 1 Acute\r\n"},
                    {"titbasen.txt", ""}}},
         Case{"an_empty_users_folder_gets_the_whole_copy", Files{}, Files{}, kInstalled, "user", true, kInstalled},
         Case{"a_copy_a_kill_cut_short_is_finished", Files{},
              Files{{".rubrikon-copying", ""}, {"notes.txt", "mine"}, {"korbasen.txt", "root\r\n"}}, kInstalled, "user",
-             true, Files{{"notes.txt", "mine"}, {"korbasen.txt", "root\r\n"}, {"udbasen.txt", "new 1 Acute\r\n"},
-                         {"titbasen.txt", ""}}},
+             true,
+             Files{{"notes.txt", "mine"},
+                   {"korbasen.txt", "root\r\n"},
+                   {"udbasen.txt", "new 1 Acute\r\n"},
+                   {"titbasen.txt", ""}}},
         Case{"nothing_installed_leaves_the_start_directory", Files{}, std::nullopt, std::nullopt, "start", false,
              std::nullopt},
         Case{"installed_folder_without_bases_is_not_copied", Files{}, std::nullopt, Files{{"korbasen.txt", "r"}},
@@ -166,9 +171,9 @@ TEST(FindDatabaseDirErrors, AFailedCopyNamesTheFolderAndLeavesNoDatabase) {
   put(root / "start", {});
   // A plain file where the user's data folder should be.
   std::ofstream(root / "data") << "not a folder";
-  const Error e = test::error_from(
-      [&] { find_database_dir(root / "start", root / "data" / "rubrikon" / "base", installed); },
-      "the copy went through a file");
+  const Error e =
+      test::error_from([&] { find_database_dir(root / "start", root / "data" / "rubrikon" / "base", installed); },
+                       "the copy went through a file");
   EXPECT_EQ(e.path(), (root / "data" / "rubrikon").string()) << e.what();
   EXPECT_FALSE(e.message().empty());
 }
@@ -215,7 +220,8 @@ TEST(UserDatabaseDir, FollowsTheXdgRules) {
   };
   for (const Row& r : rows) {
     ScopedEnv xdg("XDG_DATA_HOME", r.xdg), home("HOME", r.home);
-    EXPECT_EQ(user_database_dir(), fs::path(r.want)) << (r.xdg ? r.xdg : "(unset)") << " " << (r.home ? r.home : "(unset)");
+    EXPECT_EQ(user_database_dir(), fs::path(r.want))
+        << (r.xdg ? r.xdg : "(unset)") << " " << (r.home ? r.home : "(unset)");
   }
 }
 

@@ -40,8 +40,8 @@ TEST(Database, ItsDirectoryEndsInASlashAndNamesItsFiles) {
 }
 
 TEST(Database, RemembersWhereTheDirectoryCameFrom) {
-  const Database user(DatabaseDir{"/home/u/.local/share/rubrikon/base", DatabaseDir::Source::UserDir,
-                                  "/usr/share/rubrikon/base"});
+  const Database user(
+      DatabaseDir{"/home/u/.local/share/rubrikon/base", DatabaseDir::Source::UserDir, "/usr/share/rubrikon/base"});
   EXPECT_EQ(user.dir(), "/home/u/.local/share/rubrikon/base/");
   EXPECT_EQ(user.source(), DatabaseDir::Source::UserDir);
   EXPECT_EQ(user.copied_from(), "/usr/share/rubrikon/base");

@@ -52,8 +52,7 @@ std::string modern_of_words(const std::string& text) {
 }  // namespace
 
 TEST(ModernLetters, SpellsEachChurchLetterInModernLetters) {
-  for (const Case& c : kCases)
-    EXPECT_EQ(to_utf8(modern_of_words(from_utf8(c.church))), c.modern) << c.label;
+  for (const Case& c : kCases) EXPECT_EQ(to_utf8(modern_of_words(from_utf8(c.church))), c.modern) << c.label;
 }
 
 // Cathisma 1 was typed in modern letters from the Church Slavonic text by

@@ -21,11 +21,11 @@ constexpr const char* kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordproc
 std::string docx(const std::string& body, const std::string& styles = "") {
   std::vector<zip::Member> parts = {
       {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
-      {"word/document.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") + kW +
-                                "><w:body>" + body + "</w:body></w:document>"}};
+      {"word/document.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") + kW + "><w:body>" +
+                                body + "</w:body></w:document>"}};
   if (!styles.empty())
-    parts.push_back({"word/styles.xml", std::string("<?xml version=\"1.0\"?><w:styles ") + kW + ">" + styles +
-                                            "</w:styles>"});
+    parts.push_back(
+        {"word/styles.xml", std::string("<?xml version=\"1.0\"?><w:styles ") + kW + ">" + styles + "</w:styles>"});
   return zip::write_archive(parts);
 }
 
@@ -80,19 +80,21 @@ TEST(OfficeDocument, ReadsParagraphsLineBreaksTabsAndFacesAsWordAndLibreOfficeWr
             "<w:p><w:r><w:rPr><w:rFonts w:hAnsi=\"Irmologion Acute\"/></w:rPr><w:t>е</w:t></w:r></w:p>"),
        "Irmologion:Бл\r\n а\tw\r\n|Irmologion Acute:е\r\n"},
       {"docx: white space at the ends of w:t goes without xml:space=\"preserve\"",
-       docx("<w:p><w:r><w:t>  да  </w:t></w:r><w:r><w:t xml:space=\"preserve\"> и </w:t></w:r></w:p>"),
-       ":да и \r\n"},
+       docx("<w:p><w:r><w:t>  да  </w:t></w:r><w:r><w:t xml:space=\"preserve\"> и </w:t></w:r></w:p>"), ":да и \r\n"},
       {"docx: ASCII in the w:ascii face, the rest in the w:hAnsi face",
-       docx("<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Latin\" w:hAnsi=\"Irmologion\"/></w:rPr><w:t>ab вг</w:t></w:r></w:p>"),
+       docx(
+           "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Latin\" w:hAnsi=\"Irmologion\"/></w:rPr><w:t>ab вг</w:t></w:r></w:p>"),
        "Latin:ab |Irmologion:вг\r\n"},
       {"docx: faces from the defaults, the paragraph style and its base, the run style",
        docx("<w:p><w:pPr><w:pStyle w:val=\"Verse\"/></w:pPr><w:r><w:t>а</w:t></w:r>"
             "<w:r><w:rPr><w:rStyle w:val=\"Red\"/></w:rPr><w:t>б</w:t></w:r></w:p><w:p><w:r><w:t>в</w:t></w:r></w:p>",
             "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Default\" w:hAnsi=\"Default\"/></w:rPr>"
             "</w:rPrDefault></w:docDefaults>"
-            "<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:rPr><w:rFonts w:hAnsi=\"Irmologion\"/></w:rPr></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:rPr><w:rFonts "
+            "w:hAnsi=\"Irmologion\"/></w:rPr></w:style>"
             "<w:style w:type=\"paragraph\" w:styleId=\"Verse\"><w:basedOn w:val=\"Base\"/></w:style>"
-            "<w:style w:type=\"character\" w:styleId=\"Red\"><w:rPr><w:rFonts w:hAnsi=\"Irmologion Grave\"/></w:rPr></w:style>"
+            "<w:style w:type=\"character\" w:styleId=\"Red\"><w:rPr><w:rFonts w:hAnsi=\"Irmologion "
+            "Grave\"/></w:rPr></w:style>"
             "<w:style w:type=\"paragraph\" w:styleId=\"Loop\"><w:basedOn w:val=\"Loop\"/></w:style>"),
        "Irmologion:а|Irmologion Grave:б\r\n|Default:в\r\n"},
       {"docx: a table's cells in reading order; deleted text and field codes left out",
@@ -150,10 +152,10 @@ TEST(OfficeDocument, TakesSizesStylesAndColoursOfTheRuns) {
 // Slavonic into the Irmologion faces.
 TEST(OfficeDocument, ReadsOtherRunsAsThePlainTextReadersDo) {
   LoadReport report;
-  const WorkingText typed = read_office_document(
-      docx("<w:p><w:r><w:rPr><w:rFonts w:hAnsi=\"Times New Roman\"/></w:rPr><w:t>Блаже\xCC\x81нный"
-           " поми\xC2\xADлуй ёлка</w:t></w:r></w:p>"),
-      "typed.docx", PlainReading::Detect, &report);
+  const WorkingText typed =
+      read_office_document(docx("<w:p><w:r><w:rPr><w:rFonts w:hAnsi=\"Times New Roman\"/></w:rPr><w:t>Блаже\xCC\x81нный"
+                                " поми\xC2\xADлуй ёлка</w:t></w:r></w:p>"),
+                           "typed.docx", PlainReading::Detect, &report);
   EXPECT_EQ(utf8_of(typed), "Блаженный помилуй елка\r\n");
   EXPECT_TRUE(typed.stress_mark_at(5));
   EXPECT_EQ(typed.read_counts().soft_hyphens, 1);
@@ -162,9 +164,9 @@ TEST(OfficeDocument, ReadsOtherRunsAsThePlainTextReadersDo) {
 
   const std::string plain = "Бл҃же́нъ мѹ́жъ, и҆́же не и҆́де на совѣ́тъ нечести́выхъ\r\n";
   const WorkingText from_txt = read_plain_text(plain, PlainReading::Detect);
-  const WorkingText from_docx = read_office_document(
-      docx("<w:p><w:r><w:t>" + plain.substr(0, plain.size() - 2) + "</w:t></w:r></w:p>"), "cu.docx",
-      PlainReading::Detect, &report);
+  const WorkingText from_docx =
+      read_office_document(docx("<w:p><w:r><w:t>" + plain.substr(0, plain.size() - 2) + "</w:t></w:r></w:p>"),
+                           "cu.docx", PlainReading::Detect, &report);
   EXPECT_TRUE(report.church_slavonic);
   ASSERT_EQ(from_docx.length(), from_txt.length());
   for (int p = 1; p <= from_txt.length(); ++p) {

@@ -19,7 +19,10 @@ TEST(PlainText, ReadsUtf8OrCodePage1251AndEndsEveryLineWithCrLf) {
   };
   const Case cases[] = {
       {"UTF-8 with a BOM", "\xEF\xBB\xBF\xD0\xB1\xD0\xBE\xD0\xB3", "бог"},
-      {"UTF-8 with a BOM, ASCII only", "\xEF\xBB\xBF" "abc", "abc"},
+      {"UTF-8 with a BOM, ASCII only",
+       "\xEF\xBB\xBF"
+       "abc",
+       "abc"},
       {"UTF-8 without a BOM", "\xD0\xB1\xD0\xBE\xD0\xB3 \xD1\xA3", "бог ѣ"},
       {"code page 1251", "\xE1\xEE\xE3 \xB9", "бог №"},
       {"bytes that are not UTF-8 are code page 1251", "\xD0\xB1\xE1", "Р±б"},
@@ -44,7 +47,7 @@ TEST(PlainText, MisleadingTextsAreReadAsWhatTheyAre) {
   struct Case {
     const char* label;
     std::string bytes;
-    std::string text;  // UTF-8
+    std::string text;                              // UTF-8
     std::vector<std::pair<int, std::size_t>> bad;  // line, byte
   };
   const Case cases[] = {
@@ -77,7 +80,9 @@ TEST(PlainText, FilesThatAreNoTextAreRefused) {
     const char* label;
     std::string bytes;
   } files[] = {
-      {"a program", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20)},
+      {"a program", std::string("\x7F"
+                                "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                                20)},
       {"an RTF cut inside its header", "{\\rt"},
       {"an RTF cut after its brace and backslash", "{\\"},
   };
@@ -94,8 +99,7 @@ TEST(PlainText, FilesThatAreNoTextAreRefused) {
   const std::string long_name = dir.path() + std::string(300, 'x');
   EXPECT_EQ(test::error_from([&] { load_document(long_name); }).message(), "File name too long");
   std::filesystem::create_symlink(dir.file("loop"), dir.file("loop"));
-  EXPECT_EQ(test::error_from([&] { load_document(dir.file("loop")); }).message(),
-            "Too many levels of symbolic links");
+  EXPECT_EQ(test::error_from([&] { load_document(dir.file("loop")); }).message(), "Too many levels of symbolic links");
 }
 
 // Unicode Church Slavonic is told from other text and read into the 8-bit
@@ -114,12 +118,11 @@ TEST(PlainText, ReadsUnicodeChurchSlavonicWhenTheTextIsIt) {
       {"Church Slavonic is recognised", "ѻ҆те́цъ гдⷭ҇ь", PlainReading::Detect, "oтецъ гдь", "B.A....T.", true, 0},
       {"with a BOM too", "\xEF\xBB\xBFѡ҆", PlainReading::Detect, "w", "B", true, 0},
       {"in UTF-16 too", std::string("\xFF\xFE\x61\x04\x86\x04", 6), PlainReading::Detect, "w", "B", true, 0},
-      {"Russian with stress marks stays Russian, the marks flags on their vowels", "О́тче на́ш",
-       PlainReading::Detect, "Отче наш", "????????", false, 0},
+      {"Russian with stress marks stays Russian, the marks flags on their vowels", "О́тче на́ш", PlainReading::Detect,
+       "Отче наш", "????????", false, 0},
       {"Church Slavonic read as it is when asked", "ѻ҆", PlainReading::Modern, "ѻ\u0486", "??", false, 0},
       {"Russian read as Church Slavonic when asked", "на́ш", PlainReading::ChurchSlavonic, "наш", ".A.", true, 0},
-      {"a code-page text with і is never taken for it", "\xB3\xE4\xE5", PlainReading::Detect, "іде", "???",
-       false, 0},
+      {"a code-page text with і is never taken for it", "\xB3\xE4\xE5", PlainReading::Detect, "іде", "???", false, 0},
       {"but is read as it when asked", "\xB3\xE4\xE5", PlainReading::ChurchSlavonic, "iде", "...", true, 0},
   };
   for (const auto& c : cases) {
@@ -160,12 +163,13 @@ TEST(PlainText, DocumentsThatCannotBeAreRefusedByName) {
     int line;
     const char* message;  // empty: read
   } files[] = {
-      {"an HTML page saved as .rtf", "page.rtf", "<html><body>\xD0\x91\xD0\xBB\xD0\xB0\xD0\xB3\xD0\xBE</body></html>", 0,
-       "not an RTF document: the file does not begin with {\\rtf"},
+      {"an HTML page saved as .rtf", "page.rtf", "<html><body>\xD0\x91\xD0\xBB\xD0\xB0\xD0\xB3\xD0\xBE</body></html>",
+       0, "not an RTF document: the file does not begin with {\\rtf"},
       {"so in capitals", "PAGE.RTF", "plain words\r\n", 0, "not an RTF document: the file does not begin with {\\rtf"},
       {"a word of 201 letters, UTF-8", "long.txt", "\xD0\x91\r\n\xD0\xB0" + letters_200 + " x\r\n", 2,
        "a word longer than 200 letters: no document holds one"},
-      {"a word of 201 letters in RTF", "long.rtf", "{\\rtf1\\ansi\\ansicpg1251 a\\par " + std::string(201, '\xE0') + "}", 2,
+      {"a word of 201 letters in RTF", "long.rtf",
+       "{\\rtf1\\ansi\\ansicpg1251 a\\par " + std::string(201, '\xE0') + "}", 2,
        "a word longer than 200 letters: no document holds one"},
       {"a word of a megabyte", "huge.txt", "\xD0\x91 " + std::string(1 << 20, 'a'), 1,
        "a word longer than 200 letters: no document holds one"},

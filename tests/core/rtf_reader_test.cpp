@@ -52,70 +52,66 @@ void expect_reads(const std::vector<ReadCase>& cases, std::string (*view)(const 
 // their fallbacks, special characters, and the text that is not document text.
 TEST(RtfReader, DecodesCharacters) {
   const std::string cyr = kCyrillicTable;
-  expect_reads({
-      {"\\'hh under fcharset204 overrides the document page",
-       "{\\rtf1\\ansi\\ansicpg1252" + cyr + "\\f0 \\'e1\\'ee\\'e3}", "бог"},
-      {"\\'hh under fcharset0 takes the \\ansicpg page",
-       "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0 \\'e1\\'ee\\'e3}",
-       "бог"},
-      {"a code page this reader cannot map is no matter when every letter is \\uN",
-       "{\\rtf1\\ansi\\ansicpg932 ab\\u1073?}", "abб"},
-      {"fcharset0 without \\ansicpg is Windows-1252",
-       "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9}", "café"},
-      {"fcharset238 is Windows-1250",
-       "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset238 Arial CE;}}\\f0 \\'b9}", "ą"},
-      {"fcharset161 is Windows-1253",
-       "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset161 Arial Greek;}}\\f0 \\'e1}", "α"},
-      {"raw 8-bit text is decoded like \\'hh", "{\\rtf1\\ansi" + cyr + "\\f0 \xe1\xee\xe3}", "бог"},
-      {"\\uN\\'3f under fcharset0, as LibreOffice writes Cyrillic",
-       "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}"
-       "\\f0 \\u1073\\'3f\\u1086\\'3f\\u1075\\'3f}",
-       "бог"},
-      {"\\uc0: no fallback follows", "{\\rtf1\\uc0\\u1073\\u1086 x}", "боx"},
-      {"\\uc2 skips two, \\'hh counting one", "{\\rtf1\\uc2\\u1073\\'e1\\'e1x}", "бx"},
-      {"\\uc2 skips two literal characters", "{\\rtf1\\uc2\\u1073??x}", "бx"},
-      {"a control word counts as one fallback character", "{\\rtf1\\uc1\\u1073\\emdash x}", "бx"},
-      {"\\uc holds for its group only", "{\\rtf1{\\uc2\\u1073??}\\u1086?x}", "боx"},
-      {"the fallback ends at a group boundary", "{\\rtf1\\uc3\\u1073?{x}y}", "бxy"},
-      {"negative N is N + 65536", "{\\rtf1\\u-22965?}", "ꙋ"},
-      {"a surrogate pair is one character", "{\\rtf1\\u-10179?\\u-8704?}", "\U0001F600"},
-      {"a lone surrogate becomes U+FFFD", "{\\rtf1\\u-10179?x}", "\uFFFDx"},
-      {"so does a high surrogate at the end of a group", "{\\rtf1{\\u-10179?}x\\u-10179?}",
-       "\uFFFDx\uFFFD"},
-      {"\\u0 and a number no character has become U+FFFD",
-       "{\\rtf1 a\\u0?b\\u99999999?c}", "a\uFFFDb\uFFFDc"},
-      {"a two-byte charset's font in the table only is no matter",
-       "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f1 Times;}}\\f1 \\'e1}", "б"},
-      {"breaks", "{\\rtf1 a\\tab b\\line c\\par d\\\r\ne}", "a\tb\r\nc\r\nd\r\ne"},
-      {"table cells and rows", "{\\rtf1 a\\cell b\\cell\\row c}", "a\tb\t\r\nc"},
-      {"an escaped CR or LF alone is no line end", "{\\rtf1 a\\'0d\\'0ab\\'09c}", "ab\tc"},
-      {"raw line ends only wrap the source", "{\\rtf1 a\r\nb\nc}", "abc"},
-      {"typographic characters",
-       "{\\rtf1\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet}", "—–‘’“”•"},
-      {"control symbols", "{\\rtf1\\~\\-\\_\\{\\}\\\\}", "\u00A0\u00AD\u2011{}\\"},
-      {"a space after a control word is its delimiter, the next one is text",
-       "{\\rtf1\\b  x\\b0 y}", " xy"},
-      {"unknown control words are ignored", "{\\rtf1\\foo12 x\\barbaz y\\qux-3 z}", "xyz"},
-      {"ignorable destinations are skipped", "{\\rtf1{\\*\\generator Foo 1.0;}{\\*\\unknown {text}}x}",
-       "x"},
-      {"pictures are skipped, hex and nested groups included",
-       "{\\rtf1{\\pict\\pngblip 89504e47{\\*\\blipuid 0123}}x{\\*\\shppict{\\pict 00}}"
-       "{\\nonshppict{\\pict 00}}y}",
-       "xy"},
-      {"binary data is skipped, braces and backslashes in it too",
-       "{\\rtf1{\\pict\\bin4 }{\\\\}y}", "y"},
-      {"a field keeps its result, not its instruction",
-       "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}} "
-       "{\\field{\\fldinst PAGE}{\\fldrslt 3}}}",
-       "link 3"},
-      {"document information, styles, headers and footnotes are not text",
-       "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\header H}"
-       "{\\footer F}x{\\footnote N}{\\object{\\objdata 00}{\\result R}}}",
-       "x"},
-      {"the colour table is not text", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}x}", "x"},
-      {"empty document", "{\\rtf1}", ""},
-      {"blanks and NULs after the document", std::string("{\\rtf1 a}\r\n\0", 12), "a"},
-  }, utf8_text);
+  expect_reads(
+      {
+          {"\\'hh under fcharset204 overrides the document page",
+           "{\\rtf1\\ansi\\ansicpg1252" + cyr + "\\f0 \\'e1\\'ee\\'e3}", "бог"},
+          {"\\'hh under fcharset0 takes the \\ansicpg page",
+           "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0 \\'e1\\'ee\\'e3}", "бог"},
+          {"a code page this reader cannot map is no matter when every letter is \\uN",
+           "{\\rtf1\\ansi\\ansicpg932 ab\\u1073?}", "abб"},
+          {"fcharset0 without \\ansicpg is Windows-1252",
+           "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9}", "café"},
+          {"fcharset238 is Windows-1250",
+           "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset238 Arial CE;}}\\f0 \\'b9}", "ą"},
+          {"fcharset161 is Windows-1253",
+           "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset161 Arial Greek;}}\\f0 \\'e1}", "α"},
+          {"raw 8-bit text is decoded like \\'hh", "{\\rtf1\\ansi" + cyr + "\\f0 \xe1\xee\xe3}", "бог"},
+          {"\\uN\\'3f under fcharset0, as LibreOffice writes Cyrillic",
+           "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}"
+           "\\f0 \\u1073\\'3f\\u1086\\'3f\\u1075\\'3f}",
+           "бог"},
+          {"\\uc0: no fallback follows", "{\\rtf1\\uc0\\u1073\\u1086 x}", "боx"},
+          {"\\uc2 skips two, \\'hh counting one", "{\\rtf1\\uc2\\u1073\\'e1\\'e1x}", "бx"},
+          {"\\uc2 skips two literal characters", "{\\rtf1\\uc2\\u1073??x}", "бx"},
+          {"a control word counts as one fallback character", "{\\rtf1\\uc1\\u1073\\emdash x}", "бx"},
+          {"\\uc holds for its group only", "{\\rtf1{\\uc2\\u1073??}\\u1086?x}", "боx"},
+          {"the fallback ends at a group boundary", "{\\rtf1\\uc3\\u1073?{x}y}", "бxy"},
+          {"negative N is N + 65536", "{\\rtf1\\u-22965?}", "ꙋ"},
+          {"a surrogate pair is one character", "{\\rtf1\\u-10179?\\u-8704?}", "\U0001F600"},
+          {"a lone surrogate becomes U+FFFD", "{\\rtf1\\u-10179?x}", "\uFFFDx"},
+          {"so does a high surrogate at the end of a group", "{\\rtf1{\\u-10179?}x\\u-10179?}", "\uFFFDx\uFFFD"},
+          {"\\u0 and a number no character has become U+FFFD", "{\\rtf1 a\\u0?b\\u99999999?c}", "a\uFFFDb\uFFFDc"},
+          {"a two-byte charset's font in the table only is no matter",
+           "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f1 Times;}}\\f1 \\'e1}", "б"},
+          {"breaks", "{\\rtf1 a\\tab b\\line c\\par d\\\r\ne}", "a\tb\r\nc\r\nd\r\ne"},
+          {"table cells and rows", "{\\rtf1 a\\cell b\\cell\\row c}", "a\tb\t\r\nc"},
+          {"an escaped CR or LF alone is no line end", "{\\rtf1 a\\'0d\\'0ab\\'09c}", "ab\tc"},
+          {"raw line ends only wrap the source", "{\\rtf1 a\r\nb\nc}", "abc"},
+          {"typographic characters", "{\\rtf1\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet}",
+           "—–‘’“”•"},
+          {"control symbols", "{\\rtf1\\~\\-\\_\\{\\}\\\\}", "\u00A0\u00AD\u2011{}\\"},
+          {"a space after a control word is its delimiter, the next one is text", "{\\rtf1\\b  x\\b0 y}", " xy"},
+          {"unknown control words are ignored", "{\\rtf1\\foo12 x\\barbaz y\\qux-3 z}", "xyz"},
+          {"ignorable destinations are skipped", "{\\rtf1{\\*\\generator Foo 1.0;}{\\*\\unknown {text}}x}", "x"},
+          {"pictures are skipped, hex and nested groups included",
+           "{\\rtf1{\\pict\\pngblip 89504e47{\\*\\blipuid 0123}}x{\\*\\shppict{\\pict 00}}"
+           "{\\nonshppict{\\pict 00}}y}",
+           "xy"},
+          {"binary data is skipped, braces and backslashes in it too", "{\\rtf1{\\pict\\bin4 }{\\\\}y}", "y"},
+          {"a field keeps its result, not its instruction",
+           "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}} "
+           "{\\field{\\fldinst PAGE}{\\fldrslt 3}}}",
+           "link 3"},
+          {"document information, styles, headers and footnotes are not text",
+           "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\header H}"
+           "{\\footer F}x{\\footnote N}{\\object{\\objdata 00}{\\result R}}}",
+           "x"},
+          {"the colour table is not text", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}x}", "x"},
+          {"empty document", "{\\rtf1}", ""},
+          {"blanks and NULs after the document", std::string("{\\rtf1 a}\r\n\0", 12), "a"},
+      },
+      utf8_text);
 }
 
 TEST(RtfReader, CharactersThePageLacksKeepTheirCodePoint) {
@@ -129,32 +125,30 @@ TEST(RtfReader, CharactersThePageLacksKeepTheirCodePoint) {
 
 // A face is the font's name exactly as the table gives it.
 TEST(RtfReader, FacesComeFromTheFontTable) {
-  expect_reads({
-      {"names with spaces; panose and falt dropped",
-       "{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset204{\\*\\panose 02020603050405020304}Irmologion;}"
-       "{\\f1\\fnil\\fcharset204 Irmologion SimplexTitled{\\*\\falt Times New Roman};}}"
-       "\\f0 a\\f1 b\\f0 c}",
-       "Irmologion|Irmologion SimplexTitled|Irmologion"},
-      {"surrounding blanks trimmed",
-       "{\\rtf1{\\fonttbl{\\f3\\fswiss\\fcharset0   Irmologion Breathing  ;}}\\f3 a}",
-       "Irmologion Breathing"},
-      {"a table without a group per font",
-       "{\\rtf1{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\froman Times;}\\f1 a\\f0 b}", "Times|Helvetica"},
-      {"an entry closed by its brace without ';'", "{\\rtf1{\\fonttbl{\\f0 Alpha}{\\f1 Beta}}\\f1 a}",
-       "Beta"},
-      {"text before any \\f is in the \\deff font",
-       "{\\rtf1\\deff1{\\fonttbl{\\f0 Alpha;}{\\f1 Beta;}}a\\f0 b\\plain c}", "Beta|Alpha|Beta"},
-      {"a font number the table lacks falls back to the default font",
-       "{\\rtf1\\deff0{\\fonttbl{\\f0 Alpha;}}\\f7 a}", "Alpha"},
-      {"a name in its own charset",
-       "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 a}",
-       "Ариал"},
-      {"breaks and tabs are no part of a name", "{\\rtf1{\\fonttbl{\\f0 Al\\tab pha\\par;}}\\f0 a}",
-       "Alpha"},
-      {"a name given in \\uN", "{\\rtf1{\\fonttbl{\\f0 \\u1040?b;}}\\f0 a}", "Аb"},
-      {"groups give the face back", "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f0 a{\\f1 b}c}", "A|B|A"},
-      {"a font table after text applies to what follows", "{\\rtf1 a{\\fonttbl{\\f0 A;}}b}", "|A"},
-  }, faces);
+  expect_reads(
+      {
+          {"names with spaces; panose and falt dropped",
+           "{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset204{\\*\\panose 02020603050405020304}Irmologion;}"
+           "{\\f1\\fnil\\fcharset204 Irmologion SimplexTitled{\\*\\falt Times New Roman};}}"
+           "\\f0 a\\f1 b\\f0 c}",
+           "Irmologion|Irmologion SimplexTitled|Irmologion"},
+          {"surrounding blanks trimmed", "{\\rtf1{\\fonttbl{\\f3\\fswiss\\fcharset0   Irmologion Breathing  ;}}\\f3 a}",
+           "Irmologion Breathing"},
+          {"a table without a group per font",
+           "{\\rtf1{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\froman Times;}\\f1 a\\f0 b}", "Times|Helvetica"},
+          {"an entry closed by its brace without ';'", "{\\rtf1{\\fonttbl{\\f0 Alpha}{\\f1 Beta}}\\f1 a}", "Beta"},
+          {"text before any \\f is in the \\deff font",
+           "{\\rtf1\\deff1{\\fonttbl{\\f0 Alpha;}{\\f1 Beta;}}a\\f0 b\\plain c}", "Beta|Alpha|Beta"},
+          {"a font number the table lacks falls back to the default font",
+           "{\\rtf1\\deff0{\\fonttbl{\\f0 Alpha;}}\\f7 a}", "Alpha"},
+          {"a name in its own charset",
+           "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 a}", "Ариал"},
+          {"breaks and tabs are no part of a name", "{\\rtf1{\\fonttbl{\\f0 Al\\tab pha\\par;}}\\f0 a}", "Alpha"},
+          {"a name given in \\uN", "{\\rtf1{\\fonttbl{\\f0 \\u1040?b;}}\\f0 a}", "Аb"},
+          {"groups give the face back", "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f0 a{\\f1 b}c}", "A|B|A"},
+          {"a font table after text applies to what follows", "{\\rtf1 a{\\fonttbl{\\f0 A;}}b}", "|A"},
+      },
+      faces);
 }
 
 TEST(RtfReader, KeepsSizeStyleAndColourAndRestoresThemAtGroupEnds) {
@@ -242,9 +236,7 @@ TEST(RtfReader, RefusesFaultyDocumentsAndSaysWhere) {
       EXPECT_EQ(e.path(), "doc.rtf");
       EXPECT_EQ(e.line(), c.line);
       EXPECT_NE(e.detail().find(c.detail_part), std::string::npos) << e.detail();
-      EXPECT_NE(std::string(e.what()).find("doc.rtf:" + std::to_string(c.line) + ": "),
-                std::string::npos)
-          << e.what();
+      EXPECT_NE(std::string(e.what()).find("doc.rtf:" + std::to_string(c.line) + ": "), std::string::npos) << e.what();
     }
   }
 }

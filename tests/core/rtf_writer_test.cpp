@@ -45,8 +45,7 @@ void expect_same(const WorkingText& a, const WorkingText& b) {
   ASSERT_EQ(a.unicode_text(), b.unicode_text());
   for (int p = 1; p <= a.length(); ++p) {
     if (!(a.format_at(p) == b.format_at(p))) {
-      ADD_FAILURE() << "format differs at " << p << ": face '" << a.face_at(p) << "' vs '"
-                    << b.face_at(p) << "'";
+      ADD_FAILURE() << "format differs at " << p << ": face '" << a.face_at(p) << "' vs '" << b.face_at(p) << "'";
       return;
     }
   }
@@ -123,13 +122,9 @@ TEST(RtfWriter, RunsWriteOnlyWhatChanges) {
   CharFormat italic_under_blue = face("B");
   italic_under_blue.italic = italic_under_blue.underline = true;
   italic_under_blue.color = Rgb{0, 0, 255};
-  const std::string rtf =
-      write_rtf(make({{"a", big}, {"b", bold_red}, {"c", italic_under_blue}, {"d", big}}));
-  EXPECT_NE(rtf.find("{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"),
-            std::string::npos)
-      << rtf;
-  EXPECT_EQ(body(rtf),
-            "\\pard\\plain\\f0\\fs32 a\\b\\cf1 b\\f1\\fs24\\b0\\i\\ul\\cf2 c\\f0\\fs32\\i0\\ulnone\\cf0 d}");
+  const std::string rtf = write_rtf(make({{"a", big}, {"b", bold_red}, {"c", italic_under_blue}, {"d", big}}));
+  EXPECT_NE(rtf.find("{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"), std::string::npos) << rtf;
+  EXPECT_EQ(body(rtf), "\\pard\\plain\\f0\\fs32 a\\b\\cf1 b\\f1\\fs24\\b0\\i\\ul\\cf2 c\\f0\\fs32\\i0\\ulnone\\cf0 d}");
 }
 
 TEST(RtfWriter, FaceNamesAreEscapedInTheFontTable) {
@@ -158,14 +153,18 @@ TEST(RtfWriter, RandomTextsReadBackIdentically) {
   std::mt19937 rng(20240611);
   auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
 
-  const std::vector<std::string> faces = {
-      "Irmologion",           "Irmologion Breathing", "Irmologion SimplexTitled",
-      "Irmologion BrthCircumflex", "Times New Roman", "Ирмологион", "", "System"};
-  const std::vector<std::optional<Rgb>> colors = {std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 0},
-                                                  Rgb{12, 200, 7}};
-  std::vector<char32_t> alphabet = {U'a', U'Z', U'0', U' ', U'\\', U'{', U'}', U';', U'?', U'\t',
-                                    U'\u0301', U'\u0483', U'\uA64B', U'\u0463', U'α', U'é',
-                                    U'\U0001F600', U'\u00A0', U'\x01'};
+  const std::vector<std::string> faces = {"Irmologion",
+                                          "Irmologion Breathing",
+                                          "Irmologion SimplexTitled",
+                                          "Irmologion BrthCircumflex",
+                                          "Times New Roman",
+                                          "Ирмологион",
+                                          "",
+                                          "System"};
+  const std::vector<std::optional<Rgb>> colors = {std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 0}, Rgb{12, 200, 7}};
+  std::vector<char32_t> alphabet = {U'a', U'Z', U'0',          U' ',      U'\\',     U'{',      U'}',
+                                    U';', U'?', U'\t',         U'\u0301', U'\u0483', U'\uA64B', U'\u0463',
+                                    U'α', U'é', U'\U0001F600', U'\u00A0', U'\x01'};
   for (int b = 0x80; b <= 0xFF; ++b) alphabet.push_back(cp1251::to_unicode(static_cast<std::uint8_t>(b)));
 
   for (int round = 0; round < 300; ++round) {

@@ -143,7 +143,8 @@ TEST(WorkingText, PageBytesOfEveryCharacterAreTheCodePages) {
   for (char32_t ch = 0; ch < 0x2200; ++ch) t.append(ch, f);
   for (const char32_t ch : std::u32string(U"\U0001F600\uFFFD\u040F\u0450")) t.append(ch, f);
   for (int p = 1; p <= t.length(); ++p)
-    ASSERT_EQ(t.at(p), cp1251::byte_for(t.unicode_at(p))) << "U+" << std::hex << static_cast<std::uint32_t>(t.unicode_at(p));
+    ASSERT_EQ(t.at(p), cp1251::byte_for(t.unicode_at(p)))
+        << "U+" << std::hex << static_cast<std::uint32_t>(t.unicode_at(p));
 }
 
 // with_face remembers its last answers: asked in turn for more pairs of

@@ -17,9 +17,9 @@ namespace {
 std::string compress(std::string_view text) {
   std::string out(lzma_stream_buffer_bound(text.size()), '\0');
   std::size_t used = 0;
-  const lzma_ret r = lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
-                                             reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                                             reinterpret_cast<std::uint8_t*>(out.data()), &used, out.size());
+  const lzma_ret r =
+      lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const std::uint8_t*>(text.data()),
+                              text.size(), reinterpret_cast<std::uint8_t*>(out.data()), &used, out.size());
   EXPECT_EQ(r, LZMA_OK);
   out.resize(used);
   return out;
@@ -28,7 +28,8 @@ std::string compress(std::string_view text) {
 // Text that does not compress to nothing, so that the output buffer grows.
 std::string long_text() {
   std::string s;
-  for (int i = 0; i < 40000; ++i) s += "\xD0\x91\xD0\xBB\xD2\x83\xD0\xB6\xD0\xB5\xCC\x81 " + std::to_string(i * 7919 % 100003) + "\r\n";
+  for (int i = 0; i < 40000; ++i)
+    s += "\xD0\x91\xD0\xBB\xD2\x83\xD0\xB6\xD0\xB5\xCC\x81 " + std::to_string(i * 7919 % 100003) + "\r\n";
   return s;
 }
 
@@ -77,9 +78,7 @@ TEST(Xz, DamagedDataFailsNamingTheFile) {
   }
 }
 
-TEST(Xz, OutputBeyondTheLimitFails) {
-  EXPECT_THROW(xz_decompress(compress(long_text()), "big.xz", 4096), Error);
-}
+TEST(Xz, OutputBeyondTheLimitFails) { EXPECT_THROW(xz_decompress(compress(long_text()), "big.xz", 4096), Error); }
 
 TEST(Xz, LoadDocumentTakesCompressedPlainText) {
   const test::TempDir dir;

@@ -19,12 +19,12 @@ struct Rgb {
 };
 
 struct CharFormat {
-  std::string face;           // font family name, e.g. "Irmologion Breathing"
-  int half_points = 24;       // size in half points (RTF \fs)
+  std::string face;      // font family name, e.g. "Irmologion Breathing"
+  int half_points = 24;  // size in half points (RTF \fs)
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  std::optional<Rgb> color;   // nullopt: the document's automatic colour
+  std::optional<Rgb> color;  // nullopt: the document's automatic colour
   friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 

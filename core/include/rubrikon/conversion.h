@@ -14,8 +14,8 @@
 #include "rubrikon/context/context_stage.h"
 #include "rubrikon/guess/guess_stage.h"
 #include "rubrikon/pass_context.h"
-#include "rubrikon/stages.h"
 #include "rubrikon/passes/titles.h"
+#include "rubrikon/stages.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon {
@@ -29,8 +29,8 @@ struct ConversionStats {
 };
 
 // Runs one automatic stage on `text`; `stats`, if given, gets its figures.
-void run_automatic_stage(StageId id, WorkingText& text, const PassContext& ctx,
-                         const bases::TitleList& title_list, ConversionStats* stats = nullptr);
+void run_automatic_stage(StageId id, WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
+                         ConversionStats* stats = nullptr);
 
 enum class StageEvent { Begin, End };
 using StageHook = std::function<void(const StageInfo&, StageEvent)>;
@@ -42,8 +42,7 @@ using StageHook = std::function<void(const StageInfo&, StageEvent)>;
 // are written). Errors (a missing or malformed base) propagate from the stage
 // that met them; the stages before it have done their work on the text, and
 // the lists of the run before are left as they were.
-void convert_automatic(WorkingText& text, const PassContext& ctx,
-                       const bases::TitleList& title_list, ConversionStats* stats = nullptr,
-                       const StageHook& hook = {});
+void convert_automatic(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
+                       ConversionStats* stats = nullptr, const StageHook& hook = {});
 
 }  // namespace rubrikon

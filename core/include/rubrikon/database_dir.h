@@ -12,9 +12,9 @@
 namespace rubrikon {
 
 // A directory "holds bases" when any of these is a file in it.
-inline constexpr std::array<std::string_view, 8> kDatabaseBases = {
-    "udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",
-    "wbasen.txt",  "sbasen.txt",   "titbasen.txt", "titbase2.txt"};
+inline constexpr std::array<std::string_view, 8> kDatabaseBases = {"udbasen.txt",  "iatbasen.txt", "fbasen.txt",
+                                                                   "vbasen.txt",   "wbasen.txt",   "sbasen.txt",
+                                                                   "titbasen.txt", "titbase2.txt"};
 
 bool holds_bases(const std::filesystem::path& dir);
 

@@ -73,9 +73,9 @@ inline constexpr int kLongestWord = 200;
 // document", and so is a compressed file as soon as what it unpacks cannot
 // be one (zeros); a file named .rtf that is not rich text (an HTML page) is
 // refused as no RTF document; a word longer than kLongestWord letters is
-// refused with its line; running out of memory is "not enough memory", with the path. `reading` and `report` are those of plain text; rich
-// text is always in the 8-bit encoding, and is read as typed Russian outside
-// the Irmologion faces (typed_text.h: read_as_typed). Errors name the file.
+// refused with its line; running out of memory is "not enough memory", with the path. `reading` and `report` are those
+// of plain text; rich text is always in the 8-bit encoding, and is read as typed Russian outside the Irmologion faces
+// (typed_text.h: read_as_typed). Errors name the file.
 WorkingText load_document(const std::string& path, PlainReading reading = PlainReading::Detect,
                           LoadReport* report = nullptr);
 void save_rtf(const std::string& path, const WorkingText& text);

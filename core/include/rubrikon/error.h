@@ -21,8 +21,7 @@ class Error : public std::runtime_error {
   const std::string& detail() const { return detail_; }
 
  private:
-  static std::string compose(const std::string& message, const std::string& path, int line,
-                             const std::string& detail);
+  static std::string compose(const std::string& message, const std::string& path, int line, const std::string& detail);
   std::string message_, path_;
   int line_;
   std::string detail_;

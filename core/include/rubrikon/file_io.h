@@ -28,7 +28,6 @@ inline constexpr const char* kIsDirectory = "is a directory";
 // regular file nor a directory (a FIFO, a terminal, /dev/null) is written
 // to directly, never renamed over. Errors name `path`. The temporary's name
 // is `temp_prefix` and six random characters.
-void write_file_atomically(const std::string& path, std::string_view data,
-                           std::string_view temp_prefix = ".rubrikon-");
+void write_file_atomically(const std::string& path, std::string_view data, std::string_view temp_prefix = ".rubrikon-");
 
 }  // namespace rubrikon

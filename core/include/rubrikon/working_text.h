@@ -113,17 +113,17 @@ class WorkingText {
 
   // What reading the source dropped or turned into a stress mark.
   struct ReadCounts {
-    int stress_marks = 0;   // U+0301 / U+0300 after a vowel, ѐ ѝ: flags on their vowel
-    int yo = 0;             // ё Ё read as е Е with a stress mark
-    int stray_marks = 0;    // U+0301 / U+0300 after a Cyrillic letter that is no vowel: dropped
-    int soft_hyphens = 0;   // U+00AD, dropped
-    int zero_width_spaces = 0;  // U+200B, dropped
+    int stress_marks = 0;            // U+0301 / U+0300 after a vowel, ѐ ѝ: flags on their vowel
+    int yo = 0;                      // ё Ё read as е Е with a stress mark
+    int stray_marks = 0;             // U+0301 / U+0300 after a Cyrillic letter that is no vowel: dropped
+    int soft_hyphens = 0;            // U+00AD, dropped
+    int zero_width_spaces = 0;       // U+200B, dropped
     int zero_width_non_joiners = 0;  // U+200C, dropped
     int zero_width_joiners = 0;      // U+200D, dropped
-    int byte_order_marks = 0;   // U+FEFF inside the text, dropped
+    int byte_order_marks = 0;        // U+FEFF inside the text, dropped
     int dropped() const {
-      return stray_marks + soft_hyphens + zero_width_spaces + zero_width_non_joiners +
-             zero_width_joiners + byte_order_marks;
+      return stray_marks + soft_hyphens + zero_width_spaces + zero_width_non_joiners + zero_width_joiners +
+             byte_order_marks;
     }
     friend bool operator==(const ReadCounts&, const ReadCounts&) = default;
   };

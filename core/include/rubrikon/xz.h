@@ -21,8 +21,7 @@ bool looks_like_xz(std::string_view data);
 // (`from` is where the new ones start) and may throw to stop the unpacking
 // there: a file that cannot be what it should be is refused before all of
 // it is unpacked.
-std::string xz_decompress(std::string_view data, const std::string& name,
-                          std::size_t limit = std::size_t{1} << 31,
+std::string xz_decompress(std::string_view data, const std::string& name, std::size_t limit = std::size_t{1} << 31,
                           const std::function<void(std::string_view unpacked, std::size_t from)>& check = {});
 
 }  // namespace rubrikon

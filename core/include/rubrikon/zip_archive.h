@@ -12,7 +12,7 @@
 namespace rubrikon::zip {
 
 struct Member {
-  std::string name;   // path inside the archive, '/' between folders
+  std::string name;  // path inside the archive, '/' between folders
   std::string data;
   bool stored = false;  // kept uncompressed (ODF's "mimetype"); else deflated
 };

@@ -48,9 +48,8 @@ bool carries_accent(grabber::FaceAccents& faces, int s, int e) {
 std::string_view typed_accent_type(bool ends_word, std::string_view next_word_upper) {
   if (!ends_word) return "Acute";
   // The words that lean on the one before them: же бо мя тя ти ми ны ли бы.
-  static constexpr std::string_view kLeaning[] = {
-      "\xC6\xC5", "\xC1\xCE", "\xCC\xDF", "\xD2\xDF", "\xD2\xC8",
-      "\xCC\xC8", "\xCD\xDB", "\xCB\xC8", "\xC1\xDB"};
+  static constexpr std::string_view kLeaning[] = {"\xC6\xC5", "\xC1\xCE", "\xCC\xDF", "\xD2\xDF", "\xD2\xC8",
+                                                  "\xCC\xC8", "\xCD\xDB", "\xCB\xC8", "\xC1\xDB"};
   for (std::string_view w : kLeaning)
     if (next_word_upper == w) return "Acute";
   return "Grave";
@@ -93,8 +92,8 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
       const auto forms = bases::accent_forms(ctx.db(), word);
       const bases::AccentHit* chosen = nullptr;
       for (const auto& f : forms)
-        if (f.position >= 1 && f.position <= e - s && text.stress_mark_at(s + f.position - 1) &&
-            f.type != "none" && !f.type.empty()) {
+        if (f.position >= 1 && f.position <= e - s && text.stress_mark_at(s + f.position - 1) && f.type != "none" &&
+            !f.type.empty()) {
           chosen = &f;
           break;
         }

@@ -76,8 +76,7 @@ std::vector<AhoCorasick::SortedPattern> AhoCorasick::sorted_patterns() const {
   for (std::size_t id = 0; id < keyed.size(); ++id) {
     const std::string_view p = pattern(static_cast<std::int32_t>(id));
     std::uint64_t prefix = 0;
-    for (std::size_t k = 0; k < 8; ++k)
-      prefix = (prefix << 8) | (k < p.size() ? static_cast<std::uint8_t>(p[k]) : 0u);
+    for (std::size_t k = 0; k < 8; ++k) prefix = (prefix << 8) | (k < p.size() ? static_cast<std::uint8_t>(p[k]) : 0u);
     keyed[id] = SortedPattern{prefix, static_cast<std::int32_t>(id)};
   }
   std::sort(keyed.begin(), keyed.end(), [&](const SortedPattern& a, const SortedPattern& b) {
@@ -109,8 +108,10 @@ std::vector<std::int32_t> AhoCorasick::build_trie(std::vector<SortedPattern> key
   longer.reserve(keyed.size());
   for (const SortedPattern& k : keyed) {
     const std::int32_t length = lengths_[static_cast<std::size_t>(k.id)];
-    if (length == 0) out_[0].own = k.id;
-    else active.push_back(Active{k.prefix, k.id, 0, length});
+    if (length == 0)
+      out_[0].own = k.id;
+    else
+      active.push_back(Active{k.prefix, k.id, 0, length});
   }
   keyed = {};
   for (std::size_t depth = 0; !active.empty(); ++depth) {
@@ -123,7 +124,8 @@ std::vector<std::int32_t> AhoCorasick::build_trie(std::vector<SortedPattern> key
       const std::int32_t parent = a.node;
       if (parent != last_parent || sym != last_sym) {
         last_node = static_cast<std::int32_t>(nodes_.size());
-        if (counts[static_cast<std::size_t>(parent)]++ == 0) nodes_[static_cast<std::size_t>(parent)].first_child = last_node;
+        if (counts[static_cast<std::size_t>(parent)]++ == 0)
+          nodes_[static_cast<std::size_t>(parent)].first_child = last_node;
         nodes_.push_back(Node{});
         out_.push_back(Out{});
         counts.push_back(0);
@@ -232,7 +234,8 @@ bool AhoCorasick::load(ImageReader& r) {
   for (const Node& n : a.nodes_v_) {
     if (n.fail < 0 || n.fail >= nodes || !pattern_or_none(n.best)) return false;
     if (n.shape >= 0 && (n.first_child < 0 || n.first_child + static_cast<std::int64_t>(n.shape) > nodes)) return false;
-    if (n.shape < 0 && (static_cast<std::uint64_t>(-1 - static_cast<std::int64_t>(n.shape)) + 1) * a.width_ > a.dense_v_.size())
+    if (n.shape < 0 &&
+        (static_cast<std::uint64_t>(-1 - static_cast<std::int64_t>(n.shape)) + 1) * a.width_ > a.dense_v_.size())
       return false;
   }
   for (const std::int32_t c : a.dense_v_)

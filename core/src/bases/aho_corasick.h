@@ -19,9 +19,9 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -126,14 +126,14 @@ class AhoCorasick {
   // While adding: the patterns and their ids.
   std::string bytes_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // per id: offset, length in bytes_
-  std::vector<std::uint32_t> hashes_;                            // per id
-  std::vector<std::int32_t> ids_;  // open addressing by hash: an id, or -1
+  std::vector<std::uint32_t> hashes_;                           // per id
+  std::vector<std::int32_t> ids_;                               // open addressing by hash: an id, or -1
 
-  std::vector<std::int32_t> lengths_;  // per pattern
-  std::vector<Node> nodes_;            // after finish(); node 0 is the root
-  std::vector<Out> out_;               // per node
-  std::vector<std::uint8_t> sym_;      // per node: the symbol on the edge into it
-  std::vector<std::int32_t> dense_;    // full tables, width_ entries each, by class; -1: no child
+  std::vector<std::int32_t> lengths_;         // per pattern
+  std::vector<Node> nodes_;                   // after finish(); node 0 is the root
+  std::vector<Out> out_;                      // per node
+  std::vector<std::uint8_t> sym_;             // per node: the symbol on the edge into it
+  std::vector<std::int32_t> dense_;           // full tables, width_ entries each, by class; -1: no child
   std::array<std::uint16_t, 256> classes_{};  // byte -> class; 0: in no pattern
   std::size_t width_ = 1;                     // the number of classes
   // What a search reads: the tables above, or the same where they stand in

@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "bases/skipped_lines.h"
-#include "rubrikon/superscript_letters.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/superscript_letters.h"
 
 namespace rubrikon::bases {
 
@@ -28,10 +28,10 @@ struct LetterRule {
   std::string_view said;  // code page 1251
 };
 constexpr LetterRule kLetterRules[] = {
-    {kFitaBase, "\xD4", "\xF4"},              // Ф
+    {kFitaBase, "\xD4", "\xF4"},                // Ф
     {kIgicsaBase, "\xC2\xC8", "\xE2 or \xE8"},  // В И
-    {kOmegaBase, "\xCE\x4F", "\xEE"},          // О, Latin O
-    {kZeloBase, "\xC7", "\xE7"},              // З
+    {kOmegaBase, "\xCE\x4F", "\xEE"},           // О, Latin O
+    {kZeloBase, "\xC7", "\xE7"},                // З
 };
 // The letters an iat line may name: е (Cyrillic or Latin), or an iat that
 // ends a chain of iat lines.
@@ -51,8 +51,7 @@ std::uint8_t upper_at(std::string_view word, std::int32_t pos) {
 }
 
 std::string names(std::int32_t pos, std::string_view word) {
-  return "position " + std::to_string(pos) + " names '" + std::string(1, word[static_cast<std::size_t>(pos - 1)]) +
-         "'";
+  return "position " + std::to_string(pos) + " names '" + std::string(1, word[static_cast<std::size_t>(pos - 1)]) + "'";
 }
 
 bool inside(std::int32_t pos, std::string_view word) {
@@ -77,8 +76,7 @@ std::string accent_line(std::string_view line) {
   };
   bool known = type == "none";
   for (const auto t : kAccentFaces) known = known || same_lower(t);
-  if (!known)
-    return "accent type '" + std::string(type) + "' names no face (Acute, Grave, Circumflex or none)";
+  if (!known) return "accent type '" + std::string(type) + "' names no face (Acute, Grave, Circumflex or none)";
   return {};
 }
 
@@ -110,13 +108,14 @@ std::string title_line(std::string_view line) {
   if (!pos || word.head.empty()) return {};
   if (replacement.head.empty()) return "empty replacement: the word would be replaced by nothing";
   if (!inside(*pos, replacement.head))
-    return "face position " + std::to_string(*pos) + " is outside the replacement '" +
-           std::string(replacement.head) + "' (1 to " + std::to_string(replacement.head.size()) + ")";
+    return "face position " + std::to_string(*pos) + " is outside the replacement '" + std::string(replacement.head) +
+           "' (1 to " + std::to_string(replacement.head.size()) + ")";
   // The superscript letter after a tab: one page letter that has a small form.
   if (const auto tab = face_pos.rest.find('\t'); tab != std::string_view::npos) {
     const std::string_view letter = face_pos.rest.substr(tab + 1);
     if (letter.size() != 1 || !superscript::of_byte(static_cast<std::uint8_t>(letter[0])))
-      return "'" + std::string(letter) + "' after the tab names no superscript letter (one page letter that has a small form)";
+      return "'" + std::string(letter) +
+             "' after the tab names no superscript letter (one page letter that has a small form)";
   }
   return {};
 }
@@ -137,7 +136,7 @@ std::string_view number_field(std::string_view base_name, std::string_view line)
   return first.rest;
 }
 
-constexpr std::string_view kCheckedBases[] = {kAccentBase, kIatBase,   kFitaBase,  kIgicsaBase,
+constexpr std::string_view kCheckedBases[] = {kAccentBase, kIatBase,  kFitaBase,  kIgicsaBase,
                                               kOmegaBase,  kZeloBase, kTitleBase, kTitleBase2};
 // Checked where the directory has them: a database made before the Bible's
 // usage had its own title bases lacks them, and only that usage needs them.
@@ -252,7 +251,6 @@ std::vector<BaseFinding> check_bases(const Database& db, bool every_file) {
 
 std::vector<BaseFinding> check_database(const Database& db) { return check_bases(db, true); }
 
-
 namespace {
 
 struct Stamp {
@@ -326,6 +324,4 @@ std::optional<std::size_t> noted_skipped(const Database& db, std::string_view na
 
 }  // namespace rubrikon::bases_detail
 
-namespace rubrikon::bases {
-
-}  // namespace rubrikon::bases
+namespace rubrikon::bases {}  // namespace rubrikon::bases

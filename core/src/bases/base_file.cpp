@@ -37,8 +37,10 @@ namespace {
 int line_of(std::string_view data, std::size_t at) {
   int line = 1;
   for (std::size_t i = 0; i < at; ++i) {
-    if (data[i] == kLF) ++line;
-    else if (data[i] == kCR && (i + 1 >= at || data[i + 1] != kLF)) ++line;
+    if (data[i] == kLF)
+      ++line;
+    else if (data[i] == kCR && (i + 1 >= at || data[i + 1] != kLF))
+      ++line;
   }
   return line;
 }
@@ -71,8 +73,8 @@ std::size_t readable_end(std::string_view data, const std::string& path) {
   std::size_t tail = data.size();
   while (tail > 0 && (data[tail - 1] == kCR || data[tail - 1] == kLF || data[tail - 1] == kEndOfFile)) --tail;
   if (const auto inner = data.substr(0, tail).find(kEndOfFile); inner != std::string_view::npos)
-    throw Error("an end-of-file byte (0x1A) inside the file would hide every line after it", path,
-                line_of(data, inner), "remove the byte, or the lines after it if they are not wanted");
+    throw Error("an end-of-file byte (0x1A) inside the file would hide every line after it", path, line_of(data, inner),
+                "remove the byte, or the lines after it if they are not wanted");
   const auto eof = data.find(kEndOfFile, tail);
   return eof == std::string_view::npos ? data.size() : eof;
 }
@@ -109,9 +111,7 @@ FieldSplit split_field(std::string_view line) {
 }
 
 std::int32_t to_int(std::string_view text, const std::string& path, int line) {
-  auto bad = [&]() -> Error {
-    return Error("'" + std::string(text) + "' is not a valid integer value", path, line);
-  };
+  auto bad = [&]() -> Error { return Error("'" + std::string(text) + "' is not a valid integer value", path, line); };
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;  // the run time's conversion skips them
   bool negative = false;
@@ -160,8 +160,7 @@ std::string read_all(int fd, const std::string& path) {
 }  // namespace
 
 LineWriter::LineWriter(std::string path, WriteMode mode) : path_(std::move(path)) {
-  const int flags = mode == WriteMode::Rewrite ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC)
-                                               : (O_RDWR | O_CLOEXEC);
+  const int flags = mode == WriteMode::Rewrite ? (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC) : (O_RDWR | O_CLOEXEC);
   // O_NONBLOCK: a FIFO in place of the file is refused below instead of
   // being waited on (ENXIO: a FIFO that no one reads, opened to write).
   fd_ = ::open(path_.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
@@ -322,8 +321,10 @@ bool LineWriter::roll_back() noexcept {
     const ssize_t n = ::pwrite(fd, old_tail_.data() + done, old_tail_.size() - done,
                                static_cast<off_t>(start_ + static_cast<long long>(done)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) ok = false;
   note_written(path_);
@@ -357,8 +358,6 @@ void append_all(const std::vector<Appending>& files, const std::function<void()>
   }
 }
 
-void append_lines(const std::string& path, const std::vector<std::string>& lines) {
-  append_all({{path, lines}});
-}
+void append_lines(const std::string& path, const std::vector<std::string>& lines) { append_all({{path, lines}}); }
 
 }  // namespace rubrikon::bases

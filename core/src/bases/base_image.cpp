@@ -145,8 +145,8 @@ std::uint64_t bytes_hash(std::string_view s) {
   char tail[32] = {};
   std::memcpy(tail, s.data() + 32 * blocks, s.size() - 32 * blocks);
   lanes_by_table(tail, 1, c);
-  std::uint64_t x = (std::uint64_t{c[0]} << 32 | c[1]) ^ ((std::uint64_t{c[2]} << 32 | c[3]) * 0x9e3779b97f4a7c15ull) ^
-                    s.size();
+  std::uint64_t x =
+      (std::uint64_t{c[0]} << 32 | c[1]) ^ ((std::uint64_t{c[2]} << 32 | c[3]) * 0x9e3779b97f4a7c15ull) ^ s.size();
   x ^= x >> 31;
   x *= 0xbf58476d1ce4e5b9ull;
   x ^= x >> 29;
@@ -252,7 +252,8 @@ std::optional<std::string_view> BaseImage::find(std::string_view name, std::stri
                     s.source.ctime_ns == c;
   if (!same || s.source.compiled_ns - std::max(m, c) < kSettleNs) {
     std::string bytes;
-    if (!read_fd(fd, bytes) || bytes.size() != static_cast<std::size_t>(st.st_size) || bytes_hash(bytes) != s.source.hash)
+    if (!read_fd(fd, bytes) || bytes.size() != static_cast<std::size_t>(st.st_size) ||
+        bytes_hash(bytes) != s.source.hash)
       return std::nullopt;
     // The same text: the section stands, stamped as the file is now.
     s.source.device = static_cast<std::uint64_t>(st.st_dev);

@@ -28,9 +28,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -162,8 +162,8 @@ class BaseImage {
   // Keeps the compiled form of `name` made from `size` bytes whose
   // bytes_hash is `hash`, which the file had with fstat() `st` (taken after
   // they were read).
-  void put(std::string_view name, std::string_view kind, const struct stat& st, std::size_t size,
-           std::uint64_t hash, std::string payload);
+  void put(std::string_view name, std::string_view kind, const struct stat& st, std::size_t size, std::uint64_t hash,
+           std::string payload);
   // Writes the image when something was put since it was read. Errors are
   // swallowed: the image only saves time.
   void save();

@@ -74,8 +74,8 @@ std::string_view file_name_of(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string_view> image_find(bases_detail::BaseImage* image, const std::string& path, std::string_view kind,
-                                      const WatchedFile& file, const struct stat& st) {
+std::optional<std::string_view> image_find(bases_detail::BaseImage* image, const std::string& path,
+                                           std::string_view kind, const WatchedFile& file, const struct stat& st) {
   return image->find(file_name_of(path), kind, file.fd(), st);
 }
 

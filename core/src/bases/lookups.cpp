@@ -77,19 +77,36 @@ void fold_into(std::string& out, std::string_view upper) {
   for (std::size_t i = 0; i < upper.size(); ++i) {
     auto c = static_cast<std::uint8_t>(upper[i]);
     switch (c) {
-      case 0xDD: case 'E': c = 0xC5; break;  // iat, є -> Е
-      case 'F': c = 0xD4; break;             // fita -> Ф
-      case 'W': case 'O': c = 0xCE; break;   // omega, omikron -> О
-      case 'U': c = 0xD3; break;             // оу -> У
-      case 'Z': c = 0xDF; break;             // ꙗ -> Я
-      case 'S': c = 0xC7; break;             // zelo -> З
-      case 'I': c = 0xC8; break;             // decimal i -> И
-      case 'V': {                            // igicsa -> В after А or Е, else И
+      case 0xDD:
+      case 'E':
+        c = 0xC5;
+        break;  // iat, є -> Е
+      case 'F':
+        c = 0xD4;
+        break;  // fita -> Ф
+      case 'W':
+      case 'O':
+        c = 0xCE;
+        break;  // omega, omikron -> О
+      case 'U':
+        c = 0xD3;
+        break;  // оу -> У
+      case 'Z':
+        c = 0xDF;
+        break;  // ꙗ -> Я
+      case 'S':
+        c = 0xC7;
+        break;  // zelo -> З
+      case 'I':
+        c = 0xC8;
+        break;     // decimal i -> И
+      case 'V': {  // igicsa -> В after А or Е, else И
         const auto before = i > 0 ? static_cast<std::uint8_t>(out[i - 1]) : 0;
         c = before == 0xC0 || before == 0xC5 ? 0xC2 : 0xC8;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     out[i] = static_cast<char>(c);
   }
@@ -125,8 +142,8 @@ struct KeyIndex {
   // A line as a look-up reads it; first kNone: no line.
   struct Line {
     std::uint32_t first = kNone;  // the record of the first line of its key
-    std::int32_t number = 0;  // 1-based
-    std::string_view rest;    // what followed the key's space
+    std::int32_t number = 0;      // 1-based
+    std::string_view rest;        // what followed the key's space
   };
   static constexpr std::size_t kHead = 12;  // a record's number, key length and rest length
 
@@ -319,7 +336,8 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
     ix.own_slots[at] = c;
   }
   candidates = {};
-  std::stable_sort(ix.own_later.begin(), ix.own_later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(ix.own_later.begin(), ix.own_later.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   // Of the keys that folding changes and that fold alike, the one whose first
   // line comes first in the file: the smallest line number of all the lines
   // that fold alike, which is always the first line of its own key. The
@@ -352,7 +370,6 @@ KeyIndex build_key_index(const std::string& path, std::string data) {
   ix.bind();
   return ix;
 }
-
 
 // How a whole-word look-up reads the word. The accent base is keyed by the
 // word as the accent stage sees it, before the iat stage; a converted text
@@ -394,7 +411,7 @@ struct FragmentIndex {
     std::string position_text;  // for the error of a malformed line
   };
   std::string path;
-  std::uint64_t skipped = 0;  // wrong lines passed over
+  std::uint64_t skipped = 0;      // wrong lines passed over
   std::vector<Pattern> patterns;  // by automaton id
   bases_detail::AhoCorasick automaton;
 };
@@ -468,7 +485,8 @@ std::optional<KeyIndex> load_key_index(const std::string& path, std::string_view
   const auto table = [&](auto slots, std::size_t mask) {
     if (slots.empty() || mask + 1 != slots.size() || (slots.size() & mask) != 0) return false;
     for (const auto& s : slots)
-      if (s.record != KeyIndex::kNone && (s.record > ix.records.size() || ix.records.size() - s.record < KeyIndex::kHead))
+      if (s.record != KeyIndex::kNone &&
+          (s.record > ix.records.size() || ix.records.size() - s.record < KeyIndex::kHead))
         return false;
     return true;
   };
@@ -525,8 +543,7 @@ auto note_skipped_of(const Database& db) {
 struct LookupIndexes {
   explicit LookupIndexes(const Database& db)
       : keys(build_key_index,
-             {"key-index 1" + kImageBuild, save_key_index, load_key_index, note_skipped_of<KeyIndex>(db)},
-             db.image()),
+             {"key-index 1" + kImageBuild, save_key_index, load_key_index, note_skipped_of<KeyIndex>(db)}, db.image()),
         fragments(build_fragment_index,
                   {"fragment-index 1" + kImageBuild, save_fragment_index, load_fragment_index,
                    note_skipped_of<FragmentIndex>(db)},
@@ -537,7 +554,6 @@ struct LookupIndexes {
 
 IndexCache<KeyIndex>& key_cache(const Database& db) { return db.part<LookupIndexes>().keys; }
 IndexCache<FragmentIndex>& fragment_cache(const Database& db) { return db.part<LookupIndexes>().fragments; }
-
 
 }  // namespace
 
@@ -581,11 +597,20 @@ std::int32_t in_iat_base(const Database& db, std::string_view word) {
 
 std::string_view letter_base_name(std::uint8_t letter) {
   switch (letter) {
-    case 0xF4: case 0xD4: return kFitaBase;
-    case 0xE2: case 0xC2: return kIgicsaBase;
-    case 0xEE: case 0xCE: return kOmegaBase;
-    case 0xF1: case 0xD1: return kZeloBase;
-    default: throw std::invalid_argument("in_bukva_base: no letter base for this code");
+    case 0xF4:
+    case 0xD4:
+      return kFitaBase;
+    case 0xE2:
+    case 0xC2:
+      return kIgicsaBase;
+    case 0xEE:
+    case 0xCE:
+      return kOmegaBase;
+    case 0xF1:
+    case 0xD1:
+      return kZeloBase;
+    default:
+      throw std::invalid_argument("in_bukva_base: no letter base for this code");
   }
 }
 

@@ -5,8 +5,8 @@
 #include "bases/skipped_lines.h"
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
-#include "rubrikon/database.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/superscript_letters.h"
 
@@ -19,7 +19,8 @@ namespace {
 
 void load_title_base(const Database& db, std::string_view name, std::vector<TitleEntry>& out) {
   const std::string path = db.path(name);
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   const bool stamped = ::stat(path.c_str(), &before) == 0;
   const FileLines file = read_lines(path);
   out.reserve(out.size() + file.lines.size());

@@ -109,7 +109,8 @@ void remove_stale_temporaries(const std::string& dir) {
 }
 
 bool still_named(int fd, const std::string& path) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }
@@ -120,9 +121,10 @@ bool still_named(int fd, const std::string& path) {
 // file's bytes overwritten. Neither is followed: anything but a plain file of
 // its own is refused with its name, and left as it is.
 Error not_a_lock_file(const std::string& path) {
-  return Error("is not a plain file of the database (a symbolic link, a device or a file linked elsewhere), "
-               "so it is not written; remove it",
-               path);
+  return Error(
+      "is not a plain file of the database (a symbolic link, a device or a file linked elsewhere), "
+      "so it is not written; remove it",
+      path);
 }
 
 int open_lock_file(const WriteLock::Slot& slot, bool& own_file) {
@@ -169,9 +171,9 @@ WriteLock::WriteLock(const std::string& base_dir, const std::string& what) {
   const LockWaiting waiting = lock_waiting();
   const auto deadline = std::chrono::steady_clock::now() + waiting.timeout;
   auto gave_up = [&](const std::string& holder) {
-    return Error("the database is being changed by " + holder + "; gave up waiting after " +
-                     seconds_text(waiting.timeout),
-                 slot.lock_path);
+    return Error(
+        "the database is being changed by " + holder + "; gave up waiting after " + seconds_text(waiting.timeout),
+        slot.lock_path);
   };
 
   if (!slot.in_process.try_lock()) {

@@ -43,9 +43,7 @@ constexpr Mark kMarks[] = {
     {"IRMOLOGION EROK", "~"},
 };
 
-bool is_word_token(std::string_view t) {
-  return !t.empty() && grabber::is_word_char(static_cast<std::uint8_t>(t[0]));
-}
+bool is_word_token(std::string_view t) { return !t.empty() && grabber::is_word_char(static_cast<std::uint8_t>(t[0])); }
 
 bool is_pair(std::string_view neighbour) { return neighbour.find(' ') != std::string_view::npos; }
 
@@ -182,8 +180,10 @@ std::vector<Occurrence> occurrences(const WorkingText& text, const std::function
       const bool line_end = b == '\r' || b == '\n';
       if (first.empty() && (line_end || !is_blank(b)))
         first = line_end ? std::string(kEdge) : std::string(1, static_cast<char>(b));
-      if (line_end) after = kEdge;
-      else if (after.empty() && !is_blank(b)) after = first;
+      if (line_end)
+        after = kEdge;
+      else if (after.empty() && !is_blank(b))
+        after = first;
       // CR LF ends one paragraph.
       if (b == '\r' || (b == '\n' && !(p > 1 && text.at(p - 1) == '\r'))) ++paragraph;
       ++p;
@@ -219,7 +219,9 @@ std::vector<Occurrence> occurrences(const WorkingText& text, const std::function
     Occurrence& o = out[i];
     if (i > 0 && o.prev != kEdge) o.prev2 = is_word_token(o.prev) ? out[i - 1].prev : out[i - 1].word;
     if (i + 1 < out.size() && o.next != kEdge)
-      o.next2 = is_word_token(o.next) ? out[i + 1].next : out[i + 1].prev == kEdge ? std::string(kEdge) : out[i + 1].word;
+      o.next2 = is_word_token(o.next)      ? out[i + 1].next
+                : out[i + 1].prev == kEdge ? std::string(kEdge)
+                                           : out[i + 1].word;
   }
   return out;
 }
@@ -325,8 +327,6 @@ void ContextModel::tally_final_accents() {
   }
 }
 
-
-
 std::string ContextModel::coarse_class_of(std::string_view nb) const {
   if (coarse_ <= 0 || classes_ <= 0 || !is_word_token(nb)) return {};
   const std::size_t n = std::min(nb.size(), static_cast<std::size_t>(coarse_));
@@ -399,7 +399,6 @@ struct SideCounts {
   const std::vector<std::int64_t>* pair = nullptr;
   const std::vector<std::int64_t>* coarse = nullptr;  // the class of the shorter ending
 };
-
 
 std::int64_t at(const std::vector<std::int64_t>* v, std::size_t i) { return v && i < v->size() ? (*v)[i] : 0; }
 
@@ -488,9 +487,9 @@ std::size_t bayes_pick(const WordForms& w, const SideCounts (&sides)[N], std::si
 
 }  // namespace
 
-const std::string* ContextModel::choose(std::string_view word, std::string_view prev, std::string_view next,
-                                        Rule rule, int letters, std::string_view prev2,
-                                        std::string_view next2, int accented, ChoiceInfo* info) const {
+const std::string* ContextModel::choose(std::string_view word, std::string_view prev, std::string_view next, Rule rule,
+                                        int letters, std::string_view prev2, std::string_view next2, int accented,
+                                        ChoiceInfo* info) const {
   const WordForms* w = find(word);
   if (!w || w->forms.empty()) return nullptr;
   // The forms that may be taken: all, or those of `letters` letters (the
@@ -598,7 +597,8 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
         if (!row) continue;
         double near = 0;
         for (std::size_t m = 0; m < 4; ++m) near += static_cast<double>((*row)[m]);
-        const double p = (static_cast<double>((*row)[static_cast<std::size_t>(accent)]) + final_k_ * prior) / (near + final_k_);
+        const double p =
+            (static_cast<double>((*row)[static_cast<std::size_t>(accent)]) + final_k_ * prior) / (near + final_k_);
         s += std::log(p / prior);
       }
       return s;
@@ -666,7 +666,8 @@ const std::string* ContextModel::choose(std::string_view word, std::string_view 
       if (const auto it = w->before.find(key); it != w->before.end()) right_pair = &it->second;
     }
   }
-  const SideCounts sides[2] = {{left, left_class, left_pair, left_coarse}, {right, right_class, right_pair, right_coarse}};
+  const SideCounts sides[2] = {{left, left_class, left_pair, left_coarse},
+                               {right, right_class, right_pair, right_coarse}};
   return &w->forms[bayes_pick(*w, sides, commonest(*w), smoothing(), may_at, info)];
 }
 

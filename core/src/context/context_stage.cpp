@@ -141,8 +141,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
     if (stats_out) *stats_out = stats;
     return;
   }
-  const std::shared_ptr<const context::ContextModel> base =
-      context::context_base(ctx.db(), &text);
+  const std::shared_ptr<const context::ContextModel> base = context::context_base(ctx.db(), &text);
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
   std::vector<review::Note> notes;  // added at the end, in one merge
@@ -168,19 +167,19 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;
       if (marked && !accented(letters[static_cast<std::size_t>(marked - o.start)])) continue;
-      const int keep = marked == o.start + o.length - 1 &&
-                               letters[static_cast<std::size_t>(marked - o.start)].face.find("Circumflex") ==
-                                   std::string_view::npos
-                           ? marked
-                           : 0;
+      const int keep =
+          marked == o.start + o.length - 1 &&
+                  letters[static_cast<std::size_t>(marked - o.start)].face.find("Circumflex") == std::string_view::npos
+              ? marked
+              : 0;
       letters_of(o.form, current);
       keep_rule_marks(letters, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
       notes.push_back({o.start, o.length, StageId::context,
-                     how.neighbours ? review::Reason::context : review::Reason::homograph,
-                     static_cast<float>(how.neighbours ? how.margin : how.share), static_cast<float>(how.total),
-                     !same_form(letters, current)});
+                       how.neighbours ? review::Reason::context : review::Reason::homograph,
+                       static_cast<float>(how.neighbours ? how.margin : how.share), static_cast<float>(how.total),
+                       !same_form(letters, current)});
       if (same_form(letters, current)) continue;
       ++stats.changed;
       for (int k = 0; k < o.length; ++k) {
@@ -192,8 +191,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
         const std::string_view face = letters[static_cast<std::size_t>(k)].face;
         // The letter's mark as the form has it: a plain letter in a face
         // that marks nothing keeps its face.
-        if (current[static_cast<std::size_t>(k)].face != face && pos != keep)
-          text.set_face(pos, 1, std::string(face));
+        if (current[static_cast<std::size_t>(k)].face != face && pos != keep) text.set_face(pos, 1, std::string(face));
       }
     }
   }

@@ -4,8 +4,8 @@
 
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
-#include "rubrikon/passes/titles.h"
 #include "rubrikon/modern_letters.h"
+#include "rubrikon/passes/titles.h"
 
 namespace rubrikon::context {
 
@@ -19,15 +19,34 @@ std::string compared(std::string_view lower) {
     const auto c = static_cast<std::uint8_t>(ch);
     std::uint8_t m = 0;
     switch (c) {
-      case 0xFD: case 'e': m = 0xE5; break;  // е
-      case 'f': m = 0xF4; break;             // ф
-      case 'w': case 'o': m = 0xEE; break;   // о
-      case 'u': m = 0xF3; break;             // у
-      case 'z': m = 0xFF; break;             // я
-      case 's': m = 0xE7; break;             // з
-      case 'i': m = 0xE8; break;             // и
-      case 'v': m = before == 0xE0 || before == 0xE5 || before == 'e' || before == 0xFD ? 0xE2 : 0xE8; break;
-      default: break;
+      case 0xFD:
+      case 'e':
+        m = 0xE5;
+        break;  // е
+      case 'f':
+        m = 0xF4;
+        break;  // ф
+      case 'w':
+      case 'o':
+        m = 0xEE;
+        break;  // о
+      case 'u':
+        m = 0xF3;
+        break;  // у
+      case 'z':
+        m = 0xFF;
+        break;  // я
+      case 's':
+        m = 0xE7;
+        break;  // з
+      case 'i':
+        m = 0xE8;
+        break;  // и
+      case 'v':
+        m = before == 0xE0 || before == 0xE5 || before == 'e' || before == 0xFD ? 0xE2 : 0xE8;
+        break;
+      default:
+        break;
     }
     before = c;
     if (m) ch = static_cast<char>(m);
@@ -48,7 +67,8 @@ SpeltOut::SpeltOut(const bases::TitleList& list) : copy_(std::make_unique<TitleC
     if (e.face_pos < 1 || e.face_pos > static_cast<int>(e.replacement.size())) continue;
     auto& map = i < list.main_count ? inside_ : whole_;
     // The first line of the list keeps a replacement two lines share.
-    const bool added = map.try_emplace(compared(cp1251::lc(e.replacement)), Line{cp1251::lc(e.word), e.face_pos - 1}).second;
+    const bool added =
+        map.try_emplace(compared(cp1251::lc(e.replacement)), Line{cp1251::lc(e.word), e.face_pos - 1}).second;
     if (added && i < list.main_count) longest_ = std::max(longest_, e.replacement.size());
   }
 }
@@ -62,7 +82,8 @@ std::string SpeltOut::key(std::string_view lower_in, const std::vector<bool>& ti
     const std::string letters = compared(lower);
     const Line* line = nullptr;
     std::size_t at = 0, length = 0;
-    if (const auto it = whole_.find(letters); it != whole_.end() && titled[static_cast<std::size_t>(it->second.face_at)]) {
+    if (const auto it = whole_.find(letters);
+        it != whole_.end() && titled[static_cast<std::size_t>(it->second.face_at)]) {
       line = &it->second;
       length = letters.size();
     }
@@ -78,7 +99,8 @@ std::string SpeltOut::key(std::string_view lower_in, const std::vector<bool>& ti
       }
     if (!line) return {};
     lower.replace(at, length, line->word);
-    titled.erase(titled.begin() + static_cast<std::ptrdiff_t>(at), titled.begin() + static_cast<std::ptrdiff_t>(at + length));
+    titled.erase(titled.begin() + static_cast<std::ptrdiff_t>(at),
+                 titled.begin() + static_cast<std::ptrdiff_t>(at + length));
     titled.insert(titled.begin() + static_cast<std::ptrdiff_t>(at), line->word.size(), false);
   }
   return {};

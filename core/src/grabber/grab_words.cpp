@@ -17,19 +17,14 @@ struct FaceName {
 };
 
 constexpr FaceName kFaceNames[] = {
-    {"IRMOLOGION ACUTE", FaceAccent::Acute},
-    {"IRMOLOGION GRAVE", FaceAccent::Grave},
-    {"IRMOLOGION CIRCUMFLEX", FaceAccent::Circumflex},
-    {"IRMOLOGION BRTHACUTE", FaceAccent::BrthAcute},
-    {"IRMOLOGION BRTHGRAVE", FaceAccent::BrthGrave},
-    {"IRMOLOGION BRTHCIRCUMFLEX", FaceAccent::BrthCircumflex},
+    {"IRMOLOGION ACUTE", FaceAccent::Acute},           {"IRMOLOGION GRAVE", FaceAccent::Grave},
+    {"IRMOLOGION CIRCUMFLEX", FaceAccent::Circumflex}, {"IRMOLOGION BRTHACUTE", FaceAccent::BrthAcute},
+    {"IRMOLOGION BRTHGRAVE", FaceAccent::BrthGrave},   {"IRMOLOGION BRTHCIRCUMFLEX", FaceAccent::BrthCircumflex},
 };
 
 }  // namespace
 
-bool is_word_char(std::uint8_t b) {
-  return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b);
-}
+bool is_word_char(std::uint8_t b) { return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b); }
 
 FaceAccent face_accent(std::string_view face) {
   const std::string upper = cp1251::uc(face);
@@ -44,10 +39,14 @@ bool joins_breathing(FaceAccent a) {
 
 FaceAccent plain_accent(FaceAccent a) {
   switch (a) {
-    case FaceAccent::BrthAcute: return FaceAccent::Acute;
-    case FaceAccent::BrthGrave: return FaceAccent::Grave;
-    case FaceAccent::BrthCircumflex: return FaceAccent::Circumflex;
-    default: return a;
+    case FaceAccent::BrthAcute:
+      return FaceAccent::Acute;
+    case FaceAccent::BrthGrave:
+      return FaceAccent::Grave;
+    case FaceAccent::BrthCircumflex:
+      return FaceAccent::Circumflex;
+    default:
+      return a;
   }
 }
 

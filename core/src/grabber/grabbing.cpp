@@ -23,10 +23,14 @@ constexpr std::size_t kShortestNoneWord = 4;
 // The faces that join the breathing to an accent give no type.
 std::string_view type_of(FaceAccent accent) {
   switch (accent) {
-    case FaceAccent::Acute: return "acute";
-    case FaceAccent::Grave: return "grave";
-    case FaceAccent::Circumflex: return "circumflex";
-    default: return {};
+    case FaceAccent::Acute:
+      return "acute";
+    case FaceAccent::Grave:
+      return "grave";
+    case FaceAccent::Circumflex:
+      return "circumflex";
+    default:
+      return {};
   }
 }
 
@@ -70,8 +74,7 @@ Grabbed grabbing(const WorkingText& text, NoneAccents none, const GrabControl& c
       accent_type = "none";
     }
     if (accent_pos != 0) {
-      out.accent.push_back(word + ' ' + std::to_string(accent_pos) + ' ' +
-                           std::string(accent_type));
+      out.accent.push_back(word + ' ' + std::to_string(accent_pos) + ' ' + std::string(accent_type));
       out.accent_starts.push_back(s);
     }
     if (iat_pos != 0) {

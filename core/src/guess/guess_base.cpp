@@ -53,10 +53,14 @@ std::string letter_key(std::string_view window, int offset) {
 
 std::string_view type_name(grabber::FaceAccent a) {
   switch (grabber::plain_accent(a)) {
-    case grabber::FaceAccent::Acute: return "Acute";
-    case grabber::FaceAccent::Grave: return "Grave";
-    case grabber::FaceAccent::Circumflex: return "Circumflex";
-    default: return {};
+    case grabber::FaceAccent::Acute:
+      return "Acute";
+    case grabber::FaceAccent::Grave:
+      return "Grave";
+    case grabber::FaceAccent::Circumflex:
+      return "Circumflex";
+    default:
+      return {};
   }
 }
 
@@ -78,18 +82,28 @@ std::string accent_value(int place, std::string_view type) {
 
 std::uint8_t modern_letter(std::uint8_t written, std::uint8_t before) {
   switch (cp1251::lower(written)) {
-    case 0xFD: case 'e': return 0xE5;  // iat, є
-    case 'f': return 0xF4;
-    case 'w': case 'o': return 0xEE;
-    case 'u': return 0xF3;
-    case 'z': return 0xFF;
-    case 's': return 0xE7;
-    case 'i': return 0xE8;
+    case 0xFD:
+    case 'e':
+      return 0xE5;  // iat, є
+    case 'f':
+      return 0xF4;
+    case 'w':
+    case 'o':
+      return 0xEE;
+    case 'u':
+      return 0xF3;
+    case 'z':
+      return 0xFF;
+    case 's':
+      return 0xE7;
+    case 'i':
+      return 0xE8;
     case 'v': {
       const std::uint8_t b = cp1251::lower(before);
       return b == 0xE0 || b == 0xE5 || b == 'e' || b == 0xFD ? 0xE2 : 0xE8;
     }
-    default: return cp1251::lower(written);
+    default:
+      return cp1251::lower(written);
   }
 }
 
@@ -124,8 +138,7 @@ const GuessModel::Answer* GuessModel::Node::best() const {
   return best;
 }
 
-void GuessModel::count(std::unordered_map<std::string, Node>& map, const std::string& key,
-                       const std::string& value) {
+void GuessModel::count(std::unordered_map<std::string, Node>& map, const std::string& key, const std::string& value) {
   Node& node = map[key];
   ++node.of;
   for (Answer& a : node.answers)
@@ -144,9 +157,10 @@ void GuessModel::learn(const Sample& s) {
     if (!kWrittenSeveralWays.contains(s.modern[static_cast<std::size_t>(i)])) continue;
     const std::string value(1, s.written[static_cast<std::size_t>(i)]);
     for_each_window(framed, i + 1, [&](int l, int r) {
-      count(letters_, letter_key(std::string_view(framed).substr(static_cast<std::size_t>(i + 1 - l),
-                                                                 static_cast<std::size_t>(l + r + 1)),
-                                 l + 1),
+      count(letters_,
+            letter_key(std::string_view(framed).substr(static_cast<std::size_t>(i + 1 - l),
+                                                       static_cast<std::size_t>(l + r + 1)),
+                       l + 1),
             value);
     });
   }
@@ -157,8 +171,7 @@ void GuessModel::learn(const Sample& s) {
   });
 }
 
-void GuessModel::add_accent(std::string ending, int place, std::string type, std::int64_t count,
-                            std::int64_t of) {
+void GuessModel::add_accent(std::string ending, int place, std::string type, std::int64_t count, std::int64_t of) {
   Node& node = accents_[lower(ending)];
   const std::string value = accent_value(place, type == "none" ? "" : type);
   node.of = std::max(node.of, of);
@@ -170,8 +183,7 @@ void GuessModel::add_accent(std::string ending, int place, std::string type, std
   node.answers.push_back({value, count});
 }
 
-void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter, std::int64_t count,
-                            std::int64_t of) {
+void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter, std::int64_t count, std::int64_t of) {
   Node& node = letters_[letter_key(lower(window), offset)];
   const std::string value(1, static_cast<char>(cp1251::lower(letter)));
   node.of = std::max(node.of, of);
@@ -217,8 +229,7 @@ std::optional<Guess> GuessModel::guess(std::string_view modern) const {
     const int place = std::stoi(a->value.substr(0, sp));
     const std::string type = a->value.substr(sp + 1);
     if (place > n) return false;
-    if (place > 0 && !is_vowel(static_cast<std::uint8_t>(g.letters[static_cast<std::size_t>(n - place)])))
-      return false;
+    if (place > 0 && !is_vowel(static_cast<std::uint8_t>(g.letters[static_cast<std::size_t>(n - place)]))) return false;
     if (place > 0 && type != "none") {
       g.accent = n - place;
       g.type = type;
@@ -245,9 +256,12 @@ std::vector<std::string> GuessModel::lines(const GuessModel* already) const {
       const Answer* a = node.best();
       // The ending one letter shorter (the whole word: all of its letters as an ending).
       std::string parent;
-      if (key == "-") parent.clear();
-      else if (key[0] == kStart) parent = "-" + key.substr(1);
-      else parent = "-" + key.substr(2);
+      if (key == "-")
+        parent.clear();
+      else if (key[0] == kStart)
+        parent = "-" + key.substr(1);
+      else
+        parent = "-" + key.substr(2);
       if (key != "-") {
         const auto p = accents_.find(parent);
         if (p != accents_.end() && p->second.best()->value == a->value) continue;
@@ -285,8 +299,8 @@ std::vector<std::string> GuessModel::lines(const GuessModel* already) const {
       });
       std::string parent_value(1, window[static_cast<std::size_t>(l)]);
       if (parent_l >= 0) {
-        const std::string_view parent = window.substr(static_cast<std::size_t>(l - parent_l),
-                                                      static_cast<std::size_t>(parent_l + parent_r + 1));
+        const std::string_view parent =
+            window.substr(static_cast<std::size_t>(l - parent_l), static_cast<std::size_t>(parent_l + parent_r + 1));
         const auto p = letters_.find(letter_key(parent, parent_l + 1));
         if (p != letters_.end()) parent_value = p->second.best()->value;
       }

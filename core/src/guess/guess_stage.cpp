@@ -95,8 +95,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     if (stats_out) *stats_out = stats;
     return;
   }
-  const std::shared_ptr<const guess::GuessModel> base =
-      guess::guess_base(ctx.db());
+  const std::shared_ptr<const guess::GuessModel> base = guess::guess_base(ctx.db());
   // The words no base knows: in prom.txt as they stand after the guess (the
   // accent stage listed those it found unaccented as they stood before it),
   // in prom2.txt none of them, the guess having written their letters.
@@ -107,8 +106,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     const bases::LookupPass pass;
     // The context base knows the words it holds in several forms, whether or
     // not its stage runs.
-    const std::shared_ptr<const context::ContextModel> forms =
-        context::context_base(ctx.db());
+    const std::shared_ptr<const context::ContextModel> forms = context::context_base(ctx.db());
     const int text_len = text.length();
     accents_detail::WordScan scan(text);
     grabber::FaceAccents faces(text);
@@ -126,10 +124,9 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       }
       modern.clear();
       for (std::size_t i = 0; i < word.size(); ++i)
-        modern.push_back(static_cast<char>(
-            guess::modern_letter(static_cast<std::uint8_t>(word[i]), i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0)));
-      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 ||
-          forms->find(modern) != nullptr) {
+        modern.push_back(static_cast<char>(guess::modern_letter(static_cast<std::uint8_t>(word[i]),
+                                                                i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0)));
+      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 || forms->find(modern) != nullptr) {
         if (last) break;
         continue;
       }
@@ -192,7 +189,8 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       // For the review: the share of the words behind the guess, of its
       // least sure part.
       double share = 1;
-      if (record.accent_of > 0) share = static_cast<double>(record.accent_agree) / static_cast<double>(record.accent_of);
+      if (record.accent_of > 0)
+        share = static_cast<double>(record.accent_agree) / static_cast<double>(record.accent_of);
       if (record.letter_of > 0)
         share = std::min(share, static_cast<double>(record.letter_agree) / static_cast<double>(record.letter_of));
       notes.push_back({s, e - s, StageId::context, review::Reason::guessed, static_cast<float>(share)});

@@ -8,13 +8,13 @@
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
-#include "rubrikon/context/context_base.h"
-#include "rubrikon/guess/guess_base.h"
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
+#include "rubrikon/guess/guess_base.h"
 
 namespace rubrikon::learning_detail {
 
@@ -107,8 +107,7 @@ std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, co
   int stage = 0;
   if (progress) ctx.progress = [&](int pos) { progress(stage * static_cast<long long>(text.length()) + pos, total); };
   ctx.stop_requested = stop;
-  convert_automatic(text, ctx, titles, nullptr,
-                    [&](const StageInfo& s, StageEvent) { stage = s.number - 1; });
+  convert_automatic(text, ctx, titles, nullptr, [&](const StageInfo& s, StageEvent) { stage = s.number - 1; });
   if (ctx.should_stop()) return {};
 
   // Faces compared after uc, worked out once per format.
@@ -131,8 +130,7 @@ std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, co
     bool ok = end - p == static_cast<int>(w.bytes.size());
     for (int i = 0; ok && i < end - p; ++i) {
       const auto ui = static_cast<std::size_t>(i);
-      ok = text.at(p + i) == static_cast<std::uint8_t>(w.bytes[ui]) &&
-           upper_face(p + i) == (*w.faces)[ui];
+      ok = text.at(p + i) == static_cast<std::uint8_t>(w.bytes[ui]) && upper_face(p + i) == (*w.faces)[ui];
     }
     right[k] = ok;
     p = end + 2;

@@ -35,8 +35,8 @@ const KeyedBase::Line* KeyedBase::first(std::string_view upper_key) const {
 void read_existing(const Database& db, ExistingBases& out) {
   out.accent.read(db.path(bases::kAccentBase));
   out.iat.read(db.path(bases::kIatBase));
-  constexpr std::string_view kNames[kLetterBases] = {bases::kFitaBase, bases::kIgicsaBase,
-                                                     bases::kOmegaBase, bases::kZeloBase};
+  constexpr std::string_view kNames[kLetterBases] = {bases::kFitaBase, bases::kIgicsaBase, bases::kOmegaBase,
+                                                     bases::kZeloBase};
   for (int b = 0; b < kLetterBases; ++b) {
     out.letter_paths[b] = db.path(kNames[b]);
     out.letters[b] = read_regular_file(out.letter_paths[b]);

@@ -11,7 +11,6 @@
 
 #include "rubrikon/bases/title_list.h"
 
-
 namespace rubrikon {
 class Database;
 }
@@ -49,7 +48,7 @@ struct ExistingBases {
   std::array<std::string, kLetterBases> letters;  // whole files, read by bases::split_lines
   std::array<std::string, kLetterBases> letter_paths;
   std::unordered_set<std::string> exception_words;  // "titbase2.txt", upper-cased
-  bases::TitleList titles;                           // both title bases, as the titles pass loads them
+  bases::TitleList titles;                          // both title bases, as the titles pass loads them
 };
 
 // Reads every base the conversion reads, and the title list as the titles

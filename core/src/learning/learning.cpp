@@ -18,16 +18,16 @@
 #include "learning/word_forms.h"
 #include "learning/word_target.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/context/context_base.h"
 #include "rubrikon/context/spelt_out.h"
-#include "rubrikon/guess/guess_base.h"
-#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
-#include "rubrikon/superscript_letters.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
+#include "rubrikon/guess/guess_base.h"
 #include "rubrikon/modern_letters.h"
 #include "rubrikon/passes/titles.h"
+#include "rubrikon/superscript_letters.h"
 
 namespace rubrikon::learning {
 
@@ -37,7 +37,15 @@ namespace {
 
 // Indexes into LearntLines, in the order of kLearntBases.
 enum LearntFile {
-  kAccentFile, kIatFile, kFitaFile, kIgicsaFile, kOmegaFile, kZeloFile, kExceptionFile, kContextFile, kGuessFile
+  kAccentFile,
+  kIatFile,
+  kFitaFile,
+  kIgicsaFile,
+  kOmegaFile,
+  kZeloFile,
+  kExceptionFile,
+  kContextFile,
+  kGuessFile
 };
 
 // Context records kept: every neighbour that calls for another form than the
@@ -78,7 +86,7 @@ struct TitledWord {
   std::vector<StageWord> stage_words;
   int occurrences = 0;
   int usage_occurrences = 0;  // of them in the documents of the usage
-  bool learnt = false;  // its lines could be proposed in the last build
+  bool learnt = false;        // its lines could be proposed in the last build
 };
 
 std::string capitalised(std::string s) {
@@ -95,8 +103,8 @@ std::string title_line(const bases::TitleEntry& e) {
 // The lines of every word in its current way. A word whose lines cannot be
 // proposed (a base line says otherwise, another word holds the key) is not
 // built and keeps no line.
-LearntLines build(std::vector<Word>& words, const std::vector<std::size_t>& priority,
-                  std::vector<TitledWord>& titled, const ExistingBases& existing, const LetterModel& letters) {
+LearntLines build(std::vector<Word>& words, const std::vector<std::size_t>& priority, std::vector<TitledWord>& titled,
+                  const ExistingBases& existing, const LetterModel& letters) {
   auto letter_words = [&](std::vector<std::size_t>& which) {
     std::vector<LetterWord> lw;
     which.clear();
@@ -166,8 +174,7 @@ std::size_t Learnt::line_count() const {
   return n;
 }
 
-Learner::Learner()
-    : count_(std::make_unique<FormCount>()), context_(std::make_unique<context::ContextModel>()) {}
+Learner::Learner() : count_(std::make_unique<FormCount>()), context_(std::make_unique<context::ContextModel>()) {}
 Learner::~Learner() = default;
 Learner::Learner(Learner&&) noexcept = default;
 Learner& Learner::operator=(Learner&&) noexcept = default;
@@ -181,8 +188,8 @@ bool Learner::read_other_usage(const WorkingText& document, const LearnControl& 
   return read_document(document, control, before, total, false);
 }
 
-bool Learner::read_document(const WorkingText& document, const LearnControl& control, long long before,
-                            long long total, bool usage) {
+bool Learner::read_document(const WorkingText& document, const LearnControl& control, long long before, long long total,
+                            bool usage) {
   std::function<void(int)> progress;
   if (control.progress) {
     if (total <= 0) total = before + document.length();
@@ -211,8 +218,7 @@ bases::TitleList title_list_for_learning(const Database& db) {
   return list;
 }
 
-Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db,
-             const LearnControl& control) {
+Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db, const LearnControl& control) {
   long long total = 0, before = 0;
   for (const WorkingText* d : documents) total += d->length();
   Learner learner;
@@ -351,10 +357,10 @@ void spell_out_where_the_documents_do(std::vector<Word>& words, const std::vecto
 void choose_first_ways(std::vector<Word>& words, const ExistingBases& existing) {
   for (Word& w : words) {
     const bool spelt = w.can(Way::Exception) && existing.exception_words.count(cp1251::uc(w.target.exception->word));
-    w.way = spelt                       ? Way::Exception
-            : w.can(Way::Letters)       ? Way::Letters
-            : w.can(Way::Exception)     ? Way::Exception
-                                        : Way::None;
+    w.way = spelt                   ? Way::Exception
+            : w.can(Way::Letters)   ? Way::Letters
+            : w.can(Way::Exception) ? Way::Exception
+                                    : Way::None;
   }
 }
 
@@ -444,8 +450,7 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
   // The context records, from the same words.
   std::vector<std::string> context_lines;
   {
-    const context::ContextModel already =
-        context::read_context_base(db.path(context::kContextBase));
+    const context::ContextModel already = context::read_context_base(db.path(context::kContextBase));
     context_lines = context_->lines(1, kContextConfirming, &already);
     context_ = std::make_unique<context::ContextModel>();
   }

@@ -22,10 +22,10 @@ struct Step {
   char small, capital;        // what the step writes; `small` also masks its copy
 };
 constexpr Step kSteps[kLetterBases] = {
-    {"\xF4\xD4", 'f', 'F'},                  // fita: ф Ф
-    {"\xE2\xC2\xE8\xC8", 'v', 'V'},          // igicsa: в В и И
-    {"\xEE\xCE\x6F\x4F", 'w', 'W'},          // omega: о О o O
-    {"\xE7\xC7", 's', 'S'},                  // zelo: з З
+    {"\xF4\xD4", 'f', 'F'},          // fita: ф Ф
+    {"\xE2\xC2\xE8\xC8", 'v', 'V'},  // igicsa: в В и И
+    {"\xEE\xCE\x6F\x4F", 'w', 'W'},  // omega: о О o O
+    {"\xE7\xC7", 's', 'S'},          // zelo: з З
 };
 
 using bases_detail::AhoCorasick;
@@ -42,8 +42,8 @@ struct State {
 
 struct Walk {
   bool reachable = true;
-  std::vector<std::string> own;   // "STATE POSITION" lines
-  std::optional<State> stop;      // the state the walk must stop at, when it is looked up
+  std::vector<std::string> own;  // "STATE POSITION" lines
+  std::optional<State> stop;     // the state the walk must stop at, when it is looked up
 };
 
 }  // namespace
@@ -64,7 +64,7 @@ LetterModel::LetterModel(const ExistingBases& existing) {
     // As the look-up reads the base: the first line of each fragment, a line
     // whose position names no letter of its fragment skipped.
     for (const auto line : bases::split_lines(existing.letters[static_cast<std::size_t>(b)],
-                                                existing.letter_paths[static_cast<std::size_t>(b)])) {
+                                              existing.letter_paths[static_cast<std::size_t>(b)])) {
       const auto [fragment, position] = bases::split_field(line);
       if (fragment.empty()) continue;
       Existing::Pattern p;
@@ -86,9 +86,8 @@ LetterModel::~LetterModel() = default;
 
 namespace {
 
-Walk walk(const Step& step, const AhoCorasick& automaton,
-          const std::vector<std::int32_t>& letter_pos, const std::vector<bool>& malformed,
-          const LetterWord& w) {
+Walk walk(const Step& step, const AhoCorasick& automaton, const std::vector<std::int32_t>& letter_pos,
+          const std::vector<bool>& malformed, const LetterWord& w) {
   Walk out;
   if (w.collected.find_first_of(step.triggers) == std::string::npos) return out;
   std::vector<std::size_t> wanted;
@@ -180,8 +179,7 @@ LetterLines LetterModel::lines_for(const std::vector<LetterWord>& words) const {
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (!out.reachable[i] || !wb[i].stop) continue;
       const State& s = *wb[i].stop;
-      if (learnt.smallest(s.upper).id != AhoCorasick::kNone)
-        lines.push_back({s.lower + " 0", s.lower.size(), i});
+      if (learnt.smallest(s.upper).id != AhoCorasick::kNone) lines.push_back({s.lower + " 0", s.lower.size(), i});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const Line& a, const Line& c) { return a.fragment_length > c.fragment_length; });

@@ -40,8 +40,8 @@ struct LetterWord {
 
 struct LetterLines {
   std::array<std::vector<std::string>, kLetterBases> lines;  // to append, in order
-  std::vector<bool> reachable;  // per word: the existing lines leave its letters to us
-  std::vector<int> lines_of;    // per word: lines written for it, exceptions included
+  std::vector<bool> reachable;                               // per word: the existing lines leave its letters to us
+  std::vector<int> lines_of;                                 // per word: lines written for it, exceptions included
 };
 
 class LetterModel {

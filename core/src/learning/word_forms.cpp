@@ -105,8 +105,7 @@ std::vector<WordGroup> FormCount::majorities_of(const std::unordered_map<std::st
     auto votes = [&](const FormTally& ft) { return usage ? ft.usage : ft.count; };
     const FormTally* best = nullptr;
     for (const auto& [k, ft] : t.forms)
-      if (!best || votes(ft) > votes(*best) || (votes(ft) == votes(*best) && ft.first < best->first))
-        best = &ft;
+      if (!best || votes(ft) > votes(*best) || (votes(ft) == votes(*best) && ft.first < best->first)) best = &ft;
     WordGroup g;
     g.key = word;
     g.form = best->sample;

@@ -35,18 +35,18 @@ struct Form {
 };
 
 struct WordGroup {
-  std::string key;   // uc of the modern-letter form (titled: of the written letters)
-  Form form;         // the majority form, bytes in lower case
-  int occurrences = 0;  // untitled occurrences, all forms
-  int usage_occurrences = 0;  // of them in the documents read as the usage of abbreviations
-  int votes = 0;        // occurrences in the majority form
+  std::string key;                                // uc of the modern-letter form (titled: of the written letters)
+  Form form;                                      // the majority form, bytes in lower case
+  int occurrences = 0;                            // untitled occurrences, all forms
+  int usage_occurrences = 0;                      // of them in the documents read as the usage of abbreviations
+  int votes = 0;                                  // occurrences in the majority form
   bool seen_small = false, seen_capital = false;  // the case of the first letter, over all forms
 };
 
 struct ReadCounts {
-  int words = 0;    // every word read
-  int titled = 0;   // of them under a titla (letter numerals included)
-  int numerals = 0; // of them with digits (and no titla)
+  int words = 0;     // every word read
+  int titled = 0;    // of them under a titla (letter numerals included)
+  int numerals = 0;  // of them with digits (and no titla)
 };
 
 class FormCount {
@@ -85,7 +85,7 @@ class FormCount {
   static std::vector<WordGroup> majorities_of(const std::unordered_map<std::string, Tally>& words, bool by_usage);
 
   std::unordered_map<std::string, Tally> words_;
-  std::unordered_map<std::string, Tally> titled_;  // by uc of the written letters
+  std::unordered_map<std::string, Tally> titled_;               // by uc of the written letters
   std::unordered_map<std::string, std::uint8_t> face_classes_;  // uc face -> class
   std::uint32_t order_ = 0;
   ReadCounts counts_;

@@ -47,10 +47,14 @@ bool reachable_change(char written, char collected, bool initial) {
 
 std::string_view type_name(grabber::FaceAccent a) {
   switch (grabber::plain_accent(a)) {
-    case grabber::FaceAccent::Acute: return "Acute";
-    case grabber::FaceAccent::Grave: return "Grave";
-    case grabber::FaceAccent::Circumflex: return "Circumflex";
-    default: return {};
+    case grabber::FaceAccent::Acute:
+      return "Acute";
+    case grabber::FaceAccent::Grave:
+      return "Grave";
+    case grabber::FaceAccent::Circumflex:
+      return "Circumflex";
+    default:
+      return {};
   }
 }
 

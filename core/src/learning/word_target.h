@@ -32,17 +32,17 @@ namespace rubrikon::learning_detail {
 // A letter run of the accent and iat stages, and what those stages must do
 // with it.
 struct StageWord {
-  std::string letters;     // lower case, as the stage reads it
-  int accent = 0;          // 1-based in `letters`; 0: no accent ("none")
-  std::string accent_type; // "Acute", "Grave", "Circumflex"; empty without accent
-  std::vector<int> iats;   // 0-based in `letters`, ascending: letters to become iat
-  bool titled = false;     // under a titla: its accent line is keyed on the titled key
+  std::string letters;      // lower case, as the stage reads it
+  int accent = 0;           // 1-based in `letters`; 0: no accent ("none")
+  std::string accent_type;  // "Acute", "Grave", "Circumflex"; empty without accent
+  std::vector<int> iats;    // 0-based in `letters`, ascending: letters to become iat
+  bool titled = false;      // under a titla: its accent line is keyed on the titled key
 };
 
 struct WordTarget {
-  Form form;               // the majority form, lower case
-  std::string modern;      // its modern-letter form, lower case: what is typed
-  std::string collected;   // `modern` as the titles pass collects it (with its ъ)
+  Form form;              // the majority form, lower case
+  std::string modern;     // its modern-letter form, lower case: what is typed
+  std::string collected;  // `modern` as the titles pass collects it (with its ъ)
 
   // By letters: what the titles, N--->i and special-symbol passes must leave
   // (the form with its iats as е), and the stage words that follow from it.

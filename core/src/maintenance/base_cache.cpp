@@ -102,8 +102,7 @@ void BaseCache::truncate(std::size_t n) {
   if (n >= lines.size()) return;
   // A line whose lowest index is past n stands nowhere below n.
   for (std::size_t i = n; i < lines.size(); ++i)
-    if (const std::size_t* at = lines_->lowest.find(lines[i]); at && *at >= n)
-      lines_->lowest.erase(lines[i]);
+    if (const std::size_t* at = lines_->lowest.find(lines[i]); at && *at >= n) lines_->lowest.erase(lines[i]);
   lines.resize(n);
 }
 

@@ -18,7 +18,6 @@ void replace_base(const std::string& path, std::string_view data);
 // appended by bases::LineWriter to a scratch copy beside the base, so that a
 // hand-edited end of the file is treated exactly as every other append of
 // the system treats it.
-void replace_base_appending(const std::string& path, std::string_view data,
-                            const std::vector<std::string_view>& lines);
+void replace_base_appending(const std::string& path, std::string_view data, const std::vector<std::string_view>& lines);
 
 }  // namespace rubrikon::maintenance

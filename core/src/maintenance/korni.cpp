@@ -23,13 +23,9 @@ std::vector<std::string> load_table(const Database& db, std::string_view name, s
 
 }  // namespace
 
-std::vector<std::string> load_korni(const Database& db) {
-  return load_table(db, bases::kRootBase, kRootChars);
-}
+std::vector<std::string> load_korni(const Database& db) { return load_table(db, bases::kRootBase, kRootChars); }
 
-std::vector<std::string> load_suf(const Database& db) {
-  return load_table(db, bases::kSuffixBase, kSuffixChars);
-}
+std::vector<std::string> load_suf(const Database& db) { return load_table(db, bases::kSuffixBase, kSuffixChars); }
 
 KorniTables load_korni_tables(const Database& db) {
   KorniTables t;
@@ -102,8 +98,7 @@ void korni(const WorkingText& text, const PassContext& ctx, const KorniWordFn& o
     while (pos <= length && !is_korni_word_char(text.at(pos))) ++pos;
     if (pos > length) break;
     word.clear();
-    for (; pos <= length && is_korni_word_char(text.at(pos)); ++pos)
-      word.push_back(static_cast<char>(text.at(pos)));
+    for (; pos <= length && is_korni_word_char(text.at(pos)); ++pos) word.push_back(static_cast<char>(text.at(pos)));
     on_word(word, analyse_word(word, tables));
     if (ctx.should_stop()) break;
   } while (pos < length);

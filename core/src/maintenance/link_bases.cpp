@@ -26,8 +26,7 @@ bool file_exists(const std::string& path) {
 // instead of a read of the base.
 class LinkedBase {
  public:
-  LinkedBase(const std::string& path, std::size_t source_lines)
-      : path_(path), file_(bases::read_lines(path)) {
+  LinkedBase(const std::string& path, std::size_t source_lines) : path_(path), file_(bases::read_lines(path)) {
     present_.reserve(file_.lines.size() + source_lines);
     for (const auto line : file_.lines) present_.insert(line, 0);
   }

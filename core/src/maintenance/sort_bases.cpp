@@ -140,8 +140,8 @@ std::size_t merge_context_base(const std::string& path) {
 }
 
 template <std::size_t N>
-std::string sort_list(const Database& db, const std::array<std::string_view, N>& names,
-                      const Settings& settings, const StatusFn& status, bool with_context = false) {
+std::string sort_list(const Database& db, const std::array<std::string_view, N>& names, const Settings& settings,
+                      const StatusFn& status, bool with_context = false) {
   return run_with_status(status, kSortingStatus, [&] {
     const bases::WriteLock lock(db, "sort");
     std::string report(kSortReportTitle);

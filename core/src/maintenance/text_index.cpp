@@ -38,8 +38,7 @@ std::string_view TextPool::store(std::string_view text, const std::uint8_t* map)
   }
   char* out = free_;
   if (map) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-      out[i] = static_cast<char>(map[static_cast<std::uint8_t>(text[i])]);
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(map[static_cast<std::uint8_t>(text[i])]);
   } else if (!text.empty()) {
     std::memcpy(out, text.data(), text.size());
   }
@@ -57,8 +56,7 @@ std::size_t TextIndex::locate(std::string_view key, std::uint32_t hash) const {
   for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
     if (s.value == kEmpty) return i;
-    if (s.hash == hash && s.length == key.size() &&
-        (key.empty() || std::memcmp(s.data, key.data(), key.size()) == 0))
+    if (s.hash == hash && s.length == key.size() && (key.empty() || std::memcmp(s.data, key.data(), key.size()) == 0))
       return i;
   }
 }
@@ -88,9 +86,7 @@ std::size_t* TextIndex::find(std::string_view key) {
   return s.value == kEmpty ? nullptr : &s.value;
 }
 
-const std::size_t* TextIndex::find(std::string_view key) const {
-  return const_cast<TextIndex*>(this)->find(key);
-}
+const std::size_t* TextIndex::find(std::string_view key) const { return const_cast<TextIndex*>(this)->find(key); }
 
 bool TextIndex::insert(std::string_view key, std::size_t value) {
   if (key.size() > UINT32_MAX) throw std::length_error("line too long to index");

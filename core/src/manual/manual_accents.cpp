@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "rubrikon/bases/base_file.h"
-#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/bases/lookups.h"
+#include "rubrikon/bases/write_lock.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/manual/answer_files.h"
@@ -22,17 +22,15 @@ std::string_view without_accent(std::string_view face) {
     if (face == a) return "Irmologion";
   return face;
 }
-}
+}  // namespace
 
 std::string accent_face(int position_in_word, const std::string& type) {
   return (position_in_word == 1 ? "Irmologion Brth" : "Irmologion ") + type;
 }
 
 ManualAccents::ManualAccents(std::shared_ptr<const Database> db, AskOnce mode)
-    : db_(std::move(db)),
-      answers_path_(db_->path(bases::kAccentAnswers)) {
-  AskedWords asked =
-      group_words(read_unplaced_words(db_->path(bases::kAccentUnplaced)), mode);
+    : db_(std::move(db)), answers_path_(db_->path(bases::kAccentAnswers)) {
+  AskedWords asked = group_words(read_unplaced_words(db_->path(bases::kAccentUnplaced)), mode);
   words_ = std::move(asked.words);
   places_ = std::move(asked.places);
   {
@@ -45,8 +43,7 @@ void ManualAccents::record(const std::string& word, int position, const std::str
   append_answer(answers_path_, word + ' ' + std::to_string(position) + ' ' + type);
 }
 
-int ManualAccents::answer(WorkingText& text, int position, const std::string& type,
-                          AddToBase add, IatChecking iat) {
+int ManualAccents::answer(WorkingText& text, int position, const std::string& type, AddToBase add, IatChecking iat) {
   const UnplacedWord& w = current();
   if (add == AddToBase::Yes) record(w.word, position, type);
 
@@ -96,8 +93,6 @@ int ManualAccents::answer(WorkingText& text, int position, const std::string& ty
   return changed_.empty() ? 0 : changed_.front();
 }
 
-void ManualAccents::append_answers_to_base() {
-  append_answer_file(answers_path_, db_->path(bases::kAccentBase));
-}
+void ManualAccents::append_answers_to_base() { append_answer_file(answers_path_, db_->path(bases::kAccentBase)); }
 
 }  // namespace rubrikon::manual

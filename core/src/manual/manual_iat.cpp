@@ -14,23 +14,17 @@ constexpr std::uint8_t kYeSmall = 0xE5, kYeCapital = 0xC5;
 constexpr std::uint8_t kLatinSmallE = 0x65, kLatinCapitalE = 0x45;
 
 // Only е (and the Latin e typed for it) takes an iat.
-bool takes_iat(std::uint8_t b) {
-  return b == kYeSmall || b == kYeCapital || b == kLatinSmallE || b == kLatinCapitalE;
-}
+bool takes_iat(std::uint8_t b) { return b == kYeSmall || b == kYeCapital || b == kLatinSmallE || b == kLatinCapitalE; }
 
 // The text's letter: е and the Latin e become the small iat, anything else
 // (Е above all) the capital one.
-std::uint8_t text_iat_for(std::uint8_t b) {
-  return b == kYeSmall || b == kLatinSmallE ? kIatSmall : kIatCapital;
-}
+std::uint8_t text_iat_for(std::uint8_t b) { return b == kYeSmall || b == kLatinSmallE ? kIatSmall : kIatCapital; }
 
 }  // namespace
 
 ManualIat::ManualIat(std::shared_ptr<const Database> db, AskOnce mode)
-    : db_(std::move(db)),
-      answers_path_(db_->path(bases::kIatAnswers)) {
-  AskedWords asked =
-      group_words(read_unplaced_words(db_->path(bases::kIatUnplaced)), mode);
+    : db_(std::move(db)), answers_path_(db_->path(bases::kIatAnswers)) {
+  AskedWords asked = group_words(read_unplaced_words(db_->path(bases::kIatUnplaced)), mode);
   words_ = std::move(asked.words);
   places_ = std::move(asked.places);
   {
@@ -42,18 +36,15 @@ ManualIat::ManualIat(std::shared_ptr<const Database> db, AskOnce mode)
 
 void ManualIat::load_current() { copy_ = current().word; }
 
-ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none, AddToBase add,
-                                     bool word_done) {
+ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none, AddToBase add, bool word_done) {
   Outcome out;
   // A position must name an е of the word: any other letter is no answer
   // (its line would be wrong and the text would get an iat for a consonant),
   // and a letter already iat in the copy is a repeat.
-  const bool applies =
-      none || (position >= 1 && position <= word_length() &&
-               takes_iat(static_cast<std::uint8_t>(copy_[static_cast<std::size_t>(position - 1)])));
+  const bool applies = none || (position >= 1 && position <= word_length() &&
+                                takes_iat(static_cast<std::uint8_t>(copy_[static_cast<std::size_t>(position - 1)])));
   if (applies) {
-    if (add == AddToBase::Yes)
-      append_answer(answers_path_, copy_ + ' ' + std::to_string(none ? 0 : position));
+    if (add == AddToBase::Yes) append_answer(answers_path_, copy_ + ' ' + std::to_string(none ? 0 : position));
     // The user answered for the word's iat at each of its places.
     if (none || word_done)
       for (const std::int32_t start : places_[next_])
@@ -81,16 +72,16 @@ ManualIat::Outcome ManualIat::answer(WorkingText& text, int position, bool none,
   if (!none && applies) {
     char& c = copy_[static_cast<std::size_t>(position - 1)];
     const auto b = static_cast<std::uint8_t>(c);
-    if (b == kYeSmall || b == kLatinSmallE) c = static_cast<char>(kIatSmall);
-    else if (b == kYeCapital || b == kLatinCapitalE) c = static_cast<char>(kIatCapital);
+    if (b == kYeSmall || b == kLatinSmallE)
+      c = static_cast<char>(kIatSmall);
+    else if (b == kYeCapital || b == kLatinCapitalE)
+      c = static_cast<char>(kIatCapital);
   }
   out.stage_done = !has_further_word() && word_done;
   if (out.stage_done) next_ = words_.size();
   return out;
 }
 
-void ManualIat::append_answers_to_base() {
-  append_answer_file(answers_path_, db_->path(bases::kIatBase));
-}
+void ManualIat::append_answers_to_base() { append_answer_file(answers_path_, db_->path(bases::kIatBase)); }
 
 }  // namespace rubrikon::manual

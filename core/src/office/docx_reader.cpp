@@ -147,8 +147,8 @@ class BodyReader {
     for_each_element(n, [&](const xmlNode* c) {
       if (is(c, W, "p")) {
         paragraph(c);
-      } else if (is(c, W, "tbl") || is(c, W, "tr") || is(c, W, "tc") || is(c, W, "sdt") ||
-                 is(c, W, "sdtContent") || is(c, W, "customXml") || is(c, W, "ins") || is(c, W, "moveTo")) {
+      } else if (is(c, W, "tbl") || is(c, W, "tr") || is(c, W, "tc") || is(c, W, "sdt") || is(c, W, "sdtContent") ||
+                 is(c, W, "customXml") || is(c, W, "ins") || is(c, W, "moveTo")) {
         block(c);
       }
     });
@@ -172,8 +172,10 @@ class BodyReader {
         mark = own.format_for(U'a');
       }
     inline_content(p, props);
-    if (mark) out_.line_end(*mark);
-    else out_.paragraph_end(props.format_for(U'a'));
+    if (mark)
+      out_.line_end(*mark);
+    else
+      out_.paragraph_end(props.format_for(U'a'));
   }
 
   void inline_content(const xmlNode* n, const RunProperties& paragraph) {
@@ -253,7 +255,8 @@ class BodyReader {
     char* end = nullptr;
     const unsigned long ch = std::strtoul(code->c_str(), &end, 16);
     // Control codes (and their private-use images) are no text.
-    if (end == code->c_str() || *end || ch > 0x10FFFF || ch < 0x20 || (ch >= 0xF000 && ch < 0xF020) || (ch >= 0xD800 && ch < 0xE000))
+    if (end == code->c_str() || *end || ch > 0x10FFFF || ch < 0x20 || (ch >= 0xF000 && ch < 0xF020) ||
+        (ch >= 0xD800 && ch < 0xE000))
       return;
     RunProperties p = props;
     if (const auto font = attribute(s, W, "font")) p.ascii_face = p.other_face = *font;

@@ -143,9 +143,8 @@ class BodyReader {
         paragraph(c);
       } else if (is(c, kOdfDraw, "frame")) {
         ++out_.left_out.pictures;
-      } else if (is(c, TEXT, "tracked-changes") || is(c, TEXT, "sequence-decls") ||
-                 is(c, TEXT, "variable-decls") || is(c, TEXT, "user-field-decls") ||
-                 is(c, OFFICE, "forms") || is(c, TEXT, "index-title-template")) {
+      } else if (is(c, TEXT, "tracked-changes") || is(c, TEXT, "sequence-decls") || is(c, TEXT, "variable-decls") ||
+                 is(c, TEXT, "user-field-decls") || is(c, OFFICE, "forms") || is(c, TEXT, "index-title-template")) {
         // declarations and deleted text: none of the document's reading
       } else {
         // lists, list items, tables and their rows and cells, sections, indexes
@@ -190,9 +189,8 @@ class BodyReader {
         ++out_.left_out.comments;
       } else if (is(c, kOdfDraw, "frame")) {
         ++out_.left_out.pictures;
-      } else if (is(c, OFFICE, "annotation-end") || is(c, TEXT, "soft-page-break") ||
-                 is(c, TEXT, "tracked-changes") || is(c, TEXT, "change") || is(c, TEXT, "change-start") ||
-                 is(c, TEXT, "change-end")) {
+      } else if (is(c, OFFICE, "annotation-end") || is(c, TEXT, "soft-page-break") || is(c, TEXT, "tracked-changes") ||
+                 is(c, TEXT, "change") || is(c, TEXT, "change-start") || is(c, TEXT, "change-end")) {
         // marks with no text of their own
       } else {
         inline_content(c, props);  // links, fields, ruby, meta: their text

@@ -10,9 +10,7 @@ namespace rubrikon {
 
 bool looks_like_zip(std::string_view data) { return data.starts_with("PK\x03\x04"); }
 
-bool looks_like_compound_file(std::string_view data) {
-  return data.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-}
+bool looks_like_compound_file(std::string_view data) { return data.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"); }
 
 namespace office {
 

@@ -25,9 +25,7 @@ void RunText::add(std::u32string_view chars, const CharFormat& format) {
   }
 }
 
-void RunText::add_utf8(std::string_view utf8, const CharFormat& format) {
-  add(utf8::decode_replacing(utf8), format);
-}
+void RunText::add_utf8(std::string_view utf8, const CharFormat& format) { add(utf8::decode_replacing(utf8), format); }
 
 void RunText::line_end(const CharFormat& format) { pieces.push_back({{}, format, true}); }
 

@@ -22,8 +22,7 @@ ByteSet final_consonants() {
   ByteSet s;
   for (int b = 0; b < 256; ++b) {
     const auto c = static_cast<std::uint8_t>(b);
-    if (is_consonant(c) && c != kSoft && c != kSoftCap && c != kLatinT && c != kLatinTCap)
-      s = s | ByteSet{c};
+    if (is_consonant(c) && c != kSoft && c != kSoftCap && c != kLatinT && c != kLatinTCap) s = s | ByteSet{c};
   }
   return s;
 }

@@ -16,8 +16,8 @@ enum class Mark { KeepFace, Breathing };
 
 struct Form {
   std::uint8_t from;
-  std::uint8_t to;        // the omikron form for Choice::OmikronOrOmega
-  std::uint8_t omega;     // used only for Choice::OmikronOrOmega
+  std::uint8_t to;     // the omikron form for Choice::OmikronOrOmega
+  std::uint8_t omega;  // used only for Choice::OmikronOrOmega
   Choice choice;
   Mark mark;
 };
@@ -40,9 +40,7 @@ const Form* form_for(std::uint8_t c) {
   return nullptr;
 }
 
-bool omikron_placing(const PassContext& ctx) {
-  return ctx.settings == nullptr || ctx.settings->omikron_placing.load();
-}
+bool omikron_placing(const PassContext& ctx) { return ctx.settings == nullptr || ctx.settings->omikron_placing.load(); }
 
 }  // namespace
 
@@ -60,8 +58,7 @@ void special_symbols(WorkingText& text, const PassContext& ctx) {
     }
     if (vowel.contains(c) && delimiter.contains(prev)) {
       if (const Form* f = form_for(c)) {
-        const std::uint8_t to =
-            f->choice == Choice::OmikronOrOmega && !omikron_placing(ctx) ? f->omega : f->to;
+        const std::uint8_t to = f->choice == Choice::OmikronOrOmega && !omikron_placing(ctx) ? f->omega : f->to;
         // The face goes on first so that the new letter carries it.
         if (f->mark == Mark::Breathing) text.set_face(pos, 1, kFaceBreathing);
         const char b = static_cast<char>(to);

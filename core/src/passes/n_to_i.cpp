@@ -5,10 +5,10 @@
 namespace rubrikon {
 
 namespace {
-constexpr std::uint8_t kI = 0xE8, kICap = 0xC8;             // и И
-constexpr std::uint8_t kLatinI = 0x69, kLatinICap = 0x49;   // i I
-constexpr std::uint8_t kEn = 0xED;                          // н
-constexpr std::uint8_t kNone = 0x00;  // the first character has no previous one
+constexpr std::uint8_t kI = 0xE8, kICap = 0xC8;            // и И
+constexpr std::uint8_t kLatinI = 0x69, kLatinICap = 0x49;  // i I
+constexpr std::uint8_t kEn = 0xED;                         // н
+constexpr std::uint8_t kNone = 0x00;                       // the first character has no previous one
 }  // namespace
 
 void n_to_i(WorkingText& text, const PassContext& ctx) {

@@ -80,8 +80,7 @@ void numeral_step(WorkingText& text, int word_start, int& word_end, int& text_le
     }
     const int at = word_start + static_cast<int>(run);
     text.replace(at, n.len, n.numeral);
-    text.set_face(at + static_cast<int>(titla_index(n.numeral)), 1,
-                  passes_detail::kFaceTitled);
+    text.set_face(at + static_cast<int>(titla_index(n.numeral)), 1, passes_detail::kFaceTitled);
     copy.replace(run, static_cast<std::size_t>(n.len), n.numeral);
     from = run + n.numeral.size();
     const int delta = static_cast<int>(n.numeral.size()) - n.len;

@@ -51,8 +51,7 @@ const std::string& with_breathing(const std::string& face) {
 // A breathing stands only on a word's first letter: a line written inside a
 // longer word (its key after a prefix) keeps just the accent of its face.
 const std::string& without_breathing(const std::string& face) {
-  static const std::string acute = "Irmologion Acute", grave = "Irmologion Grave",
-                           circumflex = "Irmologion Circumflex";
+  static const std::string acute = "Irmologion Acute", grave = "Irmologion Grave", circumflex = "Irmologion Circumflex";
   if (face_is(face, "IRMOLOGION BRTHACUTE")) return acute;
   if (face_is(face, "IRMOLOGION BRTHGRAVE")) return grave;
   if (face_is(face, "IRMOLOGION BRTHCIRCUMFLEX")) return circumflex;
@@ -60,9 +59,7 @@ const std::string& without_breathing(const std::string& face) {
   return face;
 }
 
-bool is_word_char(std::uint8_t b) {
-  return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b);
-}
+bool is_word_char(std::uint8_t b) { return b == kHardSign || is_digit(b) || is_vowel(b) || is_consonant(b); }
 
 // The four parallel-letter steps, in the order they run.
 // The letter sets are byte sets: a string's find_first_of asks its set once
@@ -92,19 +89,36 @@ void as_title_keys(std::string& word) {
     const auto c = static_cast<std::uint8_t>(ch);
     std::uint8_t m = 0;
     switch (cp1251::lower(c)) {
-      case 0xFD: case 'e': m = 0xE5; break;  // е
-      case 'f': m = 0xF4; break;             // ф
-      case 'w': case 'o': m = 0xEE; break;   // о
-      case 'u': m = 0xF3; break;             // у
-      case 'z': m = 0xFF; break;             // я
-      case 's': m = 0xE7; break;             // з
-      case 'i': m = 0xE8; break;             // и
+      case 0xFD:
+      case 'e':
+        m = 0xE5;
+        break;  // е
+      case 'f':
+        m = 0xF4;
+        break;  // ф
+      case 'w':
+      case 'o':
+        m = 0xEE;
+        break;  // о
+      case 'u':
+        m = 0xF3;
+        break;  // у
+      case 'z':
+        m = 0xFF;
+        break;  // я
+      case 's':
+        m = 0xE7;
+        break;  // з
+      case 'i':
+        m = 0xE8;
+        break;  // и
       case 'v': {
         const std::uint8_t b = cp1251::lower(before);
         m = b == 0xE0 || b == 0xE5 || b == 'e' || b == 0xFD ? 0xE2 : 0xE8;  // в, и
         break;
       }
-      default: break;
+      default:
+        break;
     }
     before = c;
     if (m) ch = static_cast<char>(cp1251::lower(c) == c ? m : cp1251::upper(m));
@@ -113,8 +127,7 @@ void as_title_keys(std::string& word) {
 
 void upper_into(std::string& out, std::string_view s) {
   out.resize(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i)
-    out[i] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(s[i])));
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(cp1251::upper(static_cast<std::uint8_t>(s[i])));
 }
 
 // A word as it was typed, for the letter steps: a converted word (a text
@@ -136,8 +149,14 @@ void typed_reading(const std::string& word, std::string& typed, std::vector<int>
   std::vector<int> where;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const char c = typed[i];
-    const char* two = c == 'p' ? "\xEF\xF1" : c == 'P' ? "\xCF\xF1" : c == 'x' ? "\xEA\xF1" : c == 'X' ? "\xCA\xF1"
-                      : !ot ? nullptr : c == 't' ? "\xEE\xF2" : c == 'T' ? "\xCE\xF2" : nullptr;  // пс кс от
+    const char* two = c == 'p'   ? "\xEF\xF1"
+                      : c == 'P' ? "\xCF\xF1"
+                      : c == 'x' ? "\xEA\xF1"
+                      : c == 'X' ? "\xCA\xF1"
+                      : !ot      ? nullptr
+                      : c == 't' ? "\xEE\xF2"
+                      : c == 'T' ? "\xCE\xF2"
+                                 : nullptr;  // пс кс от
     if (!two) {
       expanded.push_back(c);
       where.push_back(static_cast<int>(i));
@@ -150,8 +169,8 @@ void typed_reading(const std::string& word, std::string& typed, std::vector<int>
   at = std::move(where);
 }
 
-void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& step, int start,
-                 const std::string& word, TitleStats& stats) {
+void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& step, int start, const std::string& word,
+                 TitleStats& stats) {
   thread_local std::string copy;
   thread_local std::vector<int> at;
   typed_reading(word, copy, at);
@@ -166,7 +185,8 @@ void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& st
     // the small и it was typed as).
     const char typed = copy[offset];
     copy[offset] = step.small;
-    const bool pair = (offset > 0 && at[offset - 1] == at[offset]) || (offset + 1 < at.size() && at[offset + 1] == at[offset]);
+    const bool pair =
+        (offset > 0 && at[offset - 1] == at[offset]) || (offset + 1 < at.size() && at[offset + 1] == at[offset]);
     if (pair) continue;
     const int pos = start + at[offset];
     const char old = static_cast<char>(text.at(pos));
@@ -293,10 +313,9 @@ bool places_titla(const bases::TitleEntry& e) { return cp1251::uc(e.face).find("
 // ѱ, ѯ or ѿ share one: a line matches them both or neither). `only`: the one
 // entry the word is replaced with, whole (the titled form the neighbours
 // chose), instead of the list's.
-void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& matcher, int start,
-                int& word_end, std::string copy, std::vector<int> at, std::uint8_t first, TitleStats& stats,
-                Entries entries = Entries::All, const bases::TitleEntry* only = nullptr,
-                bool* titla_line = nullptr) {
+void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& matcher, int start, int& word_end,
+                std::string copy, std::vector<int> at, std::uint8_t first, TitleStats& stats,
+                Entries entries = Entries::All, const bases::TitleEntry* only = nullptr, bool* titla_line = nullptr) {
   const bool first_is_digit = is_digit(first);
   const bool capitalised = cp1251::upper(first) == first && !first_is_digit;
   as_title_keys(copy);
@@ -312,8 +331,7 @@ void title_step(WorkingText& text, const bases::TitleList& list, TitleMatcher& m
       m = TitleMatcher::Match{0, 1};
     } else {
       m = matcher.next(upper, from);
-      while (m && entries == Entries::Untitled &&
-             (m->entry < list.main_count || places_titla(list.entries[m->entry])))
+      while (m && entries == Entries::Untitled && (m->entry < list.main_count || places_titla(list.entries[m->entry])))
         m = matcher.next(upper, m->entry + 1);
     }
     if (!m) return;
@@ -391,8 +409,7 @@ bool lines_title(const bases::TitleList& list, TitleMatcher& matcher, std::strin
 // A word as the neighbour records key it: small letters, no final hard
 // sign, `#` for one with a digit.
 std::string near_key(std::string_view word) {
-  if (std::any_of(word.begin(), word.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); }))
-    return "#";
+  if (std::any_of(word.begin(), word.end(), [](char c) { return is_digit(static_cast<std::uint8_t>(c)); })) return "#";
   std::string k = cp1251::lc(word);
   if (k.size() > 1 && static_cast<std::uint8_t>(k.back()) == kHardSign) k.pop_back();
   return k;
@@ -458,8 +475,8 @@ void note_titla_share(WorkingText& text, const bases::TitleList& list, int start
   // passes over the words it titled then, whose letters no longer say which
   // word they were. So the note is not made twice.
   const auto& notes = text.notes();
-  const auto it = std::lower_bound(notes.begin(), notes.end(), start,
-                                   [](const review::Note& n, int s) { return n.start < s; });
+  const auto it =
+      std::lower_bound(notes.begin(), notes.end(), start, [](const review::Note& n, int s) { return n.start < s; });
   for (auto n = it; n != notes.end() && n->start == start; ++n)
     if (n->stage == StageId::titles) return;
   text.add_note({start, end - start, StageId::titles, review::Reason::titla,
@@ -492,8 +509,7 @@ std::string TitleCopy::operator()(std::string copy) {
   return copy;
 }
 
-void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
-            TitleStats* stats_out) {
+void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list, TitleStats* stats_out) {
   TitleStats stats;
   TitleMatcher matcher(title_list);
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word

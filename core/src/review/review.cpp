@@ -48,24 +48,52 @@ enum F : int {
 };
 static_assert(kNoAccent + 1 == kFeatureCount);
 
-constexpr std::string_view kFeatureNames[kFeatureCount] = {
-    "bias",          "unplaced",    "iat",          "mark",        "rule",
-    "context",       "context_margin", "context_below_1", "context_1_to_2", "context_2_to_3",
-    "context_3_to_4", "context_rare", "context_changed", "homograph",  "homograph_minority", "homograph_even",
-    "homograph_rare", "guessed",
-    "guess_doubt",   "titla",       "titla_spelt", "titla_doubt", "titla_even", "titla_lines", "common",  "plain_e",     "letters",
-    "capital",       "one_letter",  "titled_face",  "no_accent"};
+constexpr std::string_view kFeatureNames[kFeatureCount] = {"bias",
+                                                           "unplaced",
+                                                           "iat",
+                                                           "mark",
+                                                           "rule",
+                                                           "context",
+                                                           "context_margin",
+                                                           "context_below_1",
+                                                           "context_1_to_2",
+                                                           "context_2_to_3",
+                                                           "context_3_to_4",
+                                                           "context_rare",
+                                                           "context_changed",
+                                                           "homograph",
+                                                           "homograph_minority",
+                                                           "homograph_even",
+                                                           "homograph_rare",
+                                                           "guessed",
+                                                           "guess_doubt",
+                                                           "titla",
+                                                           "titla_spelt",
+                                                           "titla_doubt",
+                                                           "titla_even",
+                                                           "titla_lines",
+                                                           "common",
+                                                           "plain_e",
+                                                           "letters",
+                                                           "capital",
+                                                           "one_letter",
+                                                           "titled_face",
+                                                           "no_accent"};
 
-constexpr std::string_view kReasonNames[kReasonCount] = {"base",  "mark",     "rule", "context",  "homograph",
-                                                         "guessed", "titla", "unplaced", "iat", "answered"};
+constexpr std::string_view kReasonNames[kReasonCount] = {"base",    "mark",  "rule",     "context", "homograph",
+                                                         "guessed", "titla", "unplaced", "iat",     "answered"};
 
 // The features that speak for a reason: its share of the score.
 std::optional<Reason> reason_of_feature(int f) {
   switch (f) {
-    case kUnplaced: return Reason::unplaced;
-    case kIat: return Reason::iat;
-    case kMark: return Reason::mark;
-    case kRule: return Reason::rule;
+    case kUnplaced:
+      return Reason::unplaced;
+    case kIat:
+      return Reason::iat;
+    case kMark:
+      return Reason::mark;
+    case kRule:
+      return Reason::rule;
     case kContext:
     case kContextMargin:
     case kContextBelow1:
@@ -73,20 +101,25 @@ std::optional<Reason> reason_of_feature(int f) {
     case kContext2to3:
     case kContext3to4:
     case kContextRare:
-    case kContextChanged: return Reason::context;
+    case kContextChanged:
+      return Reason::context;
     case kHomograph:
     case kHomographMinority:
     case kHomographEven:
-    case kHomographRare: return Reason::homograph;
+    case kHomographRare:
+      return Reason::homograph;
     case kGuessed:
-    case kGuessDoubt: return Reason::guessed;
+    case kGuessDoubt:
+      return Reason::guessed;
     case kTitla:
     case kTitlaSpelt:
     case kTitlaDoubt:
     case kTitlaEven:
     case kTitlaLines:
-    case kTitledFace: return Reason::titla;
-    default: return std::nullopt;
+    case kTitledFace:
+      return Reason::titla;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -144,11 +177,20 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
       const Note& n = notes[j];
       w.reasons.push_back(n.reason);
       switch (n.reason) {
-        case Reason::base: break;
-        case Reason::unplaced: f[kUnplaced] = 1; break;
-        case Reason::iat: f[kIat] = 1; break;
-        case Reason::mark: f[kMark] = 1; break;
-        case Reason::rule: f[kRule] = 1; break;
+        case Reason::base:
+          break;
+        case Reason::unplaced:
+          f[kUnplaced] = 1;
+          break;
+        case Reason::iat:
+          f[kIat] = 1;
+          break;
+        case Reason::mark:
+          f[kMark] = 1;
+          break;
+        case Reason::rule:
+          f[kRule] = 1;
+          break;
         case Reason::context: {
           const double m = n.value;
           f[kContext] = 1;
@@ -358,11 +400,11 @@ std::string review_list(const WorkingText& text, const std::vector<WordScore>& w
 // first 1.5 MB each, titled words typed spelt out), the threshold the score
 // under which 10 % of their words lie.
 const Model& shipped_model() {
-  static const Model m{{4.0257, -1.5376, -0.3268, 0.0000, 0.0000, -0.7872, 1.1812, -1.4708, -0.8474, -0.4257,
-                        0.1537, -0.1961, -1.2913, -0.9910, -0.6170, -0.9207, -0.4747, -1.1809, -0.2734, -0.8821,
-                        -0.4611, -0.5339, -1.0291, -0.9208, -0.0500, 0.1197, -0.4308, 0.1320, -0.0107, -0.8304,
-                        0.2710},
-                       0.8935};
+  static const Model m{
+      {4.0257,  -1.5376, -0.3268, 0.0000,  0.0000,  -0.7872, 1.1812,  -1.4708, -0.8474, -0.4257, 0.1537,
+       -0.1961, -1.2913, -0.9910, -0.6170, -0.9207, -0.4747, -1.1809, -0.2734, -0.8821, -0.4611, -0.5339,
+       -1.0291, -0.9208, -0.0500, 0.1197,  -0.4308, 0.1320,  -0.0107, -0.8304, 0.2710},
+      0.8935};
   return m;
 }
 

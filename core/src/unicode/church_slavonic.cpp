@@ -21,27 +21,42 @@ namespace {
 // which is written plain. A mark takes the place of the dots.
 struct Letter {
   std::uint8_t byte;
-  std::u32string_view letter;            // with a mark, or ending a word
+  std::u32string_view letter;                 // with a mark, or ending a word
   std::u32string_view unmarked_in_word = {};  // without a mark inside a word, when it differs
 };
 
 constexpr Letter kLetters[] = {
-    {'f', U"\u0473"},           {'F', U"\u0472"},            // fita
-    {'v', U"\u0475"},           {'V', U"\u0474"},            // izhitsa
-    {'w', U"\u0461"},           {'W', U"\u0460"},            // omega
-    {'s', U"\u0455"},           {'S', U"\u0405"},            // zelo
-    {'i', U"\u0456", U"\u0457"}, {'I', U"\u0406", U"\u0407"},  // decimal i
-    {'o', U"\u047B"},           {'O', U"\u047A"},            // round omega (omikron)
-    {'x', U"\u046F"},           {'X', U"\u046E"},            // ksi
-    {'p', U"\u0471"},           {'P', U"\u0470"},            // psi
-    {'t', U"\u047F"},           {'T', U"\u047E"},            // ot
-    {'e', U"\u0454"},           {'E', U"\u0404"},            // wide est
-    {'u', U"\u1C82\u0443"},     {'U', U"\u041E\u0443"},      // digraph uk: narrow o, u
-    {'z', U"\uA657"},           {'Z', U"\uA656"},            // iotified a
-    {'#', U"\u0482"},                                        // thousands sign
-    {0xFD, U"\u0463"},          {0xDD, U"\u0462"},           // э Э: iat
-    {0xF3, U"\uA64B"},          {0xD3, U"\uA64A"},           // у У: monograph uk
-    {0xFF, U"\u0467"},          {0xDF, U"\u0466"},           // я Я: little yus
+    {'f', U"\u0473"},
+    {'F', U"\u0472"},  // fita
+    {'v', U"\u0475"},
+    {'V', U"\u0474"},  // izhitsa
+    {'w', U"\u0461"},
+    {'W', U"\u0460"},  // omega
+    {'s', U"\u0455"},
+    {'S', U"\u0405"},  // zelo
+    {'i', U"\u0456", U"\u0457"},
+    {'I', U"\u0406", U"\u0407"},  // decimal i
+    {'o', U"\u047B"},
+    {'O', U"\u047A"},  // round omega (omikron)
+    {'x', U"\u046F"},
+    {'X', U"\u046E"},  // ksi
+    {'p', U"\u0471"},
+    {'P', U"\u0470"},  // psi
+    {'t', U"\u047F"},
+    {'T', U"\u047E"},  // ot
+    {'e', U"\u0454"},
+    {'E', U"\u0404"},  // wide est
+    {'u', U"\u1C82\u0443"},
+    {'U', U"\u041E\u0443"},  // digraph uk: narrow o, u
+    {'z', U"\uA657"},
+    {'Z', U"\uA656"},  // iotified a
+    {'#', U"\u0482"},  // thousands sign
+    {0xFD, U"\u0463"},
+    {0xDD, U"\u0462"},  // э Э: iat
+    {0xF3, U"\uA64B"},
+    {0xD3, U"\uA64A"},  // у У: monograph uk
+    {0xFF, U"\u0467"},
+    {0xDF, U"\u0466"},  // я Я: little yus
 };
 
 struct LetterTable {
@@ -98,8 +113,7 @@ struct Compositions {
 };
 
 constexpr Compositions kCompositions[] = {
-    {U'\u0300', U"ANYany\u0415\u0418\u0435\u0438",
-     U"\u00C0\u01F8\u1EF2\u00E0\u01F9\u1EF3\u0400\u040D\u0450\u045D"},
+    {U'\u0300', U"ANYany\u0415\u0418\u0435\u0438", U"\u00C0\u01F8\u1EF2\u00E0\u01F9\u1EF3\u0400\u040D\u0450\u045D"},
     {U'\u0301', U"ACGKLMNRYacgklmnry\u0413\u041A\u0433\u043A",
      U"\u00C1\u0106\u01F4\u1E30\u0139\u1E3E\u0143\u0154\u00DD\u00E1\u0107\u01F5\u1E31\u013A"
      U"\u1E3F\u0144\u0155\u00FD\u0403\u040C\u0453\u045C"},
@@ -136,9 +150,7 @@ struct FaceInfo {
   std::u32string_view marks;
 };
 
-FaceInfo face_info(std::string_view face) {
-  return {is_irmologion_face(face), marks_for_face(face)};
-}
+FaceInfo face_info(std::string_view face) { return {is_irmologion_face(face), marks_for_face(face)}; }
 
 bool is_line_end(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
 
@@ -164,8 +176,7 @@ class Converter {
     const std::uint8_t byte = text_.at(pos);
     if (const Letter* l = byte == cp1251::kForeign ? nullptr : letter_for(byte)) {
       const bool inside_word = pos < text_.length() && is_word_letter(text_.at(pos + 1));
-      letter = face.marks.empty() && inside_word && !l->unmarked_in_word.empty() ? l->unmarked_in_word
-                                                                                  : l->letter;
+      letter = face.marks.empty() && inside_word && !l->unmarked_in_word.empty() ? l->unmarked_in_word : l->letter;
     }
 
     // The marks go after the whole letter (after the u of the digraph uk); the
@@ -211,8 +222,7 @@ int paragraph_end(const WorkingText& text, int first) {
 
 // The position after the line end at `pos` (CR LF is one line end).
 int after_line_end(const WorkingText& text, int pos) {
-  if (text.unicode_at(pos) == U'\r' && pos < text.length() && text.unicode_at(pos + 1) == U'\n')
-    return pos + 2;
+  if (text.unicode_at(pos) == U'\r' && pos < text.length() && text.unicode_at(pos + 1) == U'\n') return pos + 2;
   return pos + 1;
 }
 
@@ -241,9 +251,7 @@ std::u32string_view marks_for_face(std::string_view face) {
   return {};
 }
 
-bool is_irmologion_face(std::string_view face) {
-  return cp1251::uc(face).find(kFamily) != std::string::npos;
-}
+bool is_irmologion_face(std::string_view face) { return cp1251::uc(face).find(kFamily) != std::string::npos; }
 
 std::string to_utf8(const WorkingText& text) {
   Converter conv(text);

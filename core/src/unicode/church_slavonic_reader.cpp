@@ -28,9 +28,16 @@ constexpr unsigned kAccents = kAcute | kGrave | kCircumflex;
 enum Face { kPlain, kBreath, kAcuteF, kGraveF, kCircF, kBrthAcute, kBrthGrave, kBrthCirc, kErokF, kTitled, kFaces };
 
 constexpr std::string_view kFaceNames[kFaces] = {
-    "Irmologion",           "Irmologion Breathing",  "Irmologion Acute",         "Irmologion Grave",
-    "Irmologion Circumflex", "Irmologion BrthAcute",  "Irmologion BrthGrave",     "Irmologion BrthCircumflex",
-    "Irmologion Erok",      "Irmologion SimplexTitled",
+    "Irmologion",
+    "Irmologion Breathing",
+    "Irmologion Acute",
+    "Irmologion Grave",
+    "Irmologion Circumflex",
+    "Irmologion BrthAcute",
+    "Irmologion BrthGrave",
+    "Irmologion BrthCircumflex",
+    "Irmologion Erok",
+    "Irmologion SimplexTitled",
 };
 
 // --- letters ------------------------------------------------------------------
@@ -40,29 +47,46 @@ constexpr std::string_view kFaceNames[kFaces] = {
 struct LetterIn {
   char32_t letter;
   std::uint8_t byte;
-  unsigned own_marks = 0;  // marks the letter carries in itself
+  unsigned own_marks = 0;   // marks the letter carries in itself
   bool loses_sign = false;  // the letter has a sign of its own that no face draws
 };
 
 constexpr LetterIn kLetters[] = {
-    {U'\u0473', 'f'}, {U'\u0472', 'F'},  // fita
-    {U'\u0475', 'v'}, {U'\u0474', 'V'},  // izhitsa
-    {U'\u0461', 'w'}, {U'\u0460', 'W'},  // omega
-    {U'\u047D', 'w', kBreathing, true}, {U'\u047C', 'W', kBreathing, true},  // omega with titlo
-    {U'\u0455', 's'}, {U'\u0405', 'S'},  // zelo
-    {U'\u0456', 'i'}, {U'\u0406', 'I'},  // decimal i
-    {U'\u0457', 'i'}, {U'\u0407', 'I'},  // decimal i with its dots
-    {U'\u047B', 'o'}, {U'\u047A', 'O'},  // round omega (omikron)
-    {U'\u046F', 'x'}, {U'\u046E', 'X'},  // ksi
-    {U'\u0471', 'p'}, {U'\u0470', 'P'},  // psi
-    {U'\u047F', 't'}, {U'\u047E', 'T'},  // ot
-    {U'\u0454', 'e'}, {U'\u0404', 'E'},  // wide est
-    {U'\u0479', 'u'}, {U'\u0478', 'U'},  // uk as one character
-    {U'\uA657', 'z'}, {U'\uA656', 'Z'},  // iotified a
-    {U'\u0482', '#'},                    // thousands sign
-    {U'\u0463', 0xFD}, {U'\u0462', 0xDD},  // iat: э Э
-    {U'\uA64B', 0xF3}, {U'\uA64A', 0xD3},  // monograph uk: у У
-    {U'\u0467', 0xFF}, {U'\u0466', 0xDF},  // little yus: я Я
+    {U'\u0473', 'f'},
+    {U'\u0472', 'F'},  // fita
+    {U'\u0475', 'v'},
+    {U'\u0474', 'V'},  // izhitsa
+    {U'\u0461', 'w'},
+    {U'\u0460', 'W'},  // omega
+    {U'\u047D', 'w', kBreathing, true},
+    {U'\u047C', 'W', kBreathing, true},  // omega with titlo
+    {U'\u0455', 's'},
+    {U'\u0405', 'S'},  // zelo
+    {U'\u0456', 'i'},
+    {U'\u0406', 'I'},  // decimal i
+    {U'\u0457', 'i'},
+    {U'\u0407', 'I'},  // decimal i with its dots
+    {U'\u047B', 'o'},
+    {U'\u047A', 'O'},  // round omega (omikron)
+    {U'\u046F', 'x'},
+    {U'\u046E', 'X'},  // ksi
+    {U'\u0471', 'p'},
+    {U'\u0470', 'P'},  // psi
+    {U'\u047F', 't'},
+    {U'\u047E', 'T'},  // ot
+    {U'\u0454', 'e'},
+    {U'\u0404', 'E'},  // wide est
+    {U'\u0479', 'u'},
+    {U'\u0478', 'U'},  // uk as one character
+    {U'\uA657', 'z'},
+    {U'\uA656', 'Z'},  // iotified a
+    {U'\u0482', '#'},  // thousands sign
+    {U'\u0463', 0xFD},
+    {U'\u0462', 0xDD},  // iat: э Э
+    {U'\uA64B', 0xF3},
+    {U'\uA64A', 0xD3},  // monograph uk: у У
+    {U'\u0467', 0xFF},
+    {U'\u0466', 0xDF},  // little yus: я Я
 };
 
 const LetterIn* letter_in(char32_t c) {
@@ -82,9 +106,7 @@ bool is_cyrillic(char32_t c) {
          (c >= 0xA640 && c <= 0xA69F);
 }
 
-bool is_mark(char32_t c) {
-  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
-}
+bool is_mark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0; }
 
 bool is_letter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
 
@@ -133,12 +155,23 @@ class Reader {
     auto& dropped = text_.read_counts();
     for (const char32_t c : chars) {
       switch (c) {
-        case 0x00AD: ++dropped.soft_hyphens; break;
-        case 0x200B: ++dropped.zero_width_spaces; break;
-        case 0x200C: ++dropped.zero_width_non_joiners; break;
-        case 0x200D: ++dropped.zero_width_joiners; break;
-        case 0xFEFF: ++dropped.byte_order_marks; break;
-        default: visible.push_back(c);
+        case 0x00AD:
+          ++dropped.soft_hyphens;
+          break;
+        case 0x200B:
+          ++dropped.zero_width_spaces;
+          break;
+        case 0x200C:
+          ++dropped.zero_width_non_joiners;
+          break;
+        case 0x200D:
+          ++dropped.zero_width_joiners;
+          break;
+        case 0xFEFF:
+          ++dropped.byte_order_marks;
+          break;
+        default:
+          visible.push_back(c);
       }
     }
     const std::u32string s = normalized(visible, false);
@@ -173,7 +206,8 @@ class Reader {
       } else if (!is_cyrillic(c) && is_letter(c)) {
         foreign(s.substr(i, end - i));
       } else {
-        cluster(digraph ? (c == kNarrowO ? U'u' : U'U') : c, digraph, std::u32string_view(s).substr(marks, end - marks));
+        cluster(digraph ? (c == kNarrowO ? U'u' : U'U') : c, digraph,
+                std::u32string_view(s).substr(marks, end - marks));
       }
       i = end;
     }
@@ -211,12 +245,22 @@ class Reader {
       const bool pokrytie_of_letter = after_superscript && m == U'\u0487';
       after_superscript = false;
       switch (m) {
-        case U'\u0486': add(kBreathing); break;
-        case U'\u0301': add(kAcute); break;
-        case U'\u0300': add(kGrave); break;
-        case U'\u0311': add(kCircumflex); break;
+        case U'\u0486':
+          add(kBreathing);
+          break;
+        case U'\u0301':
+          add(kAcute);
+          break;
+        case U'\u0300':
+          add(kGrave);
+          break;
+        case U'\u0311':
+          add(kCircumflex);
+          break;
         case U'\u033E':
-        case U'\uA67D': add(kErok); break;
+        case U'\uA67D':
+          add(kErok);
+          break;
         case U'\u0483':
         case U'\u0487':
           if (!pokrytie_of_letter) add(kTitla);
@@ -298,13 +342,13 @@ class Reader {
 
 // Signs of Church Slavonic that modern Russian never writes.
 bool is_church_slavonic_sign(char32_t c) {
-  return (c >= 0x0460 && c <= 0x0487) ||   // old letters, thousands sign, titlo, breathings, pokrytie
-         (c >= 0x0454 && c <= 0x0457) ||   // є ѕ і ї
-         (c >= 0x0404 && c <= 0x0407) ||   // Є Ѕ І Ї
+  return (c >= 0x0460 && c <= 0x0487) ||  // old letters, thousands sign, titlo, breathings, pokrytie
+         (c >= 0x0454 && c <= 0x0457) ||  // є ѕ і ї
+         (c >= 0x0404 && c <= 0x0407) ||  // Є Ѕ І Ї
          c == 0x0450 || c == 0x045D || c == 0x0400 || c == 0x040D ||  // ѐ ѝ Ѐ Ѝ
-         (c >= 0xA640 && c <= 0xA69F) ||   // ꙋ ꙗ and the rest
-         (c >= 0x1C80 && c <= 0x1C88) ||   // narrow o and the other variant letters
-         (c >= 0x2DE0 && c <= 0x2DFF);     // superscript letters
+         (c >= 0xA640 && c <= 0xA69F) ||                              // ꙋ ꙗ and the rest
+         (c >= 0x1C80 && c <= 0x1C88) ||                              // narrow o and the other variant letters
+         (c >= 0x2DE0 && c <= 0x2DFF);                                // superscript letters
 }
 
 // Accents Russian does not use, when they sit on a Cyrillic letter.

@@ -124,8 +124,7 @@ std::string to_html(const WorkingText& text, std::string_view title, std::string
       };
       for (int p = para.first; p < end; ++p) {
         while (next_mark < marks.size() && marks[next_mark].start + marks[next_mark].length <= p) ++next_mark;
-        const CheckMark* m =
-            next_mark < marks.size() && marks[next_mark].start <= p ? &marks[next_mark] : nullptr;
+        const CheckMark* m = next_mark < marks.size() && marks[next_mark].start <= p ? &marks[next_mark] : nullptr;
         const std::string& st = style(text.format_id_at(p));
         if (m != in_mark) {
           close_style();

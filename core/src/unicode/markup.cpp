@@ -26,9 +26,9 @@ bool is_combining(char32_t c) {
 }
 
 bool is_letter(char32_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x370 && c <= 0x3FF) ||
-         (c >= 0x400 && c <= 0x482) || (c >= 0x48A && c <= 0x52F) || (c >= 0x1C80 && c <= 0x1C88) ||
-         (c >= 0xA640 && c <= 0xA66E) || (c >= 0xA680 && c <= 0xA69D) || (c >= 0xC0 && c <= 0x24F);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x370 && c <= 0x3FF) || (c >= 0x400 && c <= 0x482) ||
+         (c >= 0x48A && c <= 0x52F) || (c >= 0x1C80 && c <= 0x1C88) || (c >= 0xA640 && c <= 0xA66E) ||
+         (c >= 0xA680 && c <= 0xA69D) || (c >= 0xC0 && c <= 0x24F);
 }
 
 }  // namespace
@@ -38,15 +38,22 @@ void append_xml_escaped(std::string& out, std::string_view utf8) {
     const char c = utf8[i];
     const auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if ((b < 0x20 && c != '\t') || b == 0x7F) {
           out += kReplacement;
-        } else if (b == 0xC2 && i + 1 < utf8.size() &&
-                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+        } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
           out += kReplacement;  // U+0080..U+009F
           ++i;
         } else {

@@ -18,8 +18,8 @@ struct Look {
   bool bold = false, italic = false, underline = false;
   bool plain() const { return !color && !bold && !italic && !underline; }
   auto key() const {
-    return std::tuple(color.has_value(), color ? color->r : 0, color ? color->g : 0, color ? color->b : 0,
-                      bold, italic, underline);
+    return std::tuple(color.has_value(), color ? color->r : 0, color ? color->g : 0, color ? color->b : 0, bold, italic,
+                      underline);
   }
   friend bool operator==(const Look& a, const Look& b) { return a.key() == b.key(); }
   friend bool operator<(const Look& a, const Look& b) { return a.key() < b.key(); }
@@ -70,8 +70,7 @@ std::string body_size(const WorkingText& text) {
 // The drop cap's letter of paragraph `index` (from 0), split off its first
 // span; empty when it has none.
 std::string_view drop_cap_of(const std::vector<PagePara>& paras, const PageOptions& options, std::size_t index) {
-  if (options.drop_cap_paragraph < 1 || index + 1 != static_cast<std::size_t>(options.drop_cap_paragraph))
-    return {};
+  if (options.drop_cap_paragraph < 1 || index + 1 != static_cast<std::size_t>(options.drop_cap_paragraph)) return {};
   const PagePara& p = paras[index];
   if (p.spans.empty()) return {};
   return markup::first_letter(p.spans.front().utf8);
@@ -149,8 +148,8 @@ std::string odf_styles(const WorkingText& text, const PageOptions& o, const std:
   s += ">\n";
   s += font_face_decls(o);
   s += "<office:styles>\n";
-  s += "<style:default-style style:family=\"paragraph\"><style:text-properties style:font-name=\"" + font +
-       "\"" + lang + "/></style:default-style>\n";
+  s += "<style:default-style style:family=\"paragraph\"><style:text-properties style:font-name=\"" + font + "\"" +
+       lang + "/></style:default-style>\n";
   s += "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\"/>\n";
   s += "<style:style style:name=\"";
   s += kParagraphStyle;
@@ -181,9 +180,7 @@ std::string odf_styles(const WorkingText& text, const PageOptions& o, const std:
 // <text:s/>, since ODF runs of blanks collapse as XML's do; a tab <text:tab/>.
 void append_odf_text(std::string& out, std::string_view utf8, bool& after_blank) {
   std::size_t plain = 0;  // start of the stretch not yet written
-  auto flush = [&](std::size_t end) {
-    markup::append_xml_escaped(out, utf8.substr(plain, end - plain));
-  };
+  auto flush = [&](std::size_t end) { markup::append_xml_escaped(out, utf8.substr(plain, end - plain)); };
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const char c = utf8[i];
     if (c == ' ' && after_blank) {
@@ -258,17 +255,39 @@ void append_tex_escaped(std::string& out, std::string_view utf8) {
     const char c = utf8[i];
     const auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case '\\': out += "\\textbackslash{}"; break;
-      case '{': out += "\\{"; break;
-      case '}': out += "\\}"; break;
-      case '$': out += "\\$"; break;
-      case '&': out += "\\&"; break;
-      case '#': out += "\\#"; break;
-      case '%': out += "\\%"; break;
-      case '_': out += "\\_"; break;
-      case '^': out += "\\textasciicircum{}"; break;
-      case '~': out += "\\textasciitilde{}"; break;
-      case '\t': out += ' '; break;
+      case '\\':
+        out += "\\textbackslash{}";
+        break;
+      case '{':
+        out += "\\{";
+        break;
+      case '}':
+        out += "\\}";
+        break;
+      case '$':
+        out += "\\$";
+        break;
+      case '&':
+        out += "\\&";
+        break;
+      case '#':
+        out += "\\#";
+        break;
+      case '%':
+        out += "\\%";
+        break;
+      case '_':
+        out += "\\_";
+        break;
+      case '^':
+        out += "\\textasciicircum{}";
+        break;
+      case '~':
+        out += "\\textasciitilde{}";
+        break;
+      case '\t':
+        out += ' ';
+        break;
       default:
         if (b < 0x20 || b == 0x7F) {
           out += "\xEF\xBF\xBD";
@@ -358,8 +377,7 @@ bool is_page_font_name(std::string_view font) {
   if (font.empty() || font.size() > 100) return false;
   for (const char c : font) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || std::string_view("\"\\{}<>&%#$^~:;,").find(c) != std::string_view::npos)
-      return false;
+    if (b < 0x20 || b == 0x7F || std::string_view("\"\\{}<>&%#$^~:;,").find(c) != std::string_view::npos) return false;
   }
   return font.front() != ' ' && font.back() != ' ';
 }
@@ -402,13 +420,16 @@ std::optional<PageFormat> page_format_of(std::string_view path) {
   return std::nullopt;
 }
 
-std::string page_bytes(const WorkingText& text, PageFormat format, const PageOptions& options,
-                       std::string_view title) {
+std::string page_bytes(const WorkingText& text, PageFormat format, const PageOptions& options, std::string_view title) {
   switch (format) {
-    case PageFormat::Text: return to_utf8(text);
-    case PageFormat::Html: return to_html(text, title, options.font);
-    case PageFormat::Odt: return to_odt(text, options);
-    case PageFormat::Tex: return to_tex(text, options);
+    case PageFormat::Text:
+      return to_utf8(text);
+    case PageFormat::Html:
+      return to_html(text, title, options.font);
+    case PageFormat::Odt:
+      return to_odt(text, options);
+    case PageFormat::Tex:
+      return to_tex(text, options);
   }
   return {};
 }

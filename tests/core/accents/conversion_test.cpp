@@ -31,8 +31,8 @@ void small_database(const TempDir& db) {
   db.write("sbasen.txt", {});
   db.write("titbasen.txt", {"отче оче 2 Irmologion SimplexTitled", "небес нбс 2 Irmologion SimplexTitled"});
   db.write("titbase2.txt", {});
-  db.write("udbasen.txt", {"oче 1 Acute", "наш 2 Acute", "иже 1 Acute", "eси 3 Grave", "на 1 none",
-                           "нбсех 4 Acute", "zкw 1 Acute"});
+  db.write("udbasen.txt",
+           {"oче 1 Acute", "наш 2 Acute", "иже 1 Acute", "eси 3 Grave", "на 1 none", "нбсех 4 Acute", "zкw 1 Acute"});
   db.write("iatbasen.txt", {"нбсех 4", "нбсэх 0", "иже 0", "oче 0"});
 }
 
@@ -51,9 +51,9 @@ TEST(Conversion, RunsTheAutomaticStagesInChainOrder) {
     events.push_back((e == StageEvent::Begin ? "+" : "-") + std::string(s.caption));
   });
   EXPECT_EQ(events, (std::vector<std::string>{"+breathing", "-breathing", "+\xD0\xAA", "-\xD0\xAA", "+Titles",
-                                              "-Titles", "+C--->S", "-C--->S", "+N--->i", "-N--->i",
-                                              "+Special symbols", "-Special symbols", "+Accents", "-Accents",
-                                              "+iat", "-iat", "+Context", "-Context"}));
+                                              "-Titles", "+C--->S", "-C--->S", "+N--->i", "-N--->i", "+Special symbols",
+                                              "-Special symbols", "+Accents", "-Accents", "+iat", "-iat", "+Context",
+                                              "-Context"}));
   // breathing, ъ, titla (оче, нбс, the numeral з), omega (якw), special
   // symbols (O, e, z), accents, iat (нбсэх).
   EXPECT_EQ(utf8_of(text), "Oче нашъ, иже eси на нбсэхъ zкw з ангелы.");
@@ -211,7 +211,8 @@ TEST_P(ConvertingTwiceWithTheShippedDatabase, ChangesNothingAndListsNothingNew) 
   const std::filesystem::path shipped = std::filesystem::path(RUBRIKON_SOURCE_DIR) / "data" / "base";
   for (const auto& entry : std::filesystem::directory_iterator(shipped))
     std::filesystem::copy_file(entry.path(), db.file(entry.path().filename().string()));
-  WorkingText text = row.typed ? load_document(test::corpus_file(row.file)) : typed_book(test::corpus_file(row.file), 300000);
+  WorkingText text =
+      row.typed ? load_document(test::corpus_file(row.file)) : typed_book(test::corpus_file(row.file), 300000);
   Settings settings;
   settings.context_stage = row.context;
   PassContext ctx = test::context_for(db);
@@ -239,13 +240,13 @@ TEST_P(ConvertingTwiceWithTheShippedDatabase, ChangesNothingAndListsNothingNew) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Corpus, ConvertingTwiceWithTheShippedDatabase,
-    ::testing::Values(TwiceRow{"TypedCathisma", "cathisma1-typed.txt", true, true},
-                      TwiceRow{"TypedCathismaWithoutContext", "cathisma1-typed.txt", true, false},
-                      TwiceRow{"TrebnikTyped", "learning/Trebnik1906.txt.xz", false, true},
-                      TwiceRow{"TrebnikTypedWithoutContext", "learning/Trebnik1906.txt.xz", false, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Corpus, ConvertingTwiceWithTheShippedDatabase,
+                         ::testing::Values(TwiceRow{"TypedCathisma", "cathisma1-typed.txt", true, true},
+                                           TwiceRow{"TypedCathismaWithoutContext", "cathisma1-typed.txt", true, false},
+                                           TwiceRow{"TrebnikTyped", "learning/Trebnik1906.txt.xz", false, true},
+                                           TwiceRow{"TrebnikTypedWithoutContext", "learning/Trebnik1906.txt.xz", false,
+                                                    false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A run that fails keeps the lists of unplaced words of the run before it:
 // the stages after the accent and iat stages (the context base read last)

@@ -121,8 +121,8 @@ TEST(FragmentAutomaton, EmptyAutomatonFindsNothing) {
 // sorted order, are each found where they stand.
 TEST(FragmentAutomaton, PatternsSharingTheirFirstEightBytes) {
   const std::string shared = "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7";
-  const std::vector<std::string> patterns = {shared + "\xFF", shared + "b", shared + "a\xFF", shared + "a",
-                                             std::string("a\0", 2), "a", shared};
+  const std::vector<std::string> patterns = {
+      shared + "\xFF", shared + "b", shared + "a\xFF", shared + "a", std::string("a\0", 2), "a", shared};
   AhoCorasick ac;
   for (const auto& p : patterns) ASSERT_TRUE(ac.add(p).second);
   ac.finish();

@@ -17,9 +17,7 @@ using rubrikon::test::TempDir;
 
 namespace {
 
-std::vector<std::string> as_strings(const std::vector<std::string_view>& v) {
-  return {v.begin(), v.end()};
-}
+std::vector<std::string> as_strings(const std::vector<std::string_view>& v) { return {v.begin(), v.end()}; }
 
 }  // namespace
 
@@ -56,7 +54,9 @@ TEST(BaseFileLines, DamagedFilesAreRefusedWithFileAndLine) {
     std::string data;
     std::string what;  // Error::what() after "PATH"
   } cases[] = {
-      {"two files joined that each ended in 0x1A", "a 1\r\nb 2\r\n\x1A" "c 3\r\nd 4\r\n\x1A",
+      {"two files joined that each ended in 0x1A",
+       "a 1\r\nb 2\r\n\x1A"
+       "c 3\r\nd 4\r\n\x1A",
        ":3: an end-of-file byte (0x1A) inside the file would hide every line after it "
        "(remove the byte, or the lines after it if they are not wanted)"},
       {"0x1A inside a line", "a 1\nb\x1A 2\n",
@@ -91,12 +91,8 @@ TEST(BaseFileLines, FieldIsTheTextBeforeTheFirstSpace) {
   struct Case {
     std::string line, head, rest;
   } cases[] = {
-      {"word 2 Acute", "word", "2 Acute"},
-      {"word", "", "word"},  // no space: empty first field, nothing dropped
-      {" word 2", "", "word 2"},
-      {"word ", "word", ""},
-      {"word  2", "word", " 2"},
-      {"", "", ""},
+      {"word 2 Acute", "word", "2 Acute"}, {"word", "", "word"},  // no space: empty first field, nothing dropped
+      {" word 2", "", "word 2"},           {"word ", "word", ""}, {"word  2", "word", " 2"}, {"", "", ""},
   };
   for (const auto& c : cases) {
     const auto f = split_field(c.line);
@@ -109,12 +105,19 @@ TEST(BaseFileNumbers, DecimalIntegersOnly) {
   struct Good {
     std::string text;
     std::int32_t value;
-  } good[] = {{"0", 0},          {"7", 7},   {"-3", -3}, {"+4", 4}, {"  12", 12}, {"007", 7},
-              {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+  } good[] = {{"0", 0},
+              {"7", 7},
+              {"-3", -3},
+              {"+4", 4},
+              {"  12", 12},
+              {"007", 7},
+              {"2147483647", 2147483647},
+              {"-2147483648", -2147483647 - 1}};
   for (const auto& g : good) EXPECT_EQ(to_int(g.text, "/db/x.txt", 1), g.value) << g.text;
 
-  const std::string bad[] = {"", " ", "-", "+", "1 ", "2 Acute", "1a", "x", "0x1A", "$1A",
-                             "1.0", "- 1", "2147483648", "-2147483649", "99999999999999999999"};
+  const std::string bad[] = {"",        " ",   "-",          "+",           "1 ",
+                             "2 Acute", "1a",  "x",          "0x1A",        "$1A",
+                             "1.0",     "- 1", "2147483648", "-2147483649", "99999999999999999999"};
   for (const auto& b : bad) {
     const Error e = test::error_from([&] { to_int(b, "/db/udbasen.txt", 17); }, "'" + b + "' accepted");
     EXPECT_EQ(e.message(), "'" + b + "' is not a valid integer value");
@@ -173,18 +176,19 @@ TEST(BaseFileErrors, TheSystemsTextsWithTheFullPath) {
     std::function<void()> action;
     std::string message, path;
   } cases[] = {
-      {"reading a missing base", [&] { read_lines(db.file("udbasen.txt")); }, "File not found",
-       db.file("udbasen.txt")},
-      {"appending to a missing base", [&] { append_lines(db.file("iatbasen.txt"), {"x 1"}); },
-       "File not found", db.file("iatbasen.txt")},
-      {"rewriting in a missing folder", [&] { rewrite_lines(db.file("no/prom.txt"), {"x"}); },
-       "File not found", db.file("no/prom.txt")},
-      {"a folder where the file should be", [&] {
+      {"reading a missing base", [&] { read_lines(db.file("udbasen.txt")); }, "File not found", db.file("udbasen.txt")},
+      {"appending to a missing base", [&] { append_lines(db.file("iatbasen.txt"), {"x 1"}); }, "File not found",
+       db.file("iatbasen.txt")},
+      {"rewriting in a missing folder", [&] { rewrite_lines(db.file("no/prom.txt"), {"x"}); }, "File not found",
+       db.file("no/prom.txt")},
+      {"a folder where the file should be",
+       [&] {
          std::filesystem::create_directory(db.file("prom2.txt"));
          rewrite_lines(db.file("prom2.txt"), {"x"});
        },
        "File access denied", db.file("prom2.txt")},
-      {"a full disk", [&] {
+      {"a full disk",
+       [&] {
          LineWriter w("/dev/full", WriteMode::Rewrite);
          w.write_line("x 1");
          w.close();

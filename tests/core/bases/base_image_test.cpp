@@ -1,16 +1,16 @@
 #include "bases/base_image.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/support/fixtures.h"
@@ -41,8 +41,7 @@ struct Answers {
 
 Answers answers(const Database& db) {
   return {bases::in_base(db, cp("бог")).position, bases::in_base(db, cp("дух")).position,
-          bases::in_iat_base(db, cp("бес")), bases::in_bukva_base(db, cp("богу"), 0xEE),
-          bases::skipped_line_count(db)};
+          bases::in_iat_base(db, cp("бес")), bases::in_bukva_base(db, cp("богу"), 0xEE), bases::skipped_line_count(db)};
 }
 
 void write_bases(const TempDir& d) {
@@ -89,7 +88,8 @@ TEST(BaseImage, IsWrittenOnCloseAndReadInsteadOfTheText) {
 // the next database builds from the text, and writes a good image again.
 TEST(BaseImage, ADamagedOrForeignImageIsRebuiltNeverTrusted) {
   const auto flip_at = [](double where) {
-    return [where](std::string& img) { img[static_cast<std::size_t>(static_cast<double>(img.size()) * where)] ^= 0x20; };
+    return
+        [where](std::string& img) { img[static_cast<std::size_t>(static_cast<double>(img.size()) * where)] ^= 0x20; };
   };
   // The table of sections begins after the magic line and its length; its
   // first field is the program's version, its closing hash after it.
@@ -116,8 +116,7 @@ TEST(BaseImage, ADamagedOrForeignImageIsRebuiltNeverTrusted) {
       {"a byte of a payload changed", flip_at(0.9)},
       {"a byte of the table changed", flip_at(0.02)},
       {"another magic line", [](std::string& img) { img[9] = 'X'; }},
-      {"written by another version",
-       rewrite_table([](std::string& t) { t[8] = t[8] == '9' ? '8' : '9'; })},
+      {"written by another version", rewrite_table([](std::string& t) { t[8] = t[8] == '9' ? '8' : '9'; })},
       {"a layout of another build", rewrite_table([](std::string& t) {
          const auto at = t.find("key-index 1");
          ASSERT_NE(at, std::string::npos);
@@ -159,7 +158,11 @@ TEST(BaseImage, AChangedBaseIsReadFromItsText) {
     bool rebuilt;
   } cases[] = {
       {"a line appended", [&](const TempDir& d) { d.append_raw("udbasen.txt", cp("сын 1 Acute\r\n")); }, 2, true},
-      {"a line put first", [&](const TempDir& d) { d.write("udbasen.txt", {"бог 1 Acute", "бог 2 Acute", "дух 1 Grave", "плохо x"}); }, 1, true},
+      {"a line put first",
+       [&](const TempDir& d) {
+         d.write("udbasen.txt", {"бог 1 Acute", "бог 2 Acute", "дух 1 Grave", "плохо x"});
+       },
+       1, true},
       {"rewritten to the same size with the old times",
        [&](const TempDir& d) {
          struct stat st {};
@@ -169,17 +172,22 @@ TEST(BaseImage, AChangedBaseIsReadFromItsText) {
          ASSERT_EQ(::utimensat(AT_FDCWD, path_of(d).c_str(), times, 0), 0);
        },
        3, true},
-      {"replaced by a copy of itself", [&](const TempDir& d) {
+      {"replaced by a copy of itself",
+       [&](const TempDir& d) {
          const std::string bytes = d.read_raw("udbasen.txt");
          ASSERT_EQ(std::remove(path_of(d).c_str()), 0);
          d.write_raw("udbasen.txt", bytes);
-       }, 2, false},
+       },
+       2, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir d;
     write_bases(d);
-    { const Database first(d.path()); answers(first); }
+    {
+      const Database first(d.path());
+      answers(first);
+    }
     c.change(d);
     const Database after(d.path());
     EXPECT_EQ(bases::in_base(after, cp("бог")).position, c.accent);

@@ -85,12 +85,17 @@ struct Accent {
 // The word read with the letters the passes write as modern letters, spelt
 // out letter by letter from the upper-cased word (Latin codes in capitals).
 inline std::string modern_reading(const std::string& upper) {
-  static const std::string written = "\xDD" "EFWOUZSI", modern = "\xC5\xC5\xD4\xCE\xCE\xD3\xDF\xC7\xC8";
+  static const std::string written =
+                               "\xDD"
+                               "EFWOUZSI",
+                           modern = "\xC5\xC5\xD4\xCE\xCE\xD3\xDF\xC7\xC8";
   std::string out;
   for (char c : upper) {
     const auto at = written.find(c);
-    if (c == 'V') out += (!out.empty() && (out.back() == '\xC0' || out.back() == '\xC5')) ? '\xC2' : '\xC8';
-    else out += at == std::string::npos ? c : modern[at];
+    if (c == 'V')
+      out += (!out.empty() && (out.back() == '\xC0' || out.back() == '\xC5')) ? '\xC2' : '\xC8';
+    else
+      out += at == std::string::npos ? c : modern[at];
   }
   return out;
 }
@@ -100,9 +105,7 @@ inline std::string modern_reading(const std::string& upper) {
 inline Outcome<Accent> in_base(const std::string& path, const std::string& word) {
   const auto lines = lines_of(path);
   for (int pass = 0; pass < 2; ++pass) {
-    const auto spelt = [&](const std::string& w) {
-      return pass == 0 ? cp1251::uc(w) : modern_reading(cp1251::uc(w));
-    };
+    const auto spelt = [&](const std::string& w) { return pass == 0 ? cp1251::uc(w) : modern_reading(cp1251::uc(w)); };
     for (std::size_t i = 0; i < lines.size(); ++i) {
       auto [key, rest] = field(lines[i]);
       if (key.empty() || spelt(key) != spelt(word)) continue;
@@ -136,8 +139,7 @@ inline Outcome<std::int32_t> in_iat_base(const std::string& path, const std::str
 
 // (fragment position, letter position). A matching line whose number names
 // no letter of its fragment is passed over.
-inline Outcome<std::pair<std::int32_t, std::int32_t>> in_bukva_base(const std::string& path,
-                                                                     const std::string& word) {
+inline Outcome<std::pair<std::int32_t, std::int32_t>> in_bukva_base(const std::string& path, const std::string& word) {
   // The letters each base's position may name, upper-cased.
   const std::string name = path.substr(path.rfind('/') + 1);
   const std::string letters = name == "fbasen.txt"   ? "\xD4"

@@ -38,22 +38,34 @@ class Generator {
   }
   std::string number() {
     switch (pick(12)) {
-      case 0: return "";
-      case 1: return "x";
-      case 2: return "1 ";
-      case 3: return "-1";
-      case 4: return " 2";
-      case 5: return "9";
-      default: return std::to_string(pick(5));
+      case 0:
+        return "";
+      case 1:
+        return "x";
+      case 2:
+        return "1 ";
+      case 3:
+        return "-1";
+      case 4:
+        return " 2";
+      case 5:
+        return "9";
+      default:
+        return std::to_string(pick(5));
     }
   }
   std::string line(int key_len, bool three_fields) {
     switch (pick(20)) {
-      case 0: return "";
-      case 1: return word(key_len);              // no space
-      case 2: return " " + number();            // empty key
-      case 3: return word(key_len) + "\n" + word(2) + " 1";  // a lone LF: two lines
-      default: break;
+      case 0:
+        return "";
+      case 1:
+        return word(key_len);  // no space
+      case 2:
+        return " " + number();  // empty key
+      case 3:
+        return word(key_len) + "\n" + word(2) + " 1";  // a lone LF: two lines
+      default:
+        break;
     }
     std::string l = word(key_len) + " " + number();
     if (three_fields) l += " " + std::string(pick(2) ? "Acute" : "CircumflexLong");

@@ -27,9 +27,9 @@
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/pass_context.h"
 #include "rubrikon/passes/hard_sign.h"
 #include "rubrikon/passes/titles.h"
-#include "rubrikon/pass_context.h"
 #include "rubrikon/unicode/church_slavonic.h"
 #include "rubrikon/unicode/church_slavonic_reader.h"
 #include "rubrikon/xz.h"
@@ -57,7 +57,7 @@ int numeral_value(std::uint8_t b) {
   static const std::map<std::uint8_t, int> values = [] {
     std::map<std::uint8_t, int> m;
     const std::pair<std::string, int> letters[] = {
-        {"а"_cp, 1},   {"в"_cp, 2},   {"г"_cp, 3},   {"д"_cp, 4},   {"e", 5},     {"е"_cp, 5},   {"s", 6},
+        {"а"_cp, 1},   {"в"_cp, 2},   {"г"_cp, 3},   {"д"_cp, 4},   {"e", 5},      {"е"_cp, 5},   {"s", 6},
         {"з"_cp, 7},   {"и"_cp, 8},   {"f", 9},      {"i", 10},     {"к"_cp, 20},  {"л"_cp, 30},  {"м"_cp, 40},
         {"н"_cp, 50},  {"x", 60},     {"o", 70},     {"о"_cp, 70},  {"п"_cp, 80},  {"ч"_cp, 90},  {"р"_cp, 100},
         {"с"_cp, 200}, {"т"_cp, 300}, {"v", 400},    {"у"_cp, 400}, {"ф"_cp, 500}, {"х"_cp, 600}, {"p", 700},
@@ -87,7 +87,7 @@ bool is_numeral(const Form& f) {
 }
 
 struct CorpusWords {
-  std::map<Form, long> titled;            // numerals aside
+  std::map<Form, long> titled;           // numerals aside
   std::map<std::string, long> untitled;  // by their bytes
   long numerals = 0;
 };
@@ -100,8 +100,7 @@ CorpusWords corpus_words() {
   std::sort(books.begin(), books.end());
   CorpusWords out;
   for (const fs::path& book : books) {
-    const WorkingText t =
-        unicode::read_church_slavonic(xz_decompress(read_file(book.string()), book.string())).text;
+    const WorkingText t = unicode::read_church_slavonic(xz_decompress(read_file(book.string()), book.string())).text;
     for (const auto& w : test::words_of(t)) {
       Form f{w.bytes, {}};
       bool titled = false;
@@ -141,17 +140,40 @@ std::string typed_letters(const std::string& lower) {
     const char c = lower[i];
     const char prev = i > 0 ? lower[i - 1] : '\0';
     switch (c) {
-      case 'w': case 'o': out += "о"_cp; break;
-      case 'e': out += "е"_cp; break;
-      case 'i': out += "и"_cp; break;
-      case 'f': out += "ф"_cp; break;
-      case 's': out += "з"_cp; break;
-      case 'u': out += "у"_cp; break;
-      case 'z': out += "я"_cp; break;
-      case 't': out += "от"_cp; break;
-      case 'x': out += "кс"_cp; break;
-      case 'p': out += "пс"_cp; break;
-      case 'v': out += (prev == "а"_cp[0] || prev == "е"_cp[0] || prev == 'e') ? "в"_cp : "и"_cp; break;
+      case 'w':
+      case 'o':
+        out += "о"_cp;
+        break;
+      case 'e':
+        out += "е"_cp;
+        break;
+      case 'i':
+        out += "и"_cp;
+        break;
+      case 'f':
+        out += "ф"_cp;
+        break;
+      case 's':
+        out += "з"_cp;
+        break;
+      case 'u':
+        out += "у"_cp;
+        break;
+      case 'z':
+        out += "я"_cp;
+        break;
+      case 't':
+        out += "от"_cp;
+        break;
+      case 'x':
+        out += "кс"_cp;
+        break;
+      case 'p':
+        out += "пс"_cp;
+        break;
+      case 'v':
+        out += (prev == "а"_cp[0] || prev == "е"_cp[0] || prev == 'e') ? "в"_cp : "и"_cp;
+        break;
       default:
         out += static_cast<unsigned char>(c) == 0xFD ? "е"_cp : std::string(1, c);  // э is the iat
     }
@@ -207,7 +229,6 @@ std::string shown(const Form& f) {
     t.append(cp1251::to_unicode(static_cast<std::uint8_t>(f.bytes[i])), t.formats().with_face(0, f.faces[i]));
   return unicode::to_utf8(t);
 }
-
 
 struct Share {
   long total = 0, right = 0, unexpanded = 0;
@@ -317,9 +338,8 @@ TEST(HandmadeTitlesCorpus, ShareOfTheCorpusTitledWordsTheLinesReproduce) {
   for (const auto& [w, n] : corpus.untitled) untitled_total += n;
   const long untitled_hit = untitled_titled(corpus.untitled, untitled_examples);
 
-  std::cout << "titled words of the learning corpus (letter numerals aside: " << corpus.numerals
-            << "): " << alone.total << " in " << corpus.titled.size() << " forms; " << alone.unexpanded
-            << " that no line undoes\n"
+  std::cout << "titled words of the learning corpus (letter numerals aside: " << corpus.numerals << "): " << alone.total
+            << " in " << corpus.titled.size() << " forms; " << alone.unexpanded << " that no line undoes\n"
             << "reproduced by the title lines alone: " << alone.right << " (" << alone.percent() << " %)\n"
             << "reproduced with the shipped bases around them: " << shipped.right << " (" << shipped.percent()
             << " %)\n"

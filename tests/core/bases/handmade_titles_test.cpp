@@ -68,8 +68,9 @@ TEST(HandmadeTitles, EveryLineHasItsFourFieldsAndEndsInCrLf) {
 TEST(HandmadeTitles, CommonTitledWordsComeOutAsTheEditionsWriteThem) {
   struct Row {
     const char* label;
-    const char* typed;     // modern letters, the word spelt out
-    const char* expected;  // exported in Unicode: a titlo for every titla face, or the superscript letter the line names
+    const char* typed;  // modern letters, the word spelt out
+    const char*
+        expected;  // exported in Unicode: a titlo for every titla face, or the superscript letter the line names
   };
   const Row rows[] = {
       {"a stem: Господь, with the superscript letter", "господи", "гдⷭ҇и"},

@@ -42,25 +42,22 @@ TEST(AccentLookup, WholeWordCaseIgnoredFirstLineWins) {
                               "дух 2 CircumflexExtra",  // names no face: passed over
                               "нет 0 Acute",            // position 0 is returned as it stands
                               "ныне 2 none",
-                              "одна",                   // no space: never matches
-                              " 2 Acute",               // empty word: never matches
-                              "сын 2 ",                 // empty type: passed over
-                              "сын 3 Acute",
-                              "дух 1 Grave",
-                              "ныне 1 None",            // only "none" itself says no accent
+                              "одна",      // no space: never matches
+                              " 2 Acute",  // empty word: never matches
+                              "сын 2 ",    // empty type: passed over
+                              "сын 3 Acute", "дух 1 Grave",
+                              "ныне 1 None",  // only "none" itself says no accent
                           });
   const Database& dir = db.database();
   struct Case {
     std::string word;
     AccentHit hit;
   } cases[] = {
-      {"слово", {2, "Acute"}}, {"СЛОВО", {2, "Acute"}}, {"Слово", {2, "Acute"}},
-      {"слов", {0, ""}},       {"словоо", {0, ""}},    {"бог", {2, "grave"}},
-      {"дух", {1, "Grave"}},   {"нет", {0, "Acute"}},  {"ныне", {2, "none"}},
-      {"одна", {0, ""}},       {"", {0, ""}},          {"сын", {3, "Acute"}},
+      {"слово", {2, "Acute"}}, {"СЛОВО", {2, "Acute"}}, {"Слово", {2, "Acute"}}, {"слов", {0, ""}},
+      {"словоо", {0, ""}},     {"бог", {2, "grave"}},   {"дух", {1, "Grave"}},   {"нет", {0, "Acute"}},
+      {"ныне", {2, "none"}},   {"одна", {0, ""}},       {"", {0, ""}},           {"сын", {3, "Acute"}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(in_base(dir, cp1251::from_utf8(c.word)), c.hit) << c.word;
+  for (const auto& c : cases) EXPECT_EQ(in_base(dir, cp1251::from_utf8(c.word)), c.hit) << c.word;
 }
 
 // A word spelt with the letters the passes write (iat, є, fita, omega,
@@ -105,9 +102,9 @@ TEST(AccentLookup, WrittenLettersReadAsTheModernOnes) {
 TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
   TempDir db;
   db.write("udbasen.txt", {
-                              "аз x Acute",      // malformed, never the first match of другой
+                              "аз x Acute",  // malformed, never the first match of другой
                               "слово 2 Acute",
-                              "вера 2",          // one blank: the position field is empty
+                              "вера 2",  // one blank: the position field is empty
                               "вера 2 Acute",
                               "земля два Acute",
                           });
@@ -121,20 +118,23 @@ TEST(AccentLookup, OnlyTheFirstMatchingLineIsConverted) {
 TEST(IatLookup, ChainsZerosAndMalformedPositions) {
   TempDir db;
   db.write("iatbasen.txt", {
-                               "белый 2",
-                               "вера 2",
-                               "ВЕРА 0",
+                               "белый 2", "вера 2", "ВЕРА 0",
                                "дело 2 ",   // followed by a blank: not an integer
                                "тело 2 3",  // a further field: not an integer
                                "хлеб 0",
-                               "лес",       // no space
+                               "лес",  // no space
                            });
   struct Case {
     std::string word;
     std::string outcome;
   } cases[] = {
-      {"белый", "2"},   {"БЕЛЫЙ", "2"},  {"вера", "2"},  {"хлеб", "0"},
-      {"бэлый", "-1"},  {"лес", "-1"},   {"", "-1"},
+      {"белый", "2"},
+      {"БЕЛЫЙ", "2"},
+      {"вера", "2"},
+      {"хлеб", "0"},
+      {"бэлый", "-1"},
+      {"лес", "-1"},
+      {"", "-1"},
       {"дело", "'2 ' is not a valid integer value@4"},
       {"тело", "'2 3' is not a valid integer value@5"},
   };
@@ -174,16 +174,16 @@ TEST(AccentLookup, AmongWordsThatReadAlikeTheFirstLineWins) {
 TEST(LetterLookup, FirstMatchingLineInFileOrderAnywhereInTheWord) {
   TempDir db;
   db.write("fbasen.txt", {
-                             "фи 0",     // an exception before the general line
+                             "фи 0",  // an exception before the general line
                              "ф 1",
-                             "фео 1",    // later than "ф": never reached
+                             "фео 1",  // later than "ф": never reached
                          });
   db.write("wbasen.txt", {
                              "якоже 0",
                              "его 3",
                              "яко 3",
-                             "о 5",      // beyond its fragment: passed over
-                             "о -1",     // negative: passed over
+                             "о 5",   // beyond its fragment: passed over
+                             "о -1",  // negative: passed over
                              "сон 2",
                          });
   const Database& dir = db.database();
@@ -192,35 +192,25 @@ TEST(LetterLookup, FirstMatchingLineInFileOrderAnywhereInTheWord) {
     std::uint8_t letter;
     LetterHit hit;
   } cases[] = {
-      {"физика", 0xF4, {0, 0}},    // the exception ends the search
-      {"кофе", 0xF4, {3, 1}},
-      {"Феодор", 0xF4, {1, 1}},    // "ф" comes first in the file
-      {"ФЕОДОР", 0xD4, {1, 1}},    // either case of the letter selects the base
-      {"кофф", 0xF4, {3, 1}},      // the first occurrence
-      {"бог", 0xF4, {0, 0}},
-      {"твоего", 0xEE, {4, 3}},
-      {"якоже", 0xEE, {0, 0}},
-      {"яко", 0xEE, {1, 3}},
-      {"ЯКО", 0xCE, {1, 3}},
-      {"сон", 0xEE, {1, 2}},      // "о 5" and "о -1" name no letter of "о"
-      {"сонсон", 0xEE, {1, 2}},
-      {"ом", 0xEE, {0, 0}},
+      {"физика", 0xF4, {0, 0}},                            // the exception ends the search
+      {"кофе", 0xF4, {3, 1}},   {"Феодор", 0xF4, {1, 1}},  // "ф" comes first in the file
+      {"ФЕОДОР", 0xD4, {1, 1}},                            // either case of the letter selects the base
+      {"кофф", 0xF4, {3, 1}},                              // the first occurrence
+      {"бог", 0xF4, {0, 0}},    {"твоего", 0xEE, {4, 3}}, {"якоже", 0xEE, {0, 0}}, {"яко", 0xEE, {1, 3}},
+      {"ЯКО", 0xCE, {1, 3}},    {"сон", 0xEE, {1, 2}},  // "о 5" and "о -1" name no letter of "о"
+      {"сонсон", 0xEE, {1, 2}}, {"ом", 0xEE, {0, 0}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(in_bukva_base(dir, cp1251::from_utf8(c.word), c.letter), c.hit) << c.word;
+  for (const auto& c : cases) EXPECT_EQ(in_bukva_base(dir, cp1251::from_utf8(c.word), c.letter), c.hit) << c.word;
 }
 
 TEST(LetterLookup, MalformedLinesFailOnlyAsTheFirstMatch) {
   TempDir db;
   db.write("sbasen.txt", {
-                             "зв 1",
-                             "зел x",
-                             "зело 1",
+                             "зв 1", "зел x", "зело 1",
                              " 1",  // empty fragment: matches nothing, not even ""
                          });
   EXPECT_EQ(in_bukva_base(db.database(), "звезда"_cp, 0xF1), (LetterHit{1, 1}));
-  EXPECT_EQ(error_of([&] { in_bukva_base(db.database(), "зело"_cp, 0xF1); }),
-            "'x' is not a valid integer value@2");
+  EXPECT_EQ(error_of([&] { in_bukva_base(db.database(), "зело"_cp, 0xF1); }), "'x' is not a valid integer value@2");
   EXPECT_EQ(in_bukva_base(db.database(), "ab"_cp, 0xF1), (LetterHit{0, 0}));
 }
 
@@ -279,7 +269,8 @@ TEST(LookupFreshness, InAPassAnotherProcessesChangeWaitsAtMostTheRecheckInterval
     const auto checks = file_checks();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(in_base(dir, "бог"_cp).position, 2);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LE(file_checks() - checks, static_cast<std::uint64_t>(2 + ms / kPassRecheckMs));
 
     append_lines(path, {"сын 1 Acute"_cp});  // our own write: seen at once

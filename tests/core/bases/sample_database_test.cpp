@@ -38,8 +38,8 @@ std::string where(const std::string& file, std::size_t i, std::string_view line)
 }  // namespace
 
 TEST_P(SampleDatabase, EveryFileIsWrittenAsTheSystemWritesIt) {
-  for (std::string_view name : {kAccentBase, kIatBase, kFitaBase, kIgicsaBase, kOmegaBase, kZeloBase,
-                                kTitleBase, kTitleBase2, kRootBase, kSuffixBase}) {
+  for (std::string_view name : {kAccentBase, kIatBase, kFitaBase, kIgicsaBase, kOmegaBase, kZeloBase, kTitleBase,
+                                kTitleBase2, kRootBase, kSuffixBase}) {
     const FileLines f = read_lines(kDir + std::string(name));
     EXPECT_FALSE(f.lines.empty()) << name;
     EXPECT_TRUE(f.data.ends_with("\r\n")) << name;
@@ -97,10 +97,10 @@ TEST_P(SampleDatabase, IatChainsNameAnEAndEndInZero) {
 
 TEST_P(SampleDatabase, LetterLinesNameTheLetterTheirBaseReplaces) {
   const std::pair<std::string_view, std::string> bases[] = {
-      {kFitaBase, "\xF4"},       // ф
+      {kFitaBase, "\xF4"},        // ф
       {kIgicsaBase, "\xE2\xE8"},  // в и
-      {kOmegaBase, "\xEE"},      // о
-      {kZeloBase, "\xE7"},       // з
+      {kOmegaBase, "\xEE"},       // о
+      {kZeloBase, "\xE7"},        // з
   };
   for (const auto& [name, letters] : bases) {
     const std::string path = kDir + std::string(name);
@@ -130,8 +130,8 @@ TEST_P(SampleDatabase, TitleEntriesLoadAndMarkACharacterOfTheirReplacement) {
     // the accent a hand-written line gives a titled word: one of the faces
     // of the font family.
     static const std::set<std::string> kFaces = {
-        "Irmologion",       "Irmologion SimplexTitled", "Irmologion Erok",       "Irmologion Breathing",
-        "Irmologion Acute", "Irmologion Grave",         "Irmologion Circumflex", "Irmologion BrthAcute",
+        "Irmologion",           "Irmologion SimplexTitled", "Irmologion Erok",       "Irmologion Breathing",
+        "Irmologion Acute",     "Irmologion Grave",         "Irmologion Circumflex", "Irmologion BrthAcute",
         "Irmologion BrthGrave", "Irmologion BrthCircumflex"};
     EXPECT_TRUE(kFaces.count(e.face)) << cp1251::to_utf8(e.word) << ": " << e.face;
     ot = ot || (i >= list.main_count && cp1251::uc(e.word) == "\xCE\xD2");

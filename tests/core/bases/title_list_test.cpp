@@ -40,8 +40,10 @@ TEST(TitleList, ASuperscriptLetterAfterTheFace) {
   TitleList list;
   slova_init(db.database(), list);
   const std::pair<std::string, char32_t> want[] = {
-      {"Irmologion SimplexTitled", U'\u2DED'}, {"Irmologion SimplexTitled", U'\u2DFA'},
-      {"Irmologion SimplexTitled", 0},        {"Irmologion SimplexTitled", U'\u2DE3'},
+      {"Irmologion SimplexTitled", U'\u2DED'},
+      {"Irmologion SimplexTitled", U'\u2DFA'},
+      {"Irmologion SimplexTitled", 0},
+      {"Irmologion SimplexTitled", U'\u2DE3'},
   };
   ASSERT_EQ(list.entries.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -75,12 +77,24 @@ TEST(TitleList, FailuresEmptyTheListAsFarAsTheyReach) {
       {"missing zelo base", {"-"}, {"a b 1 F"}, {}, "File not found", "sbasen.txt", 0, 0},
       {"missing first title base", {}, {"-"}, {}, "File not found", "titbasen.txt", 0, 0},
       {"missing second title base", {}, {"a b 1 F"}, {"-"}, "File not found", "titbase2.txt", 0, 1},
-      {"a word where the number goes", {}, {"a b 1 F", "c d e F"}, {}, "'e' is not a valid integer value",
-       "titbasen.txt", 2, 0},
+      {"a word where the number goes",
+       {},
+       {"a b 1 F", "c d e F"},
+       {},
+       "'e' is not a valid integer value",
+       "titbasen.txt",
+       2,
+       0},
       {"fewer than three spaces", {}, {"a b 1"}, {}, "'' is not a valid integer value", "titbasen.txt", 1, 0},
       {"an empty line", {}, {"a b 1 F", ""}, {}, "'' is not a valid integer value", "titbasen.txt", 2, 0},
-      {"bad line in the second file", {}, {"a b 1 F"}, {"x y 1 F", "x y"}, "'' is not a valid integer value",
-       "titbase2.txt", 2, 1},
+      {"bad line in the second file",
+       {},
+       {"a b 1 F"},
+       {"x y 1 F", "x y"},
+       "'' is not a valid integer value",
+       "titbase2.txt",
+       2,
+       1},
   };
   for (const auto& c : cases) {
     TempDir db;
@@ -216,9 +230,14 @@ TEST(TitleNear, BadRecordsNameFileAndLine) {
   } cases[] = {
       {"too few fields", {"дух 10 ="}, "expected WORD TITLED SPELT = FORM POS FACE, or after or before a neighbour", 1},
       {"a form without its face", {"дух 10 10 = дхъ 2"}, "expected WORD TITLED SPELT = FORM POS FACE", 1},
-      {"an unknown kind", {"дух 10 10 = дхъ 2 F", "дух 1 1 beside мой"}, "expected =, after or before, not 'beside'", 2},
-      {"a neighbour of another word", {"дух 10 10 = дхъ 2 F", "сын 1 1 after мой"},
-       "a neighbour line after no line of its word, or without one neighbour", 2},
+      {"an unknown kind",
+       {"дух 10 10 = дхъ 2 F", "дух 1 1 beside мой"},
+       "expected =, after or before, not 'beside'",
+       2},
+      {"a neighbour of another word",
+       {"дух 10 10 = дхъ 2 F", "сын 1 1 after мой"},
+       "a neighbour line after no line of its word, or without one neighbour",
+       2},
       {"a count below 0", {"дух -1 10 = дхъ 2 F"}, "'-1' is not a count", 1},
       {"a count that is no number", {"дух 10 x = дхъ 2 F"}, "'x' is not a valid integer value", 1},
   };

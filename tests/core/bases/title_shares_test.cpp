@@ -21,10 +21,10 @@ TEST(TitleShares, ReadsEachUsagesShareByWord) {
     TitleUsage usage;
     std::optional<int> want;
   } cases[] = {
-      {"дух", TitleUsage::Service, 71},      {"дух", TitleUsage::Bible, 100},
-      {"ДУХ", TitleUsage::Service, 71},      // any letter case
-      {"отче", TitleUsage::Service, 96},     {"отче", TitleUsage::Bible, std::nullopt},  // never written
-      {"апостол", TitleUsage::Bible, 90},    {"сын", TitleUsage::Service, std::nullopt},  // not listed
+      {"дух", TitleUsage::Service, 71},   {"дух", TitleUsage::Bible, 100},
+      {"ДУХ", TitleUsage::Service, 71},                                                // any letter case
+      {"отче", TitleUsage::Service, 96},  {"отче", TitleUsage::Bible, std::nullopt},   // never written
+      {"апостол", TitleUsage::Bible, 90}, {"сын", TitleUsage::Service, std::nullopt},  // not listed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);

@@ -152,8 +152,8 @@ TEST(WriteLock, ThreadsOfOneProcessExcludeEachOtherAndOneThreadMayTakeItAgain) {
 
 TEST(WriteLock, TheFirstHolderRemovesTheTemporariesAKilledWriterLeft) {
   test::TempDir db;
-  for (const char* name : {".rubrikon-base-Ab3xYz", ".rubrikon-append-Qw12er", ".rubrikon-base-notes",
-                           ".rubrikon-Ab3xYz", "udbasen.txt"})
+  for (const char* name :
+       {".rubrikon-base-Ab3xYz", ".rubrikon-append-Qw12er", ".rubrikon-base-notes", ".rubrikon-Ab3xYz", "udbasen.txt"})
     db.write_raw(name, "x");
   { const bases::WriteLock lock(db.path()); }
   // Six characters after the prefix are mkstemp's; a document's own
@@ -181,9 +181,8 @@ TEST(WriteLock, ALockFileThatIsNoPlainFileIsRefusedAndNothingIsWritten) {
        [](const test::TempDir& db, const test::TempDir& outside) {
          std::filesystem::create_hard_link(outside.file("precious"), db.file(bases::kLockFileName));
        }},
-      {"a FIFO", [](const test::TempDir& db, const test::TempDir&) {
-         ASSERT_EQ(::mkfifo(db.file(bases::kLockFileName).c_str(), 0644), 0);
-       }},
+      {"a FIFO", [](const test::TempDir& db,
+                    const test::TempDir&) { ASSERT_EQ(::mkfifo(db.file(bases::kLockFileName).c_str(), 0644), 0); }},
   };
   for (const auto& r : rows) {
     test::TempDir db, outside;

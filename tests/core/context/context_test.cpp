@@ -31,8 +31,8 @@ TEST(ContextWords, NeighboursAreWordsPunctuationAndEdges) {
   std::vector<std::string> seen;
   for (const Occurrence& o : occurrences(t))
     seen.push_back(cp1251::to_utf8(o.prev + "<" + o.word + ">" + o.next) + " " + std::to_string(o.paragraph));
-  EXPECT_EQ(seen, (std::vector<std::string>{"$<спаси>мя 0", "спаси<мя>, 0", ",<боже>( 0", "(<мя>) 0",
-                                            "$<и>мя 1", "и<мя>$ 1"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"$<спаси>мя 0", "спаси<мя>, 0", ",<боже>( 0", "(<мя>) 0", "$<и>мя 1",
+                                            "и<мя>$ 1"}));
 }
 
 // The neighbours beyond: past a word its own neighbour on that side, past a
@@ -42,8 +42,8 @@ TEST(ContextWords, SecondNeighboursLookPastTheFirst) {
   std::vector<std::string> seen;
   for (const Occurrence& o : occurrences(t))
     seen.push_back(cp1251::to_utf8(o.prev2 + "|" + o.prev + "<" + o.word + ">" + o.next + "|" + o.next2));
-  EXPECT_EQ(seen, (std::vector<std::string>{"|$<спаси>мя|,", "$|спаси<мя>,|боже", "мя|,<боже>(|мя",
-                                            "боже|(<мя>)|$", "|$<и>мя|$", "$|и<мя>$|"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"|$<спаси>мя|,", "$|спаси<мя>,|боже", "мя|,<боже>(|мя", "боже|(<мя>)|$",
+                                            "|$<и>мя|$", "$|и<мя>$|"}));
 }
 
 // The key is the modern-letter form, the form keeps letters and marks, a
@@ -81,20 +81,19 @@ TEST_P(ContextBaseBadLine, IsReportedWithFileAndLine) {
   EXPECT_NE(e.message().find(GetParam().says), std::string::npos) << e.message();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ContextBaseBadLine,
-    ::testing::Values(BadLine{"TooFewFields", "мя мя`", "expected WORD FORM COUNT"},
-                      BadLine{"FourFields", "мя мя` 2 after", "expected WORD FORM COUNT"},
-                      BadLine{"SevenFields", "мя мя` 2 after и и и", "expected WORD FORM COUNT"},
-                      BadLine{"PairWithEmptyField", "мя мя` 2 after и ", "an empty field"},
-                      BadLine{"DoubleBlank", "мя  мя` 2 before", "an empty field"},
-                      BadLine{"CountNotANumber", "мя мя` два", "not a valid integer"},
-                      BadLine{"CountZero", "мя мя` 0", "positive"},
-                      BadLine{"UnknownSide", "мя мя` 2 beside и", "after or before"},
-                      BadLine{"MarkFirst", "мя `мя 2", "mark"},
-                      BadLine{"UnknownMark", "мя мя`' 2", "mark"},
-                      BadLine{"FormOfAnotherWord", "мя ме` 2", "not a form of the word"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ContextBaseBadLine,
+                         ::testing::Values(BadLine{"TooFewFields", "мя мя`", "expected WORD FORM COUNT"},
+                                           BadLine{"FourFields", "мя мя` 2 after", "expected WORD FORM COUNT"},
+                                           BadLine{"SevenFields", "мя мя` 2 after и и и", "expected WORD FORM COUNT"},
+                                           BadLine{"PairWithEmptyField", "мя мя` 2 after и ", "an empty field"},
+                                           BadLine{"DoubleBlank", "мя  мя` 2 before", "an empty field"},
+                                           BadLine{"CountNotANumber", "мя мя` два", "not a valid integer"},
+                                           BadLine{"CountZero", "мя мя` 0", "positive"},
+                                           BadLine{"UnknownSide", "мя мя` 2 beside и", "after or before"},
+                                           BadLine{"MarkFirst", "мя `мя 2", "mark"},
+                                           BadLine{"UnknownMark", "мя мя`' 2", "mark"},
+                                           BadLine{"FormOfAnotherWord", "мя ме` 2", "not a form of the word"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Records that would be read as other records: a last line cut short (its
 // count or neighbour cut with it) and control characters inside. A line is
@@ -202,8 +201,8 @@ TEST(ContextBase, EndingsJudgeNeighboursWithoutRecords) {
   };
   // Never seen before его: писание (-ние), колышет (-шет), бысть (no
   // ending on record: the commonest).
-  for (const Case& c : {Case{"писание", "его`"}, Case{"видение", "его`"}, Case{"колышет", "e)гw`"},
-                        Case{"бысть", "e)гw`"}}) {
+  for (const Case& c :
+       {Case{"писание", "его`"}, Case{"видение", "его`"}, Case{"колышет", "e)гw`"}, Case{"бысть", "e)гw`"}}) {
     SCOPED_TRACE(c.prev);
     const std::string* got = learnt.choose("его"_cp, cp1251::from_utf8(c.prev), "и"_cp);
     ASSERT_NE(got, nullptr);
@@ -261,8 +260,8 @@ TEST(ContextBase, NeighbourPairsRefineTheNearerNeighbour) {
                         Case{"", "", ",", "господи", "тебэ`"}, Case{"", "", ",", "боже", "тебе`"},
                         Case{"", "воспою", "и", "", "тебе`"}}) {
     SCOPED_TRACE(std::string(c.prev2) + " " + c.prev + " _ " + c.next + " " + c.next2);
-    const std::string* got = m.choose("тебе"_cp, cp1251::from_utf8(c.prev), cp1251::from_utf8(c.next),
-                                      Rule::NaiveBayes, 0, cp1251::from_utf8(c.prev2), cp1251::from_utf8(c.next2));
+    const std::string* got = m.choose("тебе"_cp, cp1251::from_utf8(c.prev), cp1251::from_utf8(c.next), Rule::NaiveBayes,
+                                      0, cp1251::from_utf8(c.prev2), cp1251::from_utf8(c.next2));
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(cp1251::to_utf8(*got), c.want);
   }
@@ -302,13 +301,12 @@ TEST(ContextBase, LearningKeepsThePairsThatChangeTheChoice) {
 bases::TitleList small_title_list() {
   const std::string t = "Irmologion SimplexTitled";
   bases::TitleList list;
-  for (const auto& [word, replacement, pos, face] :
-       std::vector<std::tuple<const char*, const char*, int, std::string>>{
+  for (const auto& [word, replacement, pos, face] : std::vector<std::tuple<const char*, const char*, int, std::string>>{
            {"отца", "oтца", 4, "Irmologion Grave"},  // spelt out (its omikron no later line meets)
-           {"вет", "в", 1, t},        // a shorter line a longer one holds
+           {"вет", "в", 1, t},                       // a shorter line a longer one holds
            {"дев", "дв", 2, t},
-           {"отц", "oц", 2, t},       // the omikron the books write
-           {"сын", "сн", 2, t},       // two lines, one replacement: the first
+           {"отц", "oц", 2, t},  // the omikron the books write
+           {"сын", "сн", 2, t},  // two lines, one replacement: the first
            {"сон", "сн", 2, t},
            {"господ", "гд", 2, t},
            {"сына", "сна", 2, t},
@@ -329,17 +327,17 @@ TEST(ContextSpeltOut, TitledWordsAreKeyedAsTyped) {
   const bases::TitleList list = small_title_list();
   const SpeltOut spelt(list);
   const SpeltRow rows[] = {
-      {"oца", "BTG", "отца"},    // a line inside the word, its omikron compared as о
-      {"Oца", "BTG", "отца"},    // a capital
-      {"wца", "BTG", "отца"},    // omega compared as о too
-      {"сна", ".T.", "сына"},    // a whole-word line
-      {"сну", ".T.", "сыну"},    // the first of two lines with one replacement
-      {"дво", ".T.", "дево"},    // the longest line wins over the first
+      {"oца", "BTG", "отца"},  // a line inside the word, its omikron compared as о
+      {"Oца", "BTG", "отца"},  // a capital
+      {"wца", "BTG", "отца"},  // omega compared as о too
+      {"сна", ".T.", "сына"},  // a whole-word line
+      {"сну", ".T.", "сыну"},  // the first of two lines with one replacement
+      {"дво", ".T.", "дево"},  // the longest line wins over the first
       {"гдь", ".T.", "господь"},
       {"бзэ", ".T.", "бозе"},
       {"гдьсна", ".T..T.", "господьсына"},  // two titlas: both spelt out
-      {"сна", "T..", ""},        // the titla elsewhere than the line puts it
-      {"хрт", ".T.", ""},        // no line
+      {"сна", "T..", ""},                   // the titla elsewhere than the line puts it
+      {"хрт", ".T.", ""},                   // no line
   };
   for (const SpeltRow& r : rows) {
     SCOPED_TRACE(r.word);
@@ -381,10 +379,10 @@ TEST(ContextSpeltOut, ATitledNeighbourIsKeyedAsTheStageMeetsItTyped) {
 // or ѡ where the form has a plain о; the form's accent and an initial ѧ
 // (ѧ҆̀ beside ꙗ҆̀) are taken.
 struct RuleMarkRow {
-  const char* line;      // the one form the base gives the word beside "и"
-  const char* word;      // the word as the earlier passes left it, followed by " и"
+  const char* line;  // the one form the base gives the word beside "и"
+  const char* word;  // the word as the earlier passes left it, followed by " и"
   const char* faces;
-  const char* letters;   // after the stage
+  const char* letters;  // after the stage
   const char* faces_after;
 };
 
@@ -417,8 +415,8 @@ TEST(ContextStageRuleMarks, AFormKeepsTheBreathingAndTheInitialLetter) {
 class ContextStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    db.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40", "мя мя` 40 before боже", "мя мя' 40 before .",
-                              "от от' 30", "от t' 30", "от t' 30 before сна"});
+    db.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40", "мя мя` 40 before боже", "мя мя' 40 before .", "от от' 30",
+                              "от t' 30", "от t' 30 before сна"});
     db.write("prom.txt", {"Мя 7", "мя 22", "спаси 1"});
     db.write("prom2.txt", {"спаси 1", "мя 22"});
   }
@@ -494,9 +492,9 @@ TEST_F(ContextMaintenance, SortMergesPairRecords) {
   db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже и", "МЯ МЯ` 1 BEFORE БОЖЕ И", "мя мя` 5 before боже",
                             "мя мя` 1 before и боже", "мя мя` 2 after , спаси"});
   maintenance::sort_bases(db.database(), settings);
-  EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси",
-                                                                 "мя мя` 5 before боже", "мя мя` 4 before боже и",
-                                                                 "мя мя` 1 before и боже"}));
+  EXPECT_EQ(db.lines("ctxbasen.txt"),
+            (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси", "мя мя` 5 before боже",
+                                      "мя мя` 4 before боже и", "мя мя` 1 before и боже"}));
 }
 
 TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {

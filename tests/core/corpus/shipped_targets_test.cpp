@@ -67,8 +67,7 @@ std::string unicode_of(const std::string& bytes, const std::vector<std::string>&
   CharFormat plain;
   plain.face = "Irmologion";
   t.append_bytes(bytes, t.formats().intern(plain));
-  for (std::size_t i = 0; i < faces.size() && i < bytes.size(); ++i)
-    t.set_face(static_cast<int>(i) + 1, 1, faces[i]);
+  for (std::size_t i = 0; i < faces.size() && i < bytes.size(); ++i) t.set_face(static_cast<int>(i) + 1, 1, faces[i]);
   return unicode::to_utf8(t);
 }
 

@@ -49,11 +49,16 @@ enum class Fault {
 
 inline const char* fault_name(Fault f) {
   switch (f) {
-    case Fault::MissingFolder: return "MissingFolder";
-    case Fault::FileIsDirectory: return "FileIsDirectory";
-    case Fault::FolderIsFile: return "FolderIsFile";
-    case Fault::FileSizeLimit: return "FileSizeLimit";
-    case Fault::FullDisk: return "FullDisk";
+    case Fault::MissingFolder:
+      return "MissingFolder";
+    case Fault::FileIsDirectory:
+      return "FileIsDirectory";
+    case Fault::FolderIsFile:
+      return "FolderIsFile";
+    case Fault::FileSizeLimit:
+      return "FileSizeLimit";
+    case Fault::FullDisk:
+      return "FullDisk";
   }
   return "?";
 }
@@ -286,9 +291,8 @@ inline Report child(const Folders& folders, const std::function<Steps(const Fold
 // db/) whose write is to fail; `kept` the files (relative to the root, like
 // "db/udbasen.txt") whose bytes are compared before and after. An append
 // (`limit_past_end`) gets its size limit past the target's end.
-inline Report run_under_fault(const Folders& folders, const std::function<Steps(const Folders&)>& make,
-                              Fault fault, const std::string& target, const std::vector<std::string>& kept,
-                              bool limit_past_end) {
+inline Report run_under_fault(const Folders& folders, const std::function<Steps(const Folders&)>& make, Fault fault,
+                              const std::string& target, const std::vector<std::string>& kept, bool limit_past_end) {
   std::filesystem::create_directories(folders.db());
   std::filesystem::create_directories(folders.src());
   const ChildResult child = run_in_child([&](int&) {

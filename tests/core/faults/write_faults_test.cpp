@@ -114,7 +114,9 @@ std::vector<Scenario> scenarios() {
   const std::string iat_base = lines_data({ws[0] + " 2", ws[1] + " 0"});
   std::vector<Scenario> s;
 
-  s.push_back({"SaveRtfOverADocument", "out.rtf", {{"db/out.rtf"}, {"src/in.txt"}},
+  s.push_back({"SaveRtfOverADocument",
+               "out.rtf",
+               {{"db/out.rtf"}, {"src/in.txt"}},
                [ws](const Folders& f) {
                  return Steps{[f, ws] {
                                 write(f.src() + "in.txt", text_of(ws));
@@ -123,7 +125,9 @@ std::vector<Scenario> scenarios() {
                               [f] { save_rtf(f.db() + "out.rtf", document_of(read_file(f.src() + "in.txt"))); }};
                },
                {}});
-  s.push_back({"SavePlainText", "out.txt", {{"db/out.txt"}, {"src/in.txt"}},
+  s.push_back({"SavePlainText",
+               "out.txt",
+               {{"db/out.txt"}, {"src/in.txt"}},
                [ws](const Folders& f) {
                  return Steps{[f, ws] {
                                 write(f.src() + "in.txt", text_of(ws));
@@ -137,7 +141,9 @@ std::vector<Scenario> scenarios() {
                {}});
 
   // The automatic stages list the words the bases lack.
-  s.push_back({"AutoAccentsWritesProm", "prom.txt", {{"db/udbasen.txt"}},
+  s.push_back({"AutoAccentsWritesProm",
+               "prom.txt",
+               {{"db/udbasen.txt"}},
                [ws, base](const Folders& f) {
                  return Steps{[f, base] {
                                 write(f.db() + "udbasen.txt", base);
@@ -151,7 +157,9 @@ std::vector<Scenario> scenarios() {
                               }};
                },
                {}});
-  s.push_back({"AutoIatWritesProm2", "prom2.txt", {{"db/iatbasen.txt"}},
+  s.push_back({"AutoIatWritesProm2",
+               "prom2.txt",
+               {{"db/iatbasen.txt"}},
                [ws, iat_base](const Folders& f) {
                  return Steps{[f, iat_base] {
                                 write(f.db() + "iatbasen.txt", iat_base);
@@ -176,7 +184,9 @@ std::vector<Scenario> scenarios() {
     }
     return lines_data(lines);
   };
-  s.push_back({"ManualAccentsEmptiesBaseAdd", "base_add.txt", {{"db/udbasen.txt"}, {"db/prom.txt"}},
+  s.push_back({"ManualAccentsEmptiesBaseAdd",
+               "base_add.txt",
+               {{"db/udbasen.txt"}, {"db/prom.txt"}},
                [prom_of, base](const Folders& f) {
                  return Steps{[f, prom_of, base] {
                                 write(f.db() + "udbasen.txt", base);
@@ -184,8 +194,10 @@ std::vector<Scenario> scenarios() {
                               },
                               [f] { manual::ManualAccents stage(Database::open(f.db())); }};
                },
-               {}, false});
-  s.push_back({"ManualAccentsRecordsAnAnswer", "base_add.txt",
+               {},
+               false});
+  s.push_back({"ManualAccentsRecordsAnAnswer",
+               "base_add.txt",
                {{"db/udbasen.txt"}, {"db/iatbasen.txt"}, {"db/base_add.txt", Kept::Grown}},
                [prom_of, base, iat_base, ws](const Folders& f) {
                  auto stage = std::make_shared<std::unique_ptr<manual::ManualAccents>>();
@@ -201,7 +213,9 @@ std::vector<Scenario> scenarios() {
                               }};
                },
                {ws[100] + " 2 Acute"}});
-  s.push_back({"ManualAccentsAppendToTheAccentBase", "udbasen.txt", {{"db/udbasen.txt", Kept::Restored}},
+  s.push_back({"ManualAccentsAppendToTheAccentBase",
+               "udbasen.txt",
+               {{"db/udbasen.txt", Kept::Restored}},
                [prom_of, base, ws](const Folders& f) {
                  auto stage = std::make_shared<std::unique_ptr<manual::ManualAccents>>();
                  return Steps{[f, prom_of, base, stage, ws] {
@@ -221,7 +235,9 @@ std::vector<Scenario> scenarios() {
     for (std::size_t i = 100; i < ws.size(); ++i) out.push_back(ws[i] + " 0");
     return out;
   };
-  s.push_back({"ManualIatRecordsAnAnswer", "base_ad2.txt", {{"db/iatbasen.txt"}, {"db/base_ad2.txt", Kept::Grown}},
+  s.push_back({"ManualIatRecordsAnAnswer",
+               "base_ad2.txt",
+               {{"db/iatbasen.txt"}, {"db/base_ad2.txt", Kept::Grown}},
                [prom_of, iat_base, ws](const Folders& f) {
                  auto stage = std::make_shared<std::unique_ptr<manual::ManualIat>>();
                  return Steps{[f, prom_of, iat_base, stage] {
@@ -235,7 +251,9 @@ std::vector<Scenario> scenarios() {
                               }};
                },
                {ws[100] + " 0"}});
-  s.push_back({"ManualIatAppendToTheIatBase", "iatbasen.txt", {{"db/iatbasen.txt", Kept::Restored}},
+  s.push_back({"ManualIatAppendToTheIatBase",
+               "iatbasen.txt",
+               {{"db/iatbasen.txt", Kept::Restored}},
                [prom_of, iat_base, ws](const Folders& f) {
                  auto stage = std::make_shared<std::unique_ptr<manual::ManualIat>>();
                  return Steps{[f, prom_of, iat_base, stage, ws] {
@@ -251,7 +269,9 @@ std::vector<Scenario> scenarios() {
                iat_lines()});
 
   // The grabber's "Add to base".
-  s.push_back({"GrabberAddsToTheAccentBase", "udbasen.txt", {{"db/udbasen.txt", Kept::Restored}},
+  s.push_back({"GrabberAddsToTheAccentBase",
+               "udbasen.txt",
+               {{"db/udbasen.txt", Kept::Restored}},
                [base, ws](const Folders& f) {
                  return Steps{[f, base] { write(f.db() + "udbasen.txt", base); },
                               [f, ws] {
@@ -269,35 +289,37 @@ std::vector<Scenario> scenarios() {
     for (std::size_t i = 0; i < ws.size(); ++i) lines.push_back(ws[i] + " 2");
     return lines_data(lines);
   }();
-  s.push_back({"AddToTwoBasesAsOne", "iatbasen.txt",
-               {{"db/udbasen.txt", Kept::Restored}, {"db/iatbasen.txt", Kept::Restored}},
-               [big_iat_base, ws](const Folders& f) {
-                 return Steps{[f, big_iat_base, ws] {
-                                write(f.db() + "udbasen.txt", lines_data(accent_lines(ws, 0, 2)));
-                                write(f.db() + "iatbasen.txt", big_iat_base);
-                              },
-                              [f, ws] {
-                                std::vector<std::string> iat;
-                                for (std::size_t i = 0; i < 300; ++i) iat.push_back(ws[i] + " 4");
-                                bases::append_all({{f.db() + "udbasen.txt", accent_lines(ws, 2, 12)},
-                                                   {f.db() + "iatbasen.txt", iat}});
-                              }};
-               },
-               {}});
+  s.push_back(
+      {"AddToTwoBasesAsOne",
+       "iatbasen.txt",
+       {{"db/udbasen.txt", Kept::Restored}, {"db/iatbasen.txt", Kept::Restored}},
+       [big_iat_base, ws](const Folders& f) {
+         return Steps{
+             [f, big_iat_base, ws] {
+               write(f.db() + "udbasen.txt", lines_data(accent_lines(ws, 0, 2)));
+               write(f.db() + "iatbasen.txt", big_iat_base);
+             },
+             [f, ws] {
+               std::vector<std::string> iat;
+               for (std::size_t i = 0; i < 300; ++i) iat.push_back(ws[i] + " 4");
+               bases::append_all({{f.db() + "udbasen.txt", accent_lines(ws, 2, 12)}, {f.db() + "iatbasen.txt", iat}});
+             }};
+       },
+       {}});
 
   // Sorting and linking replace a base whole or not at all.
   const std::string with_duplicates = base + base + lines_data(accent_lines(ws, 100, 300));
   auto sort = [with_duplicates](maintenance::Variant variant) {
     return [with_duplicates, variant](const Folders& f) {
-      return Steps{[f, with_duplicates] { write(f.db() + "udbasen.txt", with_duplicates); },
-                   [f, variant] {
-                     maintenance::opt_base(f.db() + "udbasen", maintenance::CompareCase::IgnoreCase, variant);
-                   }};
+      return Steps{
+          [f, with_duplicates] { write(f.db() + "udbasen.txt", with_duplicates); },
+          [f, variant] { maintenance::opt_base(f.db() + "udbasen", maintenance::CompareCase::IgnoreCase, variant); }};
     };
   };
   s.push_back({"SortPlainCopiesToBak", "udbasen.bak", {{"db/udbasen.txt"}}, sort(maintenance::Variant::Plain), {}});
   s.push_back({"SortPlainWritesNew", "udbasen.new", {{"db/udbasen.txt"}}, sort(maintenance::Variant::Plain), {}});
-  s.push_back({"SortCachedRewritesTheBase", "udbasen.txt", {{"db/udbasen.txt"}}, sort(maintenance::Variant::Cached), {}});
+  s.push_back(
+      {"SortCachedRewritesTheBase", "udbasen.txt", {{"db/udbasen.txt"}}, sort(maintenance::Variant::Cached), {}});
 
   auto link = [base, ws](maintenance::Variant variant) {
     return [base, ws, variant](const Folders& f) {
@@ -308,10 +330,16 @@ std::vector<Scenario> scenarios() {
                    [f, variant] { maintenance::link_base(f.src(), Database(f.db()), "udbasen.txt", variant); }};
     };
   };
-  s.push_back({"LinkPlainAppendsToTheBase", "udbasen.txt", {{"db/udbasen.txt"}, {"src/udbasen.txt"}},
-               link(maintenance::Variant::Plain), {}});
-  s.push_back({"LinkCachedRewritesTheBase", "udbasen.txt", {{"db/udbasen.txt"}, {"src/udbasen.txt"}},
-               link(maintenance::Variant::Cached), {}});
+  s.push_back({"LinkPlainAppendsToTheBase",
+               "udbasen.txt",
+               {{"db/udbasen.txt"}, {"src/udbasen.txt"}},
+               link(maintenance::Variant::Plain),
+               {}});
+  s.push_back({"LinkCachedRewritesTheBase",
+               "udbasen.txt",
+               {{"db/udbasen.txt"}, {"src/udbasen.txt"}},
+               link(maintenance::Variant::Cached),
+               {}});
   return s;
 }
 
@@ -320,12 +348,12 @@ const std::vector<Scenario>& all_scenarios() {
   return s;
 }
 
-constexpr Fault kFaults[] = {Fault::MissingFolder, Fault::FileIsDirectory, Fault::FolderIsFile,
-                             Fault::FileSizeLimit, Fault::FullDisk};
+constexpr Fault kFaults[] = {Fault::MissingFolder, Fault::FileIsDirectory, Fault::FolderIsFile, Fault::FileSizeLimit,
+                             Fault::FullDisk};
 
 bool is_system_message(const std::string& m) {
-  for (const char* prefix : {"File not found", "File access denied", "Disk full", "I/O error ",
-                             "Cannot open file ", "Cannot create file "})
+  for (const char* prefix :
+       {"File not found", "File access denied", "Disk full", "I/O error ", "Cannot open file ", "Cannot create file "})
     if (m.starts_with(prefix)) return true;
   return false;
 }
@@ -344,8 +372,8 @@ bool is_system_message(const std::string& m) {
   const std::set<std::string> allowed(may_add.begin(), may_add.end());
   for (const auto line : bases::split_lines(added))
     if (!allowed.contains(std::string(line)))
-      return ::testing::AssertionFailure() << "a line that was never meant to be written: "
-                                           << cp1251::to_utf8(std::string(line));
+      return ::testing::AssertionFailure()
+             << "a line that was never meant to be written: " << cp1251::to_utf8(std::string(line));
   return ::testing::AssertionSuccess();
 }
 
@@ -401,7 +429,8 @@ TEST_P(WriteFaults, FailsCleanlyAndLosesNothing) {
       EXPECT_TRUE(grown_by_whole_lines(before, after, s.may_add)) << k.name;
   }
   // An append that got under way says that it has been undone.
-  const bool restores = std::any_of(s.kept.begin(), s.kept.end(), [](const KeptFile& k) { return k.how == Kept::Restored; });
+  const bool restores =
+      std::any_of(s.kept.begin(), s.kept.end(), [](const KeptFile& k) { return k.how == Kept::Restored; });
   if (restores && (fault == Fault::FileSizeLimit || fault == Fault::FullDisk)) {
     EXPECT_NE(r.what.find(bases::kNothingAdded), std::string::npos) << r.what;
   }

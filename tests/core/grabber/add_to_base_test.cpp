@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/support/fixtures.h"
+#include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
-#include "rubrikon/bases/base_file.h"
 #include "rubrikon/maintenance/sort_bases.h"
 #include "rubrikon/pass_context.h"
 
@@ -41,22 +41,29 @@ TEST_F(AddToBase, AppendsTheListAfterItsFirstLine) {
       {"first line skipped, even a record",
        "слово 2 acute\r\n"_cp,
        {"первое 1 acute"_cp, "вода 2 acute"_cp, "пети 2 acute"_cp},
-       "слово 2 acute\r\nвода 2 acute\r\nпети 2 acute\r\n"_cp, 2},
+       "слово 2 acute\r\nвода 2 acute\r\nпети 2 acute\r\n"_cp,
+       2},
       {"lines of fewer than 4 bytes skipped, 4 kept",
        "",
        {"", "да"_cp, "абв"_cp, "", "абвг"_cp, "и 1"_cp},
-       "абвг\r\n"_cp, 1},
-      {"a list of short lines changes nothing", "слово 2 acute\r\n"_cp, {"", "да"_cp, " 1 "},
-       "слово 2 acute\r\n"_cp, 0},
+       "абвг\r\n"_cp,
+       1},
+      {"a list of short lines changes nothing",
+       "слово 2 acute\r\n"_cp,
+       {"", "да"_cp, " 1 "},
+       "слово 2 acute\r\n"_cp,
+       0},
       {"an empty list changes nothing", "x 1 acute\r\n", {}, "x 1 acute\r\n", 0},
       {"lines go out as they stand, blanks and case included",
        "",
        {"", "  Вода 2 ACUTE  "_cp, "вода 2 acute"_cp, "вода 2 acute"_cp},
-       "  Вода 2 ACUTE  \r\nвода 2 acute\r\nвода 2 acute\r\n"_cp, 3},
+       "  Вода 2 ACUTE  \r\nвода 2 acute\r\nвода 2 acute\r\n"_cp,
+       3},
       {"a last line without its line end gets one first",
        "слово 2 acute"_cp,
        {"", "вода 2 acute"_cp},
-       "слово 2 acute\r\nвода 2 acute\r\n"_cp, 1},
+       "слово 2 acute\r\nвода 2 acute\r\n"_cp,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +107,8 @@ TEST(AddThenSort, AFailedSortPutsBothBasesBack) {
   };
   for (const auto& r : rows) {
     test::TempDir db;
-    const std::string accent = "\xE2\xEE\xE4\xE0 4 Acute\r\n\xE2\xEE\xE4\xE0 4 Acute\r\n";  // a duplicate the sort removes
+    const std::string accent =
+        "\xE2\xEE\xE4\xE0 4 Acute\r\n\xE2\xEE\xE4\xE0 4 Acute\r\n";  // a duplicate the sort removes
     const std::string iat = "\xE2\xE5\xF0\xE0 2\r\n";
     db.write_raw("udbasen.txt", accent);
     db.write_raw("iatbasen.txt", iat);
@@ -109,7 +117,8 @@ TEST(AddThenSort, AFailedSortPutsBothBasesBack) {
     settings.internal_cache = false;
     const Error e = test::error_from(
         [&] {
-          bases::append_all({{db.file("udbasen.txt"), {"\xF5\xEB\xE5\xE1 2 Acute"}}, {db.file("iatbasen.txt"), {"\xF5\xEB\xE5\xE1 3"}}},
+          bases::append_all({{db.file("udbasen.txt"), {"\xF5\xEB\xE5\xE1 2 Acute"}},
+                             {db.file("iatbasen.txt"), {"\xF5\xEB\xE5\xE1 3"}}},
                             [&] { maintenance::sort_grabbed_bases(db.database(), settings); });
         },
         r.label);

@@ -76,17 +76,17 @@ TEST_F(GrabCorpus, SpotChecks) {
     const char* iat;
   };
   const Spot spots[] = {
-      {17, NoneAccents::Skip, "Стейшагw 3 acute", "Стейшагw 3"},     // Ст҃ѣ́йшагѡ, titled
-      {26, NoneAccents::Skip, "Патрiарха 6 acute", ""},               // decimal i is a letter
+      {17, NoneAccents::Skip, "Стейшагw 3 acute", "Стейшагw 3"},  // Ст҃ѣ́йшагѡ, titled
+      {26, NoneAccents::Skip, "Патрiарха 6 acute", ""},           // decimal i is a letter
       {50, NoneAccents::Skip, "всея 4 grave", ""},
-      {79, NoneAccents::Skip, "будет 2 acute", ""},                   // final ъ left out
-      {108, NoneAccents::Skip, "пети 2 acute", "пети 2"},             // accented iat
-      {123, NoneAccents::Skip, "", ""},                               // А҆́ще: breathing and accent
+      {79, NoneAccents::Skip, "будет 2 acute", ""},        // final ъ left out
+      {108, NoneAccents::Skip, "пети 2 acute", "пети 2"},  // accented iat
+      {123, NoneAccents::Skip, "", ""},                    // А҆́ще: breathing and accent
       {176, NoneAccents::Skip, "ныне 2 acute", "ныне 4"},
-      {2981, NoneAccents::Record, "", ""},                            // є҆́смь: no "none" either
-      {3936, NoneAccents::Record, "", ""},                            // ѡ҆́крестъ
-      {239, NoneAccents::Record, "Млтвами 1 none", ""},               // titled, no accent mark
-      {450, NoneAccents::Record, "влце 1 none", "влце 4"},            // влⷣцѣ, titled
+      {2981, NoneAccents::Record, "", ""},                  // є҆́смь: no "none" either
+      {3936, NoneAccents::Record, "", ""},                  // ѡ҆́крестъ
+      {239, NoneAccents::Record, "Млтвами 1 none", ""},     // titled, no accent mark
+      {450, NoneAccents::Record, "влце 1 none", "влце 4"},  // влⷣцѣ, titled
   };
   const WorkingText text = load_document(rtf_);
   for (const NoneAccents none : {NoneAccents::Skip, NoneAccents::Record}) {
@@ -129,13 +129,12 @@ TEST_F(GrabCorpus, EveryWordAgreesWithTheTable) {
       if (got_a == e.accent && got_i == e.iat) {
         ++agree;
       } else if (differ.size() < 5) {
-        differ.push_back("word " + std::to_string(r.number) + ": got '" + to_utf8(got_a) + "' '" +
-                         to_utf8(got_i) + "', want '" + to_utf8(e.accent) + "' '" + to_utf8(e.iat) + "'");
+        differ.push_back("word " + std::to_string(r.number) + ": got '" + to_utf8(got_a) + "' '" + to_utf8(got_i) +
+                         "', want '" + to_utf8(e.accent) + "' '" + to_utf8(e.iat) + "'");
       }
     }
-    std::cout << "cathisma1 " << label << " 'none' lines: " << agree << " of " << rows.size()
-              << " words agree; " << g.accent.size() << " accent and " << g.iat.size()
-              << " iat lines\n";
+    std::cout << "cathisma1 " << label << " 'none' lines: " << agree << " of " << rows.size() << " words agree; "
+              << g.accent.size() << " accent and " << g.iat.size() << " iat lines\n";
     for (const auto& d : differ) ADD_FAILURE() << label << " 'none': " << d;
     EXPECT_EQ(agree, rows.size()) << label;
     EXPECT_EQ(g.accent.size(), accent_lines) << label << ": lines from no word of the table";

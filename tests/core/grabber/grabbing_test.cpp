@@ -67,8 +67,7 @@ const Case kCases[] = {
     {"none: an accented word keeps its accent", "вода", "...A", Record, "вода 4 acute", ""},
     {"none: an iat word gets both", "свэча", "", Record, "свеча 1 none", "свеча 3"},
     {"none: breathing alone is no accent", "агнецъ", "B.....", Record, "агнец 1 none", ""},
-    {"none: not for a breathing-and-accent first letter", "агнецъ eсть wтче",
-     "a..... c... b...", Record, "", ""},
+    {"none: not for a breathing-and-accent first letter", "агнецъ eсть wтче", "a..... c... b...", Record, "", ""},
     {"none: off by default", "вода", "", Skip, "", ""},
     // --- where words end
     {"punctuation and line ends separate words", "вода,\r\nвода. (вода)", ".A......A......A", Skip,

@@ -79,8 +79,8 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
   Outcome o;
   const auto db = Database::open(base_dir);
   for (std::string_view name :
-       {bases::kAccentBase, bases::kIatBase, bases::kFitaBase, bases::kIgicsaBase, bases::kOmegaBase,
-        bases::kZeloBase, bases::kTitleBase, bases::kTitleBase2, bases::kRootBase, bases::kSuffixBase})
+       {bases::kAccentBase, bases::kIatBase, bases::kFitaBase, bases::kIgicsaBase, bases::kOmegaBase, bases::kZeloBase,
+        bases::kTitleBase, bases::kTitleBase2, bases::kRootBase, bases::kSuffixBase})
     write_file_atomically(bases::base_path(base_dir, name), "");
 
   // Grab, "Add to base" twice, close the window.
@@ -88,10 +88,8 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
   std::vector<std::string> accent{""}, iat{""};
   accent.insert(accent.end(), g.accent.begin(), g.accent.end());
   iat.insert(iat.end(), g.iat.begin(), g.iat.end());
-  EXPECT_EQ(addtobase(accent, bases::base_path(base_dir, bases::kAccentBase)),
-            static_cast<int>(g.accent.size()));
-  EXPECT_EQ(addtobase(iat, bases::base_path(base_dir, bases::kIatBase)),
-            static_cast<int>(g.iat.size()));
+  EXPECT_EQ(addtobase(accent, bases::base_path(base_dir, bases::kAccentBase)), static_cast<int>(g.accent.size()));
+  EXPECT_EQ(addtobase(iat, bases::base_path(base_dir, bases::kIatBase)), static_cast<int>(g.iat.size()));
   const Settings settings;
   maintenance::sort_grabbed_bases(*db, settings);
 
@@ -109,8 +107,7 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
   if (words.size() != rows.size()) return o;
   std::set<int> listed;  // word starts in "prom.txt"
   const auto prom = bases::read_lines(bases::base_path(base_dir, bases::kAccentUnplaced));
-  for (const auto line : prom.lines)
-    listed.insert(std::atoi(std::string(bases::split_field(line).rest).c_str()));
+  for (const auto line : prom.lines) listed.insert(std::atoi(std::string(bases::split_field(line).rest).c_str()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ExpectedWord& r = rows[i];
     if (r.titled()) continue;
@@ -121,8 +118,7 @@ Outcome round_trip(const std::string& corpus, const std::string& base_dir, NoneA
     const int length = static_cast<int>(words[i].bytes.size());
     for (int k = 0; k < length; ++k) accented_here |= has_accent_face(text.face_at(words[i].pos + k));
     // One-letter words are never listed, whatever the base says.
-    if (accented_there && !accented_here && length > 1 && !listed.count(words[i].pos))
-      ++o.silenced;
+    if (accented_there && !accented_here && length > 1 && !listed.count(words[i].pos)) ++o.silenced;
   }
   return o;
 }
@@ -150,8 +146,7 @@ TEST(GrabRoundTrip, CathismaConvertedWithWhatThePsalterTaught) {
   for (const Run& run : runs) {
     const test::TempDir db;  // an empty database for each run
     const Outcome o = round_trip(corpus, db.path(), run.none);
-    figures << run.label << ": " << o.right << " of " << o.untitled
-            << " untitled words exactly right; " << o.silenced
+    figures << run.label << ": " << o.right << " of " << o.untitled << " untitled words exactly right; " << o.silenced
             << " accented words neither accented nor listed\n";
     EXPECT_GE(o.right, run.right - kRightMargin) << run.label;
     EXPECT_LE(o.silenced, run.silenced + kSilencedMargin) << run.label;

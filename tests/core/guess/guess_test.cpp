@@ -49,10 +49,11 @@ std::string shown(const std::optional<Guess>& g) {
 }
 
 const Written kCorpus[] = {
-    {"писанiе", "...A..."},  {"знанiе", "..A..."},    {"дыханiе", "...A..."}, {"гнэвъ", "..A."},
-    {"гнэвенъ", "..A...."},  {"прогнэвалъ", "......A..."}, {"богwмъ", ".A...."},  {"рабwмъ", ".A...."},
-    {"домомъ", ".A...."},     {"ходи", "...G"},      {"носи", "...G"},      {"давiдъ", "...A.."},
-    {"силенъ", ".A...."},     {"тихъ", ".A.."},      {"лисъ", ".A.."},
+    {"писанiе", "...A..."}, {"знанiе", "..A..."},   {"дыханiе", "...A..."},
+    {"гнэвъ", "..A."},      {"гнэвенъ", "..A...."}, {"прогнэвалъ", "......A..."},
+    {"богwмъ", ".A...."},   {"рабwмъ", ".A...."},   {"домомъ", ".A...."},
+    {"ходи", "...G"},       {"носи", "...G"},       {"давiдъ", "...A.."},
+    {"силенъ", ".A...."},   {"тихъ", ".A.."},       {"лисъ", ".A.."},
 };
 
 }  // namespace
@@ -80,7 +81,7 @@ TEST(GuessBase, RecordsReadBackGiveTheGuessesOfAllTheCounts) {
   };
   const Row rows[] = {
       {"пахание", "паха'нiе"}, {"гневлив", "гнэвли'в"}, {"ломом", "ло'мом"},
-      {"клади", "клади`"},     {"давидов", "давiдо'в"},  {"писание", "писа'нiе"},
+      {"клади", "клади`"},     {"давидов", "давiдо'в"}, {"писание", "писа'нiе"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.word);
@@ -94,17 +95,17 @@ TEST(GuessBase, RecordsReadBackGiveTheGuessesOfAllTheCounts) {
 // Every record is checked as it is read; a bad one names the file and line.
 TEST(GuessBase, ABadLineNamesItsFileAndLine) {
   const char* bad[] = {
-      "a -ами 3 Acute 5",        // a field missing
-      "a -ами x Acute 5 6",      // a place that is no number
-      "a ами 3 Acute 5 6",       // an ending without its hyphen
-      "a -ами 3 Sharp 5 6",      // no such accent
-      "a -ами 0 Acute 5 6",      // an accent without a place
-      "a -а 1 Acute 7 6",        // more words agree than there are
-      "l гнев 3 w 1 1",          // an omega for an е
-      "l гнев 9 э 1 1",          // an offset beyond the window
-      "l гнав 3 a 1 1",          // а has no other written form
-      "q -а 1 Acute 1 1",        // no such record
-      "a  3 Acute 1 1",          // an empty field
+      "a -ами 3 Acute 5",    // a field missing
+      "a -ами x Acute 5 6",  // a place that is no number
+      "a ами 3 Acute 5 6",   // an ending without its hyphen
+      "a -ами 3 Sharp 5 6",  // no such accent
+      "a -ами 0 Acute 5 6",  // an accent without a place
+      "a -а 1 Acute 7 6",    // more words agree than there are
+      "l гнев 3 w 1 1",      // an omega for an е
+      "l гнев 9 э 1 1",      // an offset beyond the window
+      "l гнав 3 a 1 1",      // а has no other written form
+      "q -а 1 Acute 1 1",    // no such record
+      "a  3 Acute 1 1",      // an empty field
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);
@@ -147,15 +148,35 @@ TEST(GuessStage, GuessesTheWordsNoBaseKnows) {
     std::vector<std::string> prom, prom2;
   };
   const Row rows[] = {
-      {"гневлив муж гневен.", ".........A.........", true, "гнэвлив муж гнэвен.", ".....A...A......A..",
-       {"гнэвлив 1", "гнэвен 13"}, {"древле 20"}},
+      {"гневлив муж гневен.",
+       ".........A.........",
+       true,
+       "гнэвлив муж гнэвен.",
+       ".....A...A......A..",
+       {"гнэвлив 1", "гнэвен 13"},
+       {"древле 20"}},
       // гневлив already accented (an earlier run): left, still offered.
-      {"гневлив муж гневен.", "..A......A.........", true, "гневлив муж гнэвен.", "..A......A......A..",
-       {"гневлив 1", "гнэвен 13"}, {"древле 20"}},
-      {"гнэвwмъ муж гневен.", "..A......A.........", true, "гнэвомъ муж гнэвен.", "..A......A......A..",
-       {"гнэвом 1", "гнэвен 13"}, {"древле 20"}},
-      {"гневлив муж гневен.", ".........A.........", false, "гневлив муж гневен.", ".........A.........",
-       {"гневлив 1", "гневен 13"}, {"гневлив 1", "гневен 13", "древле 20"}},
+      {"гневлив муж гневен.",
+       "..A......A.........",
+       true,
+       "гневлив муж гнэвен.",
+       "..A......A......A..",
+       {"гневлив 1", "гнэвен 13"},
+       {"древле 20"}},
+      {"гнэвwмъ муж гневен.",
+       "..A......A.........",
+       true,
+       "гнэвомъ муж гнэвен.",
+       "..A......A......A..",
+       {"гнэвом 1", "гнэвен 13"},
+       {"древле 20"}},
+      {"гневлив муж гневен.",
+       ".........A.........",
+       false,
+       "гневлив муж гневен.",
+       ".........A.........",
+       {"гневлив 1", "гневен 13"},
+       {"гневлив 1", "гневен 13", "древле 20"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.faces) + (r.on ? " on" : " off"));

@@ -47,8 +47,8 @@ namespace {
 constexpr double kRightTarget = 0.87;      // of the untitled words
 constexpr double kSeenRightTarget = 0.94;  // of those whose modern form the document has
 
-const char* const kAllBases[] = {"udbasen.txt",  "iatbasen.txt", "fbasen.txt",  "vbasen.txt", "wbasen.txt",
-                                 "sbasen.txt",   "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"};
+const char* const kAllBases[] = {"udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",   "wbasen.txt",
+                                 "sbasen.txt",  "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"};
 
 // --- the round trip ------------------------------------------------------------
 
@@ -132,9 +132,9 @@ TEST(LearningRoundTrip, CathismaConvertedWithWhatThePsalterTaughtByMajority) {
   for (std::size_t b = 0; b < learnt.bases.size(); ++b)
     figures << " " << learning::kLearntBases[b] << " " << learnt.bases[b].size();
   figures << "\n";
-  figures << right << " of " << untitled << " untitled words exactly right (" << 100.0 * right / untitled
-          << " %); " << seen_right << " of the " << seen << " whose modern form the document has ("
-          << 100.0 * seen_right / seen << " %)\n";
+  figures << right << " of " << untitled << " untitled words exactly right (" << 100.0 * right / untitled << " %); "
+          << seen_right << " of the " << seen << " whose modern form the document has (" << 100.0 * seen_right / seen
+          << " %)\n";
   figures << "wrong words: " << seen - seen_right << " whose modern form the document has / "
           << (untitled - seen) - (right - seen_right) << " whose form it has not; by what is wrong in them\n"
           << "(a word may show several), has / has not:\n";

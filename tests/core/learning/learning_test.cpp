@@ -22,8 +22,8 @@ using namespace rubrikon::learning;
 
 namespace {
 
-const char* const kAllBases[] = {"udbasen.txt",  "iatbasen.txt", "fbasen.txt",  "vbasen.txt", "wbasen.txt",
-                                 "sbasen.txt",   "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"};
+const char* const kAllBases[] = {"udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",   "wbasen.txt",
+                                 "sbasen.txt",  "titbasen.txt", "titbase2.txt", "korbasen.txt", "sufbasen.txt"};
 
 // A word of a hand-accented document: its page letters (as UTF-8) and one
 // face letter per letter (core/support/fixtures.h), `times` times over.
@@ -91,7 +91,7 @@ struct Row {
   const char* label;
   std::vector<DocWord> document;
   BaseLines existing;
-  BaseLines learnt;  // a base not named here must receive nothing
+  BaseLines learnt;                     // a base not named here must receive nothing
   std::vector<Conversion> conversions;  // after the learnt lines are written
   int given_up = 0;
 };
@@ -205,11 +205,10 @@ TEST(Learning, LearnsLinesThatMakeTheConversionSpellEachWord) {
     ASSERT_FALSE(learnt.stopped);
     for (std::size_t b = 0; b < kLearntBases.size(); ++b) {
       const std::string name(kLearntBases[b]);
-      if (name == "ctxbasen.txt") continue;  // the context records: tests/core/context
+      if (name == "ctxbasen.txt") continue;    // the context records: tests/core/context
       if (name == "guessbasen.txt") continue;  // the guess records: tests/core/guess
       const auto it = row.learnt.find(name);
-      EXPECT_EQ(utf8_lines(learnt.bases[b]), it == row.learnt.end() ? std::vector<std::string>{} : it->second)
-          << name;
+      EXPECT_EQ(utf8_lines(learnt.bases[b]), it == row.learnt.end() ? std::vector<std::string>{} : it->second) << name;
     }
     EXPECT_EQ(learnt.summary.given_up, row.given_up);
 
@@ -270,8 +269,8 @@ TEST(Learning, ReadingBookByBookLearnsWhatAllTogetherDo) {
 TEST(Learning, TitledWordsGetTheAccentsAndIatsOfTheirWrittenLetters) {
   const test::TempDir db;
   make_database(db, {{"titbasen.txt", {"небес нбс 2 Irmologion SimplexTitled"}},
-                     {"titbase2.txt", {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled",
-                                       "сыну сну 2 Irmologion SimplexTitled"}}});
+                     {"titbase2.txt",
+                      {"богородиченъ бгородиченъ 2 Irmologion SimplexTitled", "сыну сну 2 Irmologion SimplexTitled"}}});
   const WorkingText doc = document({{"бгородиченъ", ".T....A....", 2},
                                     {"бгородиченъ", ".T......A.."},
                                     {"нбсэхъ", ".T.A.."},
@@ -306,7 +305,8 @@ TEST(Learning, ContextRecordsKeyATitledNeighbourAsTheConversionMeetsIt) {
   const Learnt learnt = learn({&doc}, db.database());
   const std::vector<std::string> lines = utf8_lines(learnt.bases[7]);
   for (const char* line : {"мя мя` 4 before отца", "мя мя` 4 before сна"})
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in " << ::testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+        << line << " in " << ::testing::PrintToString(lines);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(" оца"); }), 0);
 }
 
@@ -318,10 +318,8 @@ TEST(Learning, SpellsOutWhatTheTitleLinesAbbreviateWhereTheDocumentsMostlyDo) {
   const test::TempDir db;
   make_database(db, {{"titbasen.txt", {"молитв млтв 2 Irmologion SimplexTitled"}},
                      {"titbase2.txt", {"сына сна 2 Irmologion SimplexTitled"}}});
-  const WorkingText doc = document({{"молитву", "...A...", 2},
-                                    {"млтву", ".T..."},
-                                    {"сына", ".A.."},
-                                    {"сна", ".T.", 2}});
+  const WorkingText doc =
+      document({{"молитву", "...A...", 2}, {"млтву", ".T..."}, {"сына", ".A.."}, {"сна", ".T.", 2}});
   const Learnt learnt = learn({&doc}, db.database());
   EXPECT_EQ(utf8_lines(learnt.bases[6]), std::vector<std::string>{"млтву молитву 1 Irmologion"});
   EXPECT_EQ(learnt.summary.learnt, 1);
@@ -380,8 +378,12 @@ TEST(Learning, TitledWordsTakeTheShapeOfTheUsage) {
     Converted usage_shape, majority_shape;
   };
   const Case cases[] = {
-      {"an accent", {{"бгородиченъ", ".T....A...."}}, {{"бгородиченъ", ".T......A..", 3}}, "богородичен",
-       {"бгородиченъ", ".T....A...."}, {"бгородиченъ", ".T......A.."}},
+      {"an accent",
+       {{"бгородиченъ", ".T....A...."}},
+       {{"бгородиченъ", ".T......A..", 3}},
+       "богородичен",
+       {"бгородиченъ", ".T....A...."},
+       {"бгородиченъ", ".T......A.."}},
       {"an iat", {{"трце", ".T.."}}, {{"трцэ", ".T..", 3}}, "троице", {"трце", ".T.."}, {"трцэ", ".T.."}},
   };
   for (const Case& c : cases) {
@@ -425,7 +427,8 @@ TEST(Learning, AWholeWordLineTakesTheLettersATitledWordIsWrittenWithOnlyWhereItI
     int untitled, titled;
     bool kept;
   };
-  for (const Case& c : {Case{"the titled word commoner", 1, 3, false}, Case{"the untitled word commoner", 3, 1, true}}) {
+  for (const Case& c :
+       {Case{"the titled word commoner", 1, 3, false}, Case{"the untitled word commoner", 3, 1, true}}) {
     SCOPED_TRACE(c.name);
     const test::TempDir db;
     make_database(db, {{"titbasen.txt", {"свят ст 2 Irmologion SimplexTitled"}}});
@@ -451,13 +454,13 @@ TEST(Learning, AWholeWordLineTakesTheLettersATitledWordIsWrittenWithOnlyWhereItI
 TEST(Learning, CountsWhatItReadAndWhatItLearnt) {
   const test::TempDir db;
   make_database(db, {{"udbasen.txt", {"слово 3 Acute"}}});
-  const WorkingText doc = document({{"бгъ", ".T."}, {"12", ".."}, {"слово", "..A..", 2}, {"вэрэ", ".A.."},
-                                    {"t", "."}, {"языкъ", "B.A.."}});
+  const WorkingText doc =
+      document({{"бгъ", ".T."}, {"12", ".."}, {"слово", "..A..", 2}, {"вэрэ", ".A.."}, {"t", "."}, {"языкъ", "B.A.."}});
   const LearnSummary s = learn({&doc}, db.database()).summary;
   EXPECT_EQ(s.words_read, 7);
   EXPECT_EQ(s.titled, 1);
   EXPECT_EQ(s.numerals, 1);
-  EXPECT_EQ(s.distinct, 4);      // слово, вере, от, язык
+  EXPECT_EQ(s.distinct, 4);  // слово, вере, от, язык
   EXPECT_EQ(s.learnt, 3);
   EXPECT_EQ(s.by_letters, 2);    // слово, вере
   EXPECT_EQ(s.by_exception, 1);  // от
@@ -491,8 +494,14 @@ TEST(Learning, ChecksWithTheSettingsOfTheConversion) {
 TEST(Learning, LearningTheSameDocumentAgainProposesNothing) {
   const test::TempDir db;
   make_database(db, {});
-  const WorkingText doc = document({{"вэрэ", ".A.."}, {"бwгw", ".A.."}, {"сегw", "...A"}, {"всего", "....A"},
-                                    {"t", "."}, {"над", "..E"}, {"Eсть", "a..."}, {"и", "B"}});
+  const WorkingText doc = document({{"вэрэ", ".A.."},
+                                    {"бwгw", ".A.."},
+                                    {"сегw", "...A"},
+                                    {"всего", "....A"},
+                                    {"t", "."},
+                                    {"над", "..E"},
+                                    {"Eсть", "a..."},
+                                    {"и", "B"}});
   const Learnt first = learn({&doc}, db.database());
   ASSERT_GT(first.line_count(), 0u);
   write_learnt(first, db.database());

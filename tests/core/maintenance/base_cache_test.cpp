@@ -56,12 +56,10 @@ TEST(BaseCache, FindsALineOnlyAmongTheFirstN) {
     bool found;
   };
   const Row rows[] = {
-      {"abc", 0, false}, {"ABC", 1, true},  {"abd", 1, false}, {"aBd", 2, true},
-      {"xyz", 2, false}, {"xyz", 3, true},  {"xyz", 99, true}, {"ab", 4, false},
-      {"abc ", 4, false}, {"", 4, false},
+      {"abc", 0, false}, {"ABC", 1, true},  {"abd", 1, false}, {"aBd", 2, true},   {"xyz", 2, false},
+      {"xyz", 3, true},  {"xyz", 99, true}, {"ab", 4, false},  {"abc ", 4, false}, {"", 4, false},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(c.cache_in_base(r.line, r.n), r.found) << '"' << r.line << "\" n=" << r.n;
+  for (const Row& r : rows) EXPECT_EQ(c.cache_in_base(r.line, r.n), r.found) << '"' << r.line << "\" n=" << r.n;
 }
 
 TEST(BaseCache, ALaterLoadForgetsTheLinesOfAnEarlierOne) {
@@ -163,9 +161,8 @@ TEST(BaseCache, LargeIndexAgreesWithAScanAfterAnyEdits) {
     ASSERT_EQ(lines_of(c), model) << "step " << step;
     for (const auto& w : words)
       for (const std::size_t n : {std::size_t{0}, std::size_t{1}, model.size() / 2, model.size()}) {
-        const bool scan =
-            std::find(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(n), cp1251::uc(w)) !=
-            model.begin() + static_cast<std::ptrdiff_t>(n);
+        const bool scan = std::find(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(n), cp1251::uc(w)) !=
+                          model.begin() + static_cast<std::ptrdiff_t>(n);
         ASSERT_EQ(c.cache_in_base(w, n), scan) << "step " << step << " line " << w << " n=" << n;
       }
   }

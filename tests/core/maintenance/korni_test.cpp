@@ -58,17 +58,16 @@ TEST(Korni, AnalysisMessages) {
       {"equal length: earlier in the base", cp({"ЛО", "СЛ"}), {}, "слово", "с\r\rЛО\rВО\r\r"},
       {"no root", cp({"ХОД"}), cp({"ОСТ", "Ь"}), "Радость", "\r\r\rОСТ\rЬ\rРАД\r\r"},
       {"prefix in the word's own case", cp({"ХОД"}), {}, "ПриХодит", "При\r\rХОД\rИТ\r\r"},
-      {"long suffix shown cut, taken out whole", cp({"РИС"}), cp({"ОВАНИЕМ"}), "рисованием",
-       "\r\rРИС\rОВАНИ\r\r\r"},
-      {"suffix anywhere, once, its first occurrence", cp({"БАР"}), cp({"А"}), "барабан",
-       "\r\rБАР\rА\rБАН\r\r"},
+      {"long suffix shown cut, taken out whole", cp({"РИС"}), cp({"ОВАНИЕМ"}), "рисованием", "\r\rРИС\rОВАНИ\r\r\r"},
+      {"suffix anywhere, once, its first occurrence", cp({"БАР"}), cp({"А"}), "барабан", "\r\rБАР\rА\rБАН\r\r"},
       {"suffixes tried in base order", {}, cp({"НА", "АН"}), "ана", "\r\r\rНА\rА\r\r"},
       {"first occurrence of the root", cp({"ДА"}), {}, "дада", "\r\rДА\rДА\r\r"},
       {"empty suffix never matches", {}, cp({"", "Ы"}), "мы", "\r\r\rЫ\rМ\r\r"},
-      {"digits and hard sign are letters of the word", cp({"БОГ"}), {}, "12богъ",
-       "12\r\rБОГ\rЪ\r\r"},
-      {"more than ten suffixes", {},
-       cp({"А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "Й", "К", "Л"}), "лкйизжедгвба",
+      {"digits and hard sign are letters of the word", cp({"БОГ"}), {}, "12богъ", "12\r\rБОГ\rЪ\r\r"},
+      {"more than ten suffixes",
+       {},
+       cp({"А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "Й", "К", "Л"}),
+       "лкйизжедгвба",
        "\r\r\rА\rБ\rВ\rГ\rД\rЕ\rЖ\rЗ\rИ\rЙ\rК\rЛ\r\r\r"},
   };
   for (const Row& r : rows) {
@@ -125,9 +124,8 @@ TEST(Korni, AnalysesEveryWordOfTheText) {
   // The text ends in a one-letter word after one delimiter.
   const Seen seen = run_korni(d, "12бог, тесный\r\nХод.x тесъ и");
   EXPECT_EQ(seen.words, (std::vector<std::string>{"12бог", "тесный", "Ход", "тесъ", "и"}));
-  EXPECT_EQ(seen.messages, (std::vector<std::string>{
-                               "12\r\rБОГ\r\r\r", "\r\rТЕС\rНЫЙ\r\r\r", "\r\rХОД\r\r\r",
-                               "\r\rТЕС\rЪ\r\r", "\r\r\rИ\r\r"}));
+  EXPECT_EQ(seen.messages, (std::vector<std::string>{"12\r\rБОГ\r\r\r", "\r\rТЕС\rНЫЙ\r\r\r", "\r\rХОД\r\r\r",
+                                                     "\r\rТЕС\rЪ\r\r", "\r\r\rИ\r\r"}));
   ASSERT_FALSE(seen.progress.empty());
   EXPECT_EQ(seen.progress.front(), 1);
   EXPECT_EQ(seen.progress.back(), 0);

@@ -30,23 +30,20 @@ TEST(LinkBase, AddsTheLinesTheBaseLacksAtItsEnd) {
   const Row rows[] = {
       {"all present", "бог 1 Acute\r\nIC 2 grave\r\n"_cp, "IC 2 grave\r\nбог 1 Acute\r\n"_cp,
        "бог 1 Acute\r\nIC 2 grave\r\n"_cp, 0, "бог 1 Acute\r\nIC 2 grave\r\n"_cp, 0},
-      {"differs in case only", "Бог 1 Acute\r\n"_cp, "бог 1 acute\r\n"_cp,
-       "Бог 1 Acute\r\nбог 1 acute\r\n"_cp, 1, "Бог 1 Acute\r\n"_cp, 0},
-      {"twice in the source", "a 1\r\n", "b 2\r\nb 2\r\nB 2\r\n", "a 1\r\nb 2\r\nB 2\r\n", 2,
-       "a 1\r\nb 2\r\n", 1},
-      {"a face name keeps its capitals", "x 1 Irmologion SimplexTitled\r\n", "X 1 IRMOLOGION SIMPLEXTITLED\r\ny 2 Grave\r\n",
+      {"differs in case only", "Бог 1 Acute\r\n"_cp, "бог 1 acute\r\n"_cp, "Бог 1 Acute\r\nбог 1 acute\r\n"_cp, 1,
+       "Бог 1 Acute\r\n"_cp, 0},
+      {"twice in the source", "a 1\r\n", "b 2\r\nb 2\r\nB 2\r\n", "a 1\r\nb 2\r\nB 2\r\n", 2, "a 1\r\nb 2\r\n", 1},
+      {"a face name keeps its capitals", "x 1 Irmologion SimplexTitled\r\n",
+       "X 1 IRMOLOGION SIMPLEXTITLED\r\ny 2 Grave\r\n",
        "x 1 Irmologion SimplexTitled\r\nX 1 IRMOLOGION SIMPLEXTITLED\r\ny 2 Grave\r\n", 2,
        "x 1 Irmologion SimplexTitled\r\ny 2 Grave\r\n", 1},
       {"other fields, in source order", "a 1 Acute\r\n", "c 1\r\na 2 Acute\r\na 1 Grave\r\n",
-       "a 1 Acute\r\nc 1\r\na 2 Acute\r\na 1 Grave\r\n", 3,
-       "a 1 Acute\r\nc 1\r\na 2 Acute\r\na 1 Grave\r\n", 3},
+       "a 1 Acute\r\nc 1\r\na 2 Acute\r\na 1 Grave\r\n", 3, "a 1 Acute\r\nc 1\r\na 2 Acute\r\na 1 Grave\r\n", 3},
       {"base without final line end", "a 1", "b 2", "a 1\r\nb 2\r\n", 1, "a 1\r\nb 2\r\n", 1},
-      {"base with end-of-file byte", "a\r\n\x1A\r\n", "a\r\nb\r\n", "a\r\nb\r\n", 1,
-       "a\r\nb\r\n", 1},
+      {"base with end-of-file byte", "a\r\n\x1A\r\n", "a\r\nb\r\n", "a\r\nb\r\n", 1, "a\r\nb\r\n", 1},
       {"empty source", "A\r\n", "", "A\r\n", 0, "A\r\n", 0},
       {"empty base", "", "X\r\n", "X\r\n", 1, "X\r\n", 1},
-      {"duplicates already in the base stay", "a\r\na\r\nA\r\n", "a\r\n", "a\r\na\r\nA\r\n", 0,
-       "a\r\na\r\nA\r\n", 0},
+      {"duplicates already in the base stay", "a\r\na\r\nA\r\n", "a\r\n", "a\r\na\r\nA\r\n", 0, "a\r\na\r\nA\r\n", 0},
       {"empty line in the source", "a\r\n", "\r\na\r\n\r\n", "a\r\n\r\n", 1, "a\r\n\r\n", 1},
   };
   for (const Row& r : rows)
@@ -71,8 +68,7 @@ TEST(LinkBases, ReportsEachBaseLinkedInTheFixedOrder) {
     std::string report;
   };
   const Row rows[] = {
-      {"no base to link", {{"korbasen.txt", "ТЕ\r\n"_cp}, {"other.txt", "a\r\n"}},
-       "LINK STATISTICS: \rNothing linked"},
+      {"no base to link", {{"korbasen.txt", "ТЕ\r\n"_cp}, {"other.txt", "a\r\n"}}, "LINK STATISTICS: \rNothing linked"},
       {"only the accent base, all present",
        {{"udbasen.txt", "u 1 Acute\r\n"}},
        "LINK STATISTICS: \rudbasen.txt  linked 0 records\r"},
@@ -95,8 +91,7 @@ TEST(LinkBases, ReportsEachBaseLinkedInTheFixedOrder) {
       Settings settings;
       set_variant(settings, v.variant);
       std::vector<StatusText> shown;
-      EXPECT_EQ(link_bases(there.path(), here.database(), settings,
-                           [&](const StatusText& s) { shown.push_back(s); }),
+      EXPECT_EQ(link_bases(there.path(), here.database(), settings, [&](const StatusText& s) { shown.push_back(s); }),
                 r.report);
       EXPECT_EQ(shown, (std::vector<StatusText>{kLinkingStatus, kReadyStatus}));
       EXPECT_EQ(here.read_raw("korbasen.txt"), "ТЕ\r\n"_cp);
@@ -158,7 +153,7 @@ TEST(LinkBases, AMissingBaseEndsTheCommandThere) {
     EXPECT_EQ(e.message(), "File not found");
     EXPECT_EQ(e.path(), here.file("udbasen.txt"));
     EXPECT_EQ(here.read_raw("iatbasen.txt"), "a 1\r\nb 2\r\n");  // linked before the failure
-    EXPECT_EQ(here.read_raw("wbasen.txt"), "w 1\r\n");          // after it: untouched
+    EXPECT_EQ(here.read_raw("wbasen.txt"), "w 1\r\n");           // after it: untouched
     EXPECT_FALSE(here.exists("udbasen.txt"));
     EXPECT_EQ(shown, (std::vector<StatusText>{kLinkingStatus, kReadyStatus}));
   }
@@ -199,10 +194,9 @@ TEST(LinkBasesDifferential, MatchesTheQuadraticAlgorithms) {
       there.write_raw("udbasen.txt", source);
       const std::size_t got = link_base(there.path(), fast.database(), "udbasen.txt", v.variant);
       reference::LiteralCache cache;
-      const std::size_t want =
-          v.variant == Variant::Plain
-              ? reference::plain_link(there.file("udbasen.txt"), slow.file("udbasen.txt"))
-              : reference::cached_link(cache, there.file("udbasen.txt"), slow.file("udbasen.txt"));
+      const std::size_t want = v.variant == Variant::Plain
+                                   ? reference::plain_link(there.file("udbasen.txt"), slow.file("udbasen.txt"))
+                                   : reference::cached_link(cache, there.file("udbasen.txt"), slow.file("udbasen.txt"));
       ASSERT_EQ(got, want);
       ASSERT_EQ(fast.read_raw("udbasen.txt"), slow.read_raw("udbasen.txt"));
       ASSERT_EQ(fast.names(), slow.names());

@@ -84,8 +84,7 @@ inline ChildOutcome run_with_file_size_limit(std::size_t max_bytes, const std::f
 // end-of-file byte with line ends after it turn up too.
 inline std::string generated_base(std::mt19937& rng, std::size_t lines) {
   using cp1251::operator""_cp;
-  static const std::vector<std::string> words = {
-      "бог"_cp, "слово"_cp, "ёлка"_cp, "ic", "xристос"_cp, "ВЕРА"_cp, "a"};
+  static const std::vector<std::string> words = {"бог"_cp, "слово"_cp, "ёлка"_cp, "ic", "xристос"_cp, "ВЕРА"_cp, "a"};
   static const std::vector<std::string> types = {"Acute", "grave", "none", "CIRCUMFLEX", ""};
   auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   auto pick = [&](const std::vector<std::string>& v) {

@@ -2,8 +2,8 @@
 // The sorting and linking algorithms in their literal form, kept as the
 // reference that the fast routines must match: the plain variants read a
 // file again for every line (and open it again for every line they write),
-// the cached ones scan the cache from index 0 for every line. Their cost grows with the square of the base's length, so they are
-// for tests and for the benchmark's comparison only.
+// the cached ones scan the cache from index 0 for every line. Their cost grows with the square of the base's length, so
+// they are for tests and for the benchmark's comparison only.
 //
 // Reading is done here byte by byte with its own line reader (a line ends at
 // CR LF, CR or LF; 0x1A ends the file), so that the
@@ -185,8 +185,7 @@ inline std::size_t plain_link(const std::string& source, const std::string& base
   return added;
 }
 
-inline std::size_t cached_link(LiteralCache& cache, const std::string& source,
-                               const std::string& base) {
+inline std::size_t cached_link(LiteralCache& cache, const std::string& source, const std::string& base) {
   cache.cache_load_base(base);
   TextFile src(source);
   std::size_t added = 0;

@@ -29,15 +29,13 @@ TEST(SortBase, KeepsTheFirstOfEqualLinesInPlace) {
   const Row rows[] = {
       {"case differing", "A1\r\na1\r\nB2\r\nA1\r\n", "A1\r\nB2\r\n", "A1\r\nB2\r\n", 2},
       {"other position or type stays", "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp,
-       "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp,
-       "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp, 0},
+       "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp, "бог 1 Acute\r\nбог 2 Acute\r\nбог 1 Grave\r\n"_cp, 0},
       {"one line", "Бог 1 Acute\r\n"_cp, "Бог 1 Acute\r\n"_cp, "Бог 1 Acute\r\n"_cp, 0},
       {"empty base becomes one empty line", "", "\r\n", "\r\n", 0},
       {"empty lines are lines too", "\r\nx\r\n\r\n", "\r\nx\r\n", "\r\nx\r\n", 1},
       {"last line without line end", "a\r\nb\r\nA", "a\r\nb\r\n", "a\r\nb\r\n", 1},
       {"lone CR ends a line", "a\rA\r\nb\r", "a\r\nb\r\n", "a\r\nb\r\n", 1},
-      {"lone LF ends a line", "a\nb\r\nA\nB\r\nab\r\n", "a\r\nb\r\nab\r\n",
-       "a\r\nb\r\nab\r\n", 2},
+      {"lone LF ends a line", "a\nb\r\nA\nB\r\nab\r\n", "a\r\nb\r\nab\r\n", "a\r\nb\r\nab\r\n", 2},
       {"final end-of-file byte", "a\r\nb\r\n\x1A\r\n", "a\r\nb\r\n", "a\r\nb\r\n", 0},
       {"Cyrillic case pairs", "ЁЖ\r\nёж\r\nЯ\r\nя\r\n"_cp, "ЁЖ\r\nЯ\r\n"_cp, "ЁЖ\r\nЯ\r\n"_cp, 2},
       {"face names keep their capitals", "бц 2 Irmologion SimplexTitled\r\nБЦ 2 IRMOLOGION SIMPLEXTITLED\r\n"_cp,
@@ -92,8 +90,7 @@ TEST(SortBases, ReportsEveryBaseInItsOrderWithFullPaths) {
     Settings settings;
     set_variant(settings, v.variant);
     std::vector<StatusText> shown;
-    const std::string report =
-        sort_bases(d.database(), settings, [&](const StatusText& s) { shown.push_back(s); });
+    const std::string report = sort_bases(d.database(), settings, [&](const StatusText& s) { shown.push_back(s); });
     std::string want = "UPDATING BASES COPMLETE:\r";
     want += d.path() + "udbasen.txt 1 records deleted\r";
     want += d.path() + "iatbasen.txt 3 records deleted\r";
@@ -118,8 +115,8 @@ TEST(SortBases, AfterTheGrabberOnlyTheAccentAndIatBases) {
   for (const auto name : kSortOrder) d.write_raw(std::string(name) + ".txt", "x\r\nX\r\n");
   Settings settings;
   const std::string report = sort_grabbed_bases(d.database(), settings);
-  EXPECT_EQ(report, "UPDATING BASES COPMLETE:\r" + d.path() + "udbasen.txt 1 records deleted\r" +
-                        d.path() + "iatbasen.txt 1 records deleted\r");
+  EXPECT_EQ(report, "UPDATING BASES COPMLETE:\r" + d.path() + "udbasen.txt 1 records deleted\r" + d.path() +
+                        "iatbasen.txt 1 records deleted\r");
   EXPECT_EQ(d.read_raw("udbasen.txt"), "x\r\n");
   EXPECT_EQ(d.read_raw("sbasen.txt"), "x\r\nX\r\n");
 }
@@ -141,8 +138,8 @@ TEST(SortBases, AMissingBaseEndsTheCommandThere) {
     set_variant(settings, r.variant);
     std::vector<StatusText> shown;
     const std::string missing = d.file("sbasen.txt");
-    const Error e = test::error_from(
-        [&] { sort_bases(d.database(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
+    const Error e =
+        test::error_from([&] { sort_bases(d.database(), settings, [&](const StatusText& s) { shown.push_back(s); }); });
     EXPECT_EQ(e.message(), test::with_path(r.message, missing));
     EXPECT_EQ(e.path(), missing);
     // Earlier bases are sorted, later ones untouched; the command is over.
@@ -173,7 +170,9 @@ TEST(SortBases, ABaseThatCannotBeReadWholeIsLeftAsItIs) {
     std::string base;
     std::string what;  // after the path
   } rows[] = {
-      {"two files joined, each ending in 0x1A", "a 1\r\nb 1\r\n\x1A" "a 1\r\nc 1\r\n\x1A",
+      {"two files joined, each ending in 0x1A",
+       "a 1\r\nb 1\r\n\x1A"
+       "a 1\r\nc 1\r\n\x1A",
        ".txt:3: an end-of-file byte (0x1A) inside the file would hide every line after it "
        "(remove the byte, or the lines after it if they are not wanted)"},
       {"saved as UTF-8", "вода 2 acute\r\nвода 2 acute\r\n",

@@ -35,21 +35,25 @@ TEST(WriteFailure, LeavesEveryBaseWhole) {
     const char* failing;  // its name in `here`
   };
   const Row rows[] = {
-      {"plain sort", [](const TempDir& h, const TempDir&) {
+      {"plain sort",
+       [](const TempDir& h, const TempDir&) {
          opt_base(h.path() + "udbasen", CompareCase::IgnoreCase, Variant::Plain);
-       }, "Cannot create file PATH", "udbasen.bak"},
-      {"cached sort", [](const TempDir& h, const TempDir&) {
+       },
+       "Cannot create file PATH", "udbasen.bak"},
+      {"cached sort",
+       [](const TempDir& h, const TempDir&) {
          opt_base(h.path() + "udbasen", CompareCase::IgnoreCase, Variant::Cached);
-       }, "Disk full", "udbasen.txt"},
-      {"plain link", [](const TempDir& h, const TempDir& t) {
-         link_base(t.path(), h.database(), "udbasen.txt", Variant::Plain);
-       }, "Disk full", "udbasen.txt"},
-      {"cached link", [](const TempDir& h, const TempDir& t) {
-         link_base(t.path(), h.database(), "udbasen.txt", Variant::Cached);
-       }, "Disk full", "udbasen.txt"},
-      {"copy over a file", [](const TempDir& h, const TempDir& t) {
-         Filecopy(t.file("udbasen.txt"), h.file("udbasen.txt"));
-       }, "Cannot create file PATH", "udbasen.txt"},
+       },
+       "Disk full", "udbasen.txt"},
+      {"plain link",
+       [](const TempDir& h, const TempDir& t) { link_base(t.path(), h.database(), "udbasen.txt", Variant::Plain); },
+       "Disk full", "udbasen.txt"},
+      {"cached link",
+       [](const TempDir& h, const TempDir& t) { link_base(t.path(), h.database(), "udbasen.txt", Variant::Cached); },
+       "Disk full", "udbasen.txt"},
+      {"copy over a file",
+       [](const TempDir& h, const TempDir& t) { Filecopy(t.file("udbasen.txt"), h.file("udbasen.txt")); },
+       "Cannot create file PATH", "udbasen.txt"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

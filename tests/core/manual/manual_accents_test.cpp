@@ -28,7 +28,7 @@ struct FaceCase {
   const char* label;
   int position;
   const char* type;
-  int face_at;        // text position expected to carry the face; 0: none changes
+  int face_at;  // text position expected to carry the face; 0: none changes
   const char* face;
 };
 
@@ -54,14 +54,13 @@ TEST_P(AccentFaceTest, AnswerSetsTheFaceOfOneLetterAndRecordsTheLine) {
             (std::vector<std::string>{"слово " + std::to_string(c.position) + " " + c.type}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, AccentFaceTest,
-    ::testing::Values(FaceCase{"acute_on_first_letter", 1, "Acute", 3, "Irmologion BrthAcute"},
-                      FaceCase{"grave_inside", 3, "Grave", 5, "Irmologion Grave"},
-                      FaceCase{"circumflex_last", 5, "Circumflex", 7, "Irmologion Circumflex"},
-                      FaceCase{"none_changes_no_face", 2, "none", 0, ""},
-                      FaceCase{"empty_type_still_names_a_face", 2, "", 4, "Irmologion "}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Faces, AccentFaceTest,
+                         ::testing::Values(FaceCase{"acute_on_first_letter", 1, "Acute", 3, "Irmologion BrthAcute"},
+                                           FaceCase{"grave_inside", 3, "Grave", 5, "Irmologion Grave"},
+                                           FaceCase{"circumflex_last", 5, "Circumflex", 7, "Irmologion Circumflex"},
+                                           FaceCase{"none_changes_no_face", 2, "none", 0, ""},
+                                           FaceCase{"empty_type_still_names_a_face", 2, "", 4, "Irmologion "}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A word the guess accented is asked with its guess in the text: the answer
 // takes the guessed accent away from any other letter (a first letter keeps
@@ -169,8 +168,7 @@ TEST_F(ManualAccentsTest, IatCheckingRecordsEveryIatFormOfTheChain) {
   WorkingText text = test::text_in_face("белее");
   ManualAccents stage(dir.shared_database());
   stage.answer(text, 2, "Acute", AddToBase::Yes, IatChecking::On);
-  EXPECT_EQ(dir.lines("base_add.txt"),
-            (std::vector<std::string>{"белее 2 Acute", "бэлее 2 Acute", "бэлэе 2 Acute"}));
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"белее 2 Acute", "бэлее 2 Acute", "бэлэе 2 Acute"}));
 }
 
 TEST_F(ManualAccentsTest, IatCheckingRecordsIatFormsEvenWhenTheBoxIsClear) {
@@ -216,10 +214,8 @@ TEST_F(ManualAccentsTest, AnswersJoinTheAccentBaseInOrderSkippingEmptyLines) {
   // A hand-edited answer file with an empty line in it.
   dir.write_raw("base_add.txt", dir.read_raw("base_add.txt") + "\r\n");
   stage.append_answers_to_base();
-  EXPECT_EQ(dir.lines("udbasen.txt"),
-            (std::vector<std::string>{"бог 1 Acute", "раз 2 Acute", "два 3 none"}));
-  EXPECT_EQ(dir.lines("base_add.txt"),
-            (std::vector<std::string>{"раз 2 Acute", "два 3 none", ""}));
+  EXPECT_EQ(dir.lines("udbasen.txt"), (std::vector<std::string>{"бог 1 Acute", "раз 2 Acute", "два 3 none"}));
+  EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"раз 2 Acute", "два 3 none", ""}));
 }
 
 TEST_F(ManualAccentsTest, EmptyListEndsAtOnceAndEmptiesTheAnswerFile) {
@@ -248,7 +244,8 @@ TEST_F(ManualAccentsTest, MissingAccentBaseFailsTheAppendAndKeepsTheAnswers) {
 TEST_F(ManualAccentsTest, MalformedListIsRefusedBeforeAnyAnswerAndLeavesTheAnswerFile) {
   dir.write("prom.txt", {"раз 1", "мусор"});
   dir.write("base_add.txt", {"прежний 1 Acute"});
-  const Error e = test::error_from([&] { ManualAccents stage(dir.shared_database()); }, "a malformed list was accepted");
+  const Error e =
+      test::error_from([&] { ManualAccents stage(dir.shared_database()); }, "a malformed list was accepted");
   EXPECT_EQ(e.message(), "'" + "мусор"_cp + "' is not a valid integer value");
   EXPECT_EQ(e.line(), 2);
   EXPECT_EQ(dir.lines("base_add.txt"), (std::vector<std::string>{"прежний 1 Acute"}));

@@ -39,8 +39,7 @@ TEST_F(ManualIatTest, TwoIatsThenNoneRecordTheChainTheAutomaticStageFollows) {
   EXPECT_EQ(stage.copy(), "вера"_cp);
 
   EXPECT_EQ(cp1251::to_utf8(text.text()), "и бэлэе и вера");
-  EXPECT_EQ(dir.lines("base_ad2.txt"),
-            (std::vector<std::string>{"белее 2", "бэлее 4", "бэлэе 0"}));
+  EXPECT_EQ(dir.lines("base_ad2.txt"), (std::vector<std::string>{"белее 2", "бэлее 4", "бэлэе 0"}));
 }
 
 TEST_F(ManualIatTest, AskOnceGivesEveryPlaceTheIatOfItsOwnCase) {
@@ -105,13 +104,12 @@ TEST_P(IatLetterTest, LetterBecomesIatInTextAndCopyByItsOwnCase) {
             (std::vector<std::string>{std::string(c.word) + " " + std::to_string(c.position)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, IatLetterTest,
-    ::testing::Values(LetterCase{"small_ye", "белый", 2, "бэлый", "бэлый"},
-                      LetterCase{"capital_ye", "БЕЛЫЙ", 2, "БЭЛЫЙ", "БЭЛЫЙ"},
-                      LetterCase{"latin_small_e_gives_small_iat", "бeлый", 2, "бэлый", "бэлый"},
-                      LetterCase{"latin_capital_e", "бEлый", 2, "бЭлый", "бЭлый"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Letters, IatLetterTest,
+                         ::testing::Values(LetterCase{"small_ye", "белый", 2, "бэлый", "бэлый"},
+                                           LetterCase{"capital_ye", "БЕЛЫЙ", 2, "БЭЛЫЙ", "БЭЛЫЙ"},
+                                           LetterCase{"latin_small_e_gives_small_iat", "бeлый", 2, "бэлый", "бэлый"},
+                                           LetterCase{"latin_capital_e", "бEлый", 2, "бЭлый", "бЭлый"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A letter other than е is no iat answer: neither the text, nor the copy, nor
 // the answers change, and the word is still asked.
@@ -176,8 +174,7 @@ TEST_F(ManualIatTest, AnswersJoinTheIatBaseAtTheEnd) {
   stage.answer(text, 2, false, AddToBase::Yes, false);
   stage.answer(text, 0, true, AddToBase::Yes, true);
   stage.append_answers_to_base();
-  EXPECT_EQ(dir.lines("iatbasen.txt"),
-            (std::vector<std::string>{"река 2", "белый 2", "бэлый 0"}));
+  EXPECT_EQ(dir.lines("iatbasen.txt"), (std::vector<std::string>{"река 2", "белый 2", "бэлый 0"}));
 }
 
 TEST_F(ManualIatTest, EmptyListLeavesTheIatBaseUnchanged) {

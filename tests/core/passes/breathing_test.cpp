@@ -29,8 +29,10 @@ const Case kCases[] = {
     {"two line ends", "к\r\n\r\nон к", "", ".....B..."},
     {"a lone LF is no delimiter", "к\nон к", "", "......"},
     {"after ( and ,", "(он,ин к", "", ".B..B..."},
-    {"after the other delimiters", "!а)а.а:а;а?а[а]а\x10" "а к", "",
-     ".B.B.B.B.B.B.B.B.B.."},
+    {"after the other delimiters",
+     "!а)а.а:а;а?а[а]а\x10"
+     "а к",
+     "", ".B.B.B.B.B.B.B.B.B.."},
     {"not after guillemet, hyphen, quotation mark", "«он -ин \"ан к", "", "............."},
     {"Latin vowels count", "к oк wк Iк к", "", "..B..B..B..."},
     {"Latin t is no vowel", "к tк Tк к", "", "........."},

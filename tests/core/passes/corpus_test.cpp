@@ -23,8 +23,8 @@
 #include "rubrikon/file_io.h"
 #include "rubrikon/passes/breathing.h"
 #include "rubrikon/passes/hard_sign.h"
-#include "rubrikon/passes/n_to_i.h"
 #include "rubrikon/passes/initial_forms.h"
+#include "rubrikon/passes/n_to_i.h"
 
 using namespace rubrikon;
 
@@ -122,9 +122,8 @@ TEST(PassesOnCorpus, UntitledWordsTakeTheEditionsBreathingHardSignAndForms) {
     const bool edition_hard = static_cast<std::uint8_t>(r.glyphs.back()) == kHard;
     if (edition_hard && !ours_hard) note("final hard sign missing");
     if (!edition_hard && ours_hard) {
-      note(r.faces.back().find("Erok") != std::string::npos
-               ? "erok in place of the final hard sign"
-               : "final hard sign where the edition has none");
+      note(r.faces.back().find("Erok") != std::string::npos ? "erok in place of the final hard sign"
+                                                            : "final hard sign where the edition has none");
     }
 
     const auto civil_first = static_cast<std::uint8_t>(r.civil[0]);
@@ -136,20 +135,18 @@ TEST(PassesOnCorpus, UntitledWordsTakeTheEditionsBreathingHardSignAndForms) {
       const auto c = static_cast<std::uint8_t>(r.civil[k]);
       if ((c != 0xE8 && c != 0xC8) || w.bytes[k] == r.glyphs[k]) continue;
       const bool before_consonant =
-          w.bytes[k] == r.civil[k] && (k + 1 == r.civil.size() ||
-                                       !is_vowel(static_cast<std::uint8_t>(r.civil[k + 1])));
+          w.bytes[k] == r.civil[k] && (k + 1 == r.civil.size() || !is_vowel(static_cast<std::uint8_t>(r.civil[k + 1])));
       note(before_consonant ? "decimal i before a consonant" : "decimal i differs");
       break;
     }
   }
 
-  std::cout << "compared " << compared << " of " << rows.size() << " words (left out: " << titled
-            << " titled, " << base_letters << " with a letter from a base)\n";
+  std::cout << "compared " << compared << " of " << rows.size() << " words (left out: " << titled << " titled, "
+            << base_letters << " with a letter from a base)\n";
   for (const auto& [name, list] : found) {
     const auto it = kCategories.find(name);
     const bool ours = it != kCategories.end() && it->second.owner == Owner::ThesePasses;
-    std::cout << "  " << name << (ours ? " [these passes]" : " [base or usage]") << ": "
-              << list.size() << "  e.g.";
+    std::cout << "  " << name << (ours ? " [these passes]" : " [base or usage]") << ": " << list.size() << "  e.g.";
     for (std::size_t k = 0; k < list.size() && k < 4; ++k) std::cout << "  " << list[k];
     std::cout << "\n";
   }

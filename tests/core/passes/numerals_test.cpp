@@ -63,12 +63,9 @@ TEST(FoundNumber, FirstRunAndItsNumeral) {
 }
 
 TEST(FoundNumber, TablesHoldTheLettersTheFontsDraw) {
-  EXPECT_EQ(std::string(num_units + 1, num_units + 10),
-            std::string("\xE0\xE2\xE3\xE4\xE5\x73\xE7\xE8\x66"));
-  EXPECT_EQ(std::string(num_tens + 1, num_tens + 10),
-            std::string("\x69\xEA\xEB\xEC\xED\x78\x6F\xEF\xF7"));
-  EXPECT_EQ(std::string(num_hundreds + 1, num_hundreds + 10),
-            std::string("\xF0\xF1\xF2\xF3\xF4\xF5\x70\x74\xF6"));
+  EXPECT_EQ(std::string(num_units + 1, num_units + 10), std::string("\xE0\xE2\xE3\xE4\xE5\x73\xE7\xE8\x66"));
+  EXPECT_EQ(std::string(num_tens + 1, num_tens + 10), std::string("\x69\xEA\xEB\xEC\xED\x78\x6F\xEF\xF7"));
+  EXPECT_EQ(std::string(num_hundreds + 1, num_hundreds + 10), std::string("\xF0\xF1\xF2\xF3\xF4\xF5\x70\x74\xF6"));
 }
 
 // Every value from 1 to 9999 against an independent composition: the letters
@@ -89,10 +86,10 @@ TEST(FoundNumber, EveryValueComposesFromTheTables) {
 
 struct StepCase {
   const char* name;
-  const char* text;    // UTF-8; the word is the one at word_start
+  const char* text;  // UTF-8; the word is the one at word_start
   int word_start, word_end;
-  const char* after;   // UTF-8
-  const char* faces;   // face map after the step
+  const char* after;  // UTF-8
+  const char* faces;  // face map after the step
 };
 
 // The word is always followed by " к" so that the shift of later text shows.
@@ -114,8 +111,7 @@ const StepCase kStepCases[] = {
     {"runs after a zero run are converted", "0а12 к", 1, 5, "0авi к", "..T..."},
     {"zero between runs", "5а0б7 к", 1, 6, "еа0бз к", "T...T.."},
     {"only six runs per word", "1а2б3в4г5д6е7 к", 1, 14, "аавбгвдгедsе7 к", "T.T.T.T.T.T...."},
-    {"a zero run uses one of the six", "0а1б2в3г4д5е6 к", 1, 14, "0аабввггддее6 к",
-     "..T.T.T.T.T...."},
+    {"a zero run uses one of the six", "0а1б2в3г4д5е6 к", 1, 14, "0аабввггддее6 к", "..T.T.T.T.T...."},
     {"no digits", "слово к", 1, 6, "слово к", "......."},
 };
 

@@ -73,8 +73,7 @@ void run_cases(const std::vector<Case>& cases) {
 TEST(TitlesPass, ParallelLetters) {
   run_cases({
       {"fita, capital for a capital", {.f = {"фео 1"}}, "Феодор феолог", "", "Fеодор fеолог", ""},
-      {"an exception line before the general one", {.f = {"фи 0", "ф 1"}}, "физика кофе", "",
-       "физика коfе", ""},
+      {"an exception line before the general one", {.f = {"фи 0", "ф 1"}}, "физика кофе", "", "физика коfе", ""},
       {"every occurrence, one per look-up", {.f = {"ф 1"}}, "фуфайка", "", "fуfайка", ""},
       {"at most six per word", {.f = {"ф 1"}}, "ффффффф", "", "ffffffф", ""},
       {"igicsa on и", {.v = {"ипост 1"}}, "ипостась Ипостась", "", "vпостась Vпостась", ""},
@@ -92,42 +91,84 @@ TEST(TitlesPass, ParallelLetters) {
 
 TEST(TitlesPass, TitleStep) {
   run_cases({
-      {"a main entry inside a longer word", {.title1 = {"благ блг 3 T"}}, "преблагий", "",
-       "преблгий", ".....T.."},
-      {"a whole-word entry, any case, first letter's case restored", {.title2 = {"бог бг 2 T"}},
-       "бог Бог БОГ богатый", "", "бг Бг Бг богатый", ".T..T..T........"},
-      {"ОТ also starts a longer word, and t takes no breathing", {.title2 = {"от t 1 Irmologion"}},
-       "от отец Отче поток", "B..B.....B.......", "t tец Tче поток", "..............."},
-      {"a final ъ must be in the whole-word entry", {.title2 = {"дух дх 2 T", "духъ дхъ 2 T"}},
-       "духъ дух", "", "дхъ дх", ".T...T"},
+      {"a main entry inside a longer word", {.title1 = {"благ блг 3 T"}}, "преблагий", "", "преблгий", ".....T.."},
+      {"a whole-word entry, any case, first letter's case restored",
+       {.title2 = {"бог бг 2 T"}},
+       "бог Бог БОГ богатый",
+       "",
+       "бг Бг Бг богатый",
+       ".T..T..T........"},
+      {"ОТ also starts a longer word, and t takes no breathing",
+       {.title2 = {"от t 1 Irmologion"}},
+       "от отец Отче поток",
+       "B..B.....B.......",
+       "t tец Tче поток",
+       "..............."},
+      {"a final ъ must be in the whole-word entry",
+       {.title2 = {"дух дх 2 T", "духъ дхъ 2 T"}},
+       "духъ дух",
+       "",
+       "дхъ дх",
+       ".T...T"},
       {"a match at the first letter gives the vowel back its breathing",
-       {.title1 = {"ангел аггл 4 T"}}, "ангел Ангелы", "B.....B.....", "аггл Агглы", "B..T.B..T."},
-      {"the breathing replaces a titla given to the first letter", {.title1 = {"ааа а 1 T"}},
-       "ааак", "B...", "ак", "B."},
+       {.title1 = {"ангел аггл 4 T"}},
+       "ангел Ангелы",
+       "B.....B.....",
+       "аггл Агглы",
+       "B..T.B..T."},
+      {"the breathing replaces a titla given to the first letter",
+       {.title1 = {"ааа а 1 T"}},
+       "ааак",
+       "B...",
+       "ак",
+       "B."},
       {"the line's own accent on the first vowel goes under the breathing",
        {.title1 = {"ангелъ ангелъ 1 Irmologion Acute", "ангели ангели 1 Irmologion BrthGrave"}},
-       "ангелъ ангели", "B..... B.....", "ангелъ ангели", "a......g....."},
+       "ангелъ ангели",
+       "B..... B.....",
+       "ангелъ ангели",
+       "a......g....."},
       {"an earlier line's accent on the first vowel outlives a later match there",
-       {.title1 = {"отче отче 1 Irmologion BrthCircumflex", "отч oч 2 T"}}, "отче", "B...", "oче", "cT."},
+       {.title1 = {"отче отче 1 Irmologion BrthCircumflex", "отч oч 2 T"}},
+       "отче",
+       "B...",
+       "oче",
+       "cT."},
       {"inside a longer word a line's breathing is dropped and its accent kept",
        {.title1 = {"отче отче 1 Irmologion BrthAcute", "ангел ангел 1 Irmologion Breathing"}},
-       "праотче архангел", "", "праотче архангел", "...A............"},
+       "праотче архангел",
+       "",
+       "праотче архангел",
+       "...A............"},
       {"a line's plain first letter takes the plain breathing",
-       {.title1 = {"отче отче 1 Irmologion Acute", "отч oч 1 Irmologion"}}, "отче", "B...", "oче", "B.."},
+       {.title1 = {"отче отче 1 Irmologion Acute", "отч oч 1 Irmologion"}},
+       "отче",
+       "B...",
+       "oче",
+       "B.."},
       {"all matching entries, each on the word as the ones before left it",
-       {.title1 = {"аб ба 1 T", "ба в 1 T"}}, "каб", "", "кв", ".T"},
+       {.title1 = {"аб ба 1 T", "ба в 1 T"}},
+       "каб",
+       "",
+       "кв",
+       ".T"},
       {"list order decides", {.title1 = {"ба в 1 T", "аб ба 1 T"}}, "каб", "", "кба", ".T."},
-      {"one entry replaces its first occurrence only", {.title1 = {"бог бг 2 T"}}, "богбог", "",
-       "бгбог", ".T..."},
+      {"one entry replaces its first occurrence only", {.title1 = {"бог бг 2 T"}}, "богбог", "", "бгбог", ".T..."},
       {"shorter replacements move the words after them",
-       {.title2 = {"господи гди 3 T", "помилуй помилуй 1 Irmologion"}}, "господи помилуй господи", "",
-       "гди помилуй гди", "..T...........T"},
-      {"longer replacements too", {.title1 = {"х ххх 2 T"}}, "ах бах вах", "", "аххх баххх ваххх",
-       "..T.....T.....T."},
+       {.title2 = {"господи гди 3 T", "помилуй помилуй 1 Irmologion"}},
+       "господи помилуй господи",
+       "",
+       "гди помилуй гди",
+       "..T...........T"},
+      {"longer replacements too", {.title1 = {"х ххх 2 T"}}, "ах бах вах", "", "аххх баххх ваххх", "..T.....T.....T."},
       {"a hyphen separates words", {.title2 = {"бог бг 2 T"}}, "бог-бог", "", "бг-бг", ".T..T"},
       {"an empty title word matches nothing", {.title1 = {" x 1 T"}}, "бог", "", "бог", "..."},
-      {"a face position outside the replacement: the line is passed over", {.title1 = {"бог бг 5 T"}},
-       "бог да", "", "бог да", "......"},
+      {"a face position outside the replacement: the line is passed over",
+       {.title1 = {"бог бг 5 T"}},
+       "бог да",
+       "",
+       "бог да",
+       "......"},
       {"so is an empty replacement", {.title1 = {"бог  1 T"}}, "бог да", "", "бог да", "......"},
   });
 }
@@ -143,14 +184,20 @@ TEST(TitlesPass, SuperscriptLettersOfTheLines) {
     const char* exported;  // the Unicode export of the result
   };
   const Row rows[] = {
-      {"s under the pokrytie", {.title2 = {"господи гди 2 Irmologion SimplexTitled	с"}}, "господи помилуй",
+      {"s under the pokrytie",
+       {.title2 = {"господи гди 2 Irmologion SimplexTitled	с"}},
+       "господи помилуй",
        "гдⷭ҇и помилꙋй"},
-      {"de without it, inside a word", {.title1 = {"богородиц бц 2 Irmologion SimplexTitled	д"}},
-       "богородице", "бцⷣе"},
+      {"de without it, inside a word",
+       {.title1 = {"богородиц бц 2 Irmologion SimplexTitled	д"}},
+       "богородице",
+       "бцⷣе"},
       {"a capital keeps it", {.title2 = {"господи гди 2 Irmologion SimplexTitled	с"}}, "Господи", "Гдⷭ҇и"},
       {"an old line: a plain titla", {.title2 = {"господи гди 2 T"}}, "господи", "гд҃и"},
       {"a later line over the letter takes it away",
-       {.title1 = {"господ гд 2 Irmologion SimplexTitled	с", "гди гди 3 Irmologion"}}, "господи", "гди"},
+       {.title1 = {"господ гд 2 Irmologion SimplexTitled	с", "гди гди 3 Irmologion"}},
+       "господи",
+       "гди"},
   };
   for (const Row& r : rows) {
     TempDir db;
@@ -169,28 +216,49 @@ TEST(TitlesPass, SuperscriptLettersOfTheLines) {
 // out as its typed form would.
 TEST(TitlesPass, WordsAlreadyWrittenInChurchSlavonic) {
   run_cases({
-      {"a letter fragment passes over a word under a titla", {.w = {"хом 2"}}, "дхомъ духомъ",
-       ".T.... ......", "дхомъ духwмъ", ".T.........."},
-      {"so does a title line", {.title2 = {"спсающаго спасающаго 1 Irmologion"}}, "спсающагw спсающаго",
-       ".T....... .........", "спсающагw спасающаго", ".T.................."},
-      {"omega and omikron read as о", {.title1 = {"отц oц 2 T"}}, "oтцу Oтцу wтцу", "",
-       "oцу Oцу oцу", "BT..BT..BT."},
+      {"a letter fragment passes over a word under a titla",
+       {.w = {"хом 2"}},
+       "дхомъ духомъ",
+       ".T.... ......",
+       "дхомъ духwмъ",
+       ".T.........."},
+      {"so does a title line",
+       {.title2 = {"спсающаго спасающаго 1 Irmologion"}},
+       "спсающагw спсающаго",
+       ".T....... .........",
+       "спсающагw спасающаго",
+       ".T.................."},
+      {"omega and omikron read as о", {.title1 = {"отц oц 2 T"}}, "oтцу Oтцу wтцу", "", "oцу Oцу oцу", "BT..BT..BT."},
       {"a spell-out line meets the word the letter steps already spelt",
        {.title1 = {"благ блг 2 T"}, .title2 = {"блговонныя благовwнныя 1 Irmologion"}},
-       "благовwнныя благовонныя", "", "благовwнныя благовwнныя", "......................."},
+       "благовwнныя благовонныя",
+       "",
+       "благовwнныя благовwнныя",
+       "......................."},
       {"decimal i, iat and igicsa after е read as и, е and в",
-       {.title2 = {"евангелие еvнглiе 3 T"}}, "еvангелiе еvангэлiе", "", "еvнглiе еvнглiе", "B.T.....B.T...."},
+       {.title2 = {"евангелие еvнглiе 3 T"}},
+       "еvангелiе еvангэлiе",
+       "",
+       "еvнглiе еvнглiе",
+       "B.T.....B.T...."},
       {"the letters spelt by two stay what they are", {.title2 = {"отец oтц 3 T"}}, "tец", "", "tец", "..."},
       // As typed, psalom, yarostiyu, pribegokh, umom, os'mom meet their
       // fragments (exceptions here), not the one a converted letter would
       // leave them to (о 1).
       {"ѱ, ꙗ, iat, ᲂу and omikron are asked as their typed letters",
-       {.w = {"салом 0", "ярост 0", "прибег 0", "умом 0", "осьм 0", "о 1"}}, "pаломъ zростiю прибэгохъ uмомъ Oсьмомъ",
-       "", "pаломъ zростiю прибэгохъ uмомъ Oсьмомъ", ""},
+       {.w = {"салом 0", "ярост 0", "прибег 0", "умом 0", "осьм 0", "о 1"}},
+       "pаломъ zростiю прибэгохъ uмомъ Oсьмомъ",
+       "",
+       "pаломъ zростiю прибэгохъ uмомъ Oсьмомъ",
+       ""},
       {"a letter already drawn as the step draws it stays", {.w = {"его 3"}}, "егw Егw", "", "егw Егw", ""},
       {"a decimal i is the small и it was typed as", {.v = {"мир 2"}}, "мiръ МIръ", "", "мvръ МVръ", ""},
       {"a title line meets a word with ѱ as its typed form",
-       {.title2 = {"псаломъ pаломъ 4 Irmologion Acute"}}, "pаломъ Pаломъ", "", "pаломъ Pаломъ", "...A......A.."},
+       {.title2 = {"псаломъ pаломъ 4 Irmologion Acute"}},
+       "pаломъ Pаломъ",
+       "",
+       "pаломъ Pаломъ",
+       "...A......A.."},
   });
 }
 
@@ -248,8 +316,7 @@ TEST(TitlesPass, StopsAfterTheWordInHandAndReportsWhereItSearches) {
 // plain strings, on random words and entries over a small alphabet.
 TEST(TitlesPass, IndexedTitleStepAgreesWithTryingEveryEntry) {
   const std::string letters = "\xE0\xE1\xEE\xF2\xCE\xD2\xFA";  // а б о т О Т ъ
-  auto naive_word = [](const std::string& word, const std::vector<bases::TitleEntry>& entries,
-                       std::size_t main_count) {
+  auto naive_word = [](const std::string& word, const std::vector<bases::TitleEntry>& entries, std::size_t main_count) {
     const auto first = static_cast<std::uint8_t>(word[0]);
     std::string text = word, copy = word;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -311,8 +378,8 @@ TEST(TitlesPass, IndexedTitleStepAgreesWithTryingEveryEntry) {
 TEST(TitlesPass, NotesTheWordsTheBooksTitleOnlySometimes) {
   TempDir db;
   db.write("titshare.txt", {"бог 60 100", "дух 100 50", "отче 40 0", "свят 0 20", "мир - 30"});
-  const auto list = install(db, {.title1 = {"бож бж 2 T"},
-                                 .title2 = {"бог бг 2 T", "дух дх 2 T", "бжий божий 1 Irmologion"}});
+  const auto list =
+      install(db, {.title1 = {"бож бж 2 T"}, .title2 = {"бог бг 2 T", "дух дх 2 T", "бжий божий 1 Irmologion"}});
   WorkingText text = make_text("Бог дух отче свят мир слово божий божество");
   auto notes = [&] {
     std::string s;

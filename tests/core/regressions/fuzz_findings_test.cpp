@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/bases/base_test_util.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/document.h"
 #include "rubrikon/working_text.h"
-#include "core/bases/base_test_util.h"
 
 using namespace rubrikon;
 
@@ -18,10 +18,14 @@ namespace {
 std::string as_utf8_chars(const WorkingText& t) {
   std::string s;
   for (char32_t c : t.unicode_text()) {
-    if (c == U'\r') s += "<CR>";
-    else if (c == U'\n') s += "<LF>";
-    else if (c < 0x80) s += static_cast<char>(c);
-    else s += "<U+" + std::to_string(static_cast<unsigned>(c)) + ">";
+    if (c == U'\r')
+      s += "<CR>";
+    else if (c == U'\n')
+      s += "<LF>";
+    else if (c < 0x80)
+      s += static_cast<char>(c);
+    else
+      s += "<U+" + std::to_string(static_cast<unsigned>(c)) + ">";
   }
   return s;
 }
@@ -165,8 +169,8 @@ TEST(RegressionRtfReader, AFontSizeOfZeroOrLessIsTheDefault) {
       {"negative after a size", "{\\rtf1\\fs30 b\\fs-4 a}", 24},
       {"no parameter", "{\\rtf1\\fs30 b\\fs a}", 24},
       {"positive", "{\\rtf1\\fs30 a}", 30},
-      {"the fuzzer's document", "{\\rtf1\\ansiplain\\fs-1 a\\fs banf99 cin4 {}\\plain\\fs-4 a\\fs banf99 c\\ d\\sect\\page}",
-       24},
+      {"the fuzzer's document",
+       "{\\rtf1\\ansiplain\\fs-1 a\\fs banf99 cin4 {}\\plain\\fs-4 a\\fs banf99 c\\ d\\sect\\page}", 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -130,5 +130,5 @@ TEST(ReviewNotes, TheContextStageNotesItsMarginOrThatNoNeighbourSpoke) {
   EXPECT_LT(t.notes()[0].value, 0.0f);
   // Before господи мя` wins by more than the margin a change needs.
   EXPECT_GT(t.notes()[1].value, 0.7f);
-  EXPECT_NEAR(t.notes()[2].value, 9.0 / 12.0, 1e-6);    // the commonest, its share
+  EXPECT_NEAR(t.notes()[2].value, 9.0 / 12.0, 1e-6);  // the commonest, its share
 }

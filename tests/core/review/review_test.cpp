@@ -42,8 +42,8 @@ TEST(Review, WordsAreRunsOfLettersDigitsAndTheHardSign) {
 TEST(Review, FlagsUnderTheThresholdOrTheLowestShare) {
   review::Model m;
   m.threshold = 0.5;
-  const std::vector<review::WordScore> all{word(1, 3, 0.9), word(5, 3, 0.2), word(9, 3, 0.49),
-                                           word(13, 3, 0.5), word(17, 3, 0.2)};
+  const std::vector<review::WordScore> all{word(1, 3, 0.9), word(5, 3, 0.2), word(9, 3, 0.49), word(13, 3, 0.5),
+                                           word(17, 3, 0.2)};
   struct Case {
     const char* label;
     std::optional<double> share;
@@ -82,7 +82,8 @@ TEST(Review, ScoresFallWithEachDoubtTheStagesNoted) {
        {{0, 0, StageId::accents_auto, review::Reason::base, 0}, {0, 0, StageId::iat_auto, review::Reason::iat, 0}},
        review::Reason::iat},
       {"a thin context margin",
-       {{0, 0, StageId::accents_auto, review::Reason::base, 0}, {0, 0, StageId::context, review::Reason::context, 0.1f}},
+       {{0, 0, StageId::accents_auto, review::Reason::base, 0},
+        {0, 0, StageId::context, review::Reason::context, 0.1f}},
        review::Reason::context},
       {"a homograph of two even forms",
        {{0, 0, StageId::accents_auto, review::Reason::base, 0},
@@ -105,14 +106,12 @@ TEST(Review, ScoresFallWithEachDoubtTheStagesNoted) {
   }
   // What the user answered in a manual stage is settled: no accent line
   // answered counts as a base line, no iat line answered as none missing.
-  const auto answered =
-      score({{0, 0, StageId::accents_auto, review::Reason::unplaced, 0},
-             {0, 0, StageId::iat_auto, review::Reason::iat, 0},
-             {0, 0, StageId::accents_manual, review::Reason::answered, 0},
-             {0, 0, StageId::iat_manual, review::Reason::answered, 0}});
+  const auto answered = score({{0, 0, StageId::accents_auto, review::Reason::unplaced, 0},
+                               {0, 0, StageId::iat_auto, review::Reason::iat, 0},
+                               {0, 0, StageId::accents_manual, review::Reason::answered, 0},
+                               {0, 0, StageId::iat_manual, review::Reason::answered, 0}});
   EXPECT_GT(answered.score, score({{0, 0, StageId::accents_auto, review::Reason::unplaced, 0}}).score);
-  EXPECT_NEAR(answered.score,
-              score({{0, 0, StageId::accents_auto, review::Reason::base, 0}}).score, 1e-9);
+  EXPECT_NEAR(answered.score, score({{0, 0, StageId::accents_auto, review::Reason::base, 0}}).score, 1e-9);
   // An answer for the accent alone leaves the missing iat line a doubt.
   EXPECT_EQ(score({{0, 0, StageId::accents_auto, review::Reason::unplaced, 0},
                    {0, 0, StageId::iat_auto, review::Reason::iat, 0},

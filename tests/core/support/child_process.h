@@ -14,9 +14,9 @@
 namespace rubrikon::test {
 
 struct ChildResult {
-  std::string report;     // what the body returned (empty when it died first)
-  int exit_code = -1;     // the body's exit code, when it exited
-  int signal = 0;         // the signal that ended the child, when one did
+  std::string report;  // what the body returned (empty when it died first)
+  int exit_code = -1;  // the body's exit code, when it exited
+  int signal = 0;      // the signal that ended the child, when one did
   bool exited() const { return signal == 0 && exit_code >= 0; }
 };
 
@@ -47,8 +47,7 @@ inline ChildResult run_in_child(const std::function<std::string(int& exit_code)>
   ::close(fds[1]);
   ChildResult result;
   char buf[65536];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-    result.report.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) result.report.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);

@@ -72,7 +72,8 @@ std::vector<ExpectedWord> read_expected_words(const std::string& path) {
     w.source = f[3];
     w.civil = cp1251::from_utf8(f[4]);
     w.glyphs = cp1251::from_utf8(f[5]);
-    for (const auto& hex : split(f[6], " ")) w.bytes.push_back(static_cast<char>(std::strtoul(hex.c_str(), nullptr, 16)));
+    for (const auto& hex : split(f[6], " "))
+      w.bytes.push_back(static_cast<char>(std::strtoul(hex.c_str(), nullptr, 16)));
     w.faces = split(f[7], "|");
     w.flags = f[8];
     w.value = f[9];

@@ -23,9 +23,8 @@ std::string missing_corpus(std::initializer_list<std::string_view> files);
 
 // Skips the test (or the fixture's SetUp) unless the corpus has every file
 // named; a macro because GTEST_SKIP() returns from the function it is in.
-#define RUBRIKON_SKIP_WITHOUT_CORPUS(...)                                                      \
-  if (const std::string rubrikon_missing = ::rubrikon::test::missing_corpus({__VA_ARGS__}); \
-      !rubrikon_missing.empty())                                                             \
+#define RUBRIKON_SKIP_WITHOUT_CORPUS(...)                                                                              \
+  if (const std::string rubrikon_missing = ::rubrikon::test::missing_corpus({__VA_ARGS__}); !rubrikon_missing.empty()) \
   GTEST_SKIP() << rubrikon_missing
 
 // The shipped title lines (scripts/build-titles makes them from
@@ -39,15 +38,15 @@ std::vector<std::string> split(std::string_view s, std::string_view sep);
 
 // One row of the word table: a word of the hand-made edition of Cathisma 1.
 struct ExpectedWord {
-  int number = 0;     // the word's number, from 1
-  int paragraph = 0;  // its paragraph, from 1
-  int pos = 0;        // its first position in cathisma1.rtf's text
-  std::string source;  // UTF-8, as the edition writes it in Unicode
-  std::string civil;   // page bytes: the word in modern letters
-  std::string glyphs;  // page bytes: the word in the 8-bit encoding
-  std::string bytes;   // page bytes of cathisma1.rtf, from the hex column
+  int number = 0;                  // the word's number, from 1
+  int paragraph = 0;               // its paragraph, from 1
+  int pos = 0;                     // its first position in cathisma1.rtf's text
+  std::string source;              // UTF-8, as the edition writes it in Unicode
+  std::string civil;               // page bytes: the word in modern letters
+  std::string glyphs;              // page bytes: the word in the 8-bit encoding
+  std::string bytes;               // page bytes of cathisma1.rtf, from the hex column
   std::vector<std::string> faces;  // one per byte
-  std::string flags;   // non-empty for a word under a titla
+  std::string flags;               // non-empty for a word under a titla
   std::string value;
 
   bool titled() const { return !flags.empty(); }

@@ -45,8 +45,7 @@ TEST(TestFixtures, TempDirWritesAsTheSystemWritesAndLeavesNothing) {
     db.write("udbasen.txt", {"бог 2 Acute", ""});
     EXPECT_EQ(db.read_raw("udbasen.txt"), "\xE1\xEE\xE3 2 Acute\r\n\r\n");
     db.append_raw("udbasen.txt", "\xE4\xF3\xF5 1");
-    EXPECT_EQ(db.lines("udbasen.txt"),
-              (std::vector<std::string>{"бог 2 Acute", "", "<unterminated>дух 1"}));
+    EXPECT_EQ(db.lines("udbasen.txt"), (std::vector<std::string>{"бог 2 Acute", "", "<unterminated>дух 1"}));
     EXPECT_EQ(db.names(), std::set<std::string>{"udbasen.txt"});
     EXPECT_THROW(db.write_raw("no/such/folder.txt", "x"), std::runtime_error);
   }

@@ -18,8 +18,11 @@ struct FaceParts {
 FaceParts parts_of(const std::string& face) {
   const std::string upper = cp1251::uc(face);
   const grabber::FaceAccent a = grabber::face_accent(face);
-  FaceParts p{grabber::plain_accent(a), grabber::joins_breathing(a) || upper == "IRMOLOGION BREATHING",
-              upper == "IRMOLOGION EROK", upper.find("TITLE") != std::string::npos, {}};
+  FaceParts p{grabber::plain_accent(a),
+              grabber::joins_breathing(a) || upper == "IRMOLOGION BREATHING",
+              upper == "IRMOLOGION EROK",
+              upper.find("TITLE") != std::string::npos,
+              {}};
   if (a == grabber::FaceAccent::None && !p.breathing && !p.erok && !p.titla && upper != "IRMOLOGION") p.rest = upper;
   return p;
 }
@@ -29,8 +32,7 @@ bool one_of(std::uint8_t b, std::string_view set) { return set.find(static_cast<
 }  // namespace
 
 std::set<FaultKind> word_faults(const std::string& got, const std::vector<std::string>& got_faces,
-                                const std::string& want, const std::vector<std::string>& want_faces,
-                                bool titled) {
+                                const std::string& want, const std::vector<std::string>& want_faces, bool titled) {
   std::set<FaultKind> k;
   std::string g = got, w = want;
   std::vector<std::string> gf = got_faces, wf = want_faces;
@@ -51,10 +53,14 @@ std::set<FaultKind> word_faults(const std::string& got, const std::vector<std::s
   for (std::size_t i = 0; i < g.size(); ++i) {
     const auto a = static_cast<std::uint8_t>(g[i]), b = static_cast<std::uint8_t>(w[i]);
     if (a != b) {
-      if (i == 0 && (one_of(a, "oOeEuUzZ") || one_of(b, "oOeEuUzZ"))) k.insert(kInitial);
-      else if (one_of(a, "fFvVwWsS") || one_of(b, "fFvVwWsS")) k.insert(kParallel);
-      else if (one_of(a, "\xFD\xDD") || one_of(b, "\xFD\xDD")) k.insert(kIat);
-      else k.insert(titled ? kTitle : kOther);
+      if (i == 0 && (one_of(a, "oOeEuUzZ") || one_of(b, "oOeEuUzZ")))
+        k.insert(kInitial);
+      else if (one_of(a, "fFvVwWsS") || one_of(b, "fFvVwWsS"))
+        k.insert(kParallel);
+      else if (one_of(a, "\xFD\xDD") || one_of(b, "\xFD\xDD"))
+        k.insert(kIat);
+      else
+        k.insert(titled ? kTitle : kOther);
     }
     const FaceParts x = parts_of(gf[i]), y = parts_of(wf[i]);
     if (x.accent != y.accent) k.insert(kAccent);

@@ -42,12 +42,23 @@ bool is_vowel(char32_t c) {
 // Church Slavonic letters as modern ones, for the words that lean on the one before.
 char32_t modern(char32_t c) {
   switch (c) {
-    case U'ѧ': case U'ꙗ': return U'я';
-    case U'ѡ': case U'ѻ': case U'ꙍ': return U'о';
-    case U'є': case U'ѣ': return U'е';
-    case U'і': case U'ї': return U'и';
-    case U'ꙋ': return U'у';
-    default: return c;
+    case U'ѧ':
+    case U'ꙗ':
+      return U'я';
+    case U'ѡ':
+    case U'ѻ':
+    case U'ꙍ':
+      return U'о';
+    case U'є':
+    case U'ѣ':
+      return U'е';
+    case U'і':
+    case U'ї':
+      return U'и';
+    case U'ꙋ':
+      return U'у';
+    default:
+      return c;
   }
 }
 
@@ -124,8 +135,10 @@ TEST(FinalAccentCorpus, WhatFollowsDecidesTheLastLettersAccent) {
         inside.add(ok);
         continue;
       }
-      if (want == 'C') ++circumflex_last;
-      else last_without_circumflex.add(ok);
+      if (want == 'C')
+        ++circumflex_last;
+      else
+        last_without_circumflex.add(ok);
       if (!ends)
         before_other.add(ok);
       else if (got == "Acute")
@@ -139,16 +152,16 @@ TEST(FinalAccentCorpus, WhatFollowsDecidesTheLastLettersAccent) {
 
   std::ostringstream out;
   out << std::fixed << std::setprecision(1) << "Accent types of the learning corpus (" << books.size()
-            << " books) as typed_accent_type gives them:\n"
-            << "  on the word's last vowel: " << last.right << " of " << last.total << " (" << last.percent()
-            << " %); without the " << circumflex_last << " circumflexes, which the grammar decides: "
-            << last_without_circumflex.percent() << " %\n"
-            << "    the vowel ends the word, grave: " << before_word.percent() << " % of " << before_word.total << "\n"
-            << "    the vowel ends the word, a leaning word follows, acute: " << before_leaning.percent() << " % of "
-            << before_leaning.total << "\n"
-            << "    a consonant follows in the word, acute: " << before_other.percent() << " % of "
-            << before_other.total << "\n"
-            << "  on another vowel, acute: " << inside.percent() << " % of " << inside.total << "\n";
+      << " books) as typed_accent_type gives them:\n"
+      << "  on the word's last vowel: " << last.right << " of " << last.total << " (" << last.percent()
+      << " %); without the " << circumflex_last
+      << " circumflexes, which the grammar decides: " << last_without_circumflex.percent() << " %\n"
+      << "    the vowel ends the word, grave: " << before_word.percent() << " % of " << before_word.total << "\n"
+      << "    the vowel ends the word, a leaning word follows, acute: " << before_leaning.percent() << " % of "
+      << before_leaning.total << "\n"
+      << "    a consonant follows in the word, acute: " << before_other.percent() << " % of " << before_other.total
+      << "\n"
+      << "  on another vowel, acute: " << inside.percent() << " % of " << inside.total << "\n";
   write_figures("final-accent-targets.txt", out.str());
   EXPECT_GE(last.percent(), 94.0);
   EXPECT_GE(last_without_circumflex.percent(), 99.0);

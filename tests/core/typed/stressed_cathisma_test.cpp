@@ -39,7 +39,6 @@ namespace {
 
 const std::string kShipped = std::string(RUBRIKON_SOURCE_DIR) + "/data/base/";
 
-
 // The accent a face draws ("Acute", "Grave", "Circumflex"), or empty.
 std::string accent_of(const std::string& face) {
   const std::string f = cp1251::uc(face);
@@ -113,10 +112,10 @@ TEST(StressedCathisma, MarksBringMoreWordsRightWithTheShippedDatabase) {
     const char* file;
     bool guess;
   };
-  for (auto [figures, file, guess] : {Run{&plain, "cathisma1-typed.txt", false},
-                                      Run{&marked, "cathisma1-typed-stressed.utf8.txt", false},
-                                      Run{&plain_guess, "cathisma1-typed.txt", true},
-                                      Run{&marked_guess, "cathisma1-typed-stressed.utf8.txt", true}}) {
+  for (auto [figures, file, guess] :
+       {Run{&plain, "cathisma1-typed.txt", false}, Run{&marked, "cathisma1-typed-stressed.utf8.txt", false},
+        Run{&plain_guess, "cathisma1-typed.txt", true},
+        Run{&marked_guess, "cathisma1-typed-stressed.utf8.txt", true}}) {
     const Converted c = convert(file, kShipped, guess);
     ASSERT_EQ(c.words.size(), rows.size()) << file << ": the converted text is out of step with the table";
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -181,10 +180,11 @@ TEST(StressedCathisma, TheMarksAlonePlaceTheAccent) {
   }
   std::ostringstream out;
   out << std::fixed << std::setprecision(1) << "Cathisma 1 typed with stress marks, empty database:\n"
-            << "  marked words: " << marked << "; accent on the edition's letter: " << place << " ("
-            << 100.0 * place / marked << " %; target 97 %)\n"
-            << "  of those, the edition's type too: " << type << " (" << 100.0 * type / place << " %); on the last vowel: "
-            << final_type << " of " << final_marked << " (" << 100.0 * final_type / final_marked << " %)\n";
+      << "  marked words: " << marked << "; accent on the edition's letter: " << place << " (" << 100.0 * place / marked
+      << " %; target 97 %)\n"
+      << "  of those, the edition's type too: " << type << " (" << 100.0 * type / place
+      << " %); on the last vowel: " << final_type << " of " << final_marked << " (" << 100.0 * final_type / final_marked
+      << " %)\n";
   write_figures("stress-marks-empty-targets.txt", out.str());
   ASSERT_GT(marked, 0);
   EXPECT_GE(place, 0.97 * marked);

@@ -49,8 +49,7 @@ struct Case {
 void check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     const std::string got = exported(c.input);
-    EXPECT_EQ(got, c.expected) << c.label << ": got " << code_points(got) << ", expected "
-                               << code_points(c.expected);
+    EXPECT_EQ(got, c.expected) << c.label << ": got " << code_points(got) << ", expected " << code_points(c.expected);
   }
 }
 
@@ -97,7 +96,8 @@ TEST(UnicodeChurchSlavonic, FacesBecomeMarksAfterTheirLetter) {
       {"any family face containing Erok", {{"з", "Irmologion EROK2"}}, "з\u033E"},
       {"the marks follow the whole digraph", {{"u", "Irmologion BrthAcute"}}, "ᲂу\u0486\u0301"},
       {"capital digraph", {{"U", "Irmologion Breathing"}}, "Оу\u0486"},
-      {"a code takes its face's marks", {{"w", "Irmologion Grave"}, {"z", "Irmologion BrthAcute"}},
+      {"a code takes its face's marks",
+       {{"w", "Irmologion Grave"}, {"z", "Irmologion BrthAcute"}},
        "ѡ\u0300ꙗ\u0486\u0301"},
       {"an unknown family face draws no mark", {{"а", "Irmologion Ucs"}}, "а"},
   });
@@ -208,7 +208,8 @@ TEST(UnicodeChurchSlavonic, ParagraphAtFindsTheParagraphOfAPosition) {
 // character of a place on the page by it.
 TEST(UnicodeChurchSlavonic, Utf16StartsFollowWhatEachCharacterGives) {
   // Positions: а1 б2 CR3 LF4, then the second paragraph from 5.
-  const WorkingText t = doc({{"аб\r\n"}, {"u"}, {"м"}, {"э", "Irmologion Acute"}, {"t"}, {"г", "Irmologion SimplexTitled"}});
+  const WorkingText t =
+      doc({{"аб\r\n"}, {"u"}, {"м"}, {"э", "Irmologion Acute"}, {"t"}, {"г", "Irmologion SimplexTitled"}});
   struct Row {
     const char* label;
     int pos;
@@ -235,10 +236,17 @@ TEST(UnicodeChurchSlavonic, Utf16StartsFollowWhatEachCharacterGives) {
 // in NFC: a composition missing from the table would leave a letter and its
 // first mark apart where stored Church Slavonic text has one character.
 TEST(UnicodeChurchSlavonic, EveryCharacterInEveryFaceIsNfc) {
-  const char* faces[] = {"Irmologion",          "Irmologion Breathing",     "Irmologion Acute",
-                         "Irmologion Grave",    "Irmologion Circumflex",    "Irmologion BrthAcute",
-                         "Irmologion BrthGrave", "Irmologion BrthCircumflex", "Irmologion SimplexTitled",
-                         "Irmologion Erok",     "Times New Roman"};
+  const char* faces[] = {"Irmologion",
+                         "Irmologion Breathing",
+                         "Irmologion Acute",
+                         "Irmologion Grave",
+                         "Irmologion Circumflex",
+                         "Irmologion BrthAcute",
+                         "Irmologion BrthGrave",
+                         "Irmologion BrthCircumflex",
+                         "Irmologion SimplexTitled",
+                         "Irmologion Erok",
+                         "Times New Roman"};
 
   for (const char* face : faces) {
     for (int b = 1; b < 256; ++b) {
@@ -250,8 +258,7 @@ TEST(UnicodeChurchSlavonic, EveryCharacterInEveryFaceIsNfc) {
         f.face = face;
         t.append_bytes(bytes, t.formats().intern(f));
         const std::string out = unicode::to_utf8(t);
-        EXPECT_TRUE(test::is_nfc(out)) << face << ", byte " << b << ": " << code_points(out)
-                                       << " is not NFC";
+        EXPECT_TRUE(test::is_nfc(out)) << face << ", byte " << b << ": " << code_points(out) << " is not NFC";
       }
     }
   }

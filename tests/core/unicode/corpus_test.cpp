@@ -46,9 +46,12 @@ enum class Difference { LetterTitlo, Pokrytie, Mapping };
 
 const char* name(Difference d) {
   switch (d) {
-    case Difference::LetterTitlo: return "superscript letter under a titla (the letter is not in the 8-bit text)";
-    case Difference::Pokrytie: return "pokrytie written as a titla";
-    case Difference::Mapping: return "mapping fault";
+    case Difference::LetterTitlo:
+      return "superscript letter under a titla (the letter is not in the 8-bit text)";
+    case Difference::Pokrytie:
+      return "pokrytie written as a titla";
+    case Difference::Mapping:
+      return "mapping fault";
   }
   return "?";
 }
@@ -87,8 +90,8 @@ TEST(UnicodeCorpus, Cathisma1ExportsToTheUnicodeText) {
       if (want[w].empty()) continue;
       ++words;
       if (got[w] == want[w]) continue;
-      differences[classify(want[w], got[w])].push_back(want[w] + " exported as " + got[w] +
-                                                       " (paragraph " + std::to_string(l + 1) + ")");
+      differences[classify(want[w], got[w])].push_back(want[w] + " exported as " + got[w] + " (paragraph " +
+                                                       std::to_string(l + 1) + ")");
     }
   }
 

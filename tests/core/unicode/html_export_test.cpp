@@ -22,8 +22,8 @@ std::string body(const std::string& html) {
   return html.substr(b + 7, e - b - 7);
 }
 
-FormatId format(WorkingText& t, const std::string& face, std::optional<Rgb> color = {},
-                bool bold = false, bool italic = false) {
+FormatId format(WorkingText& t, const std::string& face, std::optional<Rgb> color = {}, bool bold = false,
+                bool italic = false) {
   CharFormat f;
   f.face = face;
   f.color = color;
@@ -45,8 +45,7 @@ TEST(UnicodeHtml, PageDeclaresChurchSlavonicUtf8AndItsFonts) {
   EXPECT_NE(unicode::to_html(t, "n\xFF.txt").find("<title>n\uFFFD.txt</title>"), std::string::npos);
   // The Church Slavonic font first, the fonts that stand in for it after.
   EXPECT_NE(html.find("font-family: \"Ponomar\", \"Noto Serif\", \"Old Standard TT\", serif"), std::string::npos);
-  EXPECT_NE(unicode::to_html(t, "x", "Triodion").find("font-family: \"Triodion\", \"Noto Serif\""),
-            std::string::npos);
+  EXPECT_NE(unicode::to_html(t, "x", "Triodion").find("font-family: \"Triodion\", \"Noto Serif\""), std::string::npos);
   EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
 }
 
@@ -111,7 +110,8 @@ TEST(UnicodeHtml, WordsToCheckAreSpansWithTheirNoteAndTheRestAsWithoutThem) {
        "style=\"color:#cc0803;\">х</span></p>\n"},
       {"a style inside a mark; the note escaped",
        {{10, 2, "a<b"}},
-       "<p>бла́гъ и</p>\n<p><span class=\"check\" title=\"a&lt;b\">д<span style=\"color:#cc0803;\">х</span></span></p>\n"},
+       "<p>бла́гъ и</p>\n<p><span class=\"check\" title=\"a&lt;b\">д<span "
+       "style=\"color:#cc0803;\">х</span></span></p>\n"},
       {"a mark across a line end is cut at it; one past the text goes",
        {{7, 5, "x"}, {40, 2, "gone"}},
        "<p>бла́гъ <span class=\"check\" title=\"x\">и</span></p>\n<p><span class=\"check\" title=\"x\">д<span "

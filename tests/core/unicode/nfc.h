@@ -2,8 +2,8 @@
 // Canonical forms (NFC, NFD) for the Unicode export's tests, through ICU. Only with
 // RUBRIKON_HAVE_ICU; the tests that need it skip without.
 
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #ifdef RUBRIKON_HAVE_ICU
@@ -21,8 +21,8 @@ inline const icu::Normalizer2& nfc_normalizer() {
 
 inline std::string nfc(std::string_view utf8) {
   UErrorCode err = U_ZERO_ERROR;
-  const icu::UnicodeString in = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  const icu::UnicodeString in =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   const icu::UnicodeString out = nfc_normalizer().normalize(in, err);
   if (U_FAILURE(err)) throw std::runtime_error("NFC failed");
   std::string s;
@@ -37,8 +37,8 @@ inline std::string nfd(std::string_view utf8) {
   UErrorCode err = U_ZERO_ERROR;
   const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(err);
   if (U_FAILURE(err) || !n) throw std::runtime_error("ICU has no NFD normaliser");
-  const icu::UnicodeString out = n->normalize(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))), err);
+  const icu::UnicodeString out =
+      n->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))), err);
   if (U_FAILURE(err)) throw std::runtime_error("NFD failed");
   std::string s;
   out.toUTF8String(s);

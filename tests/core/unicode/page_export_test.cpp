@@ -67,21 +67,31 @@ WorkingText rubric_text() {
 TEST(PageFormat, ChosenByTheExtensionInAnyCase) {
   using F = unicode::PageFormat;
   const std::pair<const char*, std::optional<F>> cases[] = {
-      {"a.txt", F::Text},      {"dir.x/A.TXT", F::Text}, {"a.html", F::Html}, {"a.HTM", F::Html},
-      {"a.odt", F::Odt},       {"a.Odt", F::Odt},        {"a.tex", F::Tex},   {"a.rtf", std::nullopt},
-      {"odt", std::nullopt},   {".tex", std::nullopt},   {"a.odt/b", std::nullopt},
-      {"a.tex.rtf", std::nullopt}, {"a", std::nullopt},
+      {"a.txt", F::Text},    {"dir.x/A.TXT", F::Text}, {"a.html", F::Html},       {"a.HTM", F::Html},
+      {"a.odt", F::Odt},     {"a.Odt", F::Odt},        {"a.tex", F::Tex},         {"a.rtf", std::nullopt},
+      {"odt", std::nullopt}, {".tex", std::nullopt},   {"a.odt/b", std::nullopt}, {"a.tex.rtf", std::nullopt},
+      {"a", std::nullopt},
   };
   for (const auto& [path, want] : cases) EXPECT_EQ(unicode::page_format_of(path), want) << path;
 }
 
 TEST(PageFormat, FontNamesThatEveryPageCanCarry) {
   const std::pair<const char*, bool> cases[] = {
-      {"Ponomar", true},         {"Triodion ieUcs", true}, {"Monomakh Unicode TT", true},
-      {"Шрифт", true},           {"", false},              {" Ponomar", false},
-      {"Ponomar ", false},       {"Ponomar:ss01=1", false}, {"Pon\"omar", false},
-      {"Pon}omar", false},       {"a\\b", false},          {"a<b", false},
-      {"a;b", false},            {"a,b", false},           {"a\tb", false},
+      {"Ponomar", true},
+      {"Triodion ieUcs", true},
+      {"Monomakh Unicode TT", true},
+      {"Шрифт", true},
+      {"", false},
+      {" Ponomar", false},
+      {"Ponomar ", false},
+      {"Ponomar:ss01=1", false},
+      {"Pon\"omar", false},
+      {"Pon}omar", false},
+      {"a\\b", false},
+      {"a<b", false},
+      {"a;b", false},
+      {"a,b", false},
+      {"a\tb", false},
       {"a%b", false},
   };
   for (const auto& [name, want] : cases) EXPECT_EQ(unicode::is_page_font_name(name), want) << name;
@@ -100,10 +110,12 @@ TEST(OdtExport, ZippedAsOdfWantsWithFontLanguageAndHyphenation) {
     EXPECT_TRUE(has(manifest, std::string("manifest:full-path=\"") + part + "\"")) << part;
 
   const std::string styles = member(odt, "styles.xml");
-  EXPECT_TRUE(has(styles, "style:font-face style:name=\"Triodion:ss01=1\" svg:font-family=\"&apos;Triodion:ss01=1&apos;\""));
+  EXPECT_TRUE(
+      has(styles, "style:font-face style:name=\"Triodion:ss01=1\" svg:font-family=\"&apos;Triodion:ss01=1&apos;\""));
   EXPECT_TRUE(has(styles, "style:name=\"Church_20_Slavonic\" style:display-name=\"Church Slavonic\""));
-  EXPECT_TRUE(has(styles, "style:font-name=\"Triodion:ss01=1\" fo:font-size=\"14pt\" fo:language=\"cu\" "
-                          "fo:country=\"RU\" fo:hyphenate=\"true\""))
+  EXPECT_TRUE(has(styles,
+                  "style:font-name=\"Triodion:ss01=1\" fo:font-size=\"14pt\" fo:language=\"cu\" "
+                  "fo:country=\"RU\" fo:hyphenate=\"true\""))
       << styles;
   EXPECT_FALSE(has(styles, "Ponomar"));
   EXPECT_TRUE(has(member(unicode::to_odt(rubric_text()), "styles.xml"), "style:name=\"Ponomar:ss01=1\""))
@@ -113,12 +125,14 @@ TEST(OdtExport, ZippedAsOdfWantsWithFontLanguageAndHyphenation) {
 TEST(OdtExport, ColoursAndStylesAreCharacterStyles) {
   const std::string odt = unicode::to_odt(rubric_text());
   const std::string styles = member(odt, "styles.xml");
-  EXPECT_TRUE(has(styles, "<style:style style:name=\"Rubric\" style:display-name=\"Rubric\" style:family=\"text\">"
-                          "<style:text-properties fo:color=\"#cc0803\"/>"))
+  EXPECT_TRUE(has(styles,
+                  "<style:style style:name=\"Rubric\" style:display-name=\"Rubric\" style:family=\"text\">"
+                  "<style:text-properties fo:color=\"#cc0803\"/>"))
       << styles;
   EXPECT_TRUE(has(styles, "style:name=\"Colour_20_0000c8\" style:display-name=\"Colour 0000c8\""));
-  EXPECT_TRUE(has(styles, "style:name=\"Bold\" style:display-name=\"Bold\" style:family=\"text\">"
-                          "<style:text-properties fo:font-weight=\"bold\"/>"));
+  EXPECT_TRUE(has(styles,
+                  "style:name=\"Bold\" style:display-name=\"Bold\" style:family=\"text\">"
+                  "<style:text-properties fo:font-weight=\"bold\"/>"));
   EXPECT_EQ(odt_body(odt),
             "<text:p text:style-name=\"Church_20_Slavonic\"><text:span text:style-name=\"Rubric\">"
             "Ѱа\u0301лом</text:span> а</text:p>\n"
@@ -172,10 +186,10 @@ TEST(OdtExport, DropCapTakesTheLetterWithItsMarks) {
 
 TEST(TexExport, DocumentLoadsChurchSlavonicAndTheFont) {
   const std::string tex = unicode::to_tex(rubric_text(), {.font = "Monomakh"});
-  for (const char* line : {"\\documentclass", "\\usepackage{polyglossia}\n", "\\setmainlanguage{churchslavonic}\n",
-                           "\\usepackage{churchslavonic}\n",
-                           "\\newfontfamily\\churchslavonicfont[Script=Cyrillic,HyphenChar=_]{Monomakh}\n",
-                           "\\begin{document}\n"})
+  for (const char* line :
+       {"\\documentclass", "\\usepackage{polyglossia}\n", "\\setmainlanguage{churchslavonic}\n",
+        "\\usepackage{churchslavonic}\n",
+        "\\newfontfamily\\churchslavonicfont[Script=Cyrillic,HyphenChar=_]{Monomakh}\n", "\\begin{document}\n"})
     EXPECT_TRUE(has(tex, line)) << line;
   EXPECT_TRUE(tex.ends_with("\\end{document}\n"));
   EXPECT_TRUE(tex.find("\\usepackage{polyglossia}") < tex.find("\\setmainlanguage{churchslavonic}"));
@@ -199,10 +213,16 @@ TEST(TexExport, BodyHasParagraphsApartAndTheLooks) {
 
 TEST(TexExport, SpecialCharactersAreEscaped) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a\\b", "a\\textbackslash{}b"}, {"{x}", "\\{x\\}"},     {"$5", "\\$5"},
-      {"a&b", "a\\&b"},               {"#1", "\\#1"},          {"50%", "50\\%"},
-      {"a_b", "a\\_b"},               {"a^b", "a\\textasciicircum{}b"},
-      {"a~b", "a\\textasciitilde{}b"}, {"a\tb", "a b"},
+      {"a\\b", "a\\textbackslash{}b"},
+      {"{x}", "\\{x\\}"},
+      {"$5", "\\$5"},
+      {"a&b", "a\\&b"},
+      {"#1", "\\#1"},
+      {"50%", "50\\%"},
+      {"a_b", "a\\_b"},
+      {"a^b", "a\\textasciicircum{}b"},
+      {"a~b", "a\\textasciitilde{}b"},
+      {"a\tb", "a b"},
   };
   for (const auto& [in, want] : cases) {
     WorkingText t;
@@ -213,9 +233,12 @@ TEST(TexExport, SpecialCharactersAreEscaped) {
 
 TEST(TexExport, RedsAreKinovarOtherColoursAreNot) {
   const std::pair<Rgb, const char*> cases[] = {
-      {unicode::kCinnabar, "\\cuKinovar{x}"}, {Rgb{255, 0, 0}, "\\cuKinovar{x}"},
-      {Rgb{128, 64, 64}, "\\cuKinovar{x}"},   {Rgb{127, 0, 0}, "\\textcolor[HTML]{7f0000}{x}"},
-      {Rgb{255, 200, 0}, "\\textcolor[HTML]{ffc800}{x}"}, {Rgb{0, 0, 0}, "\\textcolor[HTML]{000000}{x}"},
+      {unicode::kCinnabar, "\\cuKinovar{x}"},
+      {Rgb{255, 0, 0}, "\\cuKinovar{x}"},
+      {Rgb{128, 64, 64}, "\\cuKinovar{x}"},
+      {Rgb{127, 0, 0}, "\\textcolor[HTML]{7f0000}{x}"},
+      {Rgb{255, 200, 0}, "\\textcolor[HTML]{ffc800}{x}"},
+      {Rgb{0, 0, 0}, "\\textcolor[HTML]{000000}{x}"},
   };
   for (const auto& [colour, want] : cases) {
     WorkingText t;

@@ -54,9 +54,9 @@ TEST(UnicodeReaderCorpus, Cathisma1LoadsWithTheBytesAndFacesOfTheHandSetEdition)
     const std::string faces = faces_at(read.text, w.pos, w.bytes.size());
     if (w.pos == row.pos && w.bytes == row.bytes && faces == joined(row.faces)) continue;
     if (++wrong <= 10)
-      ADD_FAILURE() << "word " << row.number << " " << row.source << ": loaded as "
-                    << cp1251::to_utf8(w.bytes) << " at " << w.pos << " [" << faces << "], the edition has "
-                    << cp1251::to_utf8(row.bytes) << " at " << row.pos << " [" << joined(row.faces) << "]";
+      ADD_FAILURE() << "word " << row.number << " " << row.source << ": loaded as " << cp1251::to_utf8(w.bytes)
+                    << " at " << w.pos << " [" << faces << "], the edition has " << cp1251::to_utf8(row.bytes) << " at "
+                    << row.pos << " [" << joined(row.faces) << "]";
   }
   EXPECT_EQ(wrong, 0) << "words loaded otherwise than the edition has them";
   std::cout << "Cathisma 1: " << rows.size() - static_cast<std::size_t>(wrong) << " of " << rows.size()

@@ -61,10 +61,9 @@ TEST(UnicodeReader, LettersBecomeTheirBytes) {
       {"the codes", "ѳѲѵѴѡѠѕЅѻѺѯѮѱѰѿѾєЄꙗꙖ҂", "fFvVwWsSoOxXpPtTeEzZ#", "....................."},
       {"decimal i, with and without its dots", "і ї І Ї", "i i I I", "......."},
       {"iat, monograph uk and little yus take э, у and я", "ѣѢꙋꙊѧѦ", "эЭуУяЯ", "......"},
-      {"digraph uk: narrow o and u, a capital O and u, the one-character uk", "ᲂу Оу ѹ Ѹ", "u U u U",
-       "......."},
-      {"Cyrillic letters, ъ, digits, blanks and punctuation stay in the plain face", "Бг, ъ 12.;",
-       "Бг, ъ 12.;", ".........."},
+      {"digraph uk: narrow o and u, a capital O and u, the one-character uk", "ᲂу Оу ѹ Ѹ", "u U u U", "......."},
+      {"Cyrillic letters, ъ, digits, blanks and punctuation stay in the plain face", "Бг, ъ 12.;", "Бг, ъ 12.;",
+       ".........."},
       {"й and ё stay page letters", "й Й ё", "й Й ё", "....."},
   });
 }
@@ -146,8 +145,8 @@ TEST(UnicodeReader, SuperscriptLettersAreKeptAndWrittenBack) {
     const char* label;
     std::string_view input;
     std::string_view chars, faces;
-    int at;                // the position holding the superscript letter
-    char32_t superscript;  // 0: none anywhere
+    int at;                 // the position holding the superscript letter
+    char32_t superscript;   // 0: none anywhere
     std::string_view back;  // the export, NFC
   };
   const Row rows[] = {

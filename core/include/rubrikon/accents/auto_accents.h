@@ -33,9 +33,9 @@
 namespace rubrikon {
 
 struct AccentStats {
-  int accented = 0;  // words that received an accent face
-  int listed = 0;    // lines written to "prom.txt"
-  int by_mark = 0;   // of the accented: placed by a typed stress mark alone
+  int accented = 0;           // words that received an accent face
+  int listed = 0;             // lines written to "prom.txt"
+  int by_mark = 0;            // of the accented: placed by a typed stress mark alone
   int base_form_by_mark = 0;  // of the accented: a later base line chosen by the mark
 };
 

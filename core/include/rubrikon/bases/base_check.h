@@ -30,9 +30,9 @@ bool passed_over(std::string_view base_name, std::string_view line);
 
 struct BaseFinding {
   std::string path;
-  int line = 0;  // 0: the file as a whole (it cannot be read)
-  std::string reason;     // code page 1251
-  bool skipped = false;   // a wrong line, which the look-ups pass over
+  int line = 0;          // 0: the file as a whole (it cannot be read)
+  std::string reason;    // code page 1251
+  bool skipped = false;  // a wrong line, which the look-ups pass over
 };
 
 // Every wrong line of every base of `db`, base by base in file order (the

@@ -57,10 +57,11 @@ inline constexpr std::string_view kIatAnswers = "base_ad2.txt";
 
 // Every file of the database directory: the bases and the working files.
 inline constexpr std::string_view kDatabaseFiles[] = {
-    kAccentBase, kIatBase,    kFitaBase,       kIgicsaBase,     kOmegaBase,     kZeloBase,
-    kTitleBase,  kTitleBase2, kRootBase,       kSuffixBase,     kAccentUnplaced, kIatUnplaced,
-    kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */, kBibleTitleBase, kBibleTitleBase2,
-    kTitleShares, kTitleNear, kBibleTitleNear, "guessbasen.txt" /* the guess base */};
+    kAccentBase,     kIatBase,         kFitaBase,      kIgicsaBase, kOmegaBase,
+    kZeloBase,       kTitleBase,       kTitleBase2,    kRootBase,   kSuffixBase,
+    kAccentUnplaced, kIatUnplaced,     kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */,
+    kBibleTitleBase, kBibleTitleBase2, kTitleShares,   kTitleNear,  kBibleTitleNear,
+    "guessbasen.txt" /* the guess base */};
 
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same
@@ -163,14 +164,14 @@ class LineWriter {
   std::string path_;
   int fd_ = -1;
   std::string buffer_;
-  long long offset_ = 0;         // where the buffer's first byte goes in the file
-  long long cut_at_ = -1;        // append: where an end-of-file byte stands
-  long long start_ = -1;         // append: where the readable content ended
-  std::string old_tail_;         // append: the bytes from start_ on, as they were
-  std::string old_data_;         // append: the whole file as it was
+  long long offset_ = 0;                                // where the buffer's first byte goes in the file
+  long long cut_at_ = -1;                               // append: where an end-of-file byte stands
+  long long start_ = -1;                                // append: where the readable content ended
+  std::string old_tail_;                                // append: the bytes from start_ on, as they were
+  std::string old_data_;                                // append: the whole file as it was
   unsigned long long opened_dev_ = 0, opened_ino_ = 0;  // append: the file opened
-  bool needs_line_end_ = false;  // append: the last line lacks its CR LF
-  bool ends_in_lone_cr_ = false;  // append: the last line ends in CR alone
+  bool needs_line_end_ = false;                         // append: the last line lacks its CR LF
+  bool ends_in_lone_cr_ = false;                        // append: the last line ends in CR alone
 };
 
 // Whole-file conveniences over LineWriter.

@@ -123,7 +123,7 @@ class WatchedFile {
  private:
   int fd_ = -1;
   FileStamp stamp_;
-  std::uint64_t writes_seen_ = 0;  // the count of all our writes when last checked
+  std::uint64_t writes_seen_ = 0;   // the count of all our writes when last checked
   std::uint64_t pass_checked_ = 0;  // the pass of the last fstat(); 0: none
   std::int64_t checked_ns_ = 0;     // the time of the last fstat()
   std::int64_t path_checked_ns_ = 0;
@@ -148,8 +148,8 @@ struct CompiledForm {
 // The image's compiled form of the file `path` opened as `file` (fstat()
 // `st`), or nullopt; the hash the image keeps of a file's bytes; and the
 // keeping of a form just built from `size` bytes of that hash.
-std::optional<std::string_view> image_find(bases_detail::BaseImage* image, const std::string& path, std::string_view kind,
-                                      const WatchedFile& file, const struct stat& st);
+std::optional<std::string_view> image_find(bases_detail::BaseImage* image, const std::string& path,
+                                           std::string_view kind, const WatchedFile& file, const struct stat& st);
 std::uint64_t image_hash(std::string_view bytes);
 void image_put(bases_detail::BaseImage* image, const std::string& path, std::string_view kind, const struct stat& st,
                std::size_t size, std::uint64_t hash, std::string payload);
@@ -221,7 +221,7 @@ class IndexCache {
   // A thread's last answer for one base (see get(base_dir, name)).
   struct Memo {
     std::uint64_t cache = 0;  // the cache's id: a cache made where a closed one was is another
-    std::string_view name;  // one of the constant base names
+    std::string_view name;    // one of the constant base names
     std::string base_dir;
     PassTrust trust;
     std::shared_ptr<const Index> index;

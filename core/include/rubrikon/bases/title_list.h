@@ -33,7 +33,7 @@ struct TitleEntry {
   std::string replacement;
   std::int32_t face_pos = 0;  // 1-based within replacement
   std::string face;
-  char32_t superscript = 0;   // the superscript letter over face_pos, or 0
+  char32_t superscript = 0;  // the superscript letter over face_pos, or 0
   friend bool operator==(const TitleEntry&, const TitleEntry&) = default;
 };
 

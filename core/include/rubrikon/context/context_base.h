@@ -86,7 +86,7 @@ struct Occurrence {
   // The neighbours beyond them, in the same paragraph: before `prev` (the
   // word before a punctuation mark), after `next`; empty at an edge.
   std::string prev2, next2;
-  int paragraph = 0;          // counted from 0
+  int paragraph = 0;  // counted from 0
 };
 
 // The words of `text`, in order. A word is a run of grabber word characters;
@@ -107,10 +107,10 @@ std::string form_of(const WorkingText& text, int start, int length);
 // How the forms are chosen: the shipped way and the simpler ones it was
 // measured against.
 enum class Rule {
-  Majority,     // always the commonest form
-  PlainVote,    // the form seen most often after PREV plus before NEXT, words only
-  Vote,         // the same, punctuation and paragraph edges counted as neighbours
-  NaiveBayes,   // frequency times smoothed neighbour shares (the shipped rule, with the neighbours' endings)
+  Majority,         // always the commonest form
+  PlainVote,        // the form seen most often after PREV plus before NEXT, words only
+  Vote,             // the same, punctuation and paragraph edges counted as neighbours
+  NaiveBayes,       // frequency times smoothed neighbour shares (the shipped rule, with the neighbours' endings)
   NaiveBayesWords,  // the same, word neighbours only
   StrongerSide,     // the side whose neighbour most clearly calls for a form decides alone
 };

@@ -81,9 +81,9 @@ struct Support {
 };
 
 struct Guess {
-  std::string letters;  // lower case, one for each letter of the word
-  int accent = -1;      // 0-based; -1: none
-  std::string type;     // empty without accent
+  std::string letters;     // lower case, one for each letter of the word
+  int accent = -1;         // 0-based; -1: none
+  std::string type;        // empty without accent
   Support accent_support;  // the ending that gave the accent
   Support letter_support;  // the least sure of the windows that gave a written letter
 };

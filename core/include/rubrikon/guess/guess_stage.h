@@ -48,8 +48,8 @@ struct GuessedWord {
 };
 
 struct GuessStats {
-  int guessed = 0;  // words guessed
-  int letters = 0;  // letters the guess wrote otherwise than they stood
+  int guessed = 0;                 // words guessed
+  int letters = 0;                 // letters the guess wrote otherwise than they stood
   std::vector<GuessedWord> words;  // in text order
 };
 

@@ -80,7 +80,7 @@ class FormCount;
 namespace rubrikon::context {
 class ContextModel;
 class SpeltOut;
-}
+}  // namespace rubrikon::context
 
 namespace rubrikon::learning {
 
@@ -100,24 +100,24 @@ struct LearnControl {
 };
 
 // The bases that learning writes, in the order of Learnt::bases.
-inline constexpr std::array<std::string_view, 9> kLearntBases = {
-    "udbasen.txt", "iatbasen.txt", "fbasen.txt",   "vbasen.txt",    "wbasen.txt",
-    "sbasen.txt",  "titbase2.txt", "ctxbasen.txt", "guessbasen.txt"};
+inline constexpr std::array<std::string_view, 9> kLearntBases = {"udbasen.txt",  "iatbasen.txt", "fbasen.txt",
+                                                                 "vbasen.txt",   "wbasen.txt",   "sbasen.txt",
+                                                                 "titbase2.txt", "ctxbasen.txt", "guessbasen.txt"};
 
 struct LearnSummary {
-  int words_read = 0;      // every word of the documents
-  int titled = 0;          // of them under a titla, not learnt
-  int numerals = 0;        // of them with digits, not learnt
-  int distinct = 0;        // words (modern-letter forms) among the others
-  int learnt = 0;          // of them checked right with the bases and the learnt lines
-  int by_letters = 0;      // of those, spelt by letter lines
-  int by_exception = 0;    // spelt by a titbase2.txt line
-  int settled = 0;         // of those, needing no new line: the bases, or the lines
-                           // learnt for other words, already give them
-  int given_up = 0;        // distinct - learnt
-  int titled_distinct = 0; // written forms under a titla (letter numerals among them)
-  int titled_learnt = 0;   // of them given accent and iat lines (not checked by converting)
-  int check_rounds = 0;    // conversions run to check
+  int words_read = 0;       // every word of the documents
+  int titled = 0;           // of them under a titla, not learnt
+  int numerals = 0;         // of them with digits, not learnt
+  int distinct = 0;         // words (modern-letter forms) among the others
+  int learnt = 0;           // of them checked right with the bases and the learnt lines
+  int by_letters = 0;       // of those, spelt by letter lines
+  int by_exception = 0;     // spelt by a titbase2.txt line
+  int settled = 0;          // of those, needing no new line: the bases, or the lines
+                            // learnt for other words, already give them
+  int given_up = 0;         // distinct - learnt
+  int titled_distinct = 0;  // written forms under a titla (letter numerals among them)
+  int titled_learnt = 0;    // of them given accent and iat lines (not checked by converting)
+  int check_rounds = 0;     // conversions run to check
 };
 
 struct Learnt {
@@ -135,8 +135,7 @@ struct Learnt {
 // Every base the conversion reads must exist there; a missing or malformed
 // one fails as it fails the conversion (rubrikon::Error with path and line).
 // The database is only read.
-Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db,
-             const LearnControl& control = {});
+Learnt learn(const std::vector<const WorkingText*>& documents, const Database& db, const LearnControl& control = {});
 
 // The same, for documents read one at a time, so that a large corpus need
 // not be in memory all at once: read() every document, then learn(). The
@@ -151,8 +150,7 @@ class Learner {
   // Reads the words of `document`. Progress goes to control.progress as
   // characters `before` + done of `total` (0: of this document alone).
   // False when a stop was requested; the words read so far stay counted.
-  bool read(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
-            long long total = 0);
+  bool read(const WorkingText& document, const LearnControl& control = {}, long long before = 0, long long total = 0);
   // The same for a document whose spelling of the abbreviated words is not
   // the usage to follow (an edition that spells out what the others title):
   // everything is learnt from it, but whether a word the title lines

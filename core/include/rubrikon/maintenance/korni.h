@@ -22,9 +22,9 @@ class Database;
 
 namespace rubrikon::maintenance {
 
-inline constexpr std::size_t kRootChars = 20;       // of a root line, the characters that count
-inline constexpr std::size_t kSuffixChars = 10;     // of a suffix line
-inline constexpr std::size_t kShownSuffixChars = 5; // of a suffix found, the characters shown
+inline constexpr std::size_t kRootChars = 20;        // of a root line, the characters that count
+inline constexpr std::size_t kSuffixChars = 10;      // of a suffix line
+inline constexpr std::size_t kShownSuffixChars = 5;  // of a suffix found, the characters shown
 
 // The lines of "korbasen.txt" of `db`, upper-cased and cut to
 // kRootChars, in file order. Throws rubrikon::Error ("File not found" ...).

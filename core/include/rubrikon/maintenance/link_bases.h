@@ -31,9 +31,9 @@ class Database;
 namespace rubrikon::maintenance {
 
 // The bases "Link bases" links, in this order.
-inline constexpr std::array<std::string_view, 8> kLinkOrder = {
-    "iatbasen.txt", "fbasen.txt",  "sbasen.txt",  "titbasen.txt",
-    "titbase2.txt", "udbasen.txt", "vbasen.txt", "wbasen.txt"};
+inline constexpr std::array<std::string_view, 8> kLinkOrder = {"iatbasen.txt", "fbasen.txt",   "sbasen.txt",
+                                                               "titbasen.txt", "titbase2.txt", "udbasen.txt",
+                                                               "vbasen.txt",   "wbasen.txt"};
 
 // Linked after them, and after the context base, where the directory linked
 // from has them (made empty first when the database lacks them): the title

@@ -39,8 +39,8 @@ namespace rubrikon::maintenance {
 enum class CompareCase { IgnoreCase, Exact };
 
 // The bases "Sort bases" sorts, in this order, named without ".txt".
-inline constexpr std::array<std::string_view, 8> kSortOrder = {
-    "udbasen", "iatbasen", "sbasen", "titbasen", "titbase2", "wbasen", "vbasen", "fbasen"};
+inline constexpr std::array<std::string_view, 8> kSortOrder = {"udbasen",  "iatbasen", "sbasen", "titbasen",
+                                                               "titbase2", "wbasen",   "vbasen", "fbasen"};
 // The bases sorted after the base grabber window has closed.
 inline constexpr std::array<std::string_view, 2> kGrabberSortOrder = {"udbasen", "iatbasen"};
 

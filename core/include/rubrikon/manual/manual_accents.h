@@ -22,8 +22,8 @@ class Database;
 
 namespace rubrikon::manual {
 
-enum class AddToBase { No, Yes };      // the state of "Add to database "
-enum class IatChecking { Off, On };    // the "iat checking" setting
+enum class AddToBase { No, Yes };    // the state of "Add to database "
+enum class IatChecking { Off, On };  // the "iat checking" setting
 
 class ManualAccents {
  public:
@@ -52,8 +52,7 @@ class ManualAccents {
   // case). The line is recorded once, however many places the word has.
   // Returns the first text position whose face changed, or 0; all of them
   // are in changed_places().
-  int answer(WorkingText& text, int position, const std::string& type, AddToBase add,
-             IatChecking iat);
+  int answer(WorkingText& text, int position, const std::string& type, AddToBase add, IatChecking iat);
 
   // Appends every non-empty line of "base_add.txt", in order, to the end of
   // "udbasen.txt", which must exist.

@@ -41,10 +41,10 @@ class ManualIat {
   int place_count() const { return static_cast<int>(places_[next_].size()); }
 
   struct Outcome {
-    int changed = 0;         // first text position whose letter became iat; 0: none
+    int changed = 0;                  // first text position whose letter became iat; 0: none
     std::vector<int> changed_places;  // every such position, one per place of the word
-    bool next_word = false;  // the stage moved on to a new current word
-    bool stage_done = false; // the last word is closed: the stage ends
+    bool next_word = false;           // the stage moved on to a new current word
+    bool stage_done = false;          // the last word is closed: the stage ends
   };
   // Takes one answer. `position` 1 .. word_length() for a position answer, or
   // 0 with `none` for "the word has no further iat". `word_done` is the

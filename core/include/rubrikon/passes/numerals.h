@@ -18,12 +18,9 @@ namespace rubrikon {
 // Indexed by a digit 1..9 (slot 0 is unused and holds 0). All letters are lower
 // case; the Latin codes are the ones the Irmologion fonts draw as zelo (s),
 // fita (f), xi (x), omikron (o), psi (p), ot (t) and the decimal i (i).
-inline constexpr std::uint8_t num_units[10] = {0,    0xE0, 0xE2, 0xE3, 0xE4,
-                                               0xE5, 0x73, 0xE7, 0xE8, 0x66};
-inline constexpr std::uint8_t num_tens[10] = {0,    0x69, 0xEA, 0xEB, 0xEC,
-                                              0xED, 0x78, 0x6F, 0xEF, 0xF7};
-inline constexpr std::uint8_t num_hundreds[10] = {0,    0xF0, 0xF1, 0xF2, 0xF3,
-                                                  0xF4, 0xF5, 0x70, 0x74, 0xF6};
+inline constexpr std::uint8_t num_units[10] = {0, 0xE0, 0xE2, 0xE3, 0xE4, 0xE5, 0x73, 0xE7, 0xE8, 0x66};
+inline constexpr std::uint8_t num_tens[10] = {0, 0x69, 0xEA, 0xEB, 0xEC, 0xED, 0x78, 0x6F, 0xEF, 0xF7};
+inline constexpr std::uint8_t num_hundreds[10] = {0, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0x70, 0x74, 0xF6};
 // Written before the unit letter of the thousands.
 inline constexpr std::uint8_t kThousandsSign = 0x23;  // '#'
 

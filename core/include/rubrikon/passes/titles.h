@@ -60,8 +60,7 @@ struct TitleStats {
   int by_neighbours = 0;     // words given the other form than the lines give, by their neighbours
 };
 
-void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list,
-            TitleStats* stats = nullptr);
+void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list, TitleStats* stats = nullptr);
 
 // The title step's copy of a word (as collected, without digits) after every
 // entry of the list that matches it: what a whole-word entry appended after

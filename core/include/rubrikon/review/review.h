@@ -54,7 +54,7 @@ struct WordScore {
   // against it, the last note's; without notes, titla for a titled word,
   // else rule.
   Reason reason = Reason::base;
-  double score = 1;           // 0: surely wrong .. 1: surely right
+  double score = 1;  // 0: surely wrong .. 1: surely right
 };
 
 double score_of(const Features& f, const Model& m);

@@ -31,9 +31,9 @@ namespace rubrikon::unicode {
 
 struct ReadCounts {
   int superscript_letters = 0;  // superscript letters kept over their titled letter (not dropped)
-  int second_marks = 0;     // a second accent (or breathing) on a letter that has its face
-  int faceless_marks = 0;   // marks no face carries
-  int uncoded = 0;          // characters without a byte, kept as they are (not dropped)
+  int second_marks = 0;         // a second accent (or breathing) on a letter that has its face
+  int faceless_marks = 0;       // marks no face carries
+  int uncoded = 0;              // characters without a byte, kept as they are (not dropped)
 
   int dropped() const { return second_marks + faceless_marks; }
   ReadCounts& operator+=(const ReadCounts& o);

@@ -16,8 +16,7 @@ namespace rubrikon::unicode {
 
 // `title` is the page's title (normally the document's file name); `font` a
 // name that is_page_font_name accepts.
-std::string to_html(const WorkingText& text, std::string_view title,
-                    std::string_view font = kDefaultPageFont);
+std::string to_html(const WorkingText& text, std::string_view title, std::string_view font = kDefaultPageFont);
 
 // A word to check, for proofreading in a browser: the characters
 // [start, start + length) of the text (positions from 1) and what the page

@@ -63,7 +63,6 @@ std::optional<PageFormat> page_format_of(std::string_view path);
 
 // The bytes of the file: `title` names an HTML page (normally the document's
 // file name); the other formats do not use it.
-std::string page_bytes(const WorkingText& text, PageFormat format, const PageOptions& options,
-                       std::string_view title);
+std::string page_bytes(const WorkingText& text, PageFormat format, const PageOptions& options, std::string_view title);
 
 }  // namespace rubrikon::unicode
