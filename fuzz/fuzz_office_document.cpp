@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kName = "fuzz.docx";
 
-void check_line_ends(const WorkingText& t) {
-  const int n = t.length();
-  for (int p = 1; p <= n; ++p) {
-    const char32_t c = t.unicode_at(p);
-    if (c == U'\r') fuzz::check(p < n && t.unicode_at(p + 1) == U'\n', "a CR without LF at " + std::to_string(p));
-    if (c == U'\n') fuzz::check(p > 1 && t.unicode_at(p - 1) == U'\r', "an LF without CR at " + std::to_string(p));
-  }
-}
-
 WorkingText read(const std::string& zipped) {
   try {
     return read_office_document(zipped, kName, PlainReading::Modern);
@@ -60,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   } catch (const Error&) {
     return 0;
   }
-  check_line_ends(text);
+  fuzz::check_line_ends(text);
 
   WorkingText back;
   try {

@@ -51,15 +51,6 @@ bool family_spelling(const CharFormat& back, const CharFormat& read) {
          back.face.starts_with("Irmologion");
 }
 
-void check_line_ends(const WorkingText& t) {
-  const int n = t.length();
-  for (int p = 1; p <= n; ++p) {
-    const char32_t c = t.unicode_at(p);
-    if (c == U'\r') fuzz::check(p < n && t.unicode_at(p + 1) == U'\n', "a CR without LF at " + std::to_string(p));
-    if (c == U'\n') fuzz::check(p > 1 && t.unicode_at(p - 1) == U'\r', "an LF without CR at " + std::to_string(p));
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -72,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::check(e.path() == kName && e.line() >= 1, "the error does not say where: " + std::string(e.what()));
     return 0;
   }
-  check_line_ends(text);
+  fuzz::check_line_ends(text);
 
   const std::string saved = write_rtf(text);
   WorkingText back;

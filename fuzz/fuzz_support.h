@@ -15,6 +15,7 @@
 
 #include "rubrikon/bases/base_index.h"
 #include "rubrikon/database.h"
+#include "rubrikon/working_text.h"
 
 namespace rubrikon::fuzz {
 
@@ -27,6 +28,17 @@ namespace rubrikon::fuzz {
 }
 inline void check(bool ok, const std::string& what) {
   if (!ok) fail(what);
+}
+
+// The working text's own rule for line ends: a CR only as the first half of
+// CR LF, an LF only as its second.
+inline void check_line_ends(const WorkingText& t) {
+  const int n = t.length();
+  for (int p = 1; p <= n; ++p) {
+    const char32_t c = t.unicode_at(p);
+    if (c == U'\r') check(p < n && t.unicode_at(p + 1) == U'\n', "a CR without LF at " + std::to_string(p));
+    if (c == U'\n') check(p > 1 && t.unicode_at(p - 1) == U'\r', "an LF without CR at " + std::to_string(p));
+  }
 }
 
 // Printable form of page bytes for failure messages.

@@ -45,6 +45,9 @@ constexpr std::string_view kStyles =
     "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
     "</w:styles>";
 
+// Unlike the Unicode pages' escaping, every character the text holds is
+// kept: the Irmologion faces draw glyphs at the page's unassigned 0x98
+// (U+0098), which XML may carry.
 void append_escaped(std::string& out, std::string_view s) {
   for (char c : s) {
     switch (c) {
