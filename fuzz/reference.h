@@ -15,6 +15,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/error.h"
+#include "rubrikon/superscript_letters.h"
 
 namespace rubrikon::fuzz::reference {
 
@@ -189,14 +190,28 @@ inline std::string letters_of_base(std::string_view base_name) {
   return "\xC7";
 }
 
+// The superscript letter a title line's face field names after a tab: one
+// page letter with a small form. Empty: no tab; 0: a tab with anything else.
+inline std::optional<char32_t> superscript_after_tab(std::string_view face_field) {
+  const auto tab = face_field.find('\t');
+  if (tab == std::string_view::npos) return std::nullopt;
+  const std::string_view letter = face_field.substr(tab + 1);
+  return letter.size() == 1 ? superscript::of_byte(static_cast<std::uint8_t>(letter[0])) : char32_t{0};
+}
+
 // A title line with a word and a valid face position, but an empty
-// replacement or a position outside it.
+// replacement, a position outside it, or a tab followed by no superscript
+// letter.
 inline bool wrong_title_line(const std::string& line) {
   const Fields word = split(line);
   const Fields replacement = split(word.rest);
-  const auto position = integer(split(replacement.rest).head);
+  const Fields face_pos = split(replacement.rest);
+  const auto position = integer(face_pos.head);
   if (word.head.empty() || !position) return false;
-  return replacement.head.empty() || *position < 1 || *position > static_cast<std::int32_t>(replacement.head.size());
+  if (replacement.head.empty() || *position < 1 || *position > static_cast<std::int32_t>(replacement.head.size()))
+    return true;
+  const auto letter = superscript_after_tab(face_pos.rest);
+  return letter && *letter == 0;
 }
 
 // An upper-cased word with the letters the passes write read as the modern
@@ -332,7 +347,9 @@ inline std::optional<Outcome<TitleAnswer>> parse_titles(const std::string& path,
     const Fields face_pos = split(replacement.rest);
     const auto number = integer(face_pos.head);
     if (!number) return conversion_error<TitleAnswer>(face_pos.head, path, static_cast<int>(i + 1));
-    out.push_back({word.head, replacement.head, *number, face_pos.rest});
+    const std::string_view face(face_pos.rest);
+    out.push_back({word.head, replacement.head, *number, std::string(face.substr(0, face.find('\t'))),
+                   superscript_after_tab(face).value_or(0)});
   }
   return std::nullopt;
 }
