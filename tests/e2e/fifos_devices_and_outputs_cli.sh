@@ -38,7 +38,7 @@ for name in convert copy export; do
   [[ $rc -eq 0 ]] || fail "$name into a FIFO: exit $rc ($(cat "$work/err"))"
   [[ -p $out ]] || fail "$name into a FIFO: the FIFO was replaced by $(stat -c %F "$out")"
   [[ -s $work/read-$name ]] || fail "$name into a FIFO: the reader got nothing"
-  [[ $ext != rtf ]] || grep -qF '{\rtf' "$work/read-$name" || fail "$name into a FIFO: the reader got no RTF"
+  [[ $ext != rtf ]] || grep -F '{\rtf' "$work/read-$name" >/dev/null || fail "$name into a FIFO: the reader got no RTF"
 done
 
 # A device node made with mknod (here a second /dev/null): written to and left a device.
