@@ -580,6 +580,32 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"келiи 2", "кэлiи 0"}));
   }
 
+  // A second click on the letter takes its iat back, in the editor and in
+  // the base lines, which then carry the chain of the iat left.
+  void a_second_click_takes_the_iat_back() {
+    open("белее.");
+    click("start");
+    wait_word("белее");
+    click("miss_step");
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    wait_word("белее");
+    click_position(2);
+    QTRY_COMPARE(editor_char(2), QChar(u'э'));
+    wait_word("белее");
+    click_position(4);
+    QTRY_COMPARE(editor_char(4), QChar(u'э'));
+    wait_word("белее");
+    click_position(2);
+    QTRY_COMPARE(editor_char(2), QChar(u'е'));
+    QCOMPARE(editor_char(4), QChar(u'э'));
+    wait_word("белее");
+    QVERIFY(panel().position_button(2)->isEnabled());
+    QTest::mouseClick(child<QRadioButton>("none"), Qt::LeftButton, {}, QPoint(4, 8));
+    QTRY_VERIFY(idle());
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("белэе."));
+    QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 4", "белэе 0"}));
+  }
+
   // An answer key that comes once the last question is over is dropped: it
   // neither presses the button that has the focus nor is typed into the
   // text. A click gives the keys back to the controls.
