@@ -580,6 +580,28 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"келiи 2", "кэлiи 0"}));
   }
 
+  // Typed numbers become letter numerals, which neither manual stage asks:
+  // 5508 (#ефи), 48 (ми) and 105 (ре, with an е) pass by, and the only
+  // word asked, in both stages, is белее.
+  void numerals_are_never_asked() {
+    open("5508 48 105 белее.");
+    QSignalSpy shown(&form().chain(), &StageChain::wordShown);
+    click("start");
+    wait_word("белее");
+    click_position(2);
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    wait_word("белее");
+    QTest::mouseClick(child<QRadioButton>("none"), Qt::LeftButton, {}, QPoint(4, 8));
+    QTRY_VERIFY(idle());
+    QStringList asked;
+    for (const auto& args : shown)
+      if (!args.at(0).toString().trimmed().isEmpty()) asked << args.at(0).toString().trimmed();
+    asked.removeDuplicates();
+    QCOMPARE(asked, QStringList({"белее"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"белее 2 Acute"}));
+    for (int p = 1; p <= 12; ++p) QVERIFY(!editor_face(p).contains(QLatin1String("Acute")));
+  }
+
   // A second click on the letter takes its iat back, in the editor and in
   // the base lines, which then carry the chain of the iat left.
   void a_second_click_takes_the_iat_back() {
