@@ -103,8 +103,7 @@ void ManualIat::place(WorkingText& text, int position, AddToBase add, Outcome& o
 }
 
 void ManualIat::take_back(WorkingText& text, int position, Outcome& out) {
-  const auto it =
-      std::find_if(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.position == position; });
+  const auto it = std::find_if(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.position == position; });
   for (const auto& [at, was] : it->letters)
     if (at <= text.length() && is_iat(text.at(at))) {
       text.replace(at, 1, std::string(1, static_cast<char>(was)));

@@ -315,12 +315,10 @@ TEST(Conversion, NumeralsThatSpellWordsAreNeitherAccentedNorListed) {
     const char* word;     // the word of the numeral's letters, in the text too
     const char* numeral;  // as the stages leave it
   } rows[] = {
-      {"ми 48 ангелы", "ми", "ми"},
-      {"е 5 ангелы", "e", "e"},  // both є by now
-      {"сна 251 ангелы", "сна", "сна"},
-      {"рек 120 ангелы", "рек", "рк"},  // рк: no word, but listed before
-      {"гоe 15 ангелы", "гоe", "ei"},  // є҃і
-      {"ре 105 ангелы", "ре", "ре"},    // an е the iat base makes э
+      {"ми 48 ангелы", "ми", "ми"},     {"е 5 ангелы", "e", "e"},         // both є by now
+      {"сна 251 ангелы", "сна", "сна"}, {"рек 120 ангелы", "рек", "рк"},  // рк: no word, but listed before
+      {"гоe 15 ангелы", "гоe", "ei"},                                     // є҃і
+      {"ре 105 ангелы", "ре", "ре"},                                      // an е the iat base makes э
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.typed);

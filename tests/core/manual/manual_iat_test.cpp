@@ -140,8 +140,8 @@ TEST_F(ManualIatTest, ALetterThatIsNoEChangesAndRecordsNothing) {
 // and in the answer lines, which stay the chain of the iats left.
 struct TakeBackCase {
   const char* label;
-  const char* text;           // the word at every place, and around it
-  std::vector<int> clicks;    // positions clicked, then "none"
+  const char* text;         // the word at every place, and around it
+  std::vector<int> clicks;  // positions clicked, then "none"
   const char* text_after;
   std::vector<std::string> lines;
 };

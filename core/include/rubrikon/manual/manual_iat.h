@@ -81,9 +81,9 @@ class ManualIat {
   std::vector<std::vector<std::int32_t>> places_;
   std::size_t next_ = 0;
   std::string copy_;
-  std::vector<Placed> placed_;          // the current word's, in the order given
-  std::vector<std::string> lines_;      // what the answer file holds
-  std::size_t word_lines_ = 0;          // lines_ before the current word's
+  std::vector<Placed> placed_;      // the current word's, in the order given
+  std::vector<std::string> lines_;  // what the answer file holds
+  std::size_t word_lines_ = 0;      // lines_ before the current word's
 };
 
 }  // namespace rubrikon::manual
