@@ -31,6 +31,7 @@ const char* const kReportWords[] = {
     QT_TRANSLATE_NOOP("rubrikon", "UPDATING BASES COPMLETE:"),
     QT_TRANSLATE_NOOP("rubrikon", "LINK STATISTICS: "),
     QT_TRANSLATE_NOOP("rubrikon", "Nothing linked"),
+    QT_TRANSLATE_NOOP("rubrikon", " records deleted, their counts added to "),
     QT_TRANSLATE_NOOP("rubrikon", " records deleted\r"),
     QT_TRANSLATE_NOOP("rubrikon", "  linked "),
     QT_TRANSLATE_NOOP("rubrikon", " records\r"),

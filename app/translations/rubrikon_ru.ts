@@ -388,6 +388,10 @@
         <translation>Ничего не добавлено</translation>
     </message>
     <message>
+        <source> records deleted, their counts added to </source>
+        <translation> записей удалено, их счёт прибавлен к записям: </translation>
+    </message>
+    <message>
         <source> records deleted<byte value="xd"/></source>
         <translation> записей удалено<byte value="xd"/></translation>
     </message>

@@ -651,6 +651,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     open("человеконенавистничество.");
     click("start");
     QTRY_VERIFY(marks_->size() > 0);
+    marks_seen_ = marks_->size();
     auto row = [&] {
       QString w;
       for (int k = 1; k <= 15; ++k) w += panel().position_button(k)->text();
@@ -666,7 +667,10 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(row(), QString::fromUtf8("человеконенави\u00bb"));
     click_position(15);
     click_position(11);  // the 20th letter, е
-    QTRY_VERIFY(idle() || form().status_text(1) == QStringLiteral("Placing iat manual"));
+    // The iat stage asks the word too (it has four е); "Miss this step" is
+    // for it once it shows the word, not while the stages hand over.
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    wait_word("человеконенави\u00bb");
     click("miss_step");
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"человеконенавистничество 20 Acute"}));

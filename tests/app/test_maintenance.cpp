@@ -115,6 +115,26 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QCOMPARE(QDir(dir().path()).entryList({"*.bak", "*.new"}, QDir::AllEntries), QStringList());
   }
 
+  // The context base keeps its lines as written ("after Ъ" stays so) and in
+  // their places; the report says how many records went and how many took
+  // their counts, and a second sort, with nothing to merge, leaves the file
+  // as it is and says so.
+  void sort_bases_keeps_the_context_base_as_written() {
+    dir().write("ctxbasen.txt", {"в въ 10 after Ъ", "к к 12 before Ъ", "в въ 2 after ъ", "В ВЪ 1 AFTER Ъ"});
+    const QString line = base("ctxbasen.txt") + " %1 records deleted";
+    click("sort_bases");
+    QCOMPARE(dialogs().errors, QStringList());
+    QCOMPARE(dialogs().messages.size(), 1);
+    QVERIFY2(dialogs().messages.constLast().endsWith(line.arg(2) + ", their counts added to 1 records\r"),
+             qPrintable(dialogs().messages.constLast()));
+    QCOMPARE(dir().lines("ctxbasen.txt"), QStringList({"в въ 13 after Ъ", "к к 12 before Ъ"}));
+    const QByteArray sorted = bytes_of(base("ctxbasen.txt"));
+    click("sort_bases");
+    QCOMPARE(dialogs().messages.size(), 2);
+    QVERIFY2(dialogs().messages.constLast().endsWith(line.arg(0) + "\r"), qPrintable(dialogs().messages.constLast()));
+    QCOMPARE(bytes_of(base("ctxbasen.txt")), sorted);
+  }
+
   // Another writer holds the database's lock (here a thread of this process;
   // a script with rubrikon-cli holds it the same way): the sort waits, the
   // status bar says what it waits for, and the sort goes on once the lock is
