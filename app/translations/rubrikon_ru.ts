@@ -496,6 +496,14 @@
         <translation>Экспорт в Юникод…</translation>
     </message>
     <message>
+        <source>Drop cap on paragraph</source>
+        <translation>Буквица в абзаце</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
         <source>Export Unicode: the file name must end in .txt, .html, .odt or .tex</source>
         <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt, .html, .odt или .tex</translation>
     </message>

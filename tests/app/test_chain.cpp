@@ -78,16 +78,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     return c.charFormat().fontFamilies().toStringList().value(0);
   }
   bool idle() { return !form().chain().running(); }
-  // Types `text` key by key as a keyboard does, Cyrillic letters included
-  // (QTest::keyClicks knows Latin keys only): the key code of a letter is its
-  // capital, the text the letter itself.
-  static void type_into(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-      const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-      for (auto action : {QTest::Press, QTest::Release})
-        QTest::sendKeyEvent(action, target, static_cast<Qt::Key>(key), QString(c), Qt::NoModifier);
-    }
-  }
+  static void type_into(QWidget* target, const QString& text) { test::type_into(target, text); }
   static QStringList panel1_texts(const QSignalSpy& spy) {
     QStringList out;
     for (const auto& args : spy)

@@ -145,7 +145,12 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
       free_holder();
     });
     watch.start(5);
-    QTimer::singleShot(5000, this, free_holder);  // never told: free the holder all the same
+    // Never told: free the holder all the same. The timer is this function's
+    // own, so that it cannot fire after the locals it touches are gone.
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    connect(&give_up, &QTimer::timeout, this, free_holder);
+    give_up.start(5000);
 
     click("sort_bases");
 
