@@ -21,6 +21,15 @@ constexpr char32_t kCR = 0x0D, kLF = 0x0A;
 // its vowel's format, invisible, so that it survives edits elsewhere and
 // comes back into the model when the editor's text is read.
 constexpr int kStressMarkProperty = QTextFormat::UserProperty + 18;
+// The superscript letter a titled letter holds (гдⷭ҇и: ⷭ over д) rides the
+// same way on its letter's format: the letter, the character it stands over,
+// and a token of its own. Text typed right after the letter inherits its
+// format, properties and all; it holds no superscript letter, and is told
+// apart by its token, which is the token of the character before it, or by
+// being another character.
+constexpr int kSuperscriptProperty = QTextFormat::UserProperty + 19;
+constexpr int kSuperscriptBaseProperty = QTextFormat::UserProperty + 20;
+constexpr int kSuperscriptTokenProperty = QTextFormat::UserProperty + 21;
 
 void append_char(QString& out, char32_t ch) {
   if (ch > 0xFFFF) {
@@ -131,11 +140,6 @@ void EditorBridge::fill(const WorkingText& text) {
     if (!formats[id]) formats[id] = to_qt(text.formats().get(id));
     return *formats[id];
   };
-  auto marked_format = [&](FormatId id) {
-    QTextCharFormat f = qt_format(id);
-    f.setProperty(kStressMarkProperty, true);
-    return f;
-  };
 
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
@@ -144,13 +148,14 @@ void EditorBridge::fill(const WorkingText& text) {
   FormatId run_format = n > 0 ? text.format_id_at(1) : 0;
   for (int p = 1; p <= n; ++p) {
     const FormatId f = text.format_id_at(p);
-    if (text.stress_mark_at(p)) {
+    if (text.stress_mark_at(p) || text.superscript_at(p) != 0) {
       cursor.insertText(run, qt_format(run_format));
       run.clear();
       run_format = f;
+      const char32_t ch = text.unicode_at(p);
       QString one;
-      append_char(one, text.unicode_at(p));
-      cursor.insertText(one, marked_format(f));
+      append_char(one, ch);
+      cursor.insertText(one, carried_format(qt_format(f), ch, text.stress_mark_at(p), text.superscript_at(p)));
       continue;
     }
     if (f != run_format) {
@@ -184,6 +189,16 @@ void EditorBridge::fill(const WorkingText& text) {
   if (n == 0) editor_->setCurrentCharFormat(to_qt(text.formats().get(text.typing_format())));
   rebuild_map(text);
   in_sync_ = true;
+}
+
+QTextCharFormat EditorBridge::carried_format(QTextCharFormat q, char32_t ch, bool stress_mark, char32_t superscript) {
+  if (stress_mark) q.setProperty(kStressMarkProperty, true);
+  if (superscript != 0) {
+    q.setProperty(kSuperscriptProperty, static_cast<uint>(superscript));
+    q.setProperty(kSuperscriptBaseProperty, static_cast<uint>(ch));
+    q.setProperty(kSuperscriptTokenProperty, next_superscript_token_++);
+  }
+  return q;
 }
 
 WorkingText EditorBridge::read() {
@@ -299,7 +314,23 @@ WorkingText EditorBridge::snapshot() const {
     if (!ids[i]) ids[i] = out.formats().intern(from_qt(q, fallback));
     return *ids[i];
   };
-  auto append_text = [&](const QString& s, FormatId id, bool marked) {
+  // The token of the last character read, 0 for one without a superscript
+  // letter; a line end leaves it as it was, since what is typed after
+  // Enter takes the format of the character before the break.
+  qlonglong last_token = 0;
+  struct Superscript {
+    char32_t letter = 0, over = 0;
+    qlonglong token = 0;
+  };
+  auto superscript_of = [](const QTextCharFormat& f) {
+    Superscript s;
+    if (!f.hasProperty(kSuperscriptProperty)) return s;
+    s.letter = static_cast<char32_t>(f.property(kSuperscriptProperty).toUInt());
+    s.over = static_cast<char32_t>(f.property(kSuperscriptBaseProperty).toUInt());
+    s.token = f.property(kSuperscriptTokenProperty).toLongLong();
+    return s;
+  };
+  auto append_text = [&](const QString& s, FormatId id, bool marked, const Superscript& sup) {
     for (qsizetype i = 0; i < s.size(); ++i) {
       char32_t ch = s[i].unicode();
       if (QChar::isHighSurrogate(ch) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
@@ -314,6 +345,8 @@ WorkingText EditorBridge::snapshot() const {
         // Only the fragment's first character: what is typed right after a
         // marked vowel takes its format, property and all.
         if (marked && i == 0) out.set_stress_mark(out.length(), true);
+        if (sup.letter != 0 && ch == sup.over && sup.token != last_token) out.set_superscript(out.length(), sup.letter);
+        last_token = sup.token;
       }
     }
   };
@@ -330,7 +363,8 @@ WorkingText EditorBridge::snapshot() const {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
       const QTextCharFormat f = frag.charFormat();
-      append_text(frag.text(), model_format(frag.charFormatIndex(), f), f.boolProperty(kStressMarkProperty));
+      append_text(frag.text(), model_format(frag.charFormatIndex(), f), f.boolProperty(kStressMarkProperty),
+                  superscript_of(f));
     }
   }
   if (out.length() == 0) out.set_typing_format(out.formats().intern(from_qt(editor_->currentCharFormat(), fallback)));
@@ -367,10 +401,11 @@ void EditorBridge::replace_chars(const CharChanges& changes) {
     c.setPosition(std::min(at + units, last), QTextCursor::KeepAnchor);
     // A letter that keeps its character changes its format only (the accent
     // stages change the face), which the document does without a new fragment.
+    const QTextCharFormat f = carried_format(to_qt(change.format), change.ch, change.stress_mark, change.superscript);
     if (c.selectedText() == s)
-      c.setCharFormat(to_qt(change.format));
+      c.setCharFormat(f);
     else
-      c.insertText(s, to_qt(change.format));
+      c.insertText(s, f);
   }
   c.endEditBlock();
 }

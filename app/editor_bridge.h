@@ -21,11 +21,15 @@ class QTextEdit;
 
 namespace rubrikon::app {
 
-// One model character a stage has written: position (from 1), character, format.
+// One model character a stage has written: position (from 1), character,
+// format, and what the model keeps beside it (its typed stress mark and the
+// superscript letter its titla holds), which the editor must go on carrying.
 struct CharChange {
   int pos = 0;
   char32_t ch = 0;
   CharFormat format;
+  bool stress_mark = false;
+  char32_t superscript = 0;
 };
 using CharChanges = QList<CharChange>;
 
@@ -35,7 +39,10 @@ class EditorBridge : public QObject {
   explicit EditorBridge(QTextEdit* editor, QObject* parent = nullptr);
 
   // Replaces the editor's whole content by `text` in one edit block, each
-  // character in the font of its face, size, style and colour.
+  // character in the font of its face, size, style and colour. What the model
+  // keeps beside a character (a typed stress mark, the superscript letter of
+  // its titla) rides on the character's format, out of sight, so that typing,
+  // deleting, undo and redo carry it as they carry the character.
   void fill(const WorkingText& text);
   // The editor's whole content as a working text, every paragraph break a
   // CR LF, every character with the format it shows, read as a loaded
@@ -81,6 +88,9 @@ class EditorBridge : public QObject {
   void absorb_typed(const WorkingText& model);
   void apply_step();
   void finish_steps();
+  // The editor's format of one model character: `format` with the invisible
+  // properties of its stress mark and superscript letter.
+  QTextCharFormat carried_format(QTextCharFormat format, char32_t ch, bool stress_mark, char32_t superscript);
 
   QTextEdit* editor_;
   // Where the two counts drift apart: from model position `from` on, the
@@ -94,6 +104,9 @@ class EditorBridge : public QObject {
   bool in_sync_ = true;
   int own_edits_ = 0;
   std::deque<CharChanges> steps_;
+  // Tells one character's superscript letter from the same property that
+  // text typed right after it inherits with its format (see snapshot()).
+  qlonglong next_superscript_token_ = 1;
 };
 
 }  // namespace rubrikon::app

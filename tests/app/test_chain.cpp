@@ -78,16 +78,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     return c.charFormat().fontFamilies().toStringList().value(0);
   }
   bool idle() { return !form().chain().running(); }
-  // Types `text` key by key as a keyboard does, Cyrillic letters included
-  // (QTest::keyClicks knows Latin keys only): the key code of a letter is its
-  // capital, the text the letter itself.
-  static void type_into(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-      const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-      for (auto action : {QTest::Press, QTest::Release})
-        QTest::sendKeyEvent(action, target, static_cast<Qt::Key>(key), QString(c), Qt::NoModifier);
-    }
-  }
+  static void type_into(QWidget* target, const QString& text) { test::type_into(target, text); }
   static QStringList panel1_texts(const QSignalSpy& spy) {
     QStringList out;
     for (const auto& args : spy)
@@ -152,7 +143,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     // The status bar says what the run did: мама accented from the base,
     // белее and рука asked and answered, then белее's two iats and its end.
     QCOMPARE(form().status_text(3),
-             QStringLiteral("Done: 0 letters, 0 titles, 1 accents, 0 iat placed; 5 words asked, 5 answers added"));
+             QStringLiteral("Done: 0 letters, 0 titles, 1 accent, 0 iat placed; 5 words asked, 5 answers added"));
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 4", "бэлэе 0"}));
 
     QVERIFY(!form().text_saved());
@@ -208,8 +199,7 @@ class ChainTest : public QObject, protected ProgramFixture {
       QTRY_VERIFY(idle());
       const QString summary = form().status_text(3);
       QVERIFY2(summary.startsWith("Done: "), qPrintable(summary));
-      QCOMPARE(summary.endsWith("; 1 lines of the bases passed over as wrong (rubrikon-cli check lists them)"),
-               damaged);
+      QCOMPARE(summary.endsWith("; 1 wrong base line passed over (rubrikon-cli check lists them)"), damaged);
     }
   }
 

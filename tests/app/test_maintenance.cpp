@@ -102,8 +102,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     const std::map<QString, int> deleted{{"udbasen", 2}, {"iatbasen", 1}};
     for (const QString& name : kSorted) {
       const auto d = deleted.find(name);
-      report
-          << QStringLiteral("%1 %2 records deleted").arg(base(name + ".txt")).arg(d == deleted.end() ? 0 : d->second);
+      const int n = d == deleted.end() ? 0 : d->second;
+      // One record, two records: the count's plural.
+      report << QStringLiteral("%1 %2 record%3 deleted").arg(base(name + ".txt")).arg(n).arg(n == 1 ? "" : "s");
     }
     QCOMPARE(dialogs().messages, QStringList{cr(report) + "\r"});
     QCOMPARE(dir().lines("udbasen.txt"), accents);
@@ -144,7 +145,12 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
       free_holder();
     });
     watch.start(5);
-    QTimer::singleShot(5000, this, free_holder);  // never told: free the holder all the same
+    // Never told: free the holder all the same. The timer is this function's
+    // own, so that it cannot fire after the locals it touches are gone.
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    connect(&give_up, &QTimer::timeout, this, free_holder);
+    give_up.start(5000);
 
     click("sort_bases");
 
@@ -194,8 +200,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
     QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
     QCOMPARE(dialogs().errors, QStringList());
-    const QString report = cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 records",
-                               QStringLiteral("udbasen.txt  linked %1 records").arg(added), ""});
+    const QString report =
+        cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 record",
+            QStringLiteral("udbasen.txt  linked %1 record%2").arg(added).arg(added == 1 ? "" : "s"), ""});
     QCOMPARE(dialogs().messages, QStringList{report});
     QCOMPARE(dir().lines("udbasen.txt"), accents);
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList{"лес 2"});

@@ -112,6 +112,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     grabber::FaceAccents faces(text);
     passes_detail::FaceContains is_titled{"TITLE"};
     std::string modern;
+    std::shared_ptr<const guess::StemIndex> stems;
     while (scan.next()) {
       const std::string word = scan.word();
       const int s = scan.start(), e = scan.end();
@@ -131,7 +132,9 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
         continue;
       }
       const bool by_mark = accented && accent_fixed_by_mark(text, s, e, ctx.settings);
-      const std::optional<guess::Guess> g = base->guess(modern);
+      // The accent base's words by their stems, read at the first word guessed.
+      if (!stems) stems = guess::stem_index(ctx.db());
+      const std::optional<guess::Guess> g = base->guess(modern, stems.get());
       // An accent that neither a typed mark nor the guess placed (an earlier
       // run, a text already in Church Slavonic) says the word was settled:
       // it keeps its letters, but for the omegas, zelos and igicsas the

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "learning/check_run.h"
+#include "learning/context_counts.h"
 #include "learning/existing_bases.h"
 #include "learning/letter_lines.h"
 #include "learning/stage_lines.h"
@@ -174,7 +175,7 @@ std::size_t Learnt::line_count() const {
   return n;
 }
 
-Learner::Learner() : count_(std::make_unique<FormCount>()), context_(std::make_unique<context::ContextModel>()) {}
+Learner::Learner() : count_(std::make_unique<FormCount>()), context_(std::make_unique<ContextCounts>()) {}
 Learner::~Learner() = default;
 Learner::Learner(Learner&&) noexcept = default;
 Learner& Learner::operator=(Learner&&) noexcept = default;
@@ -452,7 +453,7 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
   {
     const context::ContextModel already = context::read_context_base(db.path(context::kContextBase));
     context_lines = context_->lines(1, kContextConfirming, &already);
-    context_ = std::make_unique<context::ContextModel>();
+    context_ = std::make_unique<ContextCounts>();
   }
   if (context_only_) {
     result.bases[kContextFile] = std::move(context_lines);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,9 +12,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "core/support/child_process.h"
 #include "core/support/fixtures.h"
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
@@ -24,6 +28,7 @@
 #include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/signal_cleanup.h"
 
 namespace rubrikon {
 namespace {
@@ -307,6 +312,50 @@ TEST(BaseImage, AReadOnlyDirectoryKeepsItsImageInTheCache) {
   EXPECT_EQ(bases::index_builds(second), 0u);
   ::chmod(d.path().c_str(), 0755);
   ::unsetenv("XDG_CACHE_HOME");
+}
+
+// A signal that ends the program while the image is being written leaves no
+// half-written image beside the bases: the child is sent SIGTERM the moment
+// the image's temporary appears (a large accent base makes the write last).
+TEST(BaseImage, ASignalWhileTheImageIsWrittenLeavesNoTemporary) {
+  TempDir d;
+  write_bases(d);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300000; ++i) {
+    std::string w = cp("бог");
+    for (int n = i; n > 0; n /= 26) w += static_cast<char>('a' + n % 26);
+    lines.push_back(w + " 2 Acute");
+  }
+  d.write("udbasen.txt", lines);
+  const auto child = test::run_in_child([&](int& code) -> std::string {
+    install_signal_cleanup();
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, d.path().c_str(), IN_CREATE) < 0) {
+      code = 2;
+      return "inotify failed";
+    }
+    std::thread([watch] {
+      alignas(inotify_event) char buf[4096];
+      for (;;) {
+        const ssize_t n = ::read(watch, buf, sizeof buf);
+        if (n <= 0) return;
+        for (char* p = buf; p < buf + n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(p);
+          if (e->len > 0 && std::string_view(e->name).starts_with(".rubrikon-image-")) ::kill(::getpid(), SIGTERM);
+          p += sizeof(inotify_event) + e->len;
+        }
+      }
+    }).detach();
+    {
+      const Database db(d.path());
+      answers(db);
+    }
+    code = 0;
+    return "the image was written before the signal came";
+  });
+  EXPECT_TRUE(child.signal == SIGTERM || child.exited()) << child.report;
+  for (const auto& e : std::filesystem::directory_iterator(d.path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".rubrikon-image-")) << e.path() << " was left";
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ class Database;
 }
 
 namespace rubrikon::learning_detail {
+class ContextCounts;
 class FormCount;
-}
+}  // namespace rubrikon::learning_detail
 namespace rubrikon::context {
-class ContextModel;
 class SpeltOut;
 }  // namespace rubrikon::context
 
@@ -177,7 +177,7 @@ class Learner {
                      bool usage);
 
   std::unique_ptr<learning_detail::FormCount> count_;
-  std::unique_ptr<context::ContextModel> context_;
+  std::unique_ptr<learning_detail::ContextCounts> context_;
   std::unique_ptr<bases::TitleList> titles_;
   std::unique_ptr<context::SpeltOut> spelt_;
   bool context_only_ = false;
