@@ -7,7 +7,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include "ui_text.h"
 
 namespace rubrikon::app {
 
@@ -21,6 +24,17 @@ QString display_lines(QString text) {
 }
 
 }  // namespace
+
+QString document_filters() {
+  return QStringList{Ui::tr("Rich text (*.rtf)"), Ui::tr("Word and OpenDocument (*.docx *.odt)"),
+                     Ui::tr("Text (*.txt)"), Ui::tr("Unicode Church Slavonic (*.txt *.utf8.txt)"),
+                     Ui::tr("All files (*)")}
+      .join(QLatin1String(";;"));
+}
+
+QString save_filters() { return Ui::tr("Rich text (*.rtf)") + QLatin1String(";;") + Ui::tr("Word document (*.docx)"); }
+
+QString application_title() { return Ui::tr("TARVELN Rubrikon  V3.98prerelease"); }
 
 std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title) {
   const QString name = QFileDialog::getOpenFileName(parent, title);
@@ -38,13 +52,13 @@ std::optional<QString> QtDialogs::save_file(QWidget* parent) {
 }
 
 std::optional<QString> QtDialogs::open_document(QWidget* parent, const QString& title, const QString& folder) {
-  const QString name = QFileDialog::getOpenFileName(parent, title, folder, kDocumentFilters);
+  const QString name = QFileDialog::getOpenFileName(parent, title, folder, document_filters());
   if (name.isEmpty()) return std::nullopt;
   return name;
 }
 
 std::optional<QString> QtDialogs::save_document(QWidget* parent, const QString& folder, const QString& name) {
-  QFileDialog dialog(parent, QString(), folder, QStringLiteral("Rich text (*.rtf);;Word document (*.docx)"));
+  QFileDialog dialog(parent, QString(), folder, save_filters());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("rtf"));
@@ -54,17 +68,17 @@ std::optional<QString> QtDialogs::save_document(QWidget* parent, const QString& 
 }
 
 Answer QtDialogs::confirm(QWidget* parent, const QString& text) {
-  const auto b = QMessageBox::question(parent, kApplicationTitle, display_lines(text),
+  const auto b = QMessageBox::question(parent, application_title(), display_lines(text),
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
   return b == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 void QtDialogs::message(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, kApplicationTitle, display_lines(text));
+  QMessageBox::information(parent, application_title(), display_lines(text));
 }
 
 void QtDialogs::error(QWidget* parent, const QString& text) {
-  QMessageBox::critical(parent, kApplicationTitle, display_lines(text));
+  QMessageBox::critical(parent, application_title(), display_lines(text));
 }
 
 void QtDialogs::report(QWidget* parent, const QString& title, const QString& text) {

@@ -61,12 +61,15 @@ class QtDialogs final : public Dialogs {
   void report(QWidget* parent, const QString& title, const QString& text) override;
 };
 
-// The filters of the document dialogs, the first one chosen.
-inline const QString kDocumentFilters = QStringLiteral(
-    "Rich text (*.rtf);;Word and OpenDocument (*.docx *.odt);;Text (*.txt);;"
-    "Unicode Church Slavonic (*.txt *.utf8.txt);;All files (*)");
+// The filters of the document dialogs, the first one chosen, in the
+// language installed: for Load, and for Save as.
+QString document_filters();
+QString save_filters();
 
-// The title of the program in the task bar and of its message boxes.
+// The title of the program in the task bar and of its message boxes, as
+// written; application_title() is the same in the language installed, as
+// the main window's own title is.
 inline const QString kApplicationTitle = QStringLiteral("TARVELN Rubrikon  V3.98prerelease");
+QString application_title();
 
 }  // namespace rubrikon::app

@@ -102,8 +102,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     const std::map<QString, int> deleted{{"udbasen", 2}, {"iatbasen", 1}};
     for (const QString& name : kSorted) {
       const auto d = deleted.find(name);
-      report
-          << QStringLiteral("%1 %2 records deleted").arg(base(name + ".txt")).arg(d == deleted.end() ? 0 : d->second);
+      const int n = d == deleted.end() ? 0 : d->second;
+      // One record, two records: the count's plural.
+      report << QStringLiteral("%1 %2 record%3 deleted").arg(base(name + ".txt")).arg(n).arg(n == 1 ? "" : "s");
     }
     QCOMPARE(dialogs().messages, QStringList{cr(report) + "\r"});
     QCOMPARE(dir().lines("udbasen.txt"), accents);
@@ -199,8 +200,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
     QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
     QCOMPARE(dialogs().errors, QStringList());
-    const QString report = cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 records",
-                               QStringLiteral("udbasen.txt  linked %1 records").arg(added), ""});
+    const QString report =
+        cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 record",
+            QStringLiteral("udbasen.txt  linked %1 record%2").arg(added).arg(added == 1 ? "" : "s"), ""});
     QCOMPARE(dialogs().messages, QStringList{report});
     QCOMPARE(dir().lines("udbasen.txt"), accents);
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList{"лес 2"});

@@ -195,7 +195,104 @@ void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter,
   node.answers.push_back({value, count});
 }
 
-std::optional<Guess> GuessModel::guess(std::string_view modern) const {
+void StemIndex::add(std::string_view word, int position, std::string_view type) {
+  Entry e;
+  const auto known = std::find(std::begin(kStemTypes), std::end(kStemTypes), type);
+  if (known == std::end(kStemTypes)) return;
+  e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
+  std::uint8_t before = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const std::uint8_t b = cp1251::lower(static_cast<std::uint8_t>(word[i]));
+    if (static_cast<int>(i) + 1 == position) e.accent = static_cast<int>(e.modern.size());
+    if (b == 't' || b == 'x' || b == 'p') {
+      e.modern += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
+    } else {
+      // A titled word (its ~), a numeral, anything the stages do not read as
+      // a word's letter.
+      if (!(is_vowel(b) || is_consonant(b))) return;
+      e.modern.push_back(static_cast<char>(modern_letter(b, before)));
+    }
+    before = b;
+  }
+  if (position < 1 || position > static_cast<int>(word.size())) return;
+  words_.push_back(std::move(e));
+}
+
+void StemIndex::finish() {
+  std::stable_sort(words_.begin(), words_.end(), [](const Entry& a, const Entry& b) { return a.modern < b.modern; });
+}
+
+std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
+  const std::string m = lower(modern);
+  const int n = static_cast<int>(m.size());
+  for (int k = n - 1; k >= kStemLetters && k >= n - kStemEndLetters; --k) {
+    const std::string_view stem = std::string_view(m).substr(0, static_cast<std::size_t>(k));
+    auto it = std::lower_bound(words_.begin(), words_.end(), stem,
+                               [](const Entry& e, std::string_view key) { return e.modern < key; });
+    if (it == words_.end() || !it->modern.starts_with(stem)) continue;
+    // The votes: letter, type, count; a stem has few accented letters.
+    struct Vote {
+      int accent;
+      std::uint8_t type;
+      std::int64_t count;
+    };
+    std::vector<Vote> votes;
+    std::int64_t of = 0;
+    for (; it != words_.end() && it->modern.starts_with(stem); ++it) {
+      if (it->accent >= k) continue;
+      ++of;
+      auto v = std::find_if(votes.begin(), votes.end(),
+                            [&](const Vote& x) { return x.accent == it->accent && x.type == it->type; });
+      if (v == votes.end())
+        votes.push_back({it->accent, it->type, 1});
+      else
+        ++v->count;
+    }
+    if (votes.empty()) return std::nullopt;
+    auto at_letter = [&](int accent) {
+      std::int64_t c = 0;
+      for (const Vote& v : votes)
+        if (v.accent == accent) c += v.count;
+      return c;
+    };
+    const Vote* best = nullptr;
+    std::int64_t best_letter = 0;
+    for (const Vote& v : votes) {
+      const std::int64_t c = at_letter(v.accent);
+      if (!best || c > best_letter || (c == best_letter && v.accent < best->accent) ||
+          (v.accent == best->accent && (v.count > best->count || (v.count == best->count && v.type < best->type)))) {
+        best = &v;
+        best_letter = c;
+      }
+    }
+    return StemAccent{best->accent, std::string(kStemTypes[best->type]), {best_letter, of}};
+  }
+  return std::nullopt;
+}
+
+StemIndex read_stem_index(const std::string& path) {
+  StemIndex index;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return index;
+  const bases::FileLines file = bases::read_lines(path);
+  for (const std::string_view line : file.lines) {
+    const std::size_t a = line.find(' ');
+    if (a == 0 || a == std::string_view::npos) continue;
+    const std::size_t b = line.find(' ', a + 1);
+    if (b == std::string_view::npos) continue;
+    const std::string_view digits = line.substr(a + 1, b - a - 1);
+    if (digits.empty() || digits.size() > 3 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    std::string_view type = line.substr(b + 1);
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    index.add(line.substr(0, a), std::stoi(std::string(digits)), type);
+  }
+  index.finish();
+  return index;
+}
+
+std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex* stems) const {
   if (empty() || modern.empty()) return std::nullopt;
   const std::string m = lower(modern);
   const int n = static_cast<int>(m.size());
@@ -237,6 +334,17 @@ std::optional<Guess> GuessModel::guess(std::string_view modern) const {
     g.accent_support = {a->count, it->second.of};
     return true;
   });
+  if (stems) {
+    const std::optional<StemAccent> stem = stems->find(m);
+    if (stem && stem->accent < n &&
+        is_vowel(static_cast<std::uint8_t>(g.letters[static_cast<std::size_t>(stem->accent)]))) {
+      if (g.accent != stem->accent) {
+        g.accent = stem->accent;
+        g.type = stem->type;
+      }
+      g.accent_support = stem->support;
+    }
+  }
   return g;
 }
 
@@ -399,6 +507,31 @@ std::shared_ptr<const GuessModel> guess_base(const Database& db) {
   const std::lock_guard<std::mutex> lock(kept.mutex);
   kept.entry = Entry{size, time, model};
   return model;
+}
+
+std::shared_ptr<const StemIndex> stem_index(const Database& db) {
+  struct Cache {
+    std::mutex mutex;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::shared_ptr<const StemIndex> index;
+  };
+  Cache& kept = db.part<Cache>();
+  const std::string path = db.path(bases::kAccentBase);
+  std::error_code ec;
+  const bool present = std::filesystem::exists(path, ec);
+  const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
+  const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
+  {
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.index && kept.size == size && kept.time == time) return kept.index;
+  }
+  auto index = std::make_shared<const StemIndex>(read_stem_index(path));
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.size = size;
+  kept.time = time;
+  kept.index = index;
+  return index;
 }
 
 }  // namespace rubrikon::guess

@@ -231,3 +231,60 @@ TEST(GuessStage, SortAndLinkTreatTheGuessBaseAsTheOthers) {
   EXPECT_NE(sorted.find("guessbasen.txt 1 records deleted"), std::string::npos) << sorted;
   EXPECT_EQ(db.lines("guessbasen.txt"), (std::vector<std::string>{"a - 2 Acute 3 5", "l гнев 3 э 2 2"}));
 }
+
+// A word that shares all but its last one to three letters with words of the
+// accent base takes the accent they give that stem, counted from the start:
+// the commonest letter among the words accented within it, ѿ standing for
+// от. The ending decides where the stem is shorter than that, where the
+// stem's words are all accented beyond it, and where the stem's letter is
+// no vowel of the word.
+TEST(GuessBase, AWordOfAKnownStemTakesTheStemsAccent) {
+  TempDir db;
+  db.write("udbasen.txt",
+           {"восхитиша 5 Acute", "восхитихом 5 Acute", "tпадет 3 Acute", "словеса 7 Acute", "молитва 4 Acute",
+            "молитвы 4 Acute", "молитвен 2 Acute", "млтва~ 2 Acute", "хвала 3 none", "благо 3 Circumflex"});
+  const StemIndex stems = read_stem_index(db.file("udbasen.txt"));
+  GuessModel model;
+  model.add_accent("-", 2, "Acute", 3, 5);
+  struct Row {
+    const char* word;
+    const char* with_stems;
+    std::int64_t agree, of;  // the support of the accent; 3 of 5 from the ending
+  };
+  const Row rows[] = {
+      {"восхитисте", "восхи'тисте", 2, 2},
+      {"отпадаю", "отпа'даю", 1, 1},
+      {"молитвою", "моли'твою", 2, 3},
+      {"благом", "бла^гом", 1, 1},
+      {"восхитительный", "восхитительны'й", 3, 5},  // four letters beyond the stem
+      {"словесем", "словесе'м", 3, 5},              // словеса is accented beyond словес
+      {"хвалам", "хвала'м", 3, 5},                  // no accent in the base
+      {"млтвою", "млтво'ю", 3, 5},                  // a titled line is no stem
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.word);
+    const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), &stems);
+    EXPECT_EQ(shown(g), r.with_stems);
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->accent_support.agree, r.agree);
+    EXPECT_EQ(g->accent_support.of, r.of);
+  }
+  TempDir none;
+  EXPECT_TRUE(read_stem_index(none.file("udbasen.txt")).empty());
+}
+
+// In the stage the stems are those of the database's accent base as it now
+// stands: a line added to it moves the accent of the next text's word.
+TEST(GuessStage, TheStemsFollowTheAccentBase) {
+  TempDir db;
+  guess_database(db);
+  PassContext ctx = test::context_for(db);
+  auto guessed = [&] {
+    WorkingText t = make_text("мужем.", "......");
+    guess_unknown(t, ctx, nullptr);
+    return face_map(t);
+  };
+  EXPECT_EQ(guessed(), ".A....");  // муж
+  db.write("udbasen.txt", {"муж 2 Acute", "муже 4 Acute"});
+  EXPECT_EQ(guessed(), "...A..");
+}
