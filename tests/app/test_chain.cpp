@@ -143,7 +143,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     // The status bar says what the run did: мама accented from the base,
     // белее and рука asked and answered, then белее's two iats and its end.
     QCOMPARE(form().status_text(3),
-             QStringLiteral("Done: 0 letters, 0 titles, 1 accents, 0 iat placed; 5 words asked, 5 answers added"));
+             QStringLiteral("Done: 0 letters, 0 titles, 1 accent, 0 iat placed; 5 words asked, 5 answers added"));
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 4", "бэлэе 0"}));
 
     QVERIFY(!form().text_saved());
@@ -199,8 +199,7 @@ class ChainTest : public QObject, protected ProgramFixture {
       QTRY_VERIFY(idle());
       const QString summary = form().status_text(3);
       QVERIFY2(summary.startsWith("Done: "), qPrintable(summary));
-      QCOMPARE(summary.endsWith("; 1 lines of the bases passed over as wrong (rubrikon-cli check lists them)"),
-               damaged);
+      QCOMPARE(summary.endsWith("; 1 wrong base line passed over (rubrikon-cli check lists them)"), damaged);
     }
   }
 

@@ -22,6 +22,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/office_document.h"
 #include "settings_panel.h"
+#include "ui_text.h"
 #include "window_font.h"
 #include "window_place.h"
 
@@ -136,6 +137,22 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     }
   }
 
+  // Untranslated, a count reads as English does: one answer, two answers.
+  void counts_read_as_english_does_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "0 answers added; 0 records deleted";
+    QTest::newRow("one") << 1 << "1 answer added; 1 record deleted";
+    QTest::newRow("two") << 2 << "2 answers added; 2 records deleted";
+    QTest::newRow("eleven") << 11 << "11 answers added; 11 records deleted";
+  }
+  void counts_read_as_english_does() {
+    QFETCH(int, n);
+    QFETCH(QString, text);
+    QCOMPARE(Ui::count("%n answer(s) added", n) + QStringLiteral("; ") + Ui::count("%n record(s) deleted", n), text);
+    QCOMPARE(application_title(), kApplicationTitle);
+  }
+
   void windows_are_created_with_their_titles() {
     // The document's name and the unsaved mark ([*], shown as * while unsaved).
     QCOMPARE(form().windowTitle(), QStringLiteral("Untitled[*] - TARVELN Rubrikon V3.98prerelease"));
@@ -146,11 +163,11 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QVERIFY(!program().grabber().isVisible());
     QCOMPARE(kApplicationTitle, QStringLiteral("TARVELN Rubrikon  V3.98prerelease"));
     const double k = form().layout_scale();
-    QCOMPARE(form().minimumSize(), scaled_rect(QRect(0, 0, 630, 423), k).size());
+    QCOMPARE(form().minimumSize(), scaled_rect(QRect(0, 0, 678, 438), k).size());
     QCOMPARE(form().size(), form().minimumSize());
-    QCOMPARE(child<QTextEdit>("editor")->geometry(), scaled_rect(QRect(0, 0, 625, 249), k));
-    QCOMPARE(child<QWidget>("manual_panel")->geometry(), scaled_rect(QRect(376, 248, 249, 153), k));
-    QCOMPARE(child<QWidget>("status_bar")->geometry(), scaled_rect(QRect(0, 402, 628, 19), k));
+    QCOMPARE(child<QTextEdit>("editor")->geometry(), scaled_rect(QRect(0, 0, 673, 249), k));
+    QCOMPARE(child<QWidget>("manual_panel")->geometry(), scaled_rect(QRect(424, 248, 249, 153), k));
+    QCOMPARE(child<QWidget>("status_bar")->geometry(), scaled_rect(QRect(0, 402, 676, 36), k));
     QCOMPARE(child<QProgressBar>("current")->geometry(), scaled_rect(QRect(64, 344, 233, 16), k));
     QCOMPARE(child<QProgressBar>("total")->geometry(), scaled_rect(QRect(64, 360, 233, 16), k));
     QCOMPARE(child<QLineEdit>("database_dir")->geometry(), scaled_rect(QRect(8, 272, 121, 21), k));
@@ -172,7 +189,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(child<QWidget>("manual_panel")->geometry(), panel.translated(0, 200));
     QCOMPARE(child<QPushButton>("start")->geometry(), start.translated(0, 200));
     QCOMPARE(child<QPushButton>("position1")->geometry(), position);  // inside the panel
-    const QRect bar = scaled_rect(QRect(0, 402, 628, 19), form().layout_scale());
+    const QRect bar = scaled_rect(QRect(0, 402, 676, 36), form().layout_scale());
     QCOMPARE(child<QWidget>("status_bar")->geometry(), bar.translated(0, 200).adjusted(0, 0, 300, 0));
     form().resize(100, 100);
     QTRY_COMPARE(form().size(), smallest);

@@ -106,7 +106,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     const bases::LookupPass pass;
     // The context base knows the words it holds in several forms, whether or
     // not its stage runs.
-    const std::shared_ptr<const context::ContextModel> forms = context::context_base(ctx.db());
+    const std::shared_ptr<const context::ContextWords> forms = context::context_words(ctx.db());
     const int text_len = text.length();
     accents_detail::WordScan scan(text);
     grabber::FaceAccents faces(text);
@@ -127,7 +127,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       for (std::size_t i = 0; i < word.size(); ++i)
         modern.push_back(static_cast<char>(guess::modern_letter(static_cast<std::uint8_t>(word[i]),
                                                                 i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0)));
-      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 || forms->find(modern) != nullptr) {
+      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 || forms->has(modern)) {
         if (last) break;
         continue;
       }

@@ -575,14 +575,29 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     }
     Entries entries = Entries::All;
     const bases::TitleEntry* only = nullptr;
+    std::optional<bool> lines_titled;
+    const auto by_lines = [&] {
+      if (!lines_titled) lines_titled = lines_title(title_list, matcher, copy);
+      return *lines_titled;
+    };
     if (near) {
       const double odds = bases::TitleNear::log_odds(*near, previous, near_after(text, word_end));
-      const bool titled = lines_title(title_list, matcher, copy);
+      const bool titled = by_lines();
       if (!titled && odds > kNearMargin) {
         only = &near->form;
         ++stats.by_neighbours;
       } else if (titled && odds < -kNearMargin) {
         entries = Entries::Untitled;
+        ++stats.by_neighbours;
+      }
+    }
+    // A word the books title in two forms (хрⷭ҇тѐ, and хрⷭ҇тѣ̀ after в or о):
+    // the second where the neighbours make it the likelier by the margin.
+    if (!has_digit && entries == Entries::All && !title_list.near.forms.empty()) {
+      const auto it = title_list.near.forms.find(near_key(word));
+      if (it != title_list.near.forms.end() && (only || by_lines()) &&
+          bases::TitleNear::log_odds(it->second, previous, near_after(text, word_end)) > kNearMargin) {
+        only = &it->second.form;
         ++stats.by_neighbours;
       }
     }
