@@ -70,7 +70,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
       settings_(settings),
       dialogs_(dialogs),
       chain_({&model_, &settings_, &title_list_, &channel_}),
-      editor_(new QTextEdit(this)),
+      editor_(new WorkingTextEdit(this)),
       bridge_(editor_) {
   setObjectName(QStringLiteral("main_window"));
   update_title();
