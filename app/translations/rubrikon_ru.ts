@@ -687,6 +687,34 @@
             <numerusform>; пропущено %n ошибочных строк баз (их перечисляет rubrikon-cli check)</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n row(s)</source>
+        <translation>
+            <numerusform>%n строка</numerusform>
+            <numerusform>%n строки</numerusform>
+            <numerusform>%n строк</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>Слово</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>Приставка</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation>Корень</translation>
+    </message>
+    <message>
+        <source>Suffixes</source>
+        <translation>Суффиксы</translation>
+    </message>
+    <message>
+        <source>Rest</source>
+        <translation>Остаток</translation>
+    </message>
 </context>
 <context>
     <name>rubrikon::app::Ui::Ui</name>
