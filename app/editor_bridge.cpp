@@ -1,5 +1,6 @@
 #include "editor_bridge.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "rubrikon/typed_text.h"
@@ -30,6 +32,30 @@ constexpr int kStressMarkProperty = QTextFormat::UserProperty + 18;
 constexpr int kSuperscriptProperty = QTextFormat::UserProperty + 19;
 constexpr int kSuperscriptBaseProperty = QTextFormat::UserProperty + 20;
 constexpr int kSuperscriptTokenProperty = QTextFormat::UserProperty + 21;
+
+// Tokens are unique within the program (the editor is the GUI thread's).
+qlonglong next_token() {
+  static qlonglong next = 1;
+  return next++;
+}
+
+// The editor's format of one model character: `q` with the invisible
+// properties of its stress mark and superscript letter.
+QTextCharFormat carried_format(QTextCharFormat q, char32_t ch, bool stress_mark, char32_t superscript) {
+  if (stress_mark) q.setProperty(kStressMarkProperty, true);
+  if (superscript != 0) {
+    q.setProperty(kSuperscriptProperty, static_cast<uint>(superscript));
+    q.setProperty(kSuperscriptBaseProperty, static_cast<uint>(ch));
+    q.setProperty(kSuperscriptTokenProperty, next_token());
+  }
+  return q;
+}
+
+// What the clipboard carries beside the rich text: a line "OFFSET CHARACTER
+// STRESS LETTER" (decimal; LETTER 0 for none) for each character of the
+// copied stretch that holds a stress mark or a superscript letter, OFFSET
+// counted in document positions from the stretch's start.
+constexpr char kCarriedMime[] = "application/x-rubrikon-carried";
 
 void append_char(QString& out, char32_t ch) {
   if (ch > 0xFFFF) {
@@ -189,16 +215,6 @@ void EditorBridge::fill(const WorkingText& text) {
   if (n == 0) editor_->setCurrentCharFormat(to_qt(text.formats().get(text.typing_format())));
   rebuild_map(text);
   in_sync_ = true;
-}
-
-QTextCharFormat EditorBridge::carried_format(QTextCharFormat q, char32_t ch, bool stress_mark, char32_t superscript) {
-  if (stress_mark) q.setProperty(kStressMarkProperty, true);
-  if (superscript != 0) {
-    q.setProperty(kSuperscriptProperty, static_cast<uint>(superscript));
-    q.setProperty(kSuperscriptBaseProperty, static_cast<uint>(ch));
-    q.setProperty(kSuperscriptTokenProperty, next_superscript_token_++);
-  }
-  return q;
 }
 
 WorkingText EditorBridge::read() {
@@ -438,6 +454,73 @@ void EditorBridge::apply_step() {
 
 void EditorBridge::finish_steps() {
   while (!steps_.empty()) apply_step();
+}
+
+QMimeData* WorkingTextEdit::createMimeDataFromSelection() const {
+  std::unique_ptr<QMimeData> rich(QTextEdit::createMimeDataFromSelection());
+  // The editor's own data lists only its own formats: its contents are
+  // copied into plain data that can hold one more.
+  auto* out = new QMimeData;
+  for (const QString& format : rich->formats()) out->setData(format, rich->data(format));
+  const QTextCursor sel = textCursor();
+  const int from = sel.selectionStart(), to = sel.selectionEnd();
+  QByteArray carried;
+  // The rules of EditorBridge::snapshot(): a stress mark on a fragment's
+  // first character, a superscript letter on its letter where the token
+  // changes. The walk starts a block early for the token before `from`.
+  QTextBlock b = document()->findBlock(from);
+  if (b.previous().isValid()) b = b.previous();
+  qlonglong last_token = 0;
+  for (; b.isValid() && b.position() < to; b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      const QTextCharFormat f = frag.charFormat();
+      const qlonglong token = f.property(kSuperscriptTokenProperty).toLongLong();
+      const char32_t ch = frag.text().isEmpty() ? 0 : frag.text()[0].unicode();
+      const int at = frag.position();
+      if (at >= from && at < to) {
+        const bool stress = f.boolProperty(kStressMarkProperty);
+        const uint letter = f.hasProperty(kSuperscriptProperty) && token != last_token &&
+                                    ch == f.property(kSuperscriptBaseProperty).toUInt()
+                                ? f.property(kSuperscriptProperty).toUInt()
+                                : 0;
+        if (stress || letter != 0)
+          carried += QByteArray::number(at - from) + ' ' + QByteArray::number(static_cast<uint>(ch)) + ' ' +
+                     (stress ? '1' : '0') + ' ' + QByteArray::number(letter) + '\n';
+      }
+      last_token = token;
+    }
+  }
+  if (!carried.isEmpty()) out->setData(QString::fromLatin1(kCarriedMime), carried);
+  return out;
+}
+
+void WorkingTextEdit::insertFromMimeData(const QMimeData* source) {
+  const QString carried_mime = QString::fromLatin1(kCarriedMime);
+  if (!source->hasFormat(carried_mime)) {
+    QTextEdit::insertFromMimeData(source);
+    return;
+  }
+  // One edit, one step of undo: the pasted text and what rides on it.
+  QTextCursor edit(document());
+  edit.beginEditBlock();
+  const int at = textCursor().selectionStart();
+  QTextEdit::insertFromMimeData(source);
+  const int end = textCursor().position();
+  for (const QByteArray& line : source->data(carried_mime).split('\n')) {
+    const QList<QByteArray> field = line.split(' ');
+    if (field.size() != 4) continue;
+    const int pos = at + field[0].toInt();
+    const auto ch = static_cast<char32_t>(field[1].toUInt());
+    // Only onto the character it came with.
+    if (pos < at || pos >= end || document()->characterAt(pos).unicode() != ch) continue;
+    edit.setPosition(pos);
+    edit.setPosition(pos + 1, QTextCursor::KeepAnchor);
+    edit.setCharFormat(
+        carried_format(edit.charFormat(), ch, field[2] == "1", static_cast<char32_t>(field[3].toUInt())));
+  }
+  edit.endEditBlock();
 }
 
 }  // namespace rubrikon::app

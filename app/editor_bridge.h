@@ -11,13 +11,14 @@
 #include <QList>
 #include <QObject>
 #include <QTextCharFormat>
+#include <QTextEdit>
 #include <deque>
 #include <vector>
 
 #include "rubrikon/char_format.h"
 #include "rubrikon/working_text.h"
 
-class QTextEdit;
+class QMimeData;
 
 namespace rubrikon::app {
 
@@ -88,9 +89,6 @@ class EditorBridge : public QObject {
   void absorb_typed(const WorkingText& model);
   void apply_step();
   void finish_steps();
-  // The editor's format of one model character: `format` with the invisible
-  // properties of its stress mark and superscript letter.
-  QTextCharFormat carried_format(QTextCharFormat format, char32_t ch, bool stress_mark, char32_t superscript);
 
   QTextEdit* editor_;
   // Where the two counts drift apart: from model position `from` on, the
@@ -104,9 +102,20 @@ class EditorBridge : public QObject {
   bool in_sync_ = true;
   int own_edits_ = 0;
   std::deque<CharChanges> steps_;
-  // Tells one character's superscript letter from the same property that
-  // text typed right after it inherits with its format (see snapshot()).
-  qlonglong next_superscript_token_ = 1;
+};
+
+// The program's text editor: a QTextEdit whose copy, cut, paste and drag
+// carry what rides invisibly on the characters' formats (the stress marks and
+// superscript letters the bridge puts there), which the rich text of the
+// clipboard cannot hold: a superscript letter goes with its letter wherever
+// the text is moved or copied to within the program.
+class WorkingTextEdit : public QTextEdit {
+ public:
+  using QTextEdit::QTextEdit;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
 };
 
 }  // namespace rubrikon::app

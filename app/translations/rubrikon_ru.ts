@@ -584,6 +584,18 @@
         <translation>Документ Word (*.docx)</translation>
     </message>
     <message>
+        <source>Unicode Church Slavonic: OpenDocument text (*.odt)</source>
+        <translation>Церковнославянский в Юникоде: текст OpenDocument (*.odt)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: XeLaTeX (*.tex)</source>
+        <translation>Церковнославянский в Юникоде: XeLaTeX (*.tex)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: web page (*.html *.htm)</source>
+        <translation>Церковнославянский в Юникоде: веб-страница (*.html *.htm)</translation>
+    </message>
+    <message>
         <source>TARVELN Rubrikon  V3.98prerelease</source>
         <translation>TARVELN Рубрикон  V3.98prerelease</translation>
     </message>
@@ -674,6 +686,34 @@
             <numerusform>; пропущены %n ошибочные строки баз (их перечисляет rubrikon-cli check)</numerusform>
             <numerusform>; пропущено %n ошибочных строк баз (их перечисляет rubrikon-cli check)</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s)</source>
+        <translation>
+            <numerusform>%n строка</numerusform>
+            <numerusform>%n строки</numerusform>
+            <numerusform>%n строк</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>Слово</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>Приставка</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation>Корень</translation>
+    </message>
+    <message>
+        <source>Suffixes</source>
+        <translation>Суффиксы</translation>
+    </message>
+    <message>
+        <source>Rest</source>
+        <translation>Остаток</translation>
     </message>
 </context>
 <context>

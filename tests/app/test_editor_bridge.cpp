@@ -2,6 +2,8 @@
 // (a paragraph break one), and the working text through the editor and back
 // with every character's format.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
@@ -337,6 +339,57 @@ class EditorBridgeTest : public QObject {
     const WorkingText back = bridge.read();
     QCOMPARE(held(back), QStringLiteral("3ⷭ 7ⷣ 11ⷪ "));
     QCOMPARE(QString::fromStdString(back.face_at(7)), QStringLiteral("Irmologion Titla"));
+  }
+
+  // Copy, cut and paste within the program's editor carry the superscript
+  // letters and stress marks with their letters; one undo takes a paste back.
+  void copy_and_paste_carry_superscript_letters() {
+    WorkingTextEdit editor;
+    EditorBridge bridge(&editor);
+    // гди бце хрто, ⷭ over д, ⷣ over ц; the о of хрто stressed.
+    WorkingText t = make(U"\u0433\u0434\u0438 \u0431\u0446\u0435 \u0445\u0440\u0442\u043e");
+    t.set_superscript(2, U'\u2DED');
+    t.set_superscript(6, U'\u2DE3');
+    t.set_stress_mark(12, true);
+    bridge.fill(t);
+    auto held = [&bridge] {
+      const WorkingText r = bridge.read();
+      QString s = QString::fromStdU32String(r.unicode_text()) + QStringLiteral(" |");
+      for (int p = 1; p <= r.length(); ++p) {
+        if (const char32_t l = r.superscript_at(p))
+          s += QStringLiteral(" %1%2").arg(p).arg(QString::fromStdU32String({l}));
+        if (r.stress_mark_at(p)) s += QStringLiteral(" %1'").arg(p);
+      }
+      return s;
+    };
+    auto select = [&editor](int from, int to) {
+      QTextCursor c(editor.document());
+      c.setPosition(from);
+      c.setPosition(to, QTextCursor::KeepAnchor);
+      editor.setTextCursor(c);
+    };
+
+    select(4, 12);  // "бце хрто": a superscript letter and a stress mark
+    editor.copy();
+    select(12, 12);
+    editor.insertPlainText(QStringLiteral(" "));
+    editor.paste();
+    QCOMPARE(held(), QStringLiteral("гди бце хрто бце хрто | 2ⷭ 6ⷣ 12' 15ⷣ 21'"));
+
+    select(0, 4);  // "гди " cut and put at the end
+    editor.cut();
+    select(editor.document()->characterCount() - 1, editor.document()->characterCount() - 1);
+    editor.insertPlainText(QStringLiteral(" "));
+    editor.paste();
+    QCOMPARE(held(), QStringLiteral("бце хрто бце хрто гди  | 2ⷣ 8' 11ⷣ 17' 20ⷭ"));
+    editor.undo();
+    QCOMPARE(held(), QStringLiteral("бце хрто бце хрто  | 2ⷣ 8' 11ⷣ 17'"));
+
+    // Text from elsewhere is pasted as it comes.
+    QApplication::clipboard()->setText(QStringLiteral("дц"));
+    select(0, 0);
+    editor.paste();
+    QCOMPARE(held(), QStringLiteral("дцбце хрто бце хрто  | 4ⷣ 10' 13ⷣ 19'"));
   }
 
   void empty_text_gives_its_typing_face_to_new_text() {

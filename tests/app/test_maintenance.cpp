@@ -3,11 +3,17 @@
 // the busy test during a run and during a sort; a failing base shown with its
 // file name while the program goes on; one window listing every word of "Korni".
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSemaphore>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -397,25 +403,29 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
   // --- Korni ----------------------------------------------------------------------
 
-  void korni_shows_one_message_per_word_data() {
+  // One window lists every word, a row each: the word, its prefix, root,
+  // suffixes and rest under their names.
+  void korni_lists_each_word_with_its_parts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bases");  // korbasen and sufbasen present
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QString>("error");  // part of the one error expected, or empty
     QTest::newRow("nominal: longest root, suffixes, digits joined to letters")
         << "Тесто, 12мирово." << true
-        << QStringList{cr({"", "", "ТЕС", "ТО", "", "", ""}), cr({"12", "", "МИР", "ОВ", "О", "", ""})} << QString();
+        << QList<QStringList>{{"Тесто", "", "ТЕС", "ТО", ""}, {"12мирово", "12", "МИР", "ОВ", "О"}} << QString();
     QTest::newRow("edge: no root, no suffix after a word that had one")
-        << "мирово кот" << true << QStringList{cr({"", "", "МИР", "ОВ", "О", "", ""}), cr({"", "", "", "КОТ", "", ""})}
+        << "мирово кот" << true << QList<QStringList>{{"мирово", "", "МИР", "ОВ", "О"}, {"кот", "", "", "", "КОТ"}}
         << QString();
-    QTest::newRow("edge: empty text shows nothing") << "" << true << QStringList() << QString();
-    QTest::newRow("robustness: root base missing") << "мир" << false << QStringList() << "korbasen.txt";
-    QTest::newRow("robustness: root base missing, empty text") << "" << false << QStringList() << "korbasen.txt";
+    QTest::newRow("edge: two suffixes in base order, prefix in its own case")
+        << "Примирстоов" << true << QList<QStringList>{{"Примирстоов", "При", "МИР", "ТО ОВ", "С"}} << QString();
+    QTest::newRow("edge: empty text shows nothing") << "" << true << QList<QStringList>() << QString();
+    QTest::newRow("robustness: root base missing") << "мир" << false << QList<QStringList>() << "korbasen.txt";
+    QTest::newRow("robustness: root base missing, empty text") << "" << false << QList<QStringList>() << "korbasen.txt";
   }
-  void korni_shows_one_message_per_word() {
+  void korni_lists_each_word_with_its_parts() {
     QFETCH(QString, text);
     QFETCH(bool, bases);
-    QFETCH(QStringList, messages);
+    QFETCH(QList<QStringList>, rows);
     QFETCH(QString, error);
     if (bases) {
       dir().write("korbasen.txt", {"те", "тес", "мир"});
@@ -426,9 +436,16 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
     click("korni");
 
-    // One window lists every word's analysis, an empty line between words.
-    const QStringList shown = messages.isEmpty() ? QStringList() : QStringList{messages.join('\r')};
-    QCOMPARE(dialogs().messages, shown);
+    QCOMPARE(dialogs().messages, QStringList());
+    if (rows.isEmpty()) {
+      QCOMPARE(dialogs().tables.size(), 0);
+    } else {
+      QCOMPARE(dialogs().tables.size(), 1);
+      const ReportTable& t = dialogs().tables[0];
+      QCOMPARE(t.title, QStringLiteral("Korni"));
+      QCOMPARE(t.headers, (QStringList{"Word", "Prefix", "Root", "Suffixes", "Rest"}));
+      QCOMPARE(t.rows, rows);
+    }
     if (error.isEmpty()) {
       QCOMPARE(dialogs().errors, QStringList());
     } else {
@@ -438,13 +455,42 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     // Neither the text nor a file is changed.
     QCOMPARE(form().editor().toPlainText(), text);
     QVERIFY(snapshot(dir().path()) == before);
-    if (!messages.isEmpty()) {
+    if (!rows.isEmpty()) {
       // "Current" went over the text and ends at its start.
       auto* bar = child<QProgressBar>("current");
       QCOMPARE(bar->minimum(), 1);
       QCOMPARE(bar->maximum(), text.size());
       QCOMPARE(bar->value(), bar->minimum());
     }
+  }
+
+  // The window of a long table fits the screen and scrolls: 2,000 words
+  // fit a 1280 x 900 screen with the Close button on it, each column named,
+  // no row empty; a short one is no larger than it needs.
+  void korni_window_fits_the_screen_and_scrolls() {
+    ReportTable t{QStringLiteral("Korni"), {"Word", "Prefix", "Root", "Suffixes", "Rest"}, {}};
+    for (int i = 0; i < 2000; ++i) t.rows.append({QStringLiteral("сове́т%1").arg(i), "", "СОВ", "", "ЕТ"});
+    const auto window = table_window(&form(), t);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect screen = form().screen()->availableGeometry();
+    QVERIFY2(window->width() <= screen.width() && window->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+    auto* view = window->findChild<QTableWidget*>("report_table");
+    QVERIFY(view);
+    QCOMPARE(view->rowCount(), 2000);
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    QCOMPARE(view->horizontalHeaderItem(2)->text(), QStringLiteral("Root"));
+    auto* close = window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+    QVERIFY(close->isVisible());
+    QVERIFY(
+        QRect(QPoint(0, 0), window->size()).contains(QRect(close->mapTo(window.get(), QPoint(0, 0)), close->size())));
+    QCOMPARE(window->findChild<QLabel*>("report_table_count")->text(), QStringLiteral("2000 rows"));
+
+    t.rows.resize(2);
+    const auto small = table_window(&form(), t);
+    QVERIFY(small->height() < window->height());
+    QCOMPARE(small->findChild<QTableWidget*>("report_table")->rowCount(), 2);
   }
 };
 

@@ -123,6 +123,31 @@ class SuperscriptsTest : public QObject, protected ProgramFixture {
     const QByteArray cu = exported("back.txt");
     QCOMPARE(cu, QByteArray("и гдⷭ҇и бцⷣ\r\nце хрⷪ҇ мі́ръ\r\n"));
   }
+
+  // The whole of the Unicode Cathisma 1 through the editor: an edit at its
+  // start, taken back, makes the model be read back from the editor, and the
+  // export then is the export of the text as loaded, every superscript letter
+  // in its place.
+  void the_unicode_cathisma_survives_an_edit() {
+    const QString path = QStringLiteral(RUBRIKON_CORPUS_DIR "/cathisma1-cu.utf8.txt");
+    if (!QFile::exists(path)) QSKIP("the corpus folder is absent");
+    load(path);
+    const QByteArray as_loaded = exported("loaded.txt");
+    const int letters = static_cast<int>(held(form().working_text()).size());
+    QTextEdit& editor = form().editor();
+    editor.setFocus();
+    place_cursor(0);
+    test::type_into(&editor, QStringLiteral("и"));
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QVERIFY(!form().text_saved());
+    QCOMPARE(static_cast<int>(held(form().working_text()).size()), letters);
+    const QByteArray edited = exported("edited.txt");
+    QVERIFY(edited == as_loaded);
+    qInfo(
+        "Cathisma 1 in Unicode, loaded, edited in the editor and exported: %d superscript letters kept, the export "
+        "%s the export of the text as loaded",
+        letters, edited == as_loaded ? "equal to" : "unlike");
+  }
 };
 
 QTEST_MAIN(SuperscriptsTest)

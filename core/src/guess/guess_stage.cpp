@@ -106,7 +106,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     const bases::LookupPass pass;
     // The context base knows the words it holds in several forms, whether or
     // not its stage runs.
-    const std::shared_ptr<const context::ContextModel> forms = context::context_base(ctx.db());
+    const std::shared_ptr<const context::ContextWords> forms = context::context_words(ctx.db());
     const int text_len = text.length();
     accents_detail::WordScan scan(text);
     grabber::FaceAccents faces(text);
@@ -127,7 +127,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       for (std::size_t i = 0; i < word.size(); ++i)
         modern.push_back(static_cast<char>(guess::modern_letter(static_cast<std::uint8_t>(word[i]),
                                                                 i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0)));
-      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 || forms->find(modern) != nullptr) {
+      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 || forms->has(modern)) {
         if (last) break;
         continue;
       }
@@ -162,7 +162,9 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
         // 52 right), where the decimal i before a vowel and the hand-written
         // fitas of names are right (346 of 349; 3 of 3). The first letter is
         // an initial form, by rule.
-        if (written && (i == 0 || (small != 'w' && small != 's' && small != 'v'))) continue;
+        // The first letter's ѻ or ѡ is taken from a stem whose words write it.
+        const bool stem_first = i == 0 && g->first_from_stem && (small == 'o' || small == 'w');
+        if (written && !stem_first && (i == 0 || (small != 'w' && small != 's' && small != 'v'))) continue;
         if (settled && !written) continue;
         std::uint8_t want = static_cast<std::uint8_t>(g->letters[i]);
         if (want == small) continue;

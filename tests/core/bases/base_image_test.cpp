@@ -22,6 +22,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
@@ -49,6 +50,18 @@ Answers answers(const Database& db) {
           bases::in_iat_base(db, cp("бес")), bases::in_bukva_base(db, cp("богу"), 0xEE), bases::skipped_line_count(db)};
 }
 
+// Dates every file of `d` an hour back: the image takes their stamps on
+// trust, as it does for bases that have settled.
+void set_back_an_hour(const TempDir& d) {
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, e.path().c_str(), times, 0);
+  }
+}
+
 void write_bases(const TempDir& d) {
   d.write("udbasen.txt", {"бог 2 Acute", "дух 1 Grave", "плохо x"});  // a bad number: never the first match
   d.write("iatbasen.txt", {"бес 2", "бэс 0"});
@@ -58,15 +71,7 @@ void write_bases(const TempDir& d) {
   d.write("sbasen.txt", {});
   d.write("titbasen.txt", {});
   d.write("titbase2.txt", {});
-  // Written an hour ago: the image takes their stamps on trust, as it does
-  // for bases that have settled.
-  for (const auto& e : std::filesystem::directory_iterator(d.path())) {
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, e.path().c_str(), times, 0);
-  }
+  set_back_an_hour(d);
 }
 
 std::string image_of(const TempDir& d) { return d.file(bases_detail::kImageName); }
@@ -251,6 +256,38 @@ TEST(BaseImage, AConversionReadsTheSameFromTheImage) {
   EXPECT_EQ(convert(db), plain) << "from the image";
   EXPECT_EQ(bases::index_builds(*db), 0u);
   EXPECT_GT(db->image()->loads(), 3u) << "the context base was read whole";
+}
+
+// Whether the context base holds a word (what the guess asks) is answered
+// from the image's index of the records once the image has one, the same
+// as the whole base answers; a base changed since is read again.
+TEST(BaseImage, TheContextBaseKnowsItsWordsFromTheImage) {
+  TempDir d;
+  d.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40 before .", "тебе тебэ` 3", "тебе тебе` 9 after и"});
+  set_back_an_hour(d);
+  struct Case {
+    const char* word;
+    bool held;
+  };
+  const Case cases[] = {{"мя", true}, {"тебе", true}, {"боже", false}, {"м", false}, {"мяя", false}, {"", false}};
+  const auto check = [&](const Database& db, const char* when) {
+    const auto words = context::context_words(db);
+    for (const Case& c : cases) EXPECT_EQ(words->has(cp(c.word)), c.held) << c.word << ", " << when;
+  };
+  {
+    const Database first(d.path());
+    check(first, "without an image");
+  }
+  {
+    const Database second(d.path());
+    check(second, "from the image");
+    EXPECT_EQ(second.image()->loads(), 1u) << "the base was read instead of the image";
+  }
+  d.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40 before .", "боже боже` 2", "боже бо'же 1"});
+  const Database third(d.path());
+  const auto words = context::context_words(third);
+  EXPECT_TRUE(words->has(cp("боже")));
+  EXPECT_FALSE(words->has(cp("тебе")));
 }
 
 // Where the directory may not be written, the image goes to the user's cache.

@@ -441,6 +441,27 @@ TEST_F(ContextStage, ChoosesByNeighboursAndSettlesTheWords) {
   EXPECT_EQ(db.lines("prom2.txt"), (std::vector<std::string>{"спаси 1"}));
 }
 
+// A word met again takes the form its own neighbours call for: the same
+// word after the same neighbour but another word before that takes another
+// form, and between the same four words it takes the same form again.
+TEST(ContextStageChoices, EachWordFollowsItsOwnSecondNeighbours) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"тебе тебе` 60", "тебе тебэ` 40", "тебе тебе` 20 after и", "тебе тебэ` 15 after и",
+                            "тебе тебэ` 10 after воспою и", "тебе тебе` 20 before ,", "тебе тебэ` 15 before ,",
+                            "тебе тебэ` 10 before , господи"});
+  WorkingText t = make_text(
+      "воспою и тебе ныне. спаси и тебе ныне. воспою и тебе ныне. тебе, господи. тебе, боже. воспою и тебе ныне");
+  ContextStats stats;
+  context_forms(t, test::context_for(db), &stats);
+  EXPECT_EQ(utf8_of(t),
+            "воспою и тебэ ныне. спаси и тебе ныне. воспою и тебэ ныне. тебэ, господи. тебе, боже. воспою и тебэ ныне");
+  std::string graves;
+  for (int p = 1; p <= t.length(); ++p)
+    if (t.face_at(p) == "Irmologion Grave") graves += std::to_string(p) + " ";
+  EXPECT_EQ(graves, "13 32 52 63 78 99 ");
+  EXPECT_EQ(stats.decided, 6);
+}
+
 TEST_F(ContextStage, TheSettingTurnsItOff) {
   settings.context_stage = false;
   WorkingText t = make_text("спаси мя боже", "....A..A");

@@ -126,6 +126,35 @@ struct StringHash {
 template <class V>
 using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
+// The words of `text` one at a time, with the neighbours occurrences() gives
+// them, each key and neighbour by number: a name is kept once however often
+// the text has it, so that walking a large text costs no string per word and
+// holds three words at a time. Number 0 is the empty name.
+class WordWalk {
+ public:
+  struct Word {
+    int start = 0, length = 0;  // in the text, from 1
+    std::uint32_t word = 0;     // the key
+    std::uint32_t prev = 0, next = 0, prev2 = 0, next2 = 0;
+    int paragraph = 0;
+  };
+  explicit WordWalk(const WorkingText& text, const SpeltOut* spelt = nullptr);
+  ~WordWalk();
+  WordWalk(const WordWalk&) = delete;
+  WordWalk& operator=(const WordWalk&) = delete;
+  // The next word of the text into `w`; false after the last.
+  bool next(Word& w);
+  const std::string& name(std::uint32_t id) const;
+  // The names numbered so far (numbers below this are given).
+  std::size_t names() const;
+  // The form of the characters [start, start + length), as form_of() gives it.
+  std::string form(int start, int length);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // How sure a choice is (for the review of the words): what spoke, and by
 // how much the taken form won.
 struct ChoiceInfo {
@@ -316,5 +345,15 @@ std::shared_ptr<const ContextModel> context_base(const Database& db);
 // the base, only the records of the text's words are read, and the model
 // holds those alone; its choices for them are those of the whole base.
 std::shared_ptr<const ContextModel> context_base(const Database& db, const WorkingText* text);
+
+// Whether a word is a key of the context base of `db`: what find() of the
+// whole base tells, learnt without reading the base while the compiled image
+// knows where each word's records stand.
+class ContextWords {
+ public:
+  virtual ~ContextWords() = default;
+  virtual bool has(std::string_view word) const = 0;
+};
+std::shared_ptr<const ContextWords> context_words(const Database& db);
 
 }  // namespace rubrikon::context
