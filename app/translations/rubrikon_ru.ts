@@ -584,6 +584,18 @@
         <translation>Документ Word (*.docx)</translation>
     </message>
     <message>
+        <source>Unicode Church Slavonic: OpenDocument text (*.odt)</source>
+        <translation>Церковнославянский в Юникоде: текст OpenDocument (*.odt)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: XeLaTeX (*.tex)</source>
+        <translation>Церковнославянский в Юникоде: XeLaTeX (*.tex)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: web page (*.html *.htm)</source>
+        <translation>Церковнославянский в Юникоде: веб-страница (*.html *.htm)</translation>
+    </message>
+    <message>
         <source>TARVELN Rubrikon  V3.98prerelease</source>
         <translation>TARVELN Рубрикон  V3.98prerelease</translation>
     </message>
