@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <mutex>
 
@@ -201,6 +202,7 @@ void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter,
 
 void StemIndex::add(std::string_view word, int position, std::string_view type) {
   Entry e;
+  bool aligned = true;
   const auto known = std::find(std::begin(kStemTypes), std::end(kStemTypes), type);
   if (known == std::end(kStemTypes)) return;
   e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
@@ -210,14 +212,17 @@ void StemIndex::add(std::string_view word, int position, std::string_view type) 
     if (static_cast<int>(i) + 1 == position) e.accent = static_cast<int>(e.modern.size());
     if (b == 't' || b == 'x' || b == 'p') {
       e.modern += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
+      aligned = false;
     } else {
       // A titled word (its ~), a numeral, anything the stages do not read as
       // a word's letter.
       if (!(is_vowel(b) || is_consonant(b))) return;
       e.modern.push_back(static_cast<char>(modern_letter(b, before)));
+      e.written.push_back(static_cast<char>(b));
     }
     before = b;
   }
+  if (!aligned) e.written.clear();
   if (position < 1 || position > static_cast<int>(word.size())) return;
   words_.push_back(std::move(e));
 }
@@ -242,6 +247,7 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
     };
     std::vector<Vote> votes;
     std::int64_t of = 0;
+    const auto first = it;
     for (; it != words_.end() && it->modern.starts_with(stem); ++it) {
       if (it->accent >= k) continue;
       ++of;
@@ -269,7 +275,21 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
         best_letter = c;
       }
     }
-    return StemAccent{best->accent, std::string(kStemTypes[best->type]), {best_letter, of}};
+    StemAccent found{
+        best->accent, std::string(kStemTypes[best->type]), {best_letter, of}, std::string(stem.size(), '\0')};
+    for (std::size_t j = 0; j < stem.size(); ++j) {
+      std::array<int, 256> counts{};
+      int most = 0;
+      for (auto w = first; w != it; ++w) {
+        if (w->written.empty()) continue;
+        const auto c = static_cast<std::uint8_t>(w->written[j]);
+        if (++counts[c] > most || (counts[c] == most && c < static_cast<std::uint8_t>(found.letters[j]))) {
+          most = counts[c];
+          found.letters[j] = static_cast<char>(c);
+        }
+      }
+    }
+    return found;
   }
   return std::nullopt;
 }
@@ -401,6 +421,15 @@ std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex*
         g.type = stem->type;
       }
       g.accent_support = stem->support;
+    }
+    if (stem) {
+      const std::string& written = stem->letters;
+      if (!written.empty() && m[0] == '\xEE' && (written[0] == 'o' || written[0] == 'w')) {
+        g.letters[0] = written[0];
+        g.first_from_stem = true;
+      }
+      for (std::size_t i = 1; i < written.size() && i < g.letters.size(); ++i)
+        if (g.letters[i] == 'w' && written[i] == '\xEE') g.letters[i] = '\xEE';
     }
   }
   return g;

@@ -8,75 +8,35 @@
 
 namespace rubrikon::learning_detail {
 
-namespace {
-
-std::uint64_t hash_of(std::string_view s) { return std::hash<std::string_view>{}(s); }
-
-// Half of a slot: the hash's top bits, never 0 in a used slot's number half.
-std::uint32_t tag_of(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
-
-}  // namespace
-
-std::uint32_t Interner::find(std::string_view s) const {
-  if (slots_.empty()) return kNone;
-  const std::uint64_t h = hash_of(s);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) return kNone;
-    const auto id = static_cast<std::uint32_t>(slot) - 1;
-    if (static_cast<std::uint32_t>(slot >> 32) == tag_of(h) && at(id) == s) return id;
-  }
-}
-
-std::uint32_t Interner::intern(std::string_view s) {
-  if ((size() + 1) * 2 > slots_.size()) grow();
-  const std::uint64_t h = hash_of(s);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) {
-      const std::uint32_t id = size();
-      bytes_.append(s);
-      begin_.push_back(bytes_.size());
-      slots_[i] = (static_cast<std::uint64_t>(tag_of(h)) << 32) | (id + 1);
-      return id;
-    }
-    const auto id = static_cast<std::uint32_t>(slot) - 1;
-    if (static_cast<std::uint32_t>(slot >> 32) == tag_of(h) && at(id) == s) return id;
-  }
-}
-
-void Interner::grow() {
-  std::vector<std::uint64_t> slots(std::max<std::size_t>(64, slots_.size() * 2), 0);
-  const std::size_t mask = slots.size() - 1;
-  for (std::uint32_t id = 0; id < size(); ++id) {
-    const std::uint64_t h = hash_of(at(id));
-    std::size_t i = h & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = (static_cast<std::uint64_t>(tag_of(h)) << 32) | (id + 1);
-  }
-  slots_ = std::move(slots);
-}
-
-void ContextCounts::learn(const std::vector<context::Occurrence>& words) {
+ContextDocument::ContextDocument(const std::vector<context::Occurrence>& words) {
+  seen_.reserve(words.size());
+  auto second = [&](const std::string& s) { return s.empty() ? Interner::kNone : tokens_.intern(s); };
   for (const context::Occurrence& o : words) {
     if (o.form.empty()) continue;
-    const std::uint32_t token = tokens_.intern(o.word);
-    if (token >= word_of_token_.size()) word_of_token_.resize(token + 1, Interner::kNone);
-    std::uint32_t& index = word_of_token_[token];
+    seen_.push_back({tokens_.intern(o.word), forms_.intern(o.form), tokens_.intern(o.prev), tokens_.intern(o.next),
+                     second(o.prev2), second(o.next2)});
+  }
+}
+
+void ContextCounts::learn(const ContextDocument& document) {
+  // The document's numbers as the counts number the same strings.
+  std::vector<std::uint32_t> token(document.tokens_.size()), form_of(document.forms_.size());
+  for (std::uint32_t t = 0; t < token.size(); ++t) token[t] = tokens_.intern(document.tokens_.at(t));
+  for (std::uint32_t f = 0; f < form_of.size(); ++f) form_of[f] = forms_.intern(document.forms_.at(f));
+  if (tokens_.size() > word_of_token_.size()) word_of_token_.resize(tokens_.size(), Interner::kNone);
+  auto second = [&](std::uint32_t t) { return t == Interner::kNone ? t : token[t]; };
+  for (const SeenWord& s : document.seen_) {
+    std::uint32_t& index = word_of_token_[token[s.word]];
     if (index == Interner::kNone) {
       index = static_cast<std::uint32_t>(words_.size());
-      words_.push_back({token, {}});
+      words_.push_back({token[s.word], {}});
     }
     WordEntry& w = words_[index];
-    const std::uint32_t form_id = forms_.intern(o.form);
+    const std::uint32_t form_id = form_of[s.form];
     std::uint32_t form = 0;
     while (form < w.forms.size() && w.forms[form] != form_id) ++form;
     if (form == w.forms.size()) w.forms.push_back(form_id);
-    auto pair_end = [&](const std::string& s) { return s.empty() ? Interner::kNone : tokens_.intern(s); };
-    seen_.push_back(
-        {index, form, tokens_.intern(o.prev), tokens_.intern(o.next), pair_end(o.prev2), pair_end(o.next2)});
+    seen_.push_back({index, form, token[s.prev], token[s.next], second(s.prev2), second(s.next2)});
   }
 }
 
@@ -91,7 +51,7 @@ std::vector<std::string> ContextCounts::lines(std::int64_t min_neighbour, std::i
   std::vector<std::uint32_t> slot(words_.size(), Interner::kNone);
   for (std::uint32_t m = 0; m < multi.size(); ++m) slot[multi[m]] = m;
   std::vector<std::size_t> start(multi.size() + 1, 0);
-  for (const Seen& s : seen_)
+  for (const SeenWord& s : seen_)
     if (slot[s.word] != Interner::kNone) ++start[slot[s.word] + 1];
   for (std::size_t m = 0; m < multi.size(); ++m) start[m + 1] += start[m];
   std::vector<std::uint32_t> order(start.back());
@@ -172,7 +132,7 @@ std::vector<std::string> ContextCounts::lines_of(std::uint32_t word, const std::
     if (coarse_of[t] != Interner::kNone) records.push_back({side, coarse_of[t], Interner::kNone, form});
   };
   for (const std::uint32_t i : seen) {
-    const Seen& s = seen_[i];
+    const SeenWord& s = seen_[i];
     ++own[s.form];
     neighbour(0, s.prev, s.form);
     neighbour(1, s.next, s.form);

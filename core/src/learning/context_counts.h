@@ -12,42 +12,42 @@
 // the order of the words' first appearance whatever the threads do.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "learning/interner.h"
 #include "rubrikon/context/context_base.h"
 
 namespace rubrikon::learning_detail {
 
-// Strings by number: each distinct string is stored once, and numbered from
-// 0 in the order it was first met. Open addressing on a power-of-two table.
-class Interner {
- public:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+// One occurrence by number: the word, its form and its neighbours.
+struct SeenWord {
+  std::uint32_t word;
+  std::uint32_t form;
+  std::uint32_t prev, next, prev2, next2;  // kNone when a second neighbour is empty
+};
 
-  std::uint32_t intern(std::string_view s);
-  // kNone when `s` was never interned.
-  std::uint32_t find(std::string_view s) const;
-  std::string_view at(std::uint32_t id) const {
-    return std::string_view(bytes_).substr(begin_[id], begin_[id + 1] - begin_[id]);
-  }
-  std::uint32_t size() const { return static_cast<std::uint32_t>(begin_.size() - 1); }
+// The learnable occurrences of one document (those with a form), its
+// strings numbered within it: made on any thread, while the counts learn
+// another document.
+class ContextDocument {
+ public:
+  explicit ContextDocument(const std::vector<context::Occurrence>& words);
 
  private:
-  void grow();
-  // Each slot: the string's hash in the high half, its number + 1 in the low
-  // half; 0 is a free slot.
-  std::vector<std::uint64_t> slots_;
-  std::string bytes_;
-  std::vector<std::size_t> begin_ = {0};
+  friend class ContextCounts;
+  Interner tokens_, forms_;
+  std::vector<SeenWord> seen_;  // word: in tokens_; form: in forms_
 };
 
 class ContextCounts {
  public:
-  // Keeps every learnable occurrence of `words` (those with a form).
-  void learn(const std::vector<context::Occurrence>& words);
+  // Keeps every learnable occurrence of `words`, or of `document`.
+  void learn(const std::vector<context::Occurrence>& words) { learn(ContextDocument(words)); }
+  void learn(const ContextDocument& document);
 
   // The records a context model that learnt the same occurrences would
   // store: ContextModel::lines with the same arguments.
@@ -59,11 +59,6 @@ class ContextCounts {
   std::size_t occurrences() const { return seen_.size(); }
 
  private:
-  struct Seen {
-    std::uint32_t word;                      // index into words_
-    std::uint32_t form;                      // index into the word's forms
-    std::uint32_t prev, next, prev2, next2;  // tokens_, kNone when empty
-  };
   struct WordEntry {
     std::uint32_t token;               // the word's key in tokens_
     std::vector<std::uint32_t> forms;  // forms_ ids, in order of first appearance
@@ -79,7 +74,7 @@ class ContextCounts {
   Interner forms_;                            // written forms
   std::vector<std::uint32_t> word_of_token_;  // index into words_, kNone for a token never learnt
   std::vector<WordEntry> words_;
-  std::vector<Seen> seen_;
+  std::deque<SeenWord> seen_;  // word: index into words_; form: into the word's forms; neighbours: tokens_
 };
 
 }  // namespace rubrikon::learning_detail

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -536,14 +538,45 @@ class ContextMaintenance : public ::testing::Test {
   Settings settings;
 };
 
-// Sorting merges the records: each once, its counts summed, case ignored;
-// a base without records is left out of the report.
+// Sorting merges the records: each once, its counts summed, case ignored.
+// The first line of a record stays where it is and as it is written (a
+// capital in a neighbour, a line's place), only its count grows; a base with
+// nothing to merge is not touched. A base without records is left out of the
+// report.
 TEST_F(ContextMaintenance, SortMergesTheRecords) {
   EXPECT_EQ(maintenance::sort_bases(db.database(), settings).find("ctxbasen"), std::string::npos);
-  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"});
-  const std::string report = maintenance::sort_bases(db.database(), settings);
-  EXPECT_NE(report.find(db.path() + "ctxbasen.txt 2 records deleted\r"), std::string::npos) << report;
-  EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
+  const struct {
+    const char* label;
+    std::vector<std::string> base;
+    std::vector<std::string> sorted;
+    const char* report;  // after the base's path
+  } rows[] = {
+      {"counts summed into the first line",
+       {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"},
+       {"мя мя` 3", "мя мя` 4 before боже", "мя мя 4"},
+       "ctxbasen.txt 2 records deleted, their counts added to 2 records\r"},
+      {"lines kept as written",
+       {"в въ 10 after Ъ", "мя мя` 2 before Боже", "Мя мя' 1", "мя МЯ` 1 before боже"},
+       {"в въ 10 after Ъ", "мя мя` 3 before Боже", "Мя мя' 1"},
+       "ctxbasen.txt 1 records deleted, their counts added to 1 records\r"},
+      {"nothing to merge",
+       {"мя мя` 2 after Ъ", "мя мя` 3", "ми ми' 1 before ."},
+       {"мя мя` 2 after Ъ", "мя мя` 3", "ми ми' 1 before ."},
+       "ctxbasen.txt 0 records deleted\r"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    db.write("ctxbasen.txt", r.base);
+    const std::string before = db.read_raw("ctxbasen.txt");
+    const auto time = std::filesystem::last_write_time(db.file("ctxbasen.txt"));
+    const std::string report = maintenance::sort_bases(db.database(), settings);
+    EXPECT_NE(report.find(db.path() + r.report), std::string::npos) << report;
+    EXPECT_EQ(db.lines("ctxbasen.txt"), r.sorted);
+    if (r.base == r.sorted) {
+      EXPECT_EQ(db.read_raw("ctxbasen.txt"), before);
+      EXPECT_EQ(std::filesystem::last_write_time(db.file("ctxbasen.txt")), time);
+    }
+  }
 }
 
 // A pair of neighbours is one record like any other: merged whatever its
@@ -553,8 +586,8 @@ TEST_F(ContextMaintenance, SortMergesPairRecords) {
                             "мя мя` 1 before и боже", "мя мя` 2 after , спаси"});
   maintenance::sort_bases(db.database(), settings);
   EXPECT_EQ(db.lines("ctxbasen.txt"),
-            (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси", "мя мя` 5 before боже",
-                                      "мя мя` 4 before боже и", "мя мя` 1 before и боже"}));
+            (std::vector<std::string>{"мя мя` 2", "мя мя` 4 before боже и", "мя мя` 5 before боже",
+                                      "мя мя` 1 before и боже", "мя мя` 2 after , спаси"}));
 }
 
 TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {
