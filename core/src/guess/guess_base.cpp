@@ -318,12 +318,14 @@ StemIndex stem_index_of(const std::vector<std::string_view>& lines) {
 
 // The layout of StemIndex::save in the image, and the name of its section
 // there (the accent base's own name holds its look-up index).
-const std::string kStemIndexKind = std::string("stem-index 1 built ") + __DATE__ + " " + __TIME__;
+const std::string kStemIndexKind = std::string("stem-index 2 built ") + __DATE__ + " " + __TIME__;
 const std::string kStemSection = std::string(bases::kAccentBase) + " stems";
 
-// An entry as the image keeps it: its letters in one string of them all.
+// An entry as the image keeps it: its letters, modern and written, in one
+// string of them all.
 struct SavedEntry {
   std::uint32_t offset = 0, length = 0;
+  std::uint32_t written_offset = 0, written_length = 0;
   std::int32_t accent = 0;
   std::uint32_t type = 0;
 };
@@ -337,14 +339,22 @@ StemIndex read_stem_index(const std::string& path) {
   return stem_index_of(file.lines);
 }
 
+// Every field of an Entry is saved: a field added there is added here.
 std::string StemIndex::save() const {
   std::string letters;
   std::vector<SavedEntry> entries;
   entries.reserve(words_.size());
   for (const Entry& e : words_) {
-    entries.push_back({static_cast<std::uint32_t>(letters.size()), static_cast<std::uint32_t>(e.modern.size()),
-                       static_cast<std::int32_t>(e.accent), e.type});
+    SavedEntry saved;
+    saved.offset = static_cast<std::uint32_t>(letters.size());
+    saved.length = static_cast<std::uint32_t>(e.modern.size());
     letters += e.modern;
+    saved.written_offset = static_cast<std::uint32_t>(letters.size());
+    saved.written_length = static_cast<std::uint32_t>(e.written.size());
+    letters += e.written;
+    saved.accent = static_cast<std::int32_t>(e.accent);
+    saved.type = e.type;
+    entries.push_back(saved);
   }
   bases_detail::ImageWriter w;
   w.put_bytes(letters);
@@ -360,9 +370,15 @@ std::optional<StemIndex> StemIndex::load(std::string_view payload) {
   StemIndex index;
   index.words_.reserve(entries.size());
   for (const SavedEntry& e : entries) {
-    if (std::uint64_t{e.offset} + e.length > letters.size() || e.type >= std::size(kStemTypes)) return std::nullopt;
-    index.words_.push_back(
-        {std::string(letters.substr(e.offset, e.length)), e.accent, static_cast<std::uint8_t>(e.type)});
+    if (std::uint64_t{e.offset} + e.length > letters.size() ||
+        std::uint64_t{e.written_offset} + e.written_length > letters.size() || e.type >= std::size(kStemTypes))
+      return std::nullopt;
+    Entry entry;
+    entry.modern = letters.substr(e.offset, e.length);
+    entry.written = letters.substr(e.written_offset, e.written_length);
+    entry.accent = e.accent;
+    entry.type = static_cast<std::uint8_t>(e.type);
+    index.words_.push_back(std::move(entry));
   }
   // Saved in order; an image that says otherwise is not ours.
   for (std::size_t i = 1; i < index.words_.size(); ++i)
