@@ -47,6 +47,11 @@ QString report_text(const std::string& report) {
     const char* text;
   };
   static const Count counts[] = {
+      // The context base's line: "N records deleted, their counts added to M records".
+      {QRegularExpression(QStringLiteral(" (\\d+) records deleted, ")),
+       QT_TRANSLATE_N_NOOP("rubrikon", " %n record(s) deleted, ")},
+      {QRegularExpression(QStringLiteral("their counts added to (\\d+) records\r")),
+       QT_TRANSLATE_N_NOOP("rubrikon", "their counts added to %n record(s)\r")},
       {QRegularExpression(QStringLiteral(" (\\d+) records deleted\r")),
        QT_TRANSLATE_N_NOOP("rubrikon", " %n record(s) deleted\r")},
       {QRegularExpression(QStringLiteral("  linked (\\d+) records\r")),
@@ -186,13 +191,22 @@ void MaintenanceCommands::korni() {
   ctx.database = Database::open(env_.base_dir());
   ctx.progress = [bar](int position) { set_bar(bar, position); };
   try {
-    // Every word's analysis in one window, rather than a box per word that
-    // the user must close one by one with no way to stop.
-    QStringList analyses;
-    maintenance::korni(text, ctx, [&analyses](std::string_view, const maintenance::Sostav& sostav) {
-      analyses << QString::fromStdString(cp1251::to_utf8(maintenance::format_sostav(sostav)));
+    // Every word's analysis in one window, a row per word and a column per
+    // part, rather than a box per word that the user must close one by one.
+    const auto page = [](const std::string& bytes) { return QString::fromStdString(cp1251::to_utf8(bytes)); };
+    ReportTable table;
+    table.title = Ui::tr("Korni");
+    for (const char* h : {QT_TRANSLATE_NOOP("rubrikon", "Word"), QT_TRANSLATE_NOOP("rubrikon", "Prefix"),
+                          QT_TRANSLATE_NOOP("rubrikon", "Root"), QT_TRANSLATE_NOOP("rubrikon", "Suffixes"),
+                          QT_TRANSLATE_NOOP("rubrikon", "Rest")})
+      table.headers << Ui::tr(h);
+    maintenance::korni(text, ctx, [&](std::string_view word, const maintenance::Sostav& sostav) {
+      QStringList suffixes;
+      for (const std::string& s : sostav.suffixes) suffixes << page(s);
+      table.rows.append({page(std::string(word)), page(sostav.prefix), page(sostav.root),
+                         suffixes.join(QLatin1String(" ")), page(sostav.rest)});
     });
-    if (!analyses.isEmpty()) env_.dialogs->report(env_.window, Ui::tr("Korni"), analyses.join(QLatin1Char('\r')));
+    if (!table.rows.isEmpty()) env_.dialogs->table(env_.window, table);
   } catch (const std::exception& e) {
     env_.dialogs->error(env_.window, error_text(e));
   }

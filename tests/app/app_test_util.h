@@ -136,6 +136,9 @@ class ScriptedDialogs final : public Dialogs {
   }
   void message(QWidget*, const QString& text) override { messages << text; }
   void error(QWidget*, const QString& text) override { errors << text; }
+  // The tables shown ("Korni"), each as given.
+  QList<ReportTable> tables;
+  void table(QWidget*, const ReportTable& t) override { tables << t; }
 
  private:
   // An empty string stands for a cancelled dialog in the queue.

@@ -7,6 +7,7 @@
 // says that base lines were passed over; the settings panel; the grabber
 // after "Add to base"; the Unicode preview; the window of "Korni".
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 
 #include "app_test_util.h"
 #include "caption_fit.h"
+#include "dialogs.h"
 #include "grabber_window.h"
 #include "main_window.h"
 #include "manual_panel.h"
@@ -164,6 +166,26 @@ class CaptionFitTest : public QObject {
     VERIFY_CAPTIONS_FIT(grabber, false, "the grabber after Add to base");
     grabber.hide();
     QTRY_VERIFY(!grabber.waiter_busy());
+
+    QTest::mouseClick(fixture.form().findChild<QPushButton*>("unicode_preview"), Qt::LeftButton);
+    QWidget* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("UnicodePreview")) preview = w;
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    VERIFY_CAPTIONS_FIT(*preview, false, "the Unicode preview");
+    preview->hide();
+
+    // "Korni" on a short text: its window, as the program shows it.
+    fixture.dir().write(QStringLiteral("korbasen.txt"), {"мир"});
+    fixture.dir().write(QStringLiteral("sufbasen.txt"), {"ов"});
+    fixture.form().editor().setPlainText(QString::fromUtf8("Примирово"));
+    QTest::mouseClick(fixture.form().findChild<QPushButton*>("korni"), Qt::LeftButton);
+    QCOMPARE(fixture.dialogs().tables.size(), 1);
+    const auto korni = table_window(&fixture.form(), fixture.dialogs().tables[0]);
+    korni->show();
+    QVERIFY(QTest::qWaitForWindowExposed(korni.get()));
+    VERIFY_CAPTIONS_FIT(*korni, false, "the window of Korni");
   }
 };
 
