@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <random>
 
 #include "core/support/fixtures.h"
 #include "rubrikon/context/context_stage.h"
@@ -46,6 +48,43 @@ TEST(ContextWords, SecondNeighboursLookPastTheFirst) {
     seen.push_back(cp1251::to_utf8(o.prev2 + "|" + o.prev + "<" + o.word + ">" + o.next + "|" + o.next2));
   EXPECT_EQ(seen, (std::vector<std::string>{"|$<спаси>мя|,", "$|спаси<мя>,|боже", "мя|,<боже>(|мя", "боже|(<мя>)|$",
                                             "|$<и>мя|$", "$|и<мя>$|"}));
+}
+
+// The context model's map against std::map over keys that share their
+// beginnings and ends and keys that differ in one byte: every key added is
+// found with its value, no other is, an entry added twice stays the first,
+// and the entries come in the order they were added.
+TEST(ContextStringMap, FindsWhatWasAddedAndNothingElse) {
+  StringMap<int> map;
+  std::map<std::string, int> model;
+  std::vector<std::string> order;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string key = std::to_string(rng() % 6000);
+    if (i % 3 == 0) key = "-" + key;
+    if (i % 5 == 0) key += " пара";
+    const auto [it, added] = map.try_emplace(key, i);
+    const bool model_added = model.emplace(key, i).second;
+    ASSERT_EQ(added, model_added) << key;
+    if (added) order.push_back(key);
+    EXPECT_EQ(it->second, model.at(key)) << key;
+  }
+  ASSERT_EQ(map.size(), model.size());
+  for (const auto& [key, value] : model) {
+    const auto it = map.find(key);
+    ASSERT_NE(it, map.end()) << key;
+    EXPECT_EQ(it->second, value);
+    EXPECT_EQ(map.find(key + "x"), map.end()) << key;
+    EXPECT_EQ(map.count(key.substr(1)), model.count(key.substr(1))) << key;
+  }
+  EXPECT_EQ(map.find(""), map.end());
+  std::size_t k = 0;
+  for (const auto& [key, value] : map) EXPECT_EQ(key, order[k++]);
+  map[""] += 5;
+  EXPECT_EQ(map.at(""), 5);
+  map.clear();
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.find("1"), map.end());
 }
 
 // The key is the modern-letter form, the form keeps letters and marks, a
