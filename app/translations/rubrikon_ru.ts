@@ -608,6 +608,22 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source> %n record(s) deleted, </source>
+        <translation>
+            <numerusform> удалена %n запись, </numerusform>
+            <numerusform> удалены %n записи, </numerusform>
+            <numerusform> удалено %n записей, </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>their counts added to %n record(s)<byte value="xd"/></source>
+        <translation>
+            <numerusform>их счёт прибавлен к %n записи<byte value="xd"/></numerusform>
+            <numerusform>их счёт прибавлен к %n записям<byte value="xd"/></numerusform>
+            <numerusform>их счёт прибавлен к %n записям<byte value="xd"/></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source> %n record(s) deleted<byte value="xd"/></source>
         <translation>
             <numerusform> удалена %n запись<byte value="xd"/></numerusform>

@@ -261,14 +261,21 @@ TEST(GuessBase, AWordOfAKnownStemTakesTheStemsAccent) {
       {"хвалам", "хвала'м", 3, 5},                  // no accent in the base
       {"млтвою", "млтво'ю", 3, 5},                  // a titled line is no stem
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.word);
-    const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), &stems);
-    EXPECT_EQ(shown(g), r.with_stems);
-    ASSERT_TRUE(g.has_value());
-    EXPECT_EQ(g->accent_support.agree, r.agree);
-    EXPECT_EQ(g->accent_support.of, r.of);
-  }
+  // The index as the compiled image keeps it answers the same; one cut short
+  // or out of order is refused.
+  const std::string saved = stems.save();
+  const std::optional<StemIndex> loaded = StemIndex::load(saved);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_FALSE(StemIndex::load(saved.substr(0, saved.size() - 3)).has_value());
+  for (const StemIndex* index : {&stems, &*loaded})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.word) + (index == &stems ? "" : ", from the image"));
+      const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), index);
+      EXPECT_EQ(shown(g), r.with_stems);
+      ASSERT_TRUE(g.has_value());
+      EXPECT_EQ(g->accent_support.agree, r.agree);
+      EXPECT_EQ(g->accent_support.of, r.of);
+    }
   TempDir none;
   EXPECT_TRUE(read_stem_index(none.file("udbasen.txt")).empty());
 }
@@ -295,13 +302,17 @@ TEST(GuessBase, AWordOfAKnownStemTakesItsFirstLetterAndItsO) {
       {"отпадаю", "wтпа'даю", false},  // the windows' ѡ: ѿпадет is not letter for letter
       {"одеяние", "wде'яние", true},   // the stem's ѡ; its е as the windows leave it
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.word);
-    const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), &stems);
-    EXPECT_EQ(shown(g), r.with_stems);
-    ASSERT_TRUE(g.has_value());
-    EXPECT_EQ(g->first_from_stem, r.first_from_stem);
-  }
+  // The same from the index as the compiled image keeps it.
+  const std::optional<StemIndex> loaded = StemIndex::load(stems.save());
+  ASSERT_TRUE(loaded.has_value());
+  for (const StemIndex* index : {&stems, &*loaded})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.word) + (index == &stems ? "" : ", from the image"));
+      const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), index);
+      EXPECT_EQ(shown(g), r.with_stems);
+      ASSERT_TRUE(g.has_value());
+      EXPECT_EQ(g->first_from_stem, r.first_from_stem);
+    }
 }
 
 // In the stage the stems are those of the database's accent base as it now

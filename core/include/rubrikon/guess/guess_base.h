@@ -117,6 +117,10 @@ class StemIndex {
   void finish();
   std::optional<StemAccent> find(std::string_view modern) const;
   bool empty() const { return words_.empty(); }
+  // The index as the compiled image of the bases keeps it, and back again
+  // (nullopt: the bytes are not a whole index).
+  std::string save() const;
+  static std::optional<StemIndex> load(std::string_view payload);
 
  private:
   struct Entry {
