@@ -1,10 +1,15 @@
 #include "rubrikon/guess/guess_base.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <mutex>
 
+#include "bases/base_image.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
@@ -197,6 +202,7 @@ void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter,
 
 void StemIndex::add(std::string_view word, int position, std::string_view type) {
   Entry e;
+  bool aligned = true;
   const auto known = std::find(std::begin(kStemTypes), std::end(kStemTypes), type);
   if (known == std::end(kStemTypes)) return;
   e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
@@ -206,14 +212,17 @@ void StemIndex::add(std::string_view word, int position, std::string_view type) 
     if (static_cast<int>(i) + 1 == position) e.accent = static_cast<int>(e.modern.size());
     if (b == 't' || b == 'x' || b == 'p') {
       e.modern += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
+      aligned = false;
     } else {
       // A titled word (its ~), a numeral, anything the stages do not read as
       // a word's letter.
       if (!(is_vowel(b) || is_consonant(b))) return;
       e.modern.push_back(static_cast<char>(modern_letter(b, before)));
+      e.written.push_back(static_cast<char>(b));
     }
     before = b;
   }
+  if (!aligned) e.written.clear();
   if (position < 1 || position > static_cast<int>(word.size())) return;
   words_.push_back(std::move(e));
 }
@@ -238,6 +247,7 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
     };
     std::vector<Vote> votes;
     std::int64_t of = 0;
+    const auto first = it;
     for (; it != words_.end() && it->modern.starts_with(stem); ++it) {
       if (it->accent >= k) continue;
       ++of;
@@ -265,17 +275,31 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
         best_letter = c;
       }
     }
-    return StemAccent{best->accent, std::string(kStemTypes[best->type]), {best_letter, of}};
+    StemAccent found{
+        best->accent, std::string(kStemTypes[best->type]), {best_letter, of}, std::string(stem.size(), '\0')};
+    for (std::size_t j = 0; j < stem.size(); ++j) {
+      std::array<int, 256> counts{};
+      int most = 0;
+      for (auto w = first; w != it; ++w) {
+        if (w->written.empty()) continue;
+        const auto c = static_cast<std::uint8_t>(w->written[j]);
+        if (++counts[c] > most || (counts[c] == most && c < static_cast<std::uint8_t>(found.letters[j]))) {
+          most = counts[c];
+          found.letters[j] = static_cast<char>(c);
+        }
+      }
+    }
+    return found;
   }
   return std::nullopt;
 }
 
-StemIndex read_stem_index(const std::string& path) {
+namespace {
+
+// The stem index of the lines of an accent base.
+StemIndex stem_index_of(const std::vector<std::string_view>& lines) {
   StemIndex index;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return index;
-  const bases::FileLines file = bases::read_lines(path);
-  for (const std::string_view line : file.lines) {
+  for (const std::string_view line : lines) {
     const std::size_t a = line.find(' ');
     if (a == 0 || a == std::string_view::npos) continue;
     const std::size_t b = line.find(' ', a + 1);
@@ -289,6 +313,76 @@ StemIndex read_stem_index(const std::string& path) {
     index.add(line.substr(0, a), std::stoi(std::string(digits)), type);
   }
   index.finish();
+  return index;
+}
+
+// The layout of StemIndex::save in the image, and the name of its section
+// there (the accent base's own name holds its look-up index).
+const std::string kStemIndexKind = std::string("stem-index 2 built ") + __DATE__ + " " + __TIME__;
+const std::string kStemSection = std::string(bases::kAccentBase) + " stems";
+
+// An entry as the image keeps it: its letters, modern and written, in one
+// string of them all.
+struct SavedEntry {
+  std::uint32_t offset = 0, length = 0;
+  std::uint32_t written_offset = 0, written_length = 0;
+  std::int32_t accent = 0;
+  std::uint32_t type = 0;
+};
+
+}  // namespace
+
+StemIndex read_stem_index(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  const bases::FileLines file = bases::read_lines(path);
+  return stem_index_of(file.lines);
+}
+
+// Every field of an Entry is saved: a field added there is added here.
+std::string StemIndex::save() const {
+  std::string letters;
+  std::vector<SavedEntry> entries;
+  entries.reserve(words_.size());
+  for (const Entry& e : words_) {
+    SavedEntry saved;
+    saved.offset = static_cast<std::uint32_t>(letters.size());
+    saved.length = static_cast<std::uint32_t>(e.modern.size());
+    letters += e.modern;
+    saved.written_offset = static_cast<std::uint32_t>(letters.size());
+    saved.written_length = static_cast<std::uint32_t>(e.written.size());
+    letters += e.written;
+    saved.accent = static_cast<std::int32_t>(e.accent);
+    saved.type = e.type;
+    entries.push_back(saved);
+  }
+  bases_detail::ImageWriter w;
+  w.put_bytes(letters);
+  w.put_vector(entries);
+  return w.take();
+}
+
+std::optional<StemIndex> StemIndex::load(std::string_view payload) {
+  bases_detail::ImageReader r(payload);
+  const std::string_view letters = r.get_bytes_view();
+  const std::vector<SavedEntry> entries = r.get_vector<SavedEntry>();
+  if (!r.whole()) return std::nullopt;
+  StemIndex index;
+  index.words_.reserve(entries.size());
+  for (const SavedEntry& e : entries) {
+    if (std::uint64_t{e.offset} + e.length > letters.size() ||
+        std::uint64_t{e.written_offset} + e.written_length > letters.size() || e.type >= std::size(kStemTypes))
+      return std::nullopt;
+    Entry entry;
+    entry.modern = letters.substr(e.offset, e.length);
+    entry.written = letters.substr(e.written_offset, e.written_length);
+    entry.accent = e.accent;
+    entry.type = static_cast<std::uint8_t>(e.type);
+    index.words_.push_back(std::move(entry));
+  }
+  // Saved in order; an image that says otherwise is not ours.
+  for (std::size_t i = 1; i < index.words_.size(); ++i)
+    if (index.words_[i].modern < index.words_[i - 1].modern) return std::nullopt;
   return index;
 }
 
@@ -343,6 +437,15 @@ std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex*
         g.type = stem->type;
       }
       g.accent_support = stem->support;
+    }
+    if (stem) {
+      const std::string& written = stem->letters;
+      if (!written.empty() && m[0] == '\xEE' && (written[0] == 'o' || written[0] == 'w')) {
+        g.letters[0] = written[0];
+        g.first_from_stem = true;
+      }
+      for (std::size_t i = 1; i < written.size() && i < g.letters.size(); ++i)
+        if (g.letters[i] == 'w' && written[i] == '\xEE') g.letters[i] = '\xEE';
     }
   }
   return g;
@@ -526,7 +629,25 @@ std::shared_ptr<const StemIndex> stem_index(const Database& db) {
     const std::lock_guard<std::mutex> lock(kept.mutex);
     if (kept.index && kept.size == size && kept.time == time) return kept.index;
   }
-  auto index = std::make_shared<const StemIndex>(read_stem_index(path));
+  std::shared_ptr<const StemIndex> index;
+  if (present && db.image()) {
+    // From the compiled image while it holds the index of the base as it
+    // is, else built and given to it.
+    struct stat st {};
+    bases::WatchedFile file = bases::WatchedFile::open(path, &st);
+    if (const auto payload = db.image()->find(kStemSection, kStemIndexKind, file.fd(), st))
+      if (auto loaded = StemIndex::load(*payload)) index = std::make_shared<const StemIndex>(std::move(*loaded));
+    if (!index) {
+      std::string data;
+      file.read_all(path, data, &st);
+      auto built = std::make_shared<const StemIndex>(stem_index_of(bases::split_lines(data, path)));
+      if (file.stamp().size >= 0)
+        db.image()->put(kStemSection, kStemIndexKind, st, data.size(), bases_detail::bytes_hash(data), built->save());
+      index = std::move(built);
+    }
+  } else {
+    index = std::make_shared<const StemIndex>(read_stem_index(path));
+  }
   const std::lock_guard<std::mutex> lock(kept.mutex);
   kept.size = size;
   kept.time = time;

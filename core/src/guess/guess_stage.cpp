@@ -162,7 +162,9 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
         // 52 right), where the decimal i before a vowel and the hand-written
         // fitas of names are right (346 of 349; 3 of 3). The first letter is
         // an initial form, by rule.
-        if (written && (i == 0 || (small != 'w' && small != 's' && small != 'v'))) continue;
+        // The first letter's ѻ or ѡ is taken from a stem whose words write it.
+        const bool stem_first = i == 0 && g->first_from_stem && (small == 'o' || small == 'w');
+        if (written && !stem_first && (i == 0 || (small != 'w' && small != 's' && small != 'v'))) continue;
         if (settled && !written) continue;
         std::uint8_t want = static_cast<std::uint8_t>(g->letters[i]);
         if (want == small) continue;

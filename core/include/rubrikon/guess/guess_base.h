@@ -91,6 +91,9 @@ struct StemAccent {
   int accent = -1;  // 0-based letter of the word, inside the stem
   std::string type;
   Support support;  // the words of the stem accented there, of those accented within it
+  // The stem's letters as its words commonly write them (lower case, the
+  // fonts' codes; 0 where no word of the stem is written letter for letter).
+  std::string letters;
 };
 
 inline constexpr std::string_view kStemTypes[] = {"Acute", "Circumflex", "Grave"};
@@ -114,10 +117,15 @@ class StemIndex {
   void finish();
   std::optional<StemAccent> find(std::string_view modern) const;
   bool empty() const { return words_.empty(); }
+  // The index as the compiled image of the bases keeps it, and back again
+  // (nullopt: the bytes are not a whole index).
+  std::string save() const;
+  static std::optional<StemIndex> load(std::string_view payload);
 
  private:
   struct Entry {
     std::string modern;     // lower case
+    std::string written;    // lower case, letter for letter with `modern`; empty for ѿ, ѯ, ѱ
     int accent = 0;         // 0-based, in modern letters
     std::uint8_t type = 0;  // an index of kStemTypes
   };
@@ -129,11 +137,12 @@ class StemIndex {
 StemIndex read_stem_index(const std::string& path);
 
 struct Guess {
-  std::string letters;     // lower case, one for each letter of the word
-  int accent = -1;         // 0-based; -1: none
-  std::string type;        // empty without accent
-  Support accent_support;  // the ending that gave the accent
-  Support letter_support;  // the least sure of the windows that gave a written letter
+  std::string letters;           // lower case, one for each letter of the word
+  int accent = -1;               // 0-based; -1: none
+  std::string type;              // empty without accent
+  Support accent_support;        // the ending that gave the accent
+  Support letter_support;        // the least sure of the windows that gave a written letter
+  bool first_from_stem = false;  // the first letter (ѻ or ѡ) is the one its stem's words write
 };
 
 class GuessModel {
@@ -148,7 +157,12 @@ class GuessModel {
   // base is empty. `vowel(letter)` says whether a written letter may carry
   // the accent.
   // With `stems`, a word that shares a stem with the words there takes their
-  // accent (StemIndex), its type too where the ending gave another letter.
+  // accent (StemIndex), its type too where the ending gave another letter,
+  // and two of their letters: the first, where the stem's words write ѻ or
+  // ѡ for it, and о where the windows said ѡ and the stem's words write о
+  // (the windows' ѡ in a new word is often an ending's, -ѡмъ, -агѡ, met
+  // beside the letters of another stem; the stem's ѡ where the windows say
+  // о was wrong more often than right on held-out books, and is not taken).
   std::optional<Guess> guess(std::string_view modern, const StemIndex* stems = nullptr) const;
 
   // The records to store (see above), accents first, each kind in the order
