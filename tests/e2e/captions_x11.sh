@@ -42,7 +42,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 for t in app_test_caption_fit; do
   (cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/.config" QT_QPA_PLATFORM=xcb \
     "$build/tests/app/$t" > "$work/$t.log" 2>&1) ||
-    fail "$t on X exited $?:"$'\n'"$(grep -A12 'FAIL!' "$work/$t.log" | head -40)"
+    fail "$t on X exited $?:"$'\n'"$(grep -A12 'FAIL!' "$work/$t.log" | sed -n 1,40p)"
   grep -q '^Totals: [0-9]* passed, 0 failed' "$work/$t.log" || fail "$t on X: $(tail -n 3 "$work/$t.log")"
 done
 finish
