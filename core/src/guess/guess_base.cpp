@@ -1,15 +1,21 @@
 #include "rubrikon/guess/guess_base.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <mutex>
 
+#include "bases/base_image.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
+#include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 
 namespace rubrikon::guess {
@@ -197,34 +203,73 @@ void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter,
 }
 
 void StemIndex::add(std::string_view word, int position, std::string_view type) {
-  Entry e;
-  bool aligned = true;
   const auto known = std::find(std::begin(kStemTypes), std::end(kStemTypes), type);
-  if (known == std::end(kStemTypes)) return;
-  e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
+  if (known == std::end(kStemTypes) || position < 1 || position > static_cast<int>(word.size())) return;
+  // The modern letters are appended to chars_ and the written ones after
+  // them, then taken back when the word is no stem's.
+  const std::size_t at = chars_.size();
+  int accent = 0;
+  bool aligned = true;
   std::uint8_t before = 0;
   for (std::size_t i = 0; i < word.size(); ++i) {
     const std::uint8_t b = cp1251::lower(static_cast<std::uint8_t>(word[i]));
-    if (static_cast<int>(i) + 1 == position) e.accent = static_cast<int>(e.modern.size());
+    if (static_cast<int>(i) + 1 == position) accent = static_cast<int>(chars_.size() - at);
     if (b == 't' || b == 'x' || b == 'p') {
-      e.modern += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
+      chars_ += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
       aligned = false;
+    } else if (is_vowel(b) || is_consonant(b)) {
+      chars_.push_back(static_cast<char>(modern_letter(b, before)));
     } else {
       // A titled word (its ~), a numeral, anything the stages do not read as
       // a word's letter.
-      if (!(is_vowel(b) || is_consonant(b))) return;
-      e.modern.push_back(static_cast<char>(modern_letter(b, before)));
-      e.written.push_back(static_cast<char>(b));
+      chars_.resize(at);
+      return;
     }
     before = b;
   }
-  if (!aligned) e.written.clear();
-  if (position < 1 || position > static_cast<int>(word.size())) return;
-  words_.push_back(std::move(e));
+  const std::size_t size = chars_.size() - at;
+  if (size > 255) {
+    chars_.resize(at);
+    return;
+  }
+  if (aligned)
+    for (const char c : word) chars_.push_back(static_cast<char>(cp1251::lower(static_cast<std::uint8_t>(c))));
+  Entry e;
+  for (std::size_t i = 0; i < 8; ++i) e.head = e.head << 8 | (i < size ? static_cast<std::uint8_t>(chars_[at + i]) : 0);
+  e.at = static_cast<std::uint32_t>(at);
+  e.size = static_cast<std::uint8_t>(size);
+  e.accent = static_cast<std::uint8_t>(accent);
+  e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
+  e.written = aligned ? 1 : 0;
+  words_.push_back(e);
 }
 
 void StemIndex::finish() {
-  std::stable_sort(words_.begin(), words_.end(), [](const Entry& a, const Entry& b) { return a.modern < b.modern; });
+  // Words of the same letters may stand in any order: find() counts them all.
+  // The heads order as the letters do, no letter being a zero byte.
+  std::sort(words_.begin(), words_.end(), [this](const Entry& a, const Entry& b) {
+    return a.head != b.head ? a.head < b.head : modern_of(a) < modern_of(b);
+  });
+}
+
+std::string StemIndex::save() const {
+  bases_detail::ImageWriter w;
+  w.put_bytes(chars_);
+  w.put_vector(words_);
+  return w.take();
+}
+
+std::optional<StemIndex> StemIndex::load(std::string_view bytes) {
+  bases_detail::ImageReader r(bytes);
+  StemIndex ix;
+  ix.chars_ = r.get_bytes();
+  ix.words_ = r.get_vector<Entry>();
+  if (!r.whole()) return std::nullopt;
+  for (const Entry& e : ix.words_)
+    if (e.accent >= e.size || e.type >= std::size(kStemTypes) || e.written > 1 ||
+        std::uint64_t{e.at} + std::uint64_t{e.size} * (1u + e.written) > ix.chars_.size())
+      return std::nullopt;
+  return ix;
 }
 
 std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
@@ -233,8 +278,8 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
   for (int k = n - 1; k >= kStemLetters && k >= n - kStemEndLetters; --k) {
     const std::string_view stem = std::string_view(m).substr(0, static_cast<std::size_t>(k));
     auto it = std::lower_bound(words_.begin(), words_.end(), stem,
-                               [](const Entry& e, std::string_view key) { return e.modern < key; });
-    if (it == words_.end() || !it->modern.starts_with(stem)) continue;
+                               [this](const Entry& e, std::string_view key) { return modern_of(e) < key; });
+    if (it == words_.end() || !modern_of(*it).starts_with(stem)) continue;
     // The votes: letter, type, count; a stem has few accented letters.
     struct Vote {
       int accent;
@@ -244,7 +289,7 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
     std::vector<Vote> votes;
     std::int64_t of = 0;
     const auto first = it;
-    for (; it != words_.end() && it->modern.starts_with(stem); ++it) {
+    for (; it != words_.end() && modern_of(*it).starts_with(stem); ++it) {
       if (it->accent >= k) continue;
       ++of;
       auto v = std::find_if(votes.begin(), votes.end(),
@@ -277,8 +322,9 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
       std::array<int, 256> counts{};
       int most = 0;
       for (auto w = first; w != it; ++w) {
-        if (w->written.empty()) continue;
-        const auto c = static_cast<std::uint8_t>(w->written[j]);
+        const std::string_view written = written_of(*w);
+        if (written.empty()) continue;
+        const auto c = static_cast<std::uint8_t>(written[j]);
         if (++counts[c] > most || (counts[c] == most && c < static_cast<std::uint8_t>(found.letters[j]))) {
           most = counts[c];
           found.letters[j] = static_cast<char>(c);
@@ -290,12 +336,11 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
   return std::nullopt;
 }
 
-StemIndex read_stem_index(const std::string& path) {
+namespace {
+
+StemIndex stem_index_of(std::string_view data) {
   StemIndex index;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return index;
-  const bases::FileLines file = bases::read_lines(path);
-  for (const std::string_view line : file.lines) {
+  for (const std::string_view line : bases::split_lines(data)) {
     const std::size_t a = line.find(' ');
     if (a == 0 || a == std::string_view::npos) continue;
     const std::size_t b = line.find(' ', a + 1);
@@ -310,6 +355,14 @@ StemIndex read_stem_index(const std::string& path) {
   }
   index.finish();
   return index;
+}
+
+}  // namespace
+
+StemIndex read_stem_index(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  return stem_index_of(read_file(path));
 }
 
 std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex* stems) const {
@@ -538,6 +591,40 @@ std::shared_ptr<const GuessModel> guess_base(const Database& db) {
   return model;
 }
 
+namespace {
+
+// The index of the accent base of `db`, from the compiled image of its bases
+// while that holds one made from the file as it is, else built and given to
+// the image.
+StemIndex compiled_stem_index(const Database& db, const std::string& path) {
+  static const std::string kind = std::string("stem-index 1 built ") + __DATE__ + " " + __TIME__;
+  const std::string section = std::string(bases::kAccentBase) + " stems";
+  bases_detail::BaseImage* image = db.image();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (image && regular) {
+    if (const auto payload = image->find(section, kind, fd, st)) {
+      if (auto loaded = StemIndex::load(*payload)) {
+        ::close(fd);
+        return std::move(*loaded);
+      }
+    }
+  }
+  ::close(fd);
+  if (!regular) return {};
+  const std::string data = read_file(path);
+  StemIndex index = stem_index_of(data);
+  struct stat after {};
+  if (image && ::stat(path.c_str(), &after) == 0 && after.st_ino == st.st_ino &&
+      static_cast<std::size_t>(after.st_size) == data.size())
+    image->put(section, kind, after, data.size(), bases_detail::bytes_hash(data), index.save());
+  return index;
+}
+
+}  // namespace
+
 std::shared_ptr<const StemIndex> stem_index(const Database& db) {
   struct Cache {
     std::mutex mutex;
@@ -555,7 +642,7 @@ std::shared_ptr<const StemIndex> stem_index(const Database& db) {
     const std::lock_guard<std::mutex> lock(kept.mutex);
     if (kept.index && kept.size == size && kept.time == time) return kept.index;
   }
-  auto index = std::make_shared<const StemIndex>(read_stem_index(path));
+  auto index = std::make_shared<const StemIndex>(present ? compiled_stem_index(db, path) : StemIndex{});
   const std::lock_guard<std::mutex> lock(kept.mutex);
   kept.size = size;
   kept.time = time;
