@@ -37,12 +37,24 @@ QString document_filters() {
       .join(QLatin1String(";;"));
 }
 
-QString save_filters() { return Ui::tr("Rich text (*.rtf)") + QLatin1String(";;") + Ui::tr("Word document (*.docx)"); }
+QString save_filters() {
+  return QStringList{Ui::tr("Rich text (*.rtf)"), Ui::tr("Word document (*.docx)"),
+                     Ui::tr("Unicode Church Slavonic: OpenDocument text (*.odt)"),
+                     Ui::tr("Unicode Church Slavonic: XeLaTeX (*.tex)"),
+                     Ui::tr("Unicode Church Slavonic: web page (*.html *.htm)")}
+      .join(QLatin1String(";;"));
+}
 
 QString application_title() { return Ui::tr("TARVELN Rubrikon  V3.98prerelease"); }
 
 std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title) {
   const QString name = QFileDialog::getOpenFileName(parent, title);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<QString> QtDialogs::open_folder(QWidget* parent, const QString& title) {
+  const QString name = QFileDialog::getExistingDirectory(parent, title);
   if (name.isEmpty()) return std::nullopt;
   return name;
 }

@@ -672,7 +672,8 @@ bool MainWindow::save_document() {
       document_name_.isEmpty() ? QString() : QFileInfo(document_name_).completeBaseName() + QStringLiteral(".rtf");
   auto name = dialogs_.save_document(this, document_folder(), suggested);
   if (!name || name->isEmpty()) return false;
-  // The document is rich text, as RTF or as a Word document (.docx): a name
+  // The document is rich text, as RTF or as a Word document (.docx), or a
+  // Unicode page (.odt, .tex, .html, as "Export Unicode…" writes it): a name
   // without an extension gets .rtf, and a file named as plain text is never
   // filled with rich text.
   const QFileInfo chosen(*name);
@@ -688,6 +689,8 @@ bool MainWindow::save_document() {
   try {
     if (QFileInfo(*name).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0)
       save_docx(local_path(*name), model_);
+    else if (const auto page = unicode::page_format_of(local_path(*name)))
+      preview_->write_page(*name, *page, model_);
     else
       save_rtf(local_path(*name), model_);
   } catch (const std::exception& e) {

@@ -81,7 +81,7 @@ UnicodePreview::UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* pare
     : QWidget(parent, Qt::Window),
       form_(form),
       dialogs_(dialogs),
-      view_(new QTextEdit(this)),
+      view_(new UnicodeTextView(this)),
       drop_cap_(new QSpinBox(this)),
       debounce_(new QTimer(this)),
       shown_(char_format) {
@@ -226,18 +226,21 @@ void UnicodePreview::export_unicode() {
     dialogs_.error(this, Ui::tr(kBadExtension));
     return;
   }
-  const WorkingText text = current_text();
-  // The command line titles the page with the document's file name.
-  QString title = form_.document_name();
-  if (title.isEmpty()) title = QFileInfo(*name).completeBaseName();
   try {
-    const std::string path = QFile::encodeName(*name).toStdString();
-    unicode::PageOptions options;
-    options.drop_cap_paragraph = drop_cap_paragraph();
-    write_file_atomically(path, unicode::page_bytes(text, *format, options, title.toStdString()));
+    write_page(*name, *format, current_text());
   } catch (const std::exception& e) {
     dialogs_.error(this, error_text(e));
   }
+}
+
+void UnicodePreview::write_page(const QString& path, unicode::PageFormat format, const WorkingText& text) const {
+  // The command line titles the page with the document's file name.
+  QString title = form_.document_name();
+  if (title.isEmpty()) title = QFileInfo(path).completeBaseName();
+  unicode::PageOptions options;
+  options.drop_cap_paragraph = drop_cap_paragraph();
+  write_file_atomically(QFile::encodeName(path).toStdString(),
+                        unicode::page_bytes(text, format, options, title.toStdString()));
 }
 
 }  // namespace rubrikon::app

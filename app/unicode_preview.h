@@ -24,6 +24,7 @@
 #include <string>
 
 #include "preview_document.h"
+#include "rubrikon/unicode/page_export.h"
 #include "rubrikon/working_text.h"
 
 class QMenu;
@@ -53,6 +54,10 @@ class UnicodePreview : public QWidget {
   // text, one in .html or .htm a web page, .odt an ODF text document and .tex
   // a XeLaTeX document, the last two with the drop cap chosen.
   void export_unicode();
+  // Writes `text` to `path` as the Unicode file `format` names, with the drop
+  // cap chosen, as the export does; a web page is titled with the document's
+  // name (else the file's). Throws what writing throws.
+  void write_page(const QString& path, unicode::PageFormat format, const WorkingText& text) const;
   // The paragraph chosen for the drop cap (from 1), 0 for none.
   int drop_cap_paragraph() const;
   void set_drop_cap_paragraph(int paragraph);

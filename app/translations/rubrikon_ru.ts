@@ -584,6 +584,18 @@
         <translation>Документ Word (*.docx)</translation>
     </message>
     <message>
+        <source>Unicode Church Slavonic: OpenDocument text (*.odt)</source>
+        <translation>Церковнославянский в Юникоде: текст OpenDocument (*.odt)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: XeLaTeX (*.tex)</source>
+        <translation>Церковнославянский в Юникоде: XeLaTeX (*.tex)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: web page (*.html *.htm)</source>
+        <translation>Церковнославянский в Юникоде: веб-страница (*.html *.htm)</translation>
+    </message>
+    <message>
         <source>TARVELN Rubrikon  V3.98prerelease</source>
         <translation>TARVELN Рубрикон  V3.98prerelease</translation>
     </message>
@@ -593,6 +605,22 @@
             <numerusform>%n слово для проверки (F8)</numerusform>
             <numerusform>%n слова для проверки (F8)</numerusform>
             <numerusform>%n слов для проверки (F8)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n record(s) deleted, </source>
+        <translation>
+            <numerusform> удалена %n запись, </numerusform>
+            <numerusform> удалены %n записи, </numerusform>
+            <numerusform> удалено %n записей, </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>their counts added to %n record(s)<byte value="xd"/></source>
+        <translation>
+            <numerusform>их счёт прибавлен к %n записи<byte value="xd"/></numerusform>
+            <numerusform>их счёт прибавлен к %n записям<byte value="xd"/></numerusform>
+            <numerusform>их счёт прибавлен к %n записям<byte value="xd"/></numerusform>
         </translation>
     </message>
     <message numerus="yes">

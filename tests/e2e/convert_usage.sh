@@ -96,9 +96,11 @@ expect_failure "a bad neighbour record" "$db/titctx.txt:2: expected =, after or 
 # takes its second form хрⷭ҇тѣ (with the form's superscript letter) where the
 # neighbours call for it, after во or before иисусе; where they say nothing,
 # or too little, the lines' form; a word the lines leave spelt out (спасе)
-# stays so.
-printf 'христ хрт 2 %s\tс\n' "$T" | base titbasen.txt
+# stays so. The word after a second form sees it keyed with `+`: сыне takes
+# its second form after христе+, not after христе.
+printf 'христ хрт 2 %s\tс\nсын сн 2 %s\n' "$T" "$T" | base titbasen.txt
 {
+  printf 'сыне 4 20 + снэ 2 %s\nсыне 5 0 after христе+\n' "$T"
   printf 'христе 6 20 + хртэ 2 %s\tс\n' "$T"
   printf 'христе 6 0 after во\nхристе 2 1 after о\nхристе 5 0 before иисусе\n'
   printf 'спасе 6 20 + спсэ 2 %s\nспасе 6 0 after во\n' "$T"
@@ -116,6 +118,8 @@ before иисусе|христе иисусе|хрⷭ҇тѣ і҆исꙋсе
 no record beside it|боже христе|боже хрⷭ҇те
 too thin a margin|о христе|ѻ҆ хрⷭ҇те
 spelt out by the lines|во спасе|во спасе
+after a second form|во христе сыне|во хрⷭ҇тѣ сн҃ѣ
+after the lines' form|боже христе сыне|боже хрⷭ҇те сн҃е
 CASES
 
 # check: a wrong line of the Bible's pair is listed; without the pair (above)

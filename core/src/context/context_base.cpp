@@ -782,7 +782,7 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
       if (n > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(n));
     }
     auto side = [&](const auto& map, const char* how) {
-      std::vector<const std::pair<const std::string, std::vector<std::int64_t>>*> rows;
+      std::vector<const StringMap<std::vector<std::int64_t>>::value_type*> rows;
       for (const auto& kv : map) {
         std::int64_t sum = 0;
         for (auto c : kv.second) sum += c;
@@ -1068,7 +1068,7 @@ ContextModel read_records(const std::string& path, std::string_view data, Record
     auto [it, added] = runs.try_emplace(reader.word);
     if (added) order.push_back(reader.word);
     it->second.push_back({start_of(i), 0, number});
-    open = &it->second;
+    open = &it->second;  // until the next word is added
     open_word = reader.word;
   }
   model.finish();

@@ -269,6 +269,9 @@ std::optional<StemIndex> StemIndex::load(std::string_view bytes) {
     if (e.accent >= e.size || e.type >= std::size(kStemTypes) || e.written > 1 ||
         std::uint64_t{e.at} + std::uint64_t{e.size} * (1u + e.written) > ix.chars_.size())
       return std::nullopt;
+  // In order, or find() would miss words.
+  for (std::size_t i = 1; i < ix.words_.size(); ++i)
+    if (ix.modern_of(ix.words_[i]) < ix.modern_of(ix.words_[i - 1])) return std::nullopt;
   return ix;
 }
 
@@ -597,7 +600,7 @@ namespace {
 // while that holds one made from the file as it is, else built and given to
 // the image.
 StemIndex compiled_stem_index(const Database& db, const std::string& path) {
-  static const std::string kind = std::string("stem-index 1 built ") + __DATE__ + " " + __TIME__;
+  static const std::string kind = std::string("stem-index 3 built ") + __DATE__ + " " + __TIME__;
   const std::string section = std::string(bases::kAccentBase) + " stems";
   bases_detail::BaseImage* image = db.image();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

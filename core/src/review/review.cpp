@@ -80,8 +80,8 @@ constexpr std::string_view kFeatureNames[kFeatureCount] = {"bias",
                                                            "titled_face",
                                                            "no_accent"};
 
-constexpr std::string_view kReasonNames[kReasonCount] = {"base",    "mark",  "rule",     "context", "homograph",
-                                                         "guessed", "titla", "unplaced", "iat",     "answered"};
+constexpr std::string_view kReasonNames[kReasonCount] = {
+    "base", "mark", "rule", "context", "homograph", "guessed", "titla", "unplaced", "iat", "answered", "numeral"};
 
 // The features that speak for a reason: its share of the score.
 std::optional<Reason> reason_of_feature(int f) {
@@ -178,6 +178,7 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
       w.reasons.push_back(n.reason);
       switch (n.reason) {
         case Reason::base:
+        case Reason::numeral:
           break;
         case Reason::unplaced:
           f[kUnplaced] = 1;

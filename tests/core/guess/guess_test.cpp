@@ -263,27 +263,31 @@ TEST(GuessBase, AWordOfAKnownStemTakesTheStemsAccent) {
       {"хвалам", "хвала'м", 3, 5},                  // no accent in the base
       {"млтвою", "млтво'ю", 3, 5},                  // a titled line is no stem
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.word);
-    const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), &stems);
-    EXPECT_EQ(shown(g), r.with_stems);
-    ASSERT_TRUE(g.has_value());
-    EXPECT_EQ(g->accent_support.agree, r.agree);
-    EXPECT_EQ(g->accent_support.of, r.of);
-  }
+  // The index as the compiled image keeps it answers the same; one cut short
+  // or out of order is refused.
+  const std::string saved = stems.save();
+  const std::optional<StemIndex> loaded = StemIndex::load(saved);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_FALSE(StemIndex::load(saved.substr(0, saved.size() - 3)).has_value());
+  for (const StemIndex* index : {&stems, &*loaded})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.word) + (index == &stems ? "" : ", from the image"));
+      const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), index);
+      EXPECT_EQ(shown(g), r.with_stems);
+      ASSERT_TRUE(g.has_value());
+      EXPECT_EQ(g->accent_support.agree, r.agree);
+      EXPECT_EQ(g->accent_support.of, r.of);
+    }
   TempDir none;
   EXPECT_TRUE(read_stem_index(none.file("udbasen.txt")).empty());
-  // As the compiled image keeps it: read back whole, the same guesses; cut
-  // short or with a word accented beyond its letters, refused.
-  const std::string bytes = stems.save();
-  const std::optional<StemIndex> again = StemIndex::load(bytes);
-  ASSERT_TRUE(again.has_value());
-  for (const Row& r : rows) EXPECT_EQ(shown(model.guess(cp1251::from_utf8(r.word), &*again)), r.with_stems) << r.word;
-  EXPECT_FALSE(StemIndex::load(std::string_view(bytes).substr(0, bytes.size() - 3)).has_value());
-  std::string damaged = bytes;
-  // The last word's accent (its entry: 8 bytes of head, 4 of offset, its
-  // size, then its accent) beyond its letters.
-  damaged[bytes.size() - 24 + 13] = static_cast<char>(200);
+  // Nor is one holding a word accented beyond its letters (its entry: 8
+  // bytes of head, 4 of offset, its size, then its accent), or with two
+  // words out of order.
+  std::string damaged = saved;
+  damaged[saved.size() - 24 + 13] = static_cast<char>(200);
+  EXPECT_FALSE(StemIndex::load(damaged).has_value());
+  damaged = saved;
+  std::swap_ranges(damaged.end() - 48, damaged.end() - 24, damaged.end() - 24);
   EXPECT_FALSE(StemIndex::load(damaged).has_value());
 }
 
@@ -334,13 +338,17 @@ TEST(GuessBase, AWordOfAKnownStemTakesItsFirstLetterAndItsO) {
       {"отпадаю", "wтпа'даю", false},  // the windows' ѡ: ѿпадет is not letter for letter
       {"одеяние", "wде'яние", true},   // the stem's ѡ; its е as the windows leave it
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.word);
-    const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), &stems);
-    EXPECT_EQ(shown(g), r.with_stems);
-    ASSERT_TRUE(g.has_value());
-    EXPECT_EQ(g->first_from_stem, r.first_from_stem);
-  }
+  // The same from the index as the compiled image keeps it.
+  const std::optional<StemIndex> loaded = StemIndex::load(stems.save());
+  ASSERT_TRUE(loaded.has_value());
+  for (const StemIndex* index : {&stems, &*loaded})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.word) + (index == &stems ? "" : ", from the image"));
+      const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), index);
+      EXPECT_EQ(shown(g), r.with_stems);
+      ASSERT_TRUE(g.has_value());
+      EXPECT_EQ(g->first_from_stem, r.first_from_stem);
+    }
 }
 
 // In the stage the stems are those of the database's accent base as it now

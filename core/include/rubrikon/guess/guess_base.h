@@ -117,7 +117,6 @@ class StemIndex {
   void finish();
   std::optional<StemAccent> find(std::string_view modern) const;
   bool empty() const { return words_.empty(); }
-
   // The index as bytes, and back (nothing when they are not a whole index),
   // for the compiled image of the bases.
   std::string save() const;
@@ -145,6 +144,8 @@ class StemIndex {
   std::vector<Entry> words_;  // by modern letters
 };
 
+// The stem index of the accent base at `path` (its lines with an accent,
+// titled words left out); a missing file gives an empty one.
 StemIndex read_stem_index(const std::string& path);
 
 struct Guess {
