@@ -169,12 +169,15 @@ void typed_reading(const std::string& word, std::string& typed, std::vector<int>
   at = std::move(where);
 }
 
-void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& step, int start, const std::string& word,
-                 TitleStats& stats) {
+// `reading` and `reading_at` are the word's typed reading (typed_reading
+// with ѿ), made once for the four steps: each starts again from it.
+void letter_step(WorkingText& text, const PassContext& ctx, const LetterStep& step, int start,
+                 const std::string& reading, const std::vector<int>& reading_at, TitleStats& stats) {
+  if (std::none_of(reading.begin(), reading.end(), [&](char c) { return step.triggers.contains(c); })) return;
   thread_local std::string copy;
   thread_local std::vector<int> at;
-  typed_reading(word, copy, at);
-  if (std::none_of(copy.begin(), copy.end(), [&](char c) { return step.triggers.contains(c); })) return;
+  copy.assign(reading);
+  at.assign(reading_at.begin(), reading_at.end());
   for (int n = 0; n < kMaxLetterLookups; ++n) {
     const auto hit = bases::in_bukva_base(ctx.db(), copy, step.base_letter);
     if (hit.fragment_pos == 0) return;
@@ -306,7 +309,20 @@ class TitleMatcher {
 // titla.
 enum class Entries { All, Untitled };
 
-bool places_titla(const bases::TitleEntry& e) { return cp1251::uc(e.face).find("TITLE") != std::string::npos; }
+// `face` upper-cased contains `upper`, without a copy: asked for every line
+// that matches.
+bool face_has(std::string_view face, std::string_view upper) {
+  if (upper.size() > face.size()) return false;
+  for (std::size_t i = 0; i + upper.size() <= face.size(); ++i) {
+    std::size_t k = 0;
+    while (k < upper.size() && cp1251::upper(static_cast<std::uint8_t>(face[i + k])) == static_cast<std::uint8_t>(upper[k]))
+      ++k;
+    if (k == upper.size()) return true;
+  }
+  return false;
+}
+
+bool places_titla(const bases::TitleEntry& e) { return face_has(e.face, "TITLE"); }
 
 // `copy` is the word as the lines are matched against it, `at` the offset in
 // the text word of each of its letters (two letters of the typed reading of
@@ -447,13 +463,10 @@ std::string near_after(const WorkingText& text, int end) {
   return near_key(w);
 }
 
-// A word as the title shares key it: its typed reading in small letters,
-// without a final hard sign.
-std::string share_key(const std::string& word) {
-  std::string key;
-  std::vector<int> at;
-  typed_reading(word, key, at);
-  key = cp1251::lc(key);
+// A word as the title shares key it: its typed reading (`reading`, as
+// typed_reading gives it) in small letters, without a final hard sign.
+std::string share_key(const std::string& reading) {
+  std::string key = cp1251::lc(reading);
   if (key.size() > 1 && static_cast<std::uint8_t>(key.back()) == kHardSign) key.pop_back();
   return key;
 }
@@ -464,11 +477,13 @@ std::string share_key(const std::string& word) {
 // they title, `changed` whether the pass titled it. A word the shares do not
 // list that a line titled and a later line spelt out again (`titla_line`)
 // is noted too, with the value 0: the books wrote it both ways.
-void note_titla_share(WorkingText& text, const bases::TitleList& list, int start, int end, const std::string& word,
-                      bool titla_line) {
-  const auto share = list.shares.share(share_key(word), list.usage);
+// `reading` is the word's typed reading; `under_titla` tells a character
+// whose face places a titla.
+void note_titla_share(WorkingText& text, const bases::TitleList& list, int start, int end, const std::string& reading,
+                      bool titla_line, passes_detail::FaceContains& under_titla) {
+  const auto share = list.shares.share(share_key(reading), list.usage);
   bool titled = false;
-  for (int p = start; p < end && !titled; ++p) titled = cp1251::uc(text.face_at(p)).find("TITLE") != std::string::npos;
+  for (int p = start; p < end && !titled; ++p) titled = under_titla(text, p);
   if (!share && !(titla_line && !titled)) return;
   if (share && (titled ? *share >= 100 : *share <= 0)) return;
   // A text converted again keeps the note its first run made: the pass
@@ -514,7 +529,10 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
   TitleMatcher matcher(title_list);
   const bases::LookupPass pass;  // the bases are examined once per pass, not per word
   passes_detail::FaceContains is_titled{"TITLED"};
+  passes_detail::FaceContains under_titla{"TITLE"};
   std::string word;
+  std::string reading;
+  std::vector<int> reading_at;
   std::string previous = "$";
   int search = 1;
   for (;;) {
@@ -547,7 +565,8 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
       continue;
     }
 
-    for (const auto& step : kLetterSteps) letter_step(text, ctx, step, start, word, stats);
+    typed_reading(word, reading, reading_at);
+    for (const auto& step : kLetterSteps) letter_step(text, ctx, step, start, reading, reading_at, stats);
 
     // The letter steps write letters only, so a word without a digit before
     // them has none for the numeral step.
@@ -568,9 +587,10 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     // choose the other form than the lines give, by a clear margin. The word
     // before is read as typed (its own letters were collected before this
     // pass changed them).
+    const std::string key = near_key(word);
     const bases::TitleNear::Word* near = nullptr;
     if (!title_list.near.words.empty() && !has_digit) {
-      const auto it = title_list.near.words.find(near_key(word));
+      const auto it = title_list.near.words.find(key);
       if (it != title_list.near.words.end()) near = &it->second;
     }
     Entries entries = Entries::All;
@@ -596,7 +616,7 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     // The word after it then sees it keyed with `+` (і҆и҃сѣ after христе+).
     bool second_form = false;
     if (!has_digit && entries == Entries::All && !title_list.near.forms.empty()) {
-      const auto it = title_list.near.forms.find(near_key(word));
+      const auto it = title_list.near.forms.find(key);
       if (it != title_list.near.forms.end() && (only || by_lines()) &&
           bases::TitleNear::log_odds(it->second, previous, near_after(text, word_end)) > kNearMargin) {
         only = &it->second.form;
@@ -604,12 +624,13 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
         ++stats.by_neighbours;
       }
     }
-    previous = near_key(word) + (second_form ? "+" : "");
+    previous = key;
+    if (second_form) previous += '+';
     bool titla_line = false;
     title_step(text, title_list, matcher, start, word_end, std::move(copy), std::move(at),
                static_cast<std::uint8_t>(word[0]), stats, entries, only, &titla_line);
     if (!has_digit && title_list.shares.size() != 0)
-      note_titla_share(text, title_list, start, word_end, word, titla_line);
+      note_titla_share(text, title_list, start, word_end, reading, titla_line, under_titla);
 
     if (ctx.should_stop() || word_end >= text.length()) break;
     search = word_end;
