@@ -513,13 +513,92 @@ std::vector<std::string> GuessModel::lines(const GuessModel* already) const {
   return out;
 }
 
-GuessModel read_guess_base(const std::string& path) {
+namespace {
+
+// A node and an answer as the compiled image keeps them: their strings in
+// one string of them all, a node's answers a run of the answers.
+struct SavedNode {
+  std::uint32_t key_at = 0, key_size = 0;
+  std::uint32_t first_answer = 0, answers = 0;
+  std::int64_t of = 0;
+};
+struct SavedAnswer {
+  std::uint32_t value_at = 0, value_size = 0;
+  std::int64_t count = 0;
+};
+
+}  // namespace
+
+std::string GuessModel::save() const {
+  std::string strings;
+  std::vector<SavedNode> nodes;
+  std::vector<SavedAnswer> answers;
+  const auto put = [&](std::string_view s) {
+    const auto at = static_cast<std::uint32_t>(strings.size());
+    strings.append(s);
+    return at;
+  };
+  bases_detail::ImageWriter w;
+  for (const auto* map : {&accents_, &letters_}) {
+    nodes.clear();
+    answers.clear();
+    nodes.reserve(map->size());
+    for (const auto& [key, node] : *map) {
+      nodes.push_back({put(key), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(answers.size()),
+                       static_cast<std::uint32_t>(node.answers.size()), node.of});
+      for (const Answer& a : node.answers)
+        answers.push_back({put(a.value), static_cast<std::uint32_t>(a.value.size()), a.count});
+    }
+    w.put_vector(nodes);
+    w.put_vector(answers);
+  }
+  w.put_bytes(strings);
+  return w.take();
+}
+
+std::optional<GuessModel> GuessModel::load(std::string_view bytes) {
+  bases_detail::ImageReader r(bytes);
+  std::array<std::vector<SavedNode>, 2> nodes;
+  std::array<std::vector<SavedAnswer>, 2> answers;
+  for (std::size_t k = 0; k < 2; ++k) {
+    nodes[k] = r.get_vector<SavedNode>();
+    answers[k] = r.get_vector<SavedAnswer>();
+  }
+  const std::string_view strings = r.get_bytes_view();
+  if (!r.whole()) return std::nullopt;
+  const auto in_strings = [&](std::uint32_t at, std::uint32_t size) {
+    return std::uint64_t{at} + size <= strings.size();
+  };
   GuessModel model;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return model;
-  const bases::FileLines file = bases::read_lines(path);
+  for (std::size_t k = 0; k < 2; ++k) {
+    auto& map = k == 0 ? model.accents_ : model.letters_;
+    map.reserve(nodes[k].size());
+    for (const SavedNode& n : nodes[k]) {
+      // Every node has an answer (best() is taken as one).
+      if (!in_strings(n.key_at, n.key_size) || n.answers == 0 ||
+          std::uint64_t{n.first_answer} + n.answers > answers[k].size())
+        return std::nullopt;
+      Node node;
+      node.of = n.of;
+      node.answers.reserve(n.answers);
+      for (std::uint32_t i = n.first_answer; i < n.first_answer + n.answers; ++i) {
+        const SavedAnswer& a = answers[k][i];
+        if (!in_strings(a.value_at, a.value_size) || a.value_size == 0) return std::nullopt;
+        node.answers.push_back({std::string(strings.substr(a.value_at, a.value_size)), a.count});
+      }
+      if (!map.emplace(std::string(strings.substr(n.key_at, n.key_size)), std::move(node)).second) return std::nullopt;
+    }
+  }
+  return model;
+}
+
+namespace {
+
+// The records of the lines of the guess base at `path`.
+GuessModel guess_base_of(const std::vector<std::string_view>& lines, const std::string& path) {
+  GuessModel model;
   int number = 0;
-  for (const std::string_view raw : file.lines) {
+  for (const std::string_view raw : lines) {
     ++number;
     if (raw.empty()) continue;
     auto bad = [&](std::string_view why) {
@@ -568,6 +647,43 @@ GuessModel read_guess_base(const std::string& path) {
   return model;
 }
 
+// The guess base at `path`, from the compiled image of the bases of `db`
+// while that holds the records of the file as it is, else read and given to
+// the image.
+GuessModel compiled_guess_base(const Database& db, const std::string& path) {
+  static const std::string kind = std::string("guess-base 1 built ") + __DATE__ + " " + __TIME__;
+  const std::string section(kGuessBase);
+  bases_detail::BaseImage* image = db.image();
+  if (image) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+      struct stat st {};
+      const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+      std::optional<GuessModel> loaded;
+      if (regular)
+        if (const auto payload = image->find(section, kind, fd, st)) loaded = GuessModel::load(*payload);
+      ::close(fd);
+      if (loaded) return std::move(*loaded);
+    }
+  }
+  const bases::FileLines file = bases::read_lines(path);
+  GuessModel model = guess_base_of(file.lines, path);
+  struct stat after {};
+  if (image && ::stat(path.c_str(), &after) == 0 && S_ISREG(after.st_mode) &&
+      static_cast<std::size_t>(after.st_size) == file.data.size())
+    image->put(section, kind, after, file.data.size(), bases_detail::bytes_hash(file.data), model.save());
+  return model;
+}
+
+}  // namespace
+
+GuessModel read_guess_base(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  const bases::FileLines file = bases::read_lines(path);
+  return guess_base_of(file.lines, path);
+}
+
 std::shared_ptr<const GuessModel> guess_base(const Database& db) {
   struct Entry {
     std::uintmax_t size = 0;
@@ -588,7 +704,7 @@ std::shared_ptr<const GuessModel> guess_base(const Database& db) {
     const std::lock_guard<std::mutex> lock(kept.mutex);
     if (kept.entry.model && kept.entry.size == size && kept.entry.time == time) return kept.entry.model;
   }
-  auto model = std::make_shared<const GuessModel>(read_guess_base(path));
+  auto model = std::make_shared<const GuessModel>(present ? compiled_guess_base(db, path) : GuessModel{});
   const std::lock_guard<std::mutex> lock(kept.mutex);
   kept.entry = Entry{size, time, model};
   return model;

@@ -94,6 +94,51 @@ TEST(GuessBase, RecordsReadBackGiveTheGuessesOfAllTheCounts) {
   EXPECT_TRUE(learnt.lines(&read).empty());
 }
 
+// A second process takes the records from the compiled image of the bases
+// instead of reading the base: the same guesses, the same counts (learning
+// over it proposes no record); an image cut short is refused, and a base
+// changed since is read again.
+TEST(GuessStage, TheGuessBaseIsKeptInTheCompiledImage) {
+  GuessModel learnt;
+  for (const Written& w : kCorpus) learnt.learn(sample(w));
+  const std::vector<std::string> lines = learnt.lines();
+  const std::string saved = learnt.save();
+  EXPECT_FALSE(GuessModel::load(saved.substr(0, saved.size() - 3)).has_value());
+  const std::optional<GuessModel> loaded = GuessModel::load(saved);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_TRUE(learnt.lines(&*loaded).empty());
+  EXPECT_TRUE(loaded->lines(&learnt).empty());
+
+  TempDir dir;
+  std::string data;
+  for (const auto& l : lines) data += l + "\r\n";
+  dir.write_raw("guessbasen.txt", data);
+  const char* const words[] = {"пахание", "гневлив", "ломом", "клади", "давидов"};
+  {
+    Database first(dir.path());
+    EXPECT_FALSE(guess_base(first)->empty());
+  }
+  {
+    Database second(dir.path());
+    const std::uint64_t loads = second.image()->loads();
+    const auto model = guess_base(second);
+    EXPECT_EQ(second.image()->loads(), loads + 1);
+    for (const char* w : words) {
+      SCOPED_TRACE(w);
+      EXPECT_EQ(shown(model->guess(cp1251::from_utf8(w))), shown(learnt.guess(cp1251::from_utf8(w))));
+    }
+    EXPECT_TRUE(learnt.lines(model.get()).empty());
+  }
+  dir.write("guessbasen.txt", {"a - 2 Grave 3 5"});
+  Database third(dir.path());
+  const std::uint64_t loads = third.image()->loads();
+  const auto model = guess_base(third);
+  EXPECT_EQ(third.image()->loads(), loads);
+  EXPECT_EQ(cp1251::to_utf8(model->guess(cp1251::from_utf8("ломом"))->letters), "ломом");
+  EXPECT_EQ(model->guess(cp1251::from_utf8("ломом"))->accent, 3);
+  EXPECT_EQ(model->guess(cp1251::from_utf8("ломом"))->type, "Grave");
+}
+
 // Every record is checked as it is read; a bad one names the file and line.
 TEST(GuessBase, ABadLineNamesItsFileAndLine) {
   const char* bad[] = {

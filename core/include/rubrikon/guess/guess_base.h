@@ -183,6 +183,12 @@ class GuessModel {
 
   bool empty() const { return accents_.empty() && letters_.empty(); }
 
+  // The records as bytes, and back (nothing when they are not a whole
+  // model), for the compiled image of the bases: a page's conversion then
+  // reads no line of the base.
+  std::string save() const;
+  static std::optional<GuessModel> load(std::string_view bytes);
+
  private:
   struct Answer {
     std::string value;  // accents: PLACE SP TYPE; letters: the letter
