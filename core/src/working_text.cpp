@@ -237,8 +237,12 @@ void WorkingText::settle_notes() const {
 }
 
 void WorkingText::drop_notes(StageId stage) {
+  drop_notes_if([stage](const review::Note& n) { return n.stage == stage; });
+}
+
+void WorkingText::drop_notes_if(const std::function<bool(const review::Note&)>& gone) {
   settle_notes();
-  std::erase_if(notes_, [stage](const review::Note& n) { return n.stage == stage; });
+  std::erase_if(notes_, gone);
   sorted_notes_ = notes_.size();
 }
 
