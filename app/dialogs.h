@@ -3,14 +3,26 @@
 // interface, so that the windows never block inside a modal loop of their own
 // and the tests can answer in place of the user.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace rubrikon::app {
 
 enum class Answer { Yes, No };
+
+// A table for the user to read: a row per item, a column per part, each
+// column named ("Korni": a word and its prefix, root, suffixes and rest).
+struct ReportTable {
+  QString title;
+  QStringList headers;
+  QList<QStringList> rows;
+};
 
 class Dialogs {
  public:
@@ -38,15 +50,17 @@ class Dialogs {
   // The plain message box with an OK button. Lines of `text` are separated by
   // CR alone, as the system builds its messages.
   virtual void message(QWidget* parent, const QString& text) = 0;
-  // A long report in a window of its own that scrolls (the analyses of
-  // "Korni"); by default the plain message box.
-  virtual void report(QWidget* parent, const QString& title, const QString& text) {
-    (void)title;
-    message(parent, text);
-  }
+  // A table in a window of its own that scrolls and fits the screen; by
+  // default the plain message box, a line per row.
+  virtual void table(QWidget* parent, const ReportTable& table);
   // The error box for a failed command.
   virtual void error(QWidget* parent, const QString& text) = 0;
 };
+
+// The window QtDialogs::table shows: the table, read-only, under a line that
+// counts its rows, and a Close button; as large as its columns and rows
+// need, never beyond the screen's free area (it scrolls instead).
+std::unique_ptr<QDialog> table_window(QWidget* parent, const ReportTable& table);
 
 // The real dialogs: QFileDialog and QMessageBox.
 class QtDialogs final : public Dialogs {
@@ -58,15 +72,18 @@ class QtDialogs final : public Dialogs {
   Answer confirm(QWidget* parent, const QString& text) override;
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;
-  void report(QWidget* parent, const QString& title, const QString& text) override;
+  void table(QWidget* parent, const ReportTable& table) override;
 };
 
-// The filters of the document dialogs, the first one chosen.
-inline const QString kDocumentFilters = QStringLiteral(
-    "Rich text (*.rtf);;Word and OpenDocument (*.docx *.odt);;Text (*.txt);;"
-    "Unicode Church Slavonic (*.txt *.utf8.txt);;All files (*)");
+// The filters of the document dialogs, the first one chosen, in the
+// language installed: for Load, and for Save as.
+QString document_filters();
+QString save_filters();
 
-// The title of the program in the task bar and of its message boxes.
+// The title of the program in the task bar and of its message boxes, as
+// written; application_title() is the same in the language installed, as
+// the main window's own title is.
 inline const QString kApplicationTitle = QStringLiteral("TARVELN Rubrikon  V3.98prerelease");
+QString application_title();
 
 }  // namespace rubrikon::app

@@ -1,5 +1,6 @@
 #include "editor_bridge.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "rubrikon/typed_text.h"
@@ -21,6 +23,39 @@ constexpr char32_t kCR = 0x0D, kLF = 0x0A;
 // its vowel's format, invisible, so that it survives edits elsewhere and
 // comes back into the model when the editor's text is read.
 constexpr int kStressMarkProperty = QTextFormat::UserProperty + 18;
+// The superscript letter a titled letter holds (гдⷭ҇и: ⷭ over д) rides the
+// same way on its letter's format: the letter, the character it stands over,
+// and a token of its own. Text typed right after the letter inherits its
+// format, properties and all; it holds no superscript letter, and is told
+// apart by its token, which is the token of the character before it, or by
+// being another character.
+constexpr int kSuperscriptProperty = QTextFormat::UserProperty + 19;
+constexpr int kSuperscriptBaseProperty = QTextFormat::UserProperty + 20;
+constexpr int kSuperscriptTokenProperty = QTextFormat::UserProperty + 21;
+
+// Tokens are unique within the program (the editor is the GUI thread's).
+qlonglong next_token() {
+  static qlonglong next = 1;
+  return next++;
+}
+
+// The editor's format of one model character: `q` with the invisible
+// properties of its stress mark and superscript letter.
+QTextCharFormat carried_format(QTextCharFormat q, char32_t ch, bool stress_mark, char32_t superscript) {
+  if (stress_mark) q.setProperty(kStressMarkProperty, true);
+  if (superscript != 0) {
+    q.setProperty(kSuperscriptProperty, static_cast<uint>(superscript));
+    q.setProperty(kSuperscriptBaseProperty, static_cast<uint>(ch));
+    q.setProperty(kSuperscriptTokenProperty, next_token());
+  }
+  return q;
+}
+
+// What the clipboard carries beside the rich text: a line "OFFSET CHARACTER
+// STRESS LETTER" (decimal; LETTER 0 for none) for each character of the
+// copied stretch that holds a stress mark or a superscript letter, OFFSET
+// counted in document positions from the stretch's start.
+constexpr char kCarriedMime[] = "application/x-rubrikon-carried";
 
 void append_char(QString& out, char32_t ch) {
   if (ch > 0xFFFF) {
@@ -131,11 +166,6 @@ void EditorBridge::fill(const WorkingText& text) {
     if (!formats[id]) formats[id] = to_qt(text.formats().get(id));
     return *formats[id];
   };
-  auto marked_format = [&](FormatId id) {
-    QTextCharFormat f = qt_format(id);
-    f.setProperty(kStressMarkProperty, true);
-    return f;
-  };
 
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
@@ -144,13 +174,14 @@ void EditorBridge::fill(const WorkingText& text) {
   FormatId run_format = n > 0 ? text.format_id_at(1) : 0;
   for (int p = 1; p <= n; ++p) {
     const FormatId f = text.format_id_at(p);
-    if (text.stress_mark_at(p)) {
+    if (text.stress_mark_at(p) || text.superscript_at(p) != 0) {
       cursor.insertText(run, qt_format(run_format));
       run.clear();
       run_format = f;
+      const char32_t ch = text.unicode_at(p);
       QString one;
-      append_char(one, text.unicode_at(p));
-      cursor.insertText(one, marked_format(f));
+      append_char(one, ch);
+      cursor.insertText(one, carried_format(qt_format(f), ch, text.stress_mark_at(p), text.superscript_at(p)));
       continue;
     }
     if (f != run_format) {
@@ -299,7 +330,23 @@ WorkingText EditorBridge::snapshot() const {
     if (!ids[i]) ids[i] = out.formats().intern(from_qt(q, fallback));
     return *ids[i];
   };
-  auto append_text = [&](const QString& s, FormatId id, bool marked) {
+  // The token of the last character read, 0 for one without a superscript
+  // letter; a line end leaves it as it was, since what is typed after
+  // Enter takes the format of the character before the break.
+  qlonglong last_token = 0;
+  struct Superscript {
+    char32_t letter = 0, over = 0;
+    qlonglong token = 0;
+  };
+  auto superscript_of = [](const QTextCharFormat& f) {
+    Superscript s;
+    if (!f.hasProperty(kSuperscriptProperty)) return s;
+    s.letter = static_cast<char32_t>(f.property(kSuperscriptProperty).toUInt());
+    s.over = static_cast<char32_t>(f.property(kSuperscriptBaseProperty).toUInt());
+    s.token = f.property(kSuperscriptTokenProperty).toLongLong();
+    return s;
+  };
+  auto append_text = [&](const QString& s, FormatId id, bool marked, const Superscript& sup) {
     for (qsizetype i = 0; i < s.size(); ++i) {
       char32_t ch = s[i].unicode();
       if (QChar::isHighSurrogate(ch) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
@@ -314,6 +361,8 @@ WorkingText EditorBridge::snapshot() const {
         // Only the fragment's first character: what is typed right after a
         // marked vowel takes its format, property and all.
         if (marked && i == 0) out.set_stress_mark(out.length(), true);
+        if (sup.letter != 0 && ch == sup.over && sup.token != last_token) out.set_superscript(out.length(), sup.letter);
+        last_token = sup.token;
       }
     }
   };
@@ -330,7 +379,8 @@ WorkingText EditorBridge::snapshot() const {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
       const QTextCharFormat f = frag.charFormat();
-      append_text(frag.text(), model_format(frag.charFormatIndex(), f), f.boolProperty(kStressMarkProperty));
+      append_text(frag.text(), model_format(frag.charFormatIndex(), f), f.boolProperty(kStressMarkProperty),
+                  superscript_of(f));
     }
   }
   if (out.length() == 0) out.set_typing_format(out.formats().intern(from_qt(editor_->currentCharFormat(), fallback)));
@@ -367,10 +417,11 @@ void EditorBridge::replace_chars(const CharChanges& changes) {
     c.setPosition(std::min(at + units, last), QTextCursor::KeepAnchor);
     // A letter that keeps its character changes its format only (the accent
     // stages change the face), which the document does without a new fragment.
+    const QTextCharFormat f = carried_format(to_qt(change.format), change.ch, change.stress_mark, change.superscript);
     if (c.selectedText() == s)
-      c.setCharFormat(to_qt(change.format));
+      c.setCharFormat(f);
     else
-      c.insertText(s, to_qt(change.format));
+      c.insertText(s, f);
   }
   c.endEditBlock();
 }
@@ -403,6 +454,73 @@ void EditorBridge::apply_step() {
 
 void EditorBridge::finish_steps() {
   while (!steps_.empty()) apply_step();
+}
+
+QMimeData* WorkingTextEdit::createMimeDataFromSelection() const {
+  std::unique_ptr<QMimeData> rich(QTextEdit::createMimeDataFromSelection());
+  // The editor's own data lists only its own formats: its contents are
+  // copied into plain data that can hold one more.
+  auto* out = new QMimeData;
+  for (const QString& format : rich->formats()) out->setData(format, rich->data(format));
+  const QTextCursor sel = textCursor();
+  const int from = sel.selectionStart(), to = sel.selectionEnd();
+  QByteArray carried;
+  // The rules of EditorBridge::snapshot(): a stress mark on a fragment's
+  // first character, a superscript letter on its letter where the token
+  // changes. The walk starts a block early for the token before `from`.
+  QTextBlock b = document()->findBlock(from);
+  if (b.previous().isValid()) b = b.previous();
+  qlonglong last_token = 0;
+  for (; b.isValid() && b.position() < to; b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      const QTextCharFormat f = frag.charFormat();
+      const qlonglong token = f.property(kSuperscriptTokenProperty).toLongLong();
+      const char32_t ch = frag.text().isEmpty() ? 0 : frag.text()[0].unicode();
+      const int at = frag.position();
+      if (at >= from && at < to) {
+        const bool stress = f.boolProperty(kStressMarkProperty);
+        const uint letter = f.hasProperty(kSuperscriptProperty) && token != last_token &&
+                                    ch == f.property(kSuperscriptBaseProperty).toUInt()
+                                ? f.property(kSuperscriptProperty).toUInt()
+                                : 0;
+        if (stress || letter != 0)
+          carried += QByteArray::number(at - from) + ' ' + QByteArray::number(static_cast<uint>(ch)) + ' ' +
+                     (stress ? '1' : '0') + ' ' + QByteArray::number(letter) + '\n';
+      }
+      last_token = token;
+    }
+  }
+  if (!carried.isEmpty()) out->setData(QString::fromLatin1(kCarriedMime), carried);
+  return out;
+}
+
+void WorkingTextEdit::insertFromMimeData(const QMimeData* source) {
+  const QString carried_mime = QString::fromLatin1(kCarriedMime);
+  if (!source->hasFormat(carried_mime)) {
+    QTextEdit::insertFromMimeData(source);
+    return;
+  }
+  // One edit, one step of undo: the pasted text and what rides on it.
+  QTextCursor edit(document());
+  edit.beginEditBlock();
+  const int at = textCursor().selectionStart();
+  QTextEdit::insertFromMimeData(source);
+  const int end = textCursor().position();
+  for (const QByteArray& line : source->data(carried_mime).split('\n')) {
+    const QList<QByteArray> field = line.split(' ');
+    if (field.size() != 4) continue;
+    const int pos = at + field[0].toInt();
+    const auto ch = static_cast<char32_t>(field[1].toUInt());
+    // Only onto the character it came with.
+    if (pos < at || pos >= end || document()->characterAt(pos).unicode() != ch) continue;
+    edit.setPosition(pos);
+    edit.setPosition(pos + 1, QTextCursor::KeepAnchor);
+    edit.setCharFormat(
+        carried_format(edit.charFormat(), ch, field[2] == "1", static_cast<char32_t>(field[3].toUInt())));
+  }
+  edit.endEditBlock();
 }
 
 }  // namespace rubrikon::app

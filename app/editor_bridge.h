@@ -11,21 +11,26 @@
 #include <QList>
 #include <QObject>
 #include <QTextCharFormat>
+#include <QTextEdit>
 #include <deque>
 #include <vector>
 
 #include "rubrikon/char_format.h"
 #include "rubrikon/working_text.h"
 
-class QTextEdit;
+class QMimeData;
 
 namespace rubrikon::app {
 
-// One model character a stage has written: position (from 1), character, format.
+// One model character a stage has written: position (from 1), character,
+// format, and what the model keeps beside it (its typed stress mark and the
+// superscript letter its titla holds), which the editor must go on carrying.
 struct CharChange {
   int pos = 0;
   char32_t ch = 0;
   CharFormat format;
+  bool stress_mark = false;
+  char32_t superscript = 0;
 };
 using CharChanges = QList<CharChange>;
 
@@ -35,7 +40,10 @@ class EditorBridge : public QObject {
   explicit EditorBridge(QTextEdit* editor, QObject* parent = nullptr);
 
   // Replaces the editor's whole content by `text` in one edit block, each
-  // character in the font of its face, size, style and colour.
+  // character in the font of its face, size, style and colour. What the model
+  // keeps beside a character (a typed stress mark, the superscript letter of
+  // its titla) rides on the character's format, out of sight, so that typing,
+  // deleting, undo and redo carry it as they carry the character.
   void fill(const WorkingText& text);
   // The editor's whole content as a working text, every paragraph break a
   // CR LF, every character with the format it shows, read as a loaded
@@ -94,6 +102,20 @@ class EditorBridge : public QObject {
   bool in_sync_ = true;
   int own_edits_ = 0;
   std::deque<CharChanges> steps_;
+};
+
+// The program's text editor: a QTextEdit whose copy, cut, paste and drag
+// carry what rides invisibly on the characters' formats (the stress marks and
+// superscript letters the bridge puts there), which the rich text of the
+// clipboard cannot hold: a superscript letter goes with its letter wherever
+// the text is moved or copied to within the program.
+class WorkingTextEdit : public QTextEdit {
+ public:
+  using QTextEdit::QTextEdit;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
 };
 
 }  // namespace rubrikon::app

@@ -1,5 +1,7 @@
 #include "grabber_waiter.h"
 
+#include "ui_text.h"
+
 #include "error_text.h"
 #include "rubrikon/database.h"
 #include "rubrikon/maintenance/sort_bases.h"
@@ -37,8 +39,8 @@ void Waiter::run() {
     dir = base_dir_;
   }
   const auto status = [this](const maintenance::StatusText& s) {
-    Q_EMIT statusText(0, QString::fromUtf8(s.run_state.data(), static_cast<qsizetype>(s.run_state.size())));
-    Q_EMIT statusText(1, QString::fromUtf8(s.activity.data(), static_cast<qsizetype>(s.activity.size())));
+    Q_EMIT statusText(0, Ui::core(s.run_state));
+    Q_EMIT statusText(1, Ui::core(s.activity));
   };
   try {
     // The report is shown by no one: the next "Sort bases" starts its own.

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "base_check.h"
+#include "caption_fit.h"
 #include "church_slavonic_view.h"
 #include "dialogs.h"
 #include "error_text.h"
@@ -70,7 +71,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
       settings_(settings),
       dialogs_(dialogs),
       chain_({&model_, &settings_, &title_list_, &channel_}),
-      editor_(new QTextEdit(this)),
+      editor_(new WorkingTextEdit(this)),
       bridge_(editor_) {
   setObjectName(QStringLiteral("main_window"));
   update_title();
@@ -116,15 +117,22 @@ MainWindow::~MainWindow() {
 
 void MainWindow::remember_layout() {
   // The places every control was given, the panel's controls included, in
-  // the 630 x 423 client area that the layout was drawn for.
+  // the 678 x 438 client area that the layout was drawn for.
   for (QObject* o : children())
     if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) given_.push_back({w, w->geometry()});
   for (QObject* o : panel_->children())
     if (auto* w = qobject_cast<QWidget*>(o)) given_.push_back({w, w->geometry()});
-  const QSize smallest = scaled_rect(QRect(0, 0, kGivenWidth, kGivenHeight), scale_).size();
-  setMinimumSize(smallest);
-  resize(smallest);
-  apply_layout();
+  // Grown across by steps until no caption is cut or covered, the prompt
+  // (hidden until a manual stage asks) included; the status bar's texts are
+  // as long as they come and are left out.
+  constexpr double kStep = 0.05, kMostAcross = 2.0;
+  for (width_scale_ = scale_;; width_scale_ += kStep) {
+    const QSize smallest = scaled_rect(QRect(0, 0, kGivenWidth, kGivenHeight), width_scale_, scale_).size();
+    setMinimumSize(smallest);
+    resize(smallest);
+    apply_layout();
+    if (width_scale_ >= kMostAcross * scale_ || caption_faults(*this, true, status_bar_).isEmpty()) break;
+  }
 }
 
 void MainWindow::apply_layout() {
@@ -135,7 +143,7 @@ void MainWindow::apply_layout() {
   const int dx = std::max(0, width() - smallest.width());
   const int dy = std::max(0, height() - smallest.height());
   for (const auto& [w, given] : given_) {
-    QRect r = scaled_rect(given, scale_);
+    QRect r = scaled_rect(given, width_scale_, scale_);
     if (w->parentWidget() == this) {
       if (w == editor_)
         r.setSize(r.size() + QSize(dx, dy));
@@ -180,35 +188,37 @@ void MainWindow::build_review_controls() {
   review_count_ = new QLabel(status_bar_);
   review_count_->setObjectName(QStringLiteral("status_review"));
   status_bar_->insertWidget(3, review_count_);
-  // In the free space left of "Place accents and iat".
+  // In the status bar, after the count they step through: anywhere in the
+  // window above it they would cover the panel's prompt.
   struct Row {
     const char* name;
     const char* caption;
     const char* tip;
-    QRect place;
     ReviewStep step;
   } rows[] = {
-      {"previous_to_check",
-       QT_TRANSLATE_NOOP("rubrikon", "<< Check"),
-       QT_TRANSLATE_NOOP("rubrikon", "The previous word to check (Shift+F8)"),
-       {380, 249, 57, 17},
-       ReviewStep::Previous},
-      {"next_to_check",
-       QT_TRANSLATE_NOOP("rubrikon", "Check >>"),
+      {"previous_to_check", QT_TRANSLATE_NOOP("rubrikon", "<< Check"),
+       QT_TRANSLATE_NOOP("rubrikon", "The previous word to check (Shift+F8)"), ReviewStep::Previous},
+      {"next_to_check", QT_TRANSLATE_NOOP("rubrikon", "Check >>"),
        QT_TRANSLATE_NOOP("rubrikon", "The next word to check (F8); Ctrl+F8: the word is right, its mark goes"),
-       {437, 249, 57, 17},
        ReviewStep::Next},
   };
+  int place = 4;
   for (const Row& r : rows) {
-    auto* b = new QPushButton(Ui::tr(r.caption), this);
+    auto* b = new QPushButton(Ui::tr(r.caption), status_bar_);
     b->setObjectName(QString::fromUtf8(r.name));
     b->setToolTip(Ui::tr(r.tip));
-    b->setGeometry(r.place);
+    // As tall as the bar lets it be, as wide as its caption needs.
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 12);
     b->setEnabled(false);
-    b->raise();
+    status_bar_->insertWidget(place++, b);
+    b->hide();  // until a run leaves words to check
     const ReviewStep step = r.step;
     connect(b, &QPushButton::clicked, this, [this, step] { review_step(step); });
-    connect(review_, &ReviewMarks::countChanged, b, [b](int n) { b->setEnabled(n > 0); });
+    connect(review_, &ReviewMarks::countChanged, b, [b](int n) {
+      b->setEnabled(n > 0);
+      b->setVisible(n > 0);
+    });
   }
   struct Key {
     const char* name;
@@ -242,7 +252,7 @@ void MainWindow::build_controls() {
 
 void MainWindow::build_editor() {
   editor_->setObjectName(QStringLiteral("editor"));
-  editor_->setGeometry(0, 0, 625, 249);
+  editor_->setGeometry(0, 0, 673, 249);
   editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Pasted text comes in as text: tables and frames have no place in the model.
@@ -283,8 +293,8 @@ void MainWindow::build_commands() {
     QRect place;
     void (MainWindow::*handler)();
   };
-  // Exit, Korni and GRABBER end at 376, where the placement panel starts,
-  // which would otherwise hide their right borders.
+  // Exit, Korni and GRABBER end at 376; the placement panel starts at 424,
+  // right of the row of stage buttons, so that it covers none of them.
   const ButtonRow buttons[] = {
       {"start", QT_TRANSLATE_NOOP("rubrikon", "Start"), {168, 248, 81, 89}, &MainWindow::on_start_clicked},
       {"save", QT_TRANSLATE_NOOP("rubrikon", "Save"), {248, 248, 49, 49}, nullptr},
@@ -369,22 +379,25 @@ void MainWindow::build_progress_bars() {
 void MainWindow::build_status_bar() {
   status_bar_ = new QStatusBar(this);
   status_bar_->setObjectName(QStringLiteral("status_bar"));
-  status_bar_->setGeometry(0, 402, 628, 19);
+  status_bar_->setGeometry(0, 402, 676, 36);
   status_bar_->setSizeGripEnabled(false);
   for (std::size_t i = 0; i < status_panels_.size(); ++i) {
     auto* l = new QLabel(status_bar_);
     l->setObjectName(QStringLiteral("status_panel%1").arg(i));
     status_panels_[i] = l;
   }
-  // Panel 0 is 50 pixels wide; panel 1 takes the rest, so that its longest
-  // texts ("Placing accents automatic") can be read.
+  // Panel 0 is 50 pixels wide, panel 1 as wide as its text ("Placing
+  // accents automatic"). Panel 3 takes the rest and, when its text is longer
+  // (a run's summary and the base lines it passed over, in Russian), breaks
+  // it into the bar's second line.
   status_panels_[0]->setFixedWidth(50);
   status_bar_->addWidget(status_panels_[0]);
-  status_bar_->addWidget(status_panels_[1], 1);
+  status_bar_->addWidget(status_panels_[1]);
   // Panel 2: the words the context stage changed in the last run.
   status_bar_->addWidget(status_panels_[2]);
   // Panel 3: what the last run did, as the command line's summary says it.
-  status_bar_->addWidget(status_panels_[3]);
+  status_panels_[3]->setWordWrap(true);
+  status_bar_->addWidget(status_panels_[3], 1);
   show_start_notice();
 }
 
@@ -416,7 +429,8 @@ void MainWindow::connect_chain() {
     }
     const auto& db = chain_.database();
     const int n = review_->mark(model_, bridge_, std::nullopt, db ? review::error_base(*db).get() : nullptr);
-    review_count_->setText(Ui::tr("%1 words to check (F8)").arg(n));
+    review_count_->setText(n > 0 ? Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n word(s) to check (F8)"), n)
+                                 : QString());
   });
   connect(c, &StageChain::statusText, this,
           [this](int panel, const QString& text) { status_panels_[static_cast<std::size_t>(panel)]->setText(text); });
@@ -660,7 +674,8 @@ bool MainWindow::save_document() {
       document_name_.isEmpty() ? QString() : QFileInfo(document_name_).completeBaseName() + QStringLiteral(".rtf");
   auto name = dialogs_.save_document(this, document_folder(), suggested);
   if (!name || name->isEmpty()) return false;
-  // The document is rich text, as RTF or as a Word document (.docx): a name
+  // The document is rich text, as RTF or as a Word document (.docx), or a
+  // Unicode page (.odt, .tex, .html, as "Export Unicode…" writes it): a name
   // without an extension gets .rtf, and a file named as plain text is never
   // filled with rich text.
   const QFileInfo chosen(*name);
@@ -676,6 +691,8 @@ bool MainWindow::save_document() {
   try {
     if (QFileInfo(*name).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0)
       save_docx(local_path(*name), model_);
+    else if (const auto page = unicode::page_format_of(local_path(*name)))
+      preview_->write_page(*name, *page, model_);
     else
       save_rtf(local_path(*name), model_);
   } catch (const std::exception& e) {

@@ -176,8 +176,11 @@ class MainWindow : public QWidget {
   void review_step(ReviewStep step);
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name
   // The client area the controls were placed in, and each control's place there.
-  static constexpr int kGivenWidth = 630, kGivenHeight = 423;
+  static constexpr int kGivenWidth = 678, kGivenHeight = 438;
   double scale_ = 1.0;
+  // Across, the layout grows further until every caption fits (captions in
+  // Russian are longer than in English).
+  double width_scale_ = 1.0;
   std::vector<std::pair<QWidget*, QRect>> given_;
 
  public:

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -25,24 +26,46 @@ namespace {
 // The core's status texts and dialog title, translated.
 QString from_view(std::string_view s) { return Ui::core(s); }
 
-// The fixed words of the reports the core composes, in the order they are
-// replaced (a longer one before a shorter one it holds).
+// The fixed words of the reports the core composes.
 const char* const kReportWords[] = {
     QT_TRANSLATE_NOOP("rubrikon", "UPDATING BASES COPMLETE:"),
     QT_TRANSLATE_NOOP("rubrikon", "LINK STATISTICS: "),
     QT_TRANSLATE_NOOP("rubrikon", "Nothing linked"),
-    QT_TRANSLATE_NOOP("rubrikon", " records deleted\r"),
-    QT_TRANSLATE_NOOP("rubrikon", "  linked "),
-    QT_TRANSLATE_NOOP("rubrikon", " records\r"),
 };
 
 // The reports hold paths, which are in the file system's encoding (UTF-8), and
-// otherwise the fixed words above.
+// otherwise the fixed words above and the counts of each base's line, "N
+// records deleted" and "linked N records", which are said with their plural.
 QString report_text(const std::string& report) {
   QString text = QFile::decodeName(QByteArray::fromStdString(report));
   for (const char* w : kReportWords) {
     const QString translated = Ui::tr(w);
     if (translated != QLatin1String(w)) text.replace(QLatin1String(w), translated);
+  }
+  struct Count {
+    QRegularExpression pattern;
+    const char* text;
+  };
+  static const Count counts[] = {
+      // The context base's line: "N records deleted, their counts added to M records".
+      {QRegularExpression(QStringLiteral(" (\\d+) records deleted, ")),
+       QT_TRANSLATE_N_NOOP("rubrikon", " %n record(s) deleted, ")},
+      {QRegularExpression(QStringLiteral("their counts added to (\\d+) records\r")),
+       QT_TRANSLATE_N_NOOP("rubrikon", "their counts added to %n record(s)\r")},
+      {QRegularExpression(QStringLiteral(" (\\d+) records deleted\r")),
+       QT_TRANSLATE_N_NOOP("rubrikon", " %n record(s) deleted\r")},
+      {QRegularExpression(QStringLiteral("  linked (\\d+) records\r")),
+       QT_TRANSLATE_N_NOOP("rubrikon", "  linked %n record(s)\r")},
+  };
+  for (const Count& c : counts) {
+    QString out;
+    qsizetype from = 0;
+    for (auto it = c.pattern.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      out += text.mid(from, m.capturedStart() - from) + Ui::count(c.text, m.captured(1).toLongLong());
+      from = m.capturedEnd();
+    }
+    text = out + text.mid(from);
   }
   return text;
 }
@@ -168,13 +191,22 @@ void MaintenanceCommands::korni() {
   ctx.database = Database::open(env_.base_dir());
   ctx.progress = [bar](int position) { set_bar(bar, position); };
   try {
-    // Every word's analysis in one window, rather than a box per word that
-    // the user must close one by one with no way to stop.
-    QStringList analyses;
-    maintenance::korni(text, ctx, [&analyses](std::string_view, const maintenance::Sostav& sostav) {
-      analyses << QString::fromStdString(cp1251::to_utf8(maintenance::format_sostav(sostav)));
+    // Every word's analysis in one window, a row per word and a column per
+    // part, rather than a box per word that the user must close one by one.
+    const auto page = [](const std::string& bytes) { return QString::fromStdString(cp1251::to_utf8(bytes)); };
+    ReportTable table;
+    table.title = Ui::tr("Korni");
+    for (const char* h : {QT_TRANSLATE_NOOP("rubrikon", "Word"), QT_TRANSLATE_NOOP("rubrikon", "Prefix"),
+                          QT_TRANSLATE_NOOP("rubrikon", "Root"), QT_TRANSLATE_NOOP("rubrikon", "Suffixes"),
+                          QT_TRANSLATE_NOOP("rubrikon", "Rest")})
+      table.headers << Ui::tr(h);
+    maintenance::korni(text, ctx, [&](std::string_view word, const maintenance::Sostav& sostav) {
+      QStringList suffixes;
+      for (const std::string& s : sostav.suffixes) suffixes << page(s);
+      table.rows.append({page(std::string(word)), page(sostav.prefix), page(sostav.root),
+                         suffixes.join(QLatin1String(" ")), page(sostav.rest)});
     });
-    if (!analyses.isEmpty()) env_.dialogs->report(env_.window, Ui::tr("Korni"), analyses.join(QLatin1Char('\r')));
+    if (!table.rows.isEmpty()) env_.dialogs->table(env_.window, table);
   } catch (const std::exception& e) {
     env_.dialogs->error(env_.window, error_text(e));
   }

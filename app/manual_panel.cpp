@@ -66,14 +66,14 @@ ManualPanel::ManualPanel(AnswerChannel& channel, std::function<bool()> manual_st
     : QFrame(parent), channel_(channel), manual_stage_current_(std::move(manual_stage_current)) {
   setObjectName(QStringLiteral("manual_panel"));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setGeometry(376, 248, 249, 153);
+  setGeometry(424, 248, 249, 153);
   window_colour_ = (parent ? parent : this)->palette().color(QPalette::Window);
   set_window_colour(this, window_colour_);
 
-  prompt_ = label(this, "prompt", Ui::tr("Set accent position"), {8, 8, 105, 13});
+  prompt_ = label(this, "prompt", Ui::tr("Set accent position"), {8, 8, 105, 16});
   prompt_->setWordWrap(true);
   prompt_->hide();
-  word_count_ = label(this, "word_count", QString(), {104, 138, 143, 13});
+  word_count_ = label(this, "word_count", QString(), {104, 136, 143, 15});
   label(this, "accent_type_label", Ui::tr("Accent type:"), {8, 40, 0, 0});
   sample(this, "acute_sample", "Irmologion Acute", {80, 48, 23, 27});
   sample(this, "grave_sample", "Irmologion Grave", {80, 72, 23, 27});
@@ -301,8 +301,10 @@ void ManualPanel::show_word_count(int number, int count, int places) {
     word_count_->clear();
     return;
   }
-  word_count_->setText(places == 1 ? Ui::tr("word %1 of %2 (1 place)").arg(number).arg(count)
-                                   : Ui::tr("word %1 of %2 (%3 places)").arg(number).arg(count).arg(places));
+  word_count_->setText(Ui::tr("word %1 of %2 (%3)")
+                           .arg(number)
+                           .arg(count)
+                           .arg(Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n place(s)"), places)));
 }
 
 void ManualPanel::set_commands_enabled(bool idle, bool manual) {

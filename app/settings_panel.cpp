@@ -32,9 +32,10 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   setObjectName(QStringLiteral("settings_panel"));
   setWindowTitle(Ui::tr("Settings panel"));
   setFont(window_font());
-  // 415 x 184 is the outer size; the client area is what is left inside the frame.
+  // The client area. The groups of two choices side by side are tall enough
+  // for their radio buttons to sit clear of the frame's lines.
   move(121, 164);
-  setFixedSize(407, 365);
+  setFixedSize(407, 383);
 
   omikron_group_ =
       group(this, "omikron_omega_group", QT_TRANSLATE_NOOP("rubrikon", "Omikron/Omega placing"), {0, 8, 129, 121});
@@ -48,37 +49,37 @@ SettingsPanel::SettingsPanel(Settings& settings, QWidget* parent) : QWidget(pare
   cache_off_ = radio(cache_group_, "cache_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {16, 56});
   // The context stage: words known in several forms take the form their
   // neighbours call for.
-  context_group_ = group(this, "context_group", QT_TRANSLATE_NOOP("rubrikon", "Forms by context"), {0, 128, 401, 41});
-  context_on_ = radio(context_group_, "context_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
-  context_off_ = radio(context_group_, "context_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+  context_group_ = group(this, "context_group", QT_TRANSLATE_NOOP("rubrikon", "Forms by context"), {0, 128, 401, 45});
+  context_on_ = radio(context_group_, "context_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 21});
+  context_off_ = radio(context_group_, "context_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 21});
   // Stress marks typed in the text: the accent goes on the marked letter
   // (On), or the marks are only dropped (Off).
   marks_group_ =
-      group(this, "stress_marks_group", QT_TRANSLATE_NOOP("rubrikon", "Stress marks in the text"), {0, 168, 401, 41});
-  marks_on_ = radio(marks_group_, "marks_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
-  marks_off_ = radio(marks_group_, "marks_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+      group(this, "stress_marks_group", QT_TRANSLATE_NOOP("rubrikon", "Stress marks in the text"), {0, 172, 401, 45});
+  marks_on_ = radio(marks_group_, "marks_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 21});
+  marks_off_ = radio(marks_group_, "marks_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 21});
 
   // The manual stages: a word listed at several places is asked once (On),
   // or at each place (Off), for words spelt alike that take different answers.
-  once_group_ = group(this, "ask_once_group", QT_TRANSLATE_NOOP("rubrikon", "Ask each word once"), {0, 208, 401, 41});
-  once_on_ = radio(once_group_, "once_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
-  once_off_ = radio(once_group_, "once_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+  once_group_ = group(this, "ask_once_group", QT_TRANSLATE_NOOP("rubrikon", "Ask each word once"), {0, 216, 401, 45});
+  once_on_ = radio(once_group_, "once_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 21});
+  once_off_ = radio(once_group_, "once_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 21});
 
   // Whose usage of the titla the titles pass follows: the service books'
   // title bases, or the Bible's (which spell out more).
-  usage_group_ = group(this, "usage_group", QT_TRANSLATE_NOOP("rubrikon", "Usage of titla"), {0, 248, 401, 41});
-  usage_service_ = radio(usage_group_, "usage_service", QT_TRANSLATE_NOOP("rubrikon", "Service books"), {24, 16});
-  usage_bible_ = radio(usage_group_, "usage_bible", QT_TRANSLATE_NOOP("rubrikon", "Bible"), {152, 16});
+  usage_group_ = group(this, "usage_group", QT_TRANSLATE_NOOP("rubrikon", "Usage of titla"), {0, 260, 401, 45});
+  usage_service_ = radio(usage_group_, "usage_service", QT_TRANSLATE_NOOP("rubrikon", "Service books"), {24, 21});
+  usage_bible_ = radio(usage_group_, "usage_bible", QT_TRANSLATE_NOOP("rubrikon", "Bible"), {152, 21});
 
   // The words no base knows: guessed by analogy with the corpus (On), or
   // left for the manual stages unaccented (Off).
-  guess_group_ = group(this, "guess_group", QT_TRANSLATE_NOOP("rubrikon", "Guess unknown words"), {0, 288, 401, 41});
-  guess_on_ = radio(guess_group_, "guess_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 16});
-  guess_off_ = radio(guess_group_, "guess_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 16});
+  guess_group_ = group(this, "guess_group", QT_TRANSLATE_NOOP("rubrikon", "Guess unknown words"), {0, 304, 401, 45});
+  guess_on_ = radio(guess_group_, "guess_on", QT_TRANSLATE_NOOP("rubrikon", "On"), {24, 21});
+  guess_off_ = radio(guess_group_, "guess_off", QT_TRANSLATE_NOOP("rubrikon", "Off"), {152, 21});
 
   ok_ = new QPushButton(Ui::tr("Ok"), this);
   ok_->setObjectName(QStringLiteral("ok"));
-  ok_->setGeometry(0, 336, 401, 25);
+  ok_->setGeometry(0, 354, 401, 25);
   connect(ok_, &QPushButton::clicked, this, &SettingsPanel::on_ok_clicked);
 
   set_defaults();

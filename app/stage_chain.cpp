@@ -126,13 +126,13 @@ void StageChain::add_to_summary(const ConversionStats& s) {
 
 QString StageChain::summary_text() const {
   const qsizetype added = std::max<qsizetype>(0, answer_base_lines(*database_) - summary_.base_lines_before);
-  return Ui::tr("Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added")
-             .arg(summary_.parallel_letters)
-             .arg(summary_.titles)
-             .arg(summary_.accents)
+  return Ui::tr("Done: %1, %2, %3, %4 iat placed; %5, %6")
+             .arg(Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n letter(s)"), summary_.parallel_letters),
+                  Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n title(s)"), summary_.titles),
+                  Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n accent(s)"), summary_.accents))
              .arg(summary_.iats)
-             .arg(summary_.asked)
-             .arg(added) +
+             .arg(Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n word(s) asked"), summary_.asked),
+                  Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n answer(s) added"), added)) +
          skipped_lines_text();
 }
 
@@ -142,7 +142,9 @@ QString StageChain::summary_text() const {
 QString StageChain::skipped_lines_text() const {
   const std::size_t skipped = bases::skipped_line_count(*database_);
   if (skipped == 0) return QString();
-  return Ui::tr("; %1 lines of the bases passed over as wrong (rubrikon-cli check lists them)").arg(skipped);
+  return Ui::count(
+      QT_TRANSLATE_N_NOOP("rubrikon", "; %n wrong base line(s) passed over (rubrikon-cli check lists them)"),
+      static_cast<qsizetype>(skipped));
 }
 
 void StageChain::start_run() {

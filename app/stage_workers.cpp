@@ -75,7 +75,9 @@ void show_chars(StageChain* chain, const WorkingText& text, const std::vector<in
   if (places.empty()) return;
   CharChanges changes;
   changes.reserve(static_cast<qsizetype>(places.size()));
-  for (const int pos : places) changes.push_back({pos, text.unicode_at(pos), text.format_at(pos)});
+  for (const int pos : places)
+    changes.push_back(
+        {pos, text.unicode_at(pos), text.format_at(pos), text.stress_mark_at(pos), text.superscript_at(pos)});
   Q_EMIT chain->charsChanged(changes);
 }
 

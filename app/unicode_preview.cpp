@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -31,6 +33,8 @@ namespace {
 
 const char* const kTitle = QT_TRANSLATE_NOOP("rubrikon", "Unicode preview");
 const char* const kExportCaption = QT_TRANSLATE_NOOP("rubrikon", "Export Unicode\u2026");
+const char* const kDropCapCaption = QT_TRANSLATE_NOOP("rubrikon", "Drop cap on paragraph");
+const char* const kNoDropCap = QT_TRANSLATE_NOOP("rubrikon", "none");
 const char* const kBadExtension =
     QT_TRANSLATE_NOOP("rubrikon", "Export Unicode: the file name must end in .txt, .html, .odt or .tex");
 
@@ -78,6 +82,7 @@ UnicodePreview::UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* pare
       form_(form),
       dialogs_(dialogs),
       view_(new QTextEdit(this)),
+      drop_cap_(new QSpinBox(this)),
       debounce_(new QTimer(this)),
       shown_(char_format) {
   setObjectName(QStringLiteral("UnicodePreview"));
@@ -89,12 +94,25 @@ UnicodePreview::UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* pare
   export_button->setObjectName(QStringLiteral("ExportUnicode"));
   connect(export_button, &QPushButton::clicked, this, &UnicodePreview::export_unicode);
 
+  // 0 shows as "none"; a paragraph the text does not have gets none, as on
+  // the command line.
+  drop_cap_->setObjectName(QStringLiteral("DropCap"));
+  drop_cap_->setRange(0, 999999);
+  drop_cap_->setSpecialValueText(Ui::tr(kNoDropCap));
+  drop_cap_->setValue(0);
+  auto* drop_cap_label = new QLabel(Ui::tr(kDropCapCaption), this);
+  drop_cap_label->setObjectName(QStringLiteral("DropCapLabel"));
+  drop_cap_label->setBuddy(drop_cap_);
+
   view_->setObjectName(QStringLiteral("UnicodeView"));
   view_->setReadOnly(true);
   view_->setFont(page_font());
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(export_button);
+  buttons->addSpacing(12);
+  buttons->addWidget(drop_cap_label);
+  buttons->addWidget(drop_cap_);
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -195,6 +213,10 @@ void UnicodePreview::refresh() {
 
 QString UnicodePreview::shown_text() const { return view_->document()->toPlainText(); }
 
+int UnicodePreview::drop_cap_paragraph() const { return drop_cap_->value(); }
+
+void UnicodePreview::set_drop_cap_paragraph(int paragraph) { drop_cap_->setValue(paragraph); }
+
 void UnicodePreview::export_unicode() {
   const auto name = dialogs_.save_file(this);
   if (!name || name->isEmpty()) return;
@@ -204,16 +226,21 @@ void UnicodePreview::export_unicode() {
     dialogs_.error(this, Ui::tr(kBadExtension));
     return;
   }
-  const WorkingText text = current_text();
-  // The command line titles the page with the document's file name.
-  QString title = form_.document_name();
-  if (title.isEmpty()) title = QFileInfo(*name).completeBaseName();
   try {
-    const std::string path = QFile::encodeName(*name).toStdString();
-    write_file_atomically(path, unicode::page_bytes(text, *format, {}, title.toStdString()));
+    write_page(*name, *format, current_text());
   } catch (const std::exception& e) {
     dialogs_.error(this, error_text(e));
   }
+}
+
+void UnicodePreview::write_page(const QString& path, unicode::PageFormat format, const WorkingText& text) const {
+  // The command line titles the page with the document's file name.
+  QString title = form_.document_name();
+  if (title.isEmpty()) title = QFileInfo(path).completeBaseName();
+  unicode::PageOptions options;
+  options.drop_cap_paragraph = drop_cap_paragraph();
+  write_file_atomically(QFile::encodeName(path).toStdString(),
+                        unicode::page_bytes(text, format, options, title.toStdString()));
 }
 
 }  // namespace rubrikon::app

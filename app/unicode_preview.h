@@ -12,6 +12,10 @@
 // short pause, so typing is not slowed down by a redraw per key, and at once
 // after each stage; only the paragraphs that changed are drawn again
 // (preview_document.h). A hidden window does no work.
+//
+// Beside the export button, "Drop cap on paragraph" chooses the paragraph
+// (from 1; "none" by default) whose first letter, with its marks, the ODF
+// and XeLaTeX documents set as a drop cap, as the command line's --drop-cap.
 
 #include <QFont>
 #include <QString>
@@ -20,9 +24,11 @@
 #include <string>
 
 #include "preview_document.h"
+#include "rubrikon/unicode/page_export.h"
 #include "rubrikon/working_text.h"
 
 class QMenu;
+class QSpinBox;
 class QTextEdit;
 class QTimer;
 
@@ -45,8 +51,16 @@ class UnicodePreview : public QWidget {
   // Shows the window in front, up to date.
   void open();
   // "Export Unicode…": asks for a file name; a name ending in .txt gets UTF-8
-  // text, one in .html or .htm a web page.
+  // text, one in .html or .htm a web page, .odt an ODF text document and .tex
+  // a XeLaTeX document, the last two with the drop cap chosen.
   void export_unicode();
+  // Writes `text` to `path` as the Unicode file `format` names, with the drop
+  // cap chosen, as the export does; a web page is titled with the document's
+  // name (else the file's). Throws what writing throws.
+  void write_page(const QString& path, unicode::PageFormat format, const WorkingText& text) const;
+  // The paragraph chosen for the drop cap (from 1), 0 for none.
+  int drop_cap_paragraph() const;
+  void set_drop_cap_paragraph(int paragraph);
 
   // Redraws from the current text now (when shown).
   void refresh();
@@ -70,6 +84,7 @@ class UnicodePreview : public QWidget {
   bool placed_ = false;  // the first opening has placed the window on the screen
   Dialogs& dialogs_;
   QTextEdit* view_;
+  QSpinBox* drop_cap_;
   QTimer* debounce_;
   PreviewDocument shown_;  // what view_ shows; redrawn where the text changed
   bool stale_ = true;

@@ -31,9 +31,11 @@ double layout_scale() {
   return given > 0 ? std::max(1.0, now / given) : 1.0;
 }
 
-QRect scaled_rect(const QRect& r, double scale) {
-  const auto px = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
-  return QRect(px(r.x()), px(r.y()), px(r.width()), px(r.height()));
+QRect scaled_rect(const QRect& r, double scale) { return scaled_rect(r, scale, scale); }
+
+QRect scaled_rect(const QRect& r, double across, double down) {
+  const auto px = [](int v, double k) { return static_cast<int>(std::lround(v * k)); };
+  return QRect(px(r.x(), across), px(r.y(), down), px(r.width(), across), px(r.height(), down));
 }
 
 }  // namespace rubrikon::app

@@ -19,6 +19,8 @@ QFont system_sized_window_font();
 double layout_scale();
 // `r` grown by `scale` about the origin, rounded to whole pixels.
 QRect scaled_rect(const QRect& r, double scale);
+// `r` grown by `across` in x and by `down` in y.
+QRect scaled_rect(const QRect& r, double across, double down);
 
 }  // namespace rubrikon::app
 

@@ -5,9 +5,10 @@
 // a person types it in modern letters, cut at 1 MB; words under a titla keep
 // their written letters, so the title lines meet them as abbreviations.
 //
-// Target on one core: under 2 s for all the stages, the bases' index builds
-// included (the first look-up of each base builds its index); the loading of
-// the title list is printed apart.
+// Target on one core: at most 0.2 s for all the stages once the compiled
+// image of the bases exists (the second run below); the first run, which
+// builds every index from the bases' text, is printed beside it, and so is the
+// loading of the title list.
 
 #include <stdlib.h>
 
@@ -33,7 +34,7 @@ using namespace rubrikon;
 
 namespace {
 
-constexpr double kTargetSeconds = 2.0;
+constexpr double kTargetSeconds = 0.2;
 constexpr std::size_t kBytes = 1 << 20;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -75,39 +76,50 @@ int main() {
       write_file_atomically(db + e.path().filename().string(), data);
     }
 
-  WorkingText text = bench::plain_document(typed);
+  const WorkingText typed_text = bench::plain_document(typed);
+  std::printf("shipped database: %.1f MB in %s\n", base_bytes / 1048576.0, shipped.c_str());
+  std::printf("text: %zu bytes typed from the learning corpus\n", typed.size());
 
-  const double t_titles = now();
-  bases::TitleList titles;
-  const auto database = Database::open(db);
-  bases::slova_init(*database, titles);
-  const double titles_loaded = now() - t_titles;
+  // Twice, each time with the database opened afresh: the first run builds
+  // the bases' indexes from their text and writes the compiled image when the
+  // database is closed; the second reads them from the image, as every later
+  // conversion of the user does.
+  double totals[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    WorkingText text = typed_text;
+    const double t_titles = now();
+    bases::TitleList titles;
+    auto database = Database::open(db);
+    bases::slova_init(*database, titles);
+    const double titles_loaded = now() - t_titles;
 
-  Settings settings;
-  PassContext ctx;
-  ctx.database = database;
-  ctx.settings = &settings;
-  ConversionStats stats;
-  std::vector<double> seconds(automatic_stages().size(), 0);
-  double stage_start = 0;
-  const double t0 = now();
-  convert_automatic(text, ctx, titles, &stats, [&](const StageInfo& s, StageEvent e) {
-    if (e == StageEvent::Begin)
-      stage_start = now();
-    else
-      seconds[static_cast<std::size_t>(s.number - 1)] = now() - stage_start;
-  });
-  const double total = now() - t0;
-
-  std::printf("shipped database: %.1f MB in %s; title list loaded in %.3f s (%zu entries)\n", base_bytes / 1048576.0,
-              shipped.c_str(), titles_loaded, titles.entries.size());
-  std::printf("text: %zu bytes typed from the learning corpus, %d characters after conversion\n", typed.size(),
-              text.length());
-  for (const auto& s : automatic_stages())
-    std::printf("  %-22s %.3f s\n", std::string(s.caption).c_str(), seconds[static_cast<std::size_t>(s.number - 1)]);
-  std::printf("all %zu automatic stages: %.3f s\n", automatic_stages().size(), total);
+    Settings settings;
+    PassContext ctx;
+    ctx.database = database;
+    ctx.settings = &settings;
+    ConversionStats stats;
+    std::vector<double> seconds(automatic_stages().size(), 0);
+    double stage_start = 0;
+    const double t0 = now();
+    convert_automatic(text, ctx, titles, &stats, [&](const StageInfo& s, StageEvent e) {
+      if (e == StageEvent::Begin)
+        stage_start = now();
+      else
+        seconds[static_cast<std::size_t>(s.number - 1)] = now() - stage_start;
+    });
+    totals[run] = now() - t0;
+    std::printf("%s: title list loaded in %.3f s (%zu entries); %d characters after conversion\n",
+                run == 0 ? "first run, no compiled image" : "second run, with the compiled image", titles_loaded,
+                titles.entries.size(), text.length());
+    for (const auto& s : automatic_stages())
+      std::printf("  %-22s %.3f s\n", std::string(s.caption).c_str(), seconds[static_cast<std::size_t>(s.number - 1)]);
+    std::printf("all %zu automatic stages: %.3f s\n", automatic_stages().size(), totals[run]);
+    ctx.database.reset();
+    database.reset();  // writes the image
+  }
+  const double total = totals[1];
   std::filesystem::remove_all(tmpl);
-  const bool met = total < kTargetSeconds;
-  std::printf("target: under %.1f s: %s\n", kTargetSeconds, met ? "met" : "MISSED");
+  const bool met = total <= kTargetSeconds;
+  std::printf("target (second run): at most %.1f s: %s\n", kTargetSeconds, met ? "met" : "MISSED");
   return met ? 0 : 1;
 }

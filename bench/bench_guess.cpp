@@ -11,9 +11,9 @@
 // Usage: bench_guess DATABASE_DIR CORPUS_DIR BOOK...
 // Prints per book and in all: unseen words right with the guess and without
 // it, the known words right with and without and how many got better or
-// worse; with GUESS_WORDS=FILE, every unseen or guessed word (unseen or known,
-// right 1/0, the book's letters, the converted ones, the support of the
-// accent guessed).
+// worse; with GUESS_WORDS=FILE, every unseen, guessed or wrong word (unseen or known,
+// right 1/0, the book's word, the converted one, each with its accent after
+// its letter as ' ` ^ and a breathing as ), the support of the accent guessed).
 
 #include <stdlib.h>
 
@@ -90,6 +90,35 @@ std::vector<Word> convert(const std::string& typed, const std::string& db, bool 
 
 bool same(const Word& a, const Word& b) { return a.bytes == b.bytes && a.faces == b.faces; }
 
+// A word's letters in UTF-8 with its accents after their letters (' acute,
+// ` grave, ^ circumflex) and ) after a breathing, for the word list.
+std::string marked(const Word& w) {
+  std::string out;
+  std::size_t at = 0;
+  for (const char c : w.bytes) {
+    const std::size_t bar = w.faces.find('|', at);
+    const std::string_view face = std::string_view(w.faces).substr(at, bar - at);
+    at = bar + 1;
+    out += cp1251::to_utf8(std::string(1, c));
+    const grabber::FaceAccent a = grabber::face_accent(face);
+    if (grabber::joins_breathing(a) || face.find("BRTH") != std::string_view::npos) out += ')';
+    switch (grabber::plain_accent(a)) {
+      case grabber::FaceAccent::Acute:
+        out += '\'';
+        break;
+      case grabber::FaceAccent::Grave:
+        out += '`';
+        break;
+      case grabber::FaceAccent::Circumflex:
+        out += '^';
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,10 +184,9 @@ int main(int argc, char** argv) {
         const GuessedWord* g = static_cast<std::size_t>(on[i].start) < support.size()
                                    ? support[static_cast<std::size_t>(on[i].start)]
                                    : nullptr;
-        if (g || !seen)
-          std::fprintf(dump, "%s\t%d\t%s\t%s\t%lld/%lld\n", seen ? "known" : "unseen", ok ? 1 : 0,
-                       cp1251::to_utf8(want.bytes).c_str(), cp1251::to_utf8(on[i].bytes).c_str(),
-                       g ? static_cast<long long>(g->accent_agree) : 0LL,
+        if (g || !seen || !ok)
+          std::fprintf(dump, "%s\t%d\t%s\t%s\t%lld/%lld\n", seen ? "known" : "unseen", ok ? 1 : 0, marked(want).c_str(),
+                       marked(on[i]).c_str(), g ? static_cast<long long>(g->accent_agree) : 0LL,
                        g ? static_cast<long long>(g->accent_of) : 0LL);
       }
       if (seen) {

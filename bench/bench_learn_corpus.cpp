@@ -1,17 +1,21 @@
 // Learning the whole learning corpus (28 books, about 3.15 million words,
-// one xz-compressed Unicode file a book) as scripts/build-base does: the
-// books read one at a time, decompressed and loaded, their words counted and
-// the book let go, then the majorities checked in rounds of conversion, into
-// a database holding only the hand-written lines of data/handmade/.
+// one xz-compressed Unicode file a book) as rubrikon-cli learn does for
+// scripts/build-base: the books decompressed, loaded and taken into words a
+// few at a time on several threads while the one before is counted, each
+// book let go once counted, then the majorities checked in rounds of
+// conversion, into a database holding only the hand-written lines of
+// data/handmade/.
 //
-// Target on one core: under 60 s from the first book opened to the lines
-// proposed, and under 2 GB of peak memory (the process's peak resident set).
-// The figures are printed per phase.
+// Target: at most 8 s from the first book opened to the lines proposed, and
+// at most 400 MB of peak memory (the process's peak resident set). The
+// figures are printed per phase; the machine's load is worth noting beside
+// them (uptime), as the reading and the context records use several cores.
 
 #include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,8 +32,8 @@ using namespace rubrikon;
 
 namespace {
 
-constexpr double kTargetSeconds = 60.0;
-constexpr double kTargetPeakMb = 2048.0;
+constexpr double kTargetSeconds = 8.0;
+constexpr double kTargetPeakMb = 400.0;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -62,28 +66,31 @@ int main() {
     write_file_atomically(db + name, std::filesystem::exists(from) ? read_file(from.string()) : std::string());
   }
 
+  learning::give_back_large_blocks();  // as rubrikon-cli learn does
   const double start = now();
-  double loading = 0, counting = 0;
-  long long characters = 0;
+  std::atomic<long long> characters{0}, loading_us{0};
   learning::Learner learner;
-  for (const auto& b : books) {
-    const double t0 = now();
-    const WorkingText doc = load_document(b.string());
-    const double t1 = now();
-    learner.read(doc);
-    loading += t1 - t0;
-    counting += now() - t1;
-    characters += doc.length();
-  }
+  learner.read_all(books.size(),
+                   [&](std::size_t i) {
+                     const double t0 = now();
+                     WorkingText doc = load_document(books[i].string());
+                     loading_us += static_cast<long long>((now() - t0) * 1e6);
+                     characters += doc.length();
+                     return doc;
+                   },
+                   {});
   const double read_end = now();
-  std::printf("%zu books read: %lld characters; decompressing and loading %.2f s, counting words %.2f s\n",
-              books.size(), characters, loading, counting);
+  std::printf("%zu books read: %lld characters in %.2f s (decompressing and loading %.2f s summed over the threads)\n",
+              books.size(), characters.load(), read_end - start, static_cast<double>(loading_us.load()) / 1e6);
   std::printf("peak memory after reading: %.0f MB\n", peak_mb());
 
   double check_start = 0;
   learning::LearnControl control;
   control.progress = [&](learning::LearnPhase phase, int, long long, long long) {
-    if (phase == learning::LearnPhase::Checking && check_start == 0) check_start = now();
+    if (phase == learning::LearnPhase::Checking && check_start == 0) {
+      check_start = now();
+      std::printf("peak memory when checking begins: %.0f MB\n", peak_mb());
+    }
   };
   const learning::Learnt learnt = learner.learn(Database(db), control);
   const double end = now();
@@ -100,7 +107,7 @@ int main() {
   std::printf("learning the corpus: %.2f s, peak memory %.0f MB\n", total, peak);
 
   std::filesystem::remove_all(tmpl);
-  const bool met = total < kTargetSeconds && peak < kTargetPeakMb;
-  std::printf("target: under %.0f s and %.0f MB: %s\n", kTargetSeconds, kTargetPeakMb, met ? "met" : "MISSED");
+  const bool met = total <= kTargetSeconds && peak <= kTargetPeakMb;
+  std::printf("target: at most %.0f s and %.0f MB: %s\n", kTargetSeconds, kTargetPeakMb, met ? "met" : "MISSED");
   return met ? 0 : 1;
 }

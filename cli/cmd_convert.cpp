@@ -325,6 +325,12 @@ int convert(const Args& raw) {
               << " soft hyphens, " << read.zero_width_spaces << " zero-width spaces, " << read.zero_width_non_joiners
               << " zero-width non-joiners, " << read.zero_width_joiners << " zero-width joiners, "
               << read.byte_order_marks << " byte-order marks\n";
+  // The bases' indexes and models are many small blocks, whose freeing one
+  // by one took a tenth of a page's conversion: the image is written now, as
+  // closing the database would, and the process ends without freeing them.
+  db->save_image();
+  static const auto* const kept_until_exit = new std::shared_ptr<Database>(db);
+  (void)kept_until_exit;
   return 0;
 }
 

@@ -75,6 +75,7 @@ int learn(const Args& raw) {
       if (same_file(args.positional[i], value)) other_usage[i] = found = true;
     if (!found) throw UsageError{std::string(kOtherUsage) + " " + value + ": not one of the DOCUMENTs"};
   }
+  learning::give_back_large_blocks();
   // Absolute, so that every error names the full path of its file.
   const std::shared_ptr<Database> db = open_database(args, DirSpelling::Absolute);
 
@@ -88,22 +89,22 @@ int learn(const Args& raw) {
   // time, learns once this one has written, and adds nothing twice.
   std::optional<bases::WriteLock> lock;
   {
-    // One document in memory at a time: a corpus of many books is read
-    // book by book into the word counts.
+    // A few documents in memory at a time: a corpus of many books is read
+    // book by book into the word counts, the next books unpacked meanwhile.
     LearnProgress progress;
     control.progress = std::ref(progress);
     learning::Learner learner;
     learner.spell_titled_by(learning::title_list_for_learning(*db));
     learner.set_context_only(args.has("--context-only"));
-    const int n = static_cast<int>(args.positional.size());
-    for (int i = 0; i < n; ++i) {
-      progress.document(i + 1, n);
-      const WorkingText document = load_input(args.positional[static_cast<std::size_t>(i)], args);
-      if (other_usage[static_cast<std::size_t>(i)])
-        learner.read_other_usage(document, control);
-      else
-        learner.read(document, control);
-    }
+    const std::size_t n = args.positional.size();
+    std::vector<LoadReport> reports(n);
+    learner.read_all(
+        n, [&](std::size_t i) { return load_input(args.positional[i], args, reports[i]); },
+        [&](std::size_t i) { return other_usage[i]; }, control,
+        [&](std::size_t i) {
+          say_loaded(args.positional[i], reports[i]);
+          progress.document(static_cast<int>(i) + 1, static_cast<int>(n));
+        });
     if (!args.has("--dry-run")) lock.emplace(*db, "learn");
     learnt = learner.learn(*db, control);
   }

@@ -185,7 +185,16 @@ void check_standard_output() {
 
 WorkingText load_input(const std::string& path, const ParsedArgs& args) {
   LoadReport report;
-  WorkingText text = load_document(path, input_reading(args), &report);
+  WorkingText text = load_input(path, args, report);
+  say_loaded(path, report);
+  return text;
+}
+
+WorkingText load_input(const std::string& path, const ParsedArgs& args, LoadReport& report) {
+  return load_document(path, input_reading(args), &report);
+}
+
+void say_loaded(const std::string& path, const LoadReport& report) {
   if (report.church_slavonic)
     std::cerr << path << ": read as Unicode Church Slavonic; " << unicode::describe(report.counts) << "\n";
   for (const auto& bad : report.bad_utf8)
@@ -193,7 +202,6 @@ WorkingText load_input(const std::string& path, const ParsedArgs& args) {
               << "), kept as U+FFFD\n";
   if (const std::string left_out = describe(report.left_out); !left_out.empty())
     std::cerr << path << ": " << left_out << " (only the body's text is read)\n";
-  return text;
 }
 
 }  // namespace rubrikon::cli

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rubrikon/database.h"
+#include "rubrikon/document.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon::cli {
@@ -65,6 +66,10 @@ extern const char* const kInputHelp;
 // Loads a document as --input says. A document read as Unicode Church
 // Slavonic is said on stderr, with what the 8-bit encoding could not say.
 WorkingText load_input(const std::string& path, const ParsedArgs& args);
+// The same, keeping in `report` what load_input says, for say_loaded() to
+// say later: a document loaded on another thread is said in its turn.
+WorkingText load_input(const std::string& path, const ParsedArgs& args, LoadReport& report);
+void say_loaded(const std::string& path, const LoadReport& report);
 
 // Flushes standard output and throws Error naming it when a write to it
 // failed (a full disk, a closed pipe, standard output closed): a command's

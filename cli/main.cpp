@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "command.h"
+#include "man_page.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/database_dir.h"
 #include "rubrikon/error.h"
@@ -23,23 +25,26 @@ using namespace rubrikon::cli;
 
 namespace {
 
+constexpr std::string_view kDescription =
+    "Converts modern Russian text into Church Slavonic orthography for the\n"
+    "Irmologion fonts, and maintains the bases (dictionaries) it works from.\n";
+
+constexpr std::string_view kEnvironment =
+    "  RUBRIKON_LOCK_TIMEOUT\n"
+    "      how many seconds a command that changes the database waits for another\n"
+    "      writer of it to finish (default 120; from 0 to 604800, digits with an\n"
+    "      optional fraction; empty is the default); any other value is refused\n";
+
 void print_help(std::ostream& out) {
-  out << "Usage: rubrikon-cli COMMAND [ARGS]\n\n"
-         "Converts modern Russian text into Church Slavonic orthography for the\n"
-         "Irmologion fonts, and maintains the bases (dictionaries) it works from.\n\n"
-         "Commands:\n";
+  out << "Usage: rubrikon-cli COMMAND [ARGS]\n\n" << kDescription << "\nCommands:\n";
   for (const auto& c : commands()) {
     out << "  " << c.usage << "\n      " << c.summary << "\n";
     if (!c.help.empty()) out << c.help;
   }
   out << "\n"
-      << database_dir_help()
-      << "\nEnvironment:\n"
-         "  RUBRIKON_LOCK_TIMEOUT\n"
-         "      how many seconds a command that changes the database waits for another\n"
-         "      writer of it to finish (default 120; from 0 to 604800, digits with an\n"
-         "      optional fraction; empty is the default); any other value is refused\n"
-         "\nrubrikon-cli COMMAND --help shows one command;\n"
+      << database_dir_help() << "\nEnvironment:\n"
+      << kEnvironment
+      << "\nrubrikon-cli COMMAND --help shows one command;\n"
          "rubrikon-cli --version shows the version.\n";
 }
 
@@ -120,6 +125,12 @@ int run(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     print_help(args.empty() ? std::cerr : std::cout);
     return args.empty() ? 2 : 0;
+  }
+  // The manual page the build installs, from the same texts as --help.
+  if (args[0] == "--man-page") {
+    const std::string database = database_dir_help();
+    print_man_page(std::cout, {version(), kDescription, database, kEnvironment});
+    return 0;
   }
   if (args[0] == "--version" || args[0] == "-V") {
     std::cout << "rubrikon-cli " << version() << "\n";

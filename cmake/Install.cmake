@@ -48,19 +48,17 @@ if(NOT RUBRIKON_INSTALL_FILES)
   return()
 endif()
 
-rubrikon_require_program(RUBRIKON_HELP2MAN help2man help2man)
 rubrikon_require_program(RUBRIKON_GZIP gzip gzip)
 file(MAKE_DIRECTORY ${gen})
 
-# The manual page of rubrikon-cli, from its own --help and --version.
+# The manual page of rubrikon-cli, written by the program from the texts of
+# its --help.
 add_custom_command(
   OUTPUT ${gen}/rubrikon-cli.1.gz
-  COMMAND ${RUBRIKON_HELP2MAN} --no-info --section=1
-          "--name=convert modern Russian text into Church Slavonic orthography"
-          --output=${gen}/rubrikon-cli.1 $<TARGET_FILE:rubrikon-cli>
+  COMMAND $<TARGET_FILE:rubrikon-cli> --man-page > ${gen}/rubrikon-cli.1
   COMMAND ${RUBRIKON_GZIP} -9nf ${gen}/rubrikon-cli.1
   DEPENDS rubrikon-cli
-  COMMENT "Writing the manual page of rubrikon-cli from its --help"
+  COMMENT "Writing the manual page of rubrikon-cli"
   VERBATIM)
 set(outputs ${gen}/rubrikon-cli.1.gz)
 install(FILES ${gen}/rubrikon-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

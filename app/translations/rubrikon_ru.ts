@@ -8,14 +8,6 @@
         <translation>Киноварь</translation>
     </message>
     <message>
-        <source>Done: %1 letters, %2 titles, %3 accents, %4 iat placed; %5 words asked, %6 answers added</source>
-        <translation>Готово: букв %1, титлов %2, ударений %3, ятей %4; спрошено слов %5, добавлено ответов %6</translation>
-    </message>
-    <message>
-        <source>; %1 lines of the bases passed over as wrong (rubrikon-cli check lists them)</source>
-        <translation>; пропущено ошибочных строк баз: %1 (их перечисляет rubrikon-cli check)</translation>
-    </message>
-    <message>
         <source>The text is empty: type or load a text to convert</source>
         <translation>Текст пуст: наберите или загрузите текст для преобразования</translation>
     </message>
@@ -145,7 +137,7 @@
     </message>
     <message>
         <source>ready</source>
-        <translation>готово</translation>
+        <translation>Готово</translation>
     </message>
     <message>
         <source>Waiting Instruction</source>
@@ -229,7 +221,7 @@
     </message>
     <message>
         <source>&apos;none&apos; type of accents grabbing</source>
-        <translation>Собирать и слова без ударения (&apos;none&apos;)</translation>
+        <translation>Собирать и слова без ударения</translation>
     </message>
     <message>
         <source>Learn by majority</source>
@@ -325,7 +317,7 @@
     </message>
     <message>
         <source>Sort bases</source>
-        <translation>Сортир.</translation>
+        <translation>Сортировка</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -386,18 +378,6 @@
     <message>
         <source>Nothing linked</source>
         <translation>Ничего не добавлено</translation>
-    </message>
-    <message>
-        <source> records deleted<byte value="xd"/></source>
-        <translation> записей удалено<byte value="xd"/></translation>
-    </message>
-    <message>
-        <source>  linked </source>
-        <translation>  добавлено </translation>
-    </message>
-    <message>
-        <source> records<byte value="xd"/></source>
-        <translation> записей<byte value="xd"/></translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -516,6 +496,14 @@
         <translation>Экспорт в Юникод…</translation>
     </message>
     <message>
+        <source>Drop cap on paragraph</source>
+        <translation>Буквица в абзаце</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
         <source>Export Unicode: the file name must end in .txt, .html, .odt or .tex</source>
         <translation>Экспорт в Юникод: имя файла должно оканчиваться на .txt, .html, .odt или .tex</translation>
     </message>
@@ -526,14 +514,6 @@
     <message>
         <source>Typed text: </source>
         <translation>Набранный текст: </translation>
-    </message>
-    <message>
-        <source>word %1 of %2 (1 place)</source>
-        <translation>слово %1 из %2 (1 место)</translation>
-    </message>
-    <message>
-        <source>word %1 of %2 (%3 places)</source>
-        <translation>слово %1 из %2 (мест: %3)</translation>
     </message>
     <message>
         <source>Ask each word once</source>
@@ -568,10 +548,6 @@
         <translation>Следующее слово для проверки (F8); Ctrl+F8: слово верно, отметка снимается</translation>
     </message>
     <message>
-        <source>%1 words to check (F8)</source>
-        <translation>Слов для проверки: %1 (F8)</translation>
-    </message>
-    <message>
         <source>Usage of titla</source>
         <translation>Употребление титл</translation>
     </message>
@@ -582,6 +558,178 @@
     <message>
         <source>Bible</source>
         <translation>Библия</translation>
+    </message>
+    <message>
+        <source>Rich text (*.rtf)</source>
+        <translation>Документ RTF (*.rtf)</translation>
+    </message>
+    <message>
+        <source>Word and OpenDocument (*.docx *.odt)</source>
+        <translation>Word и OpenDocument (*.docx *.odt)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Текст (*.txt)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic (*.txt *.utf8.txt)</source>
+        <translation>Церковнославянский в Юникоде (*.txt *.utf8.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Word document (*.docx)</source>
+        <translation>Документ Word (*.docx)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: OpenDocument text (*.odt)</source>
+        <translation>Церковнославянский в Юникоде: текст OpenDocument (*.odt)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: XeLaTeX (*.tex)</source>
+        <translation>Церковнославянский в Юникоде: XeLaTeX (*.tex)</translation>
+    </message>
+    <message>
+        <source>Unicode Church Slavonic: web page (*.html *.htm)</source>
+        <translation>Церковнославянский в Юникоде: веб-страница (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>TARVELN Rubrikon  V3.98prerelease</source>
+        <translation>TARVELN Рубрикон  V3.98prerelease</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n word(s) to check (F8)</source>
+        <translation>
+            <numerusform>%n слово для проверки (F8)</numerusform>
+            <numerusform>%n слова для проверки (F8)</numerusform>
+            <numerusform>%n слов для проверки (F8)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n record(s) deleted, </source>
+        <translation>
+            <numerusform> удалена %n запись, </numerusform>
+            <numerusform> удалены %n записи, </numerusform>
+            <numerusform> удалено %n записей, </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>their counts added to %n record(s)<byte value="xd"/></source>
+        <translation>
+            <numerusform>их счёт прибавлен к %n записи<byte value="xd"/></numerusform>
+            <numerusform>их счёт прибавлен к %n записям<byte value="xd"/></numerusform>
+            <numerusform>их счёт прибавлен к %n записям<byte value="xd"/></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %n record(s) deleted<byte value="xd"/></source>
+        <translation>
+            <numerusform> удалена %n запись<byte value="xd"/></numerusform>
+            <numerusform> удалены %n записи<byte value="xd"/></numerusform>
+            <numerusform> удалено %n записей<byte value="xd"/></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  linked %n record(s)<byte value="xd"/></source>
+        <translation>
+            <numerusform>  добавлена %n запись<byte value="xd"/></numerusform>
+            <numerusform>  добавлены %n записи<byte value="xd"/></numerusform>
+            <numerusform>  добавлено %n записей<byte value="xd"/></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>word %1 of %2 (%3)</source>
+        <translation>слово %1 из %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n place(s)</source>
+        <translation>
+            <numerusform>%n место</numerusform>
+            <numerusform>%n места</numerusform>
+            <numerusform>%n мест</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Done: %1, %2, %3, %4 iat placed; %5, %6</source>
+        <translation>Готово: %1, %2, %3, ятей: %4; %5, %6</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n letter(s)</source>
+        <translation>
+            <numerusform>%n буква</numerusform>
+            <numerusform>%n буквы</numerusform>
+            <numerusform>%n букв</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n title(s)</source>
+        <translation>
+            <numerusform>%n титло</numerusform>
+            <numerusform>%n титла</numerusform>
+            <numerusform>%n титлов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n accent(s)</source>
+        <translation>
+            <numerusform>%n ударение</numerusform>
+            <numerusform>%n ударения</numerusform>
+            <numerusform>%n ударений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n word(s) asked</source>
+        <translation>
+            <numerusform>спрошено %n слово</numerusform>
+            <numerusform>спрошено %n слова</numerusform>
+            <numerusform>спрошено %n слов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n answer(s) added</source>
+        <translation>
+            <numerusform>добавлен %n ответ</numerusform>
+            <numerusform>добавлено %n ответа</numerusform>
+            <numerusform>добавлено %n ответов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n wrong base line(s) passed over (rubrikon-cli check lists them)</source>
+        <translation>
+            <numerusform>; пропущена %n ошибочная строка баз (их перечисляет rubrikon-cli check)</numerusform>
+            <numerusform>; пропущены %n ошибочные строки баз (их перечисляет rubrikon-cli check)</numerusform>
+            <numerusform>; пропущено %n ошибочных строк баз (их перечисляет rubrikon-cli check)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s)</source>
+        <translation>
+            <numerusform>%n строка</numerusform>
+            <numerusform>%n строки</numerusform>
+            <numerusform>%n строк</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>Слово</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>Приставка</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation>Корень</translation>
+    </message>
+    <message>
+        <source>Suffixes</source>
+        <translation>Суффиксы</translation>
+    </message>
+    <message>
+        <source>Rest</source>
+        <translation>Остаток</translation>
     </message>
 </context>
 <context>

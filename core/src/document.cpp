@@ -157,7 +157,9 @@ WorkingText load_document(const std::string& path, PlainReading reading, LoadRep
   }
 }
 
-void save_rtf(const std::string& path, const WorkingText& text) { write_file_atomically(path, write_rtf(text)); }
+void save_rtf(const std::string& path, const WorkingText& text) {
+  write_file_atomically(path, [&](const ByteSink& sink) { write_rtf(text, sink); });
+}
 
 void save_plain_text(const std::string& path, const WorkingText& text, TextEncoding encoding) {
   write_file_atomically(path, write_plain_text(text, encoding));

@@ -96,7 +96,8 @@ std::string rename_target(const std::string& path) {
 // Writes `data` to an open file that is not a regular one (a FIFO, a
 // device): there is nothing to rename over it, and the reader on its other
 // end takes the bytes as they come.
-void write_through(int fd, const std::string& path, std::string_view data) {
+// Writes `data` to `fd`; on an error closes it and throws.
+void write_piece(int fd, const std::string& path, std::string_view data) {
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
@@ -110,12 +111,17 @@ void write_through(int fd, const std::string& path, std::string_view data) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) throw Error(io_error_text(errno), path);
 }
 
 }  // namespace
 
 void write_file_atomically(const std::string& path, std::string_view data, std::string_view temp_prefix) {
+  write_file_atomically(
+      path, [&](const ByteSink& put) { put(data); }, temp_prefix);
+}
+
+void write_file_atomically(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                           std::string_view temp_prefix) {
   const std::string target = rename_target(path);
   struct stat existing {};
   if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
@@ -128,7 +134,18 @@ void write_file_atomically(const std::string& path, std::string_view data, std::
       ::close(fd);
       throw Error(io_error_text(EAGAIN), path);
     }
-    write_through(fd, path, data);
+    bool closed = false;  // by write_piece, on an error
+    try {
+      produce([&](std::string_view data) {
+        closed = true;
+        write_piece(fd, path, data);
+        closed = false;
+      });
+    } catch (...) {
+      if (!closed) ::close(fd);
+      throw;
+    }
+    if (::close(fd) != 0) throw Error(io_error_text(errno), path);
     return;
   }
   const std::string dir = folder_of(target);
@@ -155,16 +172,28 @@ void write_file_atomically(const std::string& path, std::string_view data, std::
   }();
   if (::fchmod(fd, mode) != 0) fail(errno);
 
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
+  bool failed = false;  // fail() closed and removed the temporary
+  try {
+    produce([&](std::string_view data) {
+      const char* p = data.data();
+      std::size_t left = data.size();
+      while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          failed = true;
+          fail(errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+      }
+    });
+  } catch (...) {
+    if (!failed) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    throw;
   }
   if (::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0) {

@@ -150,11 +150,20 @@ void append_format(std::string& out, Written& w, const CharFormat& f, int font, 
 }  // namespace
 
 std::string write_rtf(const WorkingText& text) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.length()) * 4 + 1024);
+  write_rtf(text, [&](std::string_view piece) { out.append(piece); });
+  return out;
+}
+
+void write_rtf(const WorkingText& text, const ByteSink& sink) {
   const Tables tables(text);
   const int n = text.length();
 
+  // Handed to the sink a megabyte at a time.
+  constexpr std::size_t kPiece = 1 << 20;
   std::string out;
-  out.reserve(static_cast<std::size_t>(n) * 4 + 1024);
+  out.reserve(kPiece + 4096);
   out += "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\r\n{\\fonttbl";
   for (std::size_t i = 0; i < tables.faces.size(); ++i) {
     out += "{\\f";
@@ -187,6 +196,10 @@ std::string write_rtf(const WorkingText& text) {
     // mark a word processor writes, which reading takes back as the flag.
     const bool typed = typed_face(text.formats().get(id).face);
     for (int p = start; p < start + count; ++p) {
+      if (out.size() >= kPiece) {
+        sink(out);
+        out.clear();
+      }
       const char32_t ch = text.unicode_at(p);
       if (lf_done) {
         lf_done = false;
@@ -216,7 +229,7 @@ std::string write_rtf(const WorkingText& text) {
     }
   });
   out += '}';
-  return out;
+  sink(out);
 }
 
 }  // namespace rubrikon

@@ -106,7 +106,9 @@ void read_as_typed(WorkingText& text) {
       append_typed(out, text.unicode_at(p), f);
     else
       out.append(text.unicode_at(p), f);
-    if (text.stress_mark_at(p) && out.length() > before) out.set_stress_mark(out.length(), true);
+    if (out.length() == before) continue;  // dropped
+    if (text.stress_mark_at(p)) out.set_stress_mark(out.length(), true);
+    if (const char32_t letter = text.superscript_at(p)) out.set_superscript(out.length(), letter);
   }
   text = std::move(out);
 }

@@ -188,8 +188,8 @@ void WorkingText::ensure_gap(std::size_t needed, Growth growth) {
   const std::size_t tail = buf_.size() - gap_end_;
   const std::size_t least = buf_.size() - gap_size() + needed;
   const std::size_t new_size = growth == Growth::Exact ? least : std::max(buf_.size() + buf_.size() / 8, least + 64);
-  buf_.reserve(new_size);  // std::vector would double on its own
-  buf_.resize(new_size);
+  buf_.reserve(new_size);
+  buf_.resize_uninitialized(new_size);  // the gap's cells are never read
   const std::size_t new_gap_end = new_size - tail;
   if (tail) std::memmove(&buf_[new_gap_end], &buf_[gap_end_], tail * sizeof(Cell));
   gap_end_ = new_gap_end;
@@ -231,7 +231,8 @@ void WorkingText::settle_notes() const {
   // older before the newer.
   const auto by_start = [](const review::Note& a, const review::Note& b) { return a.start < b.start; };
   const auto tail = notes_.begin() + static_cast<std::ptrdiff_t>(sorted_notes_);
-  std::stable_sort(tail, notes_.end(), by_start);
+  // A stage walks forward: its notes mostly come in order already.
+  if (!std::is_sorted(tail, notes_.end(), by_start)) std::stable_sort(tail, notes_.end(), by_start);
   std::inplace_merge(notes_.begin(), tail, notes_.end(), by_start);
   sorted_notes_ = notes_.size();
 }
@@ -242,7 +243,7 @@ void WorkingText::drop_notes(StageId stage) {
 
 void WorkingText::drop_notes_if(const std::function<bool(const review::Note&)>& gone) {
   settle_notes();
-  std::erase_if(notes_, gone);
+  notes_.truncate(static_cast<std::size_t>(std::remove_if(notes_.begin(), notes_.end(), gone) - notes_.begin()));
   sorted_notes_ = notes_.size();
 }
 
@@ -272,7 +273,10 @@ void WorkingText::shift_notes(std::size_t index0, std::size_t count, std::size_t
       gone = true;
     }
   }
-  if (gone) std::erase_if(notes_, [](const review::Note& n) { return n.length <= 0; });
+  if (gone)
+    notes_.truncate(static_cast<std::size_t>(
+        std::remove_if(notes_.begin(), notes_.end(), [](const review::Note& n) { return n.length <= 0; }) -
+        notes_.begin()));
   sorted_notes_ = notes_.size();
 }
 

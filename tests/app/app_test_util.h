@@ -57,6 +57,17 @@ inline QString format_fingerprint(const WorkingText& t) {
   return out;
 }
 
+// Types `text` key by key as a keyboard does, Cyrillic letters included
+// (QTest::keyClicks knows Latin keys only): the key code of a letter is its
+// capital, the text the letter itself.
+inline void type_into(QWidget* target, const QString& text) {
+  for (const QChar c : text) {
+    const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+    for (auto action : {QTest::Press, QTest::Release})
+      QTest::sendKeyEvent(action, target, static_cast<Qt::Key>(key), QString(c), Qt::NoModifier);
+  }
+}
+
 // A file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray file_bytes(const QString& path) {
   QFile f(path);
@@ -125,6 +136,9 @@ class ScriptedDialogs final : public Dialogs {
   }
   void message(QWidget*, const QString& text) override { messages << text; }
   void error(QWidget*, const QString& text) override { errors << text; }
+  // The tables shown ("Korni"), each as given.
+  QList<ReportTable> tables;
+  void table(QWidget*, const ReportTable& t) override { tables << t; }
 
  private:
   // An empty string stands for a cancelled dialog in the queue.

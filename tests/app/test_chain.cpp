@@ -78,16 +78,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     return c.charFormat().fontFamilies().toStringList().value(0);
   }
   bool idle() { return !form().chain().running(); }
-  // Types `text` key by key as a keyboard does, Cyrillic letters included
-  // (QTest::keyClicks knows Latin keys only): the key code of a letter is its
-  // capital, the text the letter itself.
-  static void type_into(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-      const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-      for (auto action : {QTest::Press, QTest::Release})
-        QTest::sendKeyEvent(action, target, static_cast<Qt::Key>(key), QString(c), Qt::NoModifier);
-    }
-  }
+  static void type_into(QWidget* target, const QString& text) { test::type_into(target, text); }
   static QStringList panel1_texts(const QSignalSpy& spy) {
     QStringList out;
     for (const auto& args : spy)
@@ -152,7 +143,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     // The status bar says what the run did: мама accented from the base,
     // белее and рука asked and answered, then белее's two iats and its end.
     QCOMPARE(form().status_text(3),
-             QStringLiteral("Done: 0 letters, 0 titles, 1 accents, 0 iat placed; 5 words asked, 5 answers added"));
+             QStringLiteral("Done: 0 letters, 0 titles, 1 accent, 0 iat placed; 5 words asked, 5 answers added"));
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 2", "бэлее 4", "бэлэе 0"}));
 
     QVERIFY(!form().text_saved());
@@ -208,8 +199,7 @@ class ChainTest : public QObject, protected ProgramFixture {
       QTRY_VERIFY(idle());
       const QString summary = form().status_text(3);
       QVERIFY2(summary.startsWith("Done: "), qPrintable(summary));
-      QCOMPARE(summary.endsWith("; 1 lines of the bases passed over as wrong (rubrikon-cli check lists them)"),
-               damaged);
+      QCOMPARE(summary.endsWith("; 1 wrong base line passed over (rubrikon-cli check lists them)"), damaged);
     }
   }
 
@@ -580,6 +570,54 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"келiи 2", "кэлiи 0"}));
   }
 
+  // Typed numbers become letter numerals, which neither manual stage asks:
+  // 5508 (#ефи), 48 (ми) and 105 (ре, with an е) pass by, and the only
+  // word asked, in both stages, is белее.
+  void numerals_are_never_asked() {
+    open("5508 48 105 белее.");
+    QSignalSpy shown(&form().chain(), &StageChain::wordShown);
+    click("start");
+    wait_word("белее");
+    click_position(2);
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    wait_word("белее");
+    QTest::mouseClick(child<QRadioButton>("none"), Qt::LeftButton, {}, QPoint(4, 8));
+    QTRY_VERIFY(idle());
+    QStringList asked;
+    for (const auto& args : shown)
+      if (!args.at(0).toString().trimmed().isEmpty()) asked << args.at(0).toString().trimmed();
+    asked.removeDuplicates();
+    QCOMPARE(asked, QStringList({"белее"}));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"белее 2 Acute"}));
+    for (int p = 1; p <= 12; ++p) QVERIFY(!editor_face(p).contains(QLatin1String("Acute")));
+  }
+
+  // A second click on the letter takes its iat back, in the editor and in
+  // the base lines, which then carry the chain of the iat left.
+  void a_second_click_takes_the_iat_back() {
+    open("белее.");
+    click("start");
+    wait_word("белее");
+    click("miss_step");
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    wait_word("белее");
+    click_position(2);
+    QTRY_COMPARE(editor_char(2), QChar(u'э'));
+    wait_word("белее");
+    click_position(4);
+    QTRY_COMPARE(editor_char(4), QChar(u'э'));
+    wait_word("белее");
+    click_position(2);
+    QTRY_COMPARE(editor_char(2), QChar(u'е'));
+    QCOMPARE(editor_char(4), QChar(u'э'));
+    wait_word("белее");
+    QVERIFY(panel().position_button(2)->isEnabled());
+    QTest::mouseClick(child<QRadioButton>("none"), Qt::LeftButton, {}, QPoint(4, 8));
+    QTRY_VERIFY(idle());
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("белэе."));
+    QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"белее 4", "белэе 0"}));
+  }
+
   // An answer key that comes once the last question is over is dropped: it
   // neither presses the button that has the focus nor is typed into the
   // text. A click gives the keys back to the controls.
@@ -612,6 +650,7 @@ class ChainTest : public QObject, protected ProgramFixture {
     open("человеконенавистничество.");
     click("start");
     QTRY_VERIFY(marks_->size() > 0);
+    marks_seen_ = marks_->size();
     auto row = [&] {
       QString w;
       for (int k = 1; k <= 15; ++k) w += panel().position_button(k)->text();
@@ -627,7 +666,10 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(row(), QString::fromUtf8("человеконенави\u00bb"));
     click_position(15);
     click_position(11);  // the 20th letter, е
-    QTRY_VERIFY(idle() || form().status_text(1) == QStringLiteral("Placing iat manual"));
+    // The iat stage asks the word too (it has four е); "Miss this step" is
+    // for it once it shows the word, not while the stages hand over.
+    QTRY_COMPARE(form().status_text(1), QStringLiteral("Placing iat manual"));
+    wait_word("человеконенави\u00bb");
     click("miss_step");
     QTRY_VERIFY(idle());
     QCOMPARE(dir().lines("udbasen.txt"), QStringList({"человеконенавистничество 20 Acute"}));

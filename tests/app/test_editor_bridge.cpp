@@ -2,9 +2,12 @@
 // (a paragraph break one), and the working text through the editor and back
 // with every character's format.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
+#include <functional>
 
 #include "editor_bridge.h"
 #include "rubrikon/cp1251.h"
@@ -236,6 +239,157 @@ class EditorBridgeTest : public QObject {
     bridge.read();
     QCOMPARE(edit.toPlainText(), QString::fromUtf8("слово иже"));
     QCOMPARE(edit.textCursor().position(), 7);
+  }
+
+  // The superscript letters of titled letters are no characters of the
+  // editor's either: they ride on their letters through typing beside them,
+  // line breaks, deletions, undo and redo, and a stage's rewrite of the letter.
+  void superscript_letters_survive_edits() {
+    // гди бце хрто: ⷭ over д, ⷣ over ц, ⷪ over р (the model's positions 2, 6, 10).
+    auto titled = [] {
+      WorkingText t = make(U"\u0433\u0434\u0438 \u0431\u0446\u0435 \u0445\u0440\u0442\u043e");
+      t.set_superscript(2, U'\u2DED');
+      t.set_superscript(6, U'\u2DE3');
+      t.set_superscript(10, U'\u2DEA');
+      return t;
+    };
+    auto held = [](const WorkingText& t) {
+      QString s;
+      for (int p = 1; p <= t.length(); ++p)
+        if (const char32_t l = t.superscript_at(p)) s += QString::number(p) + QString::fromStdU32String({l}) + ' ';
+      return s;
+    };
+    auto insert = [](int at, const QString& s) {
+      return [at, s](QTextEdit& e) {
+        QTextCursor c(e.document());
+        c.setPosition(at);
+        c.insertText(s);
+      };
+    };
+    auto erase = [](int at, int count) {
+      return [at, count](QTextEdit& e) {
+        QTextCursor c(e.document());
+        c.setPosition(at);
+        c.setPosition(at + count, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+      };
+    };
+    struct Case {
+      const char* label;
+      std::function<void(QTextEdit&)> edit;
+      QString text, held;
+    } cases[] = {
+        {"nominal: nothing edited", [](QTextEdit&) {}, "гди бце хрто", "2ⷭ 6ⷣ 10ⷪ "},
+        {"nominal: typed before the text", insert(0, "и "), "и гди бце хрто", "4ⷭ 8ⷣ 12ⷪ "},
+        {"nominal: typed right after a titled letter", insert(2, "дд"), "гддди бце хрто", "2ⷭ 8ⷣ 12ⷪ "},
+        {"nominal: a line break after a titled letter, typing after it",
+         [](QTextEdit& e) {
+           QTextCursor c(e.document());
+           c.setPosition(6);
+           c.insertText("\nцц");
+         },
+         "гди бц\r\nцце хрто", "2ⷭ 6ⷣ 14ⷪ "},
+        {"edge: the titled letter deleted, the letter typed after it stays plain",
+         [](QTextEdit& e) {
+           QTextCursor c(e.document());
+           c.setPosition(2);
+           c.insertText("и");
+           c.setPosition(1);
+           c.setPosition(2, QTextCursor::KeepAnchor);
+           c.removeSelectedText();
+         },
+         "гии бце хрто", "6ⷣ 10ⷪ "},
+        {"edge: a whole word deleted", erase(4, 4), "гди хрто", "2ⷭ 6ⷪ "},
+        {"edge: a word deleted and the deletion undone",
+         [&](QTextEdit& e) {
+           erase(4, 4)(e);
+           e.undo();
+         },
+         "гди бце хрто", "2ⷭ 6ⷣ 10ⷪ "},
+        {"edge: undone and redone",
+         [&](QTextEdit& e) {
+           erase(0, 4)(e);
+           e.undo();
+           e.redo();
+         },
+         "бце хрто", "2ⷣ 6ⷪ "},
+    };
+    for (const Case& c : cases) {
+      QTextEdit editor;
+      EditorBridge bridge(&editor);
+      bridge.fill(titled());
+      c.edit(editor);
+      const WorkingText t = bridge.read();
+      QCOMPARE(QString::fromStdU32String(t.unicode_text()), c.text);
+      QVERIFY2(held(t) == c.held, qPrintable(QStringLiteral("%1: %2").arg(c.label, held(t))));
+      // Read again with nothing edited, the editor gives the same.
+      QCOMPARE(held(bridge.snapshot()), c.held);
+    }
+
+    // A stage gives a titled letter another face: its superscript letter and
+    // the neighbours' stay.
+    QTextEdit editor;
+    EditorBridge bridge(&editor);
+    const WorkingText t = titled();
+    bridge.fill(t);
+    CharFormat titla = t.format_at(6);
+    titla.face = "Irmologion Titla";
+    bridge.replace_chars({CharChange{6, U'\u0446', titla, false, U'\u2DE3'}, CharChange{5, U'\u0431', titla}});
+    editor.textCursor().insertText(QStringLiteral(" "));  // any edit: the model is read back from the editor
+    const WorkingText back = bridge.read();
+    QCOMPARE(held(back), QStringLiteral("3ⷭ 7ⷣ 11ⷪ "));
+    QCOMPARE(QString::fromStdString(back.face_at(7)), QStringLiteral("Irmologion Titla"));
+  }
+
+  // Copy, cut and paste within the program's editor carry the superscript
+  // letters and stress marks with their letters; one undo takes a paste back.
+  void copy_and_paste_carry_superscript_letters() {
+    WorkingTextEdit editor;
+    EditorBridge bridge(&editor);
+    // гди бце хрто, ⷭ over д, ⷣ over ц; the о of хрто stressed.
+    WorkingText t = make(U"\u0433\u0434\u0438 \u0431\u0446\u0435 \u0445\u0440\u0442\u043e");
+    t.set_superscript(2, U'\u2DED');
+    t.set_superscript(6, U'\u2DE3');
+    t.set_stress_mark(12, true);
+    bridge.fill(t);
+    auto held = [&bridge] {
+      const WorkingText r = bridge.read();
+      QString s = QString::fromStdU32String(r.unicode_text()) + QStringLiteral(" |");
+      for (int p = 1; p <= r.length(); ++p) {
+        if (const char32_t l = r.superscript_at(p))
+          s += QStringLiteral(" %1%2").arg(p).arg(QString::fromStdU32String({l}));
+        if (r.stress_mark_at(p)) s += QStringLiteral(" %1'").arg(p);
+      }
+      return s;
+    };
+    auto select = [&editor](int from, int to) {
+      QTextCursor c(editor.document());
+      c.setPosition(from);
+      c.setPosition(to, QTextCursor::KeepAnchor);
+      editor.setTextCursor(c);
+    };
+
+    select(4, 12);  // "бце хрто": a superscript letter and a stress mark
+    editor.copy();
+    select(12, 12);
+    editor.insertPlainText(QStringLiteral(" "));
+    editor.paste();
+    QCOMPARE(held(), QStringLiteral("гди бце хрто бце хрто | 2ⷭ 6ⷣ 12' 15ⷣ 21'"));
+
+    select(0, 4);  // "гди " cut and put at the end
+    editor.cut();
+    select(editor.document()->characterCount() - 1, editor.document()->characterCount() - 1);
+    editor.insertPlainText(QStringLiteral(" "));
+    editor.paste();
+    QCOMPARE(held(), QStringLiteral("бце хрто бце хрто гди  | 2ⷣ 8' 11ⷣ 17' 20ⷭ"));
+    editor.undo();
+    QCOMPARE(held(), QStringLiteral("бце хрто бце хрто  | 2ⷣ 8' 11ⷣ 17'"));
+
+    // Text from elsewhere is pasted as it comes.
+    QApplication::clipboard()->setText(QStringLiteral("дц"));
+    select(0, 0);
+    editor.paste();
+    QCOMPARE(held(), QStringLiteral("дцбце хрто бце хрто  | 4ⷣ 10' 13ⷣ 19'"));
   }
 
   void empty_text_gives_its_typing_face_to_new_text() {

@@ -21,7 +21,10 @@
 #include "program.h"
 #include "rubrikon/document.h"
 #include "rubrikon/office_document.h"
+#include "rubrikon/unicode/page_export.h"
 #include "settings_panel.h"
+#include "ui_text.h"
+#include "unicode_preview.h"
 #include "window_font.h"
 #include "window_place.h"
 
@@ -136,6 +139,22 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     }
   }
 
+  // Untranslated, a count reads as English does: one answer, two answers.
+  void counts_read_as_english_does_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "0 answers added; 0 records deleted";
+    QTest::newRow("one") << 1 << "1 answer added; 1 record deleted";
+    QTest::newRow("two") << 2 << "2 answers added; 2 records deleted";
+    QTest::newRow("eleven") << 11 << "11 answers added; 11 records deleted";
+  }
+  void counts_read_as_english_does() {
+    QFETCH(int, n);
+    QFETCH(QString, text);
+    QCOMPARE(Ui::count("%n answer(s) added", n) + QStringLiteral("; ") + Ui::count("%n record(s) deleted", n), text);
+    QCOMPARE(application_title(), kApplicationTitle);
+  }
+
   void windows_are_created_with_their_titles() {
     // The document's name and the unsaved mark ([*], shown as * while unsaved).
     QCOMPARE(form().windowTitle(), QStringLiteral("Untitled[*] - TARVELN Rubrikon V3.98prerelease"));
@@ -146,11 +165,11 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QVERIFY(!program().grabber().isVisible());
     QCOMPARE(kApplicationTitle, QStringLiteral("TARVELN Rubrikon  V3.98prerelease"));
     const double k = form().layout_scale();
-    QCOMPARE(form().minimumSize(), scaled_rect(QRect(0, 0, 630, 423), k).size());
+    QCOMPARE(form().minimumSize(), scaled_rect(QRect(0, 0, 678, 438), k).size());
     QCOMPARE(form().size(), form().minimumSize());
-    QCOMPARE(child<QTextEdit>("editor")->geometry(), scaled_rect(QRect(0, 0, 625, 249), k));
-    QCOMPARE(child<QWidget>("manual_panel")->geometry(), scaled_rect(QRect(376, 248, 249, 153), k));
-    QCOMPARE(child<QWidget>("status_bar")->geometry(), scaled_rect(QRect(0, 402, 628, 19), k));
+    QCOMPARE(child<QTextEdit>("editor")->geometry(), scaled_rect(QRect(0, 0, 673, 249), k));
+    QCOMPARE(child<QWidget>("manual_panel")->geometry(), scaled_rect(QRect(424, 248, 249, 153), k));
+    QCOMPARE(child<QWidget>("status_bar")->geometry(), scaled_rect(QRect(0, 402, 676, 36), k));
     QCOMPARE(child<QProgressBar>("current")->geometry(), scaled_rect(QRect(64, 344, 233, 16), k));
     QCOMPARE(child<QProgressBar>("total")->geometry(), scaled_rect(QRect(64, 360, 233, 16), k));
     QCOMPARE(child<QLineEdit>("database_dir")->geometry(), scaled_rect(QRect(8, 272, 121, 21), k));
@@ -172,7 +191,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(child<QWidget>("manual_panel")->geometry(), panel.translated(0, 200));
     QCOMPARE(child<QPushButton>("start")->geometry(), start.translated(0, 200));
     QCOMPARE(child<QPushButton>("position1")->geometry(), position);  // inside the panel
-    const QRect bar = scaled_rect(QRect(0, 402, 628, 19), form().layout_scale());
+    const QRect bar = scaled_rect(QRect(0, 402, 676, 36), form().layout_scale());
     QCOMPARE(child<QWidget>("status_bar")->geometry(), bar.translated(0, 200).adjusted(0, 0, 300, 0));
     form().resize(100, 100);
     QTRY_COMPARE(form().size(), smallest);
@@ -415,8 +434,10 @@ class MainWindowTest : public QObject, protected ProgramFixture {
   }
 
   // Save opens in the folder of the document, suggests its name as .rtf,
-  // adds .rtf to a name without an extension and never writes rich text
-  // into a file named .txt; the title follows the name and the unsaved mark.
+  // adds .rtf to a name without an extension, writes a Unicode page to a
+  // name ending in .odt, .tex or .html (what "Export Unicode…" writes, the
+  // drop cap chosen in the preview with it) and never writes rich text into
+  // a file named .txt; the title follows the name and the unsaved mark.
   void save_writes_rich_text_under_the_name_given_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("written");  // empty: refused
@@ -428,6 +449,12 @@ class MainWindowTest : public QObject, protected ProgramFixture {
                                                         << "out.doc";
     QTest::newRow("nominal: .docx is a Word document") << "out.docx"
                                                        << "out.docx";
+    QTest::newRow("nominal: .odt is an ODF text document in Unicode") << "out.odt"
+                                                                      << "out.odt";
+    QTest::newRow("nominal: .tex is a XeLaTeX document") << "out.tex"
+                                                         << "out.tex";
+    QTest::newRow("nominal: .HTML is a web page") << "out.HTML"
+                                                  << "out.HTML";
     QTest::newRow("robustness: .txt is refused") << "out.txt"
                                                  << "";
     QTest::newRow("robustness: .TXT is refused") << "out.TXT"
@@ -445,6 +472,7 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QCOMPARE(form().windowTitle(), QStringLiteral("in.txt[*] - TARVELN Rubrikon V3.98prerelease"));
     type_text(QStringLiteral("x"));
     QVERIFY(form().isWindowModified());
+    form().unicode_preview().set_drop_cap_paragraph(2);
     dialogs().save_answers.push_back(docs + QLatin1Char('/') + given);
     QTest::mouseClick(child<QPushButton>("save"), Qt::LeftButton);
     QCOMPARE(dialogs().document_folders.value(1), docs);
@@ -461,10 +489,18 @@ class MainWindowTest : public QObject, protected ProgramFixture {
     QVERIFY(form().text_saved());
     QVERIFY(!form().isWindowModified());
     QCOMPARE(form().windowTitle(), written + QStringLiteral("[*] - TARVELN Rubrikon V3.98prerelease"));
-    QFile saved(docs + QLatin1Char('/') + written);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(looks_like_zip(saved.readAll().toStdString()), written.endsWith(QLatin1String(".docx")));
-    const WorkingText back = load_document((docs + QLatin1Char('/') + written).toStdString());
+    const QString path = docs + QLatin1Char('/') + written;
+    const QByteArray bytes = test::file_bytes(path);
+    const auto page = unicode::page_format_of(path.toStdString());
+    QCOMPARE(looks_like_zip(bytes.toStdString()),
+             written.endsWith(QLatin1String(".docx")) || page == unicode::PageFormat::Odt);
+    if (page) {
+      // The bytes of the export, which names the document it came from.
+      QCOMPARE(bytes, QByteArray::fromStdString(
+                          unicode::page_bytes(form().working_text(), *page, {.drop_cap_paragraph = 2}, "in.txt")));
+      if (page != unicode::PageFormat::Odt) return;
+    }
+    const WorkingText back = load_document(path.toStdString());
     QCOMPARE(QString::fromStdString(cp1251::to_utf8(back.text())), QString::fromUtf8("xбог\r\nи\r\n"));
     // The next Load opens where the document was saved.
     dialogs().open_answers.push_back(std::nullopt);

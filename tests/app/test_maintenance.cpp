@@ -3,11 +3,17 @@
 // the busy test during a run and during a sort; a failing base shown with its
 // file name while the program goes on; one window listing every word of "Korni".
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSemaphore>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -102,8 +108,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     const std::map<QString, int> deleted{{"udbasen", 2}, {"iatbasen", 1}};
     for (const QString& name : kSorted) {
       const auto d = deleted.find(name);
-      report
-          << QStringLiteral("%1 %2 records deleted").arg(base(name + ".txt")).arg(d == deleted.end() ? 0 : d->second);
+      const int n = d == deleted.end() ? 0 : d->second;
+      // One record, two records: the count's plural.
+      report << QStringLiteral("%1 %2 record%3 deleted").arg(base(name + ".txt")).arg(n).arg(n == 1 ? "" : "s");
     }
     QCOMPARE(dialogs().messages, QStringList{cr(report) + "\r"});
     QCOMPARE(dir().lines("udbasen.txt"), accents);
@@ -113,6 +120,26 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QCOMPARE(status(), kReady + " / " + kWaitingInstruction);
     // No sorting copy is left behind.
     QCOMPARE(QDir(dir().path()).entryList({"*.bak", "*.new"}, QDir::AllEntries), QStringList());
+  }
+
+  // The context base keeps its lines as written ("after Ъ" stays so) and in
+  // their places; the report says how many records went and how many took
+  // their counts, and a second sort, with nothing to merge, leaves the file
+  // as it is and says so.
+  void sort_bases_keeps_the_context_base_as_written() {
+    dir().write("ctxbasen.txt", {"в въ 10 after Ъ", "к к 12 before Ъ", "в въ 2 after ъ", "В ВЪ 1 AFTER Ъ"});
+    const QString line = base("ctxbasen.txt") + " %1 records deleted";
+    click("sort_bases");
+    QCOMPARE(dialogs().errors, QStringList());
+    QCOMPARE(dialogs().messages.size(), 1);
+    QVERIFY2(dialogs().messages.constLast().endsWith(line.arg(2) + ", their counts added to 1 record\r"),
+             qPrintable(dialogs().messages.constLast()));
+    QCOMPARE(dir().lines("ctxbasen.txt"), QStringList({"в въ 13 after Ъ", "к к 12 before Ъ"}));
+    const QByteArray sorted = bytes_of(base("ctxbasen.txt"));
+    click("sort_bases");
+    QCOMPARE(dialogs().messages.size(), 2);
+    QVERIFY2(dialogs().messages.constLast().endsWith(line.arg(0) + "\r"), qPrintable(dialogs().messages.constLast()));
+    QCOMPARE(bytes_of(base("ctxbasen.txt")), sorted);
   }
 
   // Another writer holds the database's lock (here a thread of this process;
@@ -144,7 +171,12 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
       free_holder();
     });
     watch.start(5);
-    QTimer::singleShot(5000, this, free_holder);  // never told: free the holder all the same
+    // Never told: free the holder all the same. The timer is this function's
+    // own, so that it cannot fire after the locals it touches are gone.
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    connect(&give_up, &QTimer::timeout, this, free_holder);
+    give_up.start(5000);
 
     click("sort_bases");
 
@@ -194,8 +226,9 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
     QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
     QCOMPARE(dialogs().errors, QStringList());
-    const QString report = cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 records",
-                               QStringLiteral("udbasen.txt  linked %1 records").arg(added), ""});
+    const QString report =
+        cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 record",
+            QStringLiteral("udbasen.txt  linked %1 record%2").arg(added).arg(added == 1 ? "" : "s"), ""});
     QCOMPARE(dialogs().messages, QStringList{report});
     QCOMPARE(dir().lines("udbasen.txt"), accents);
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList{"лес 2"});
@@ -390,25 +423,29 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
   // --- Korni ----------------------------------------------------------------------
 
-  void korni_shows_one_message_per_word_data() {
+  // One window lists every word, a row each: the word, its prefix, root,
+  // suffixes and rest under their names.
+  void korni_lists_each_word_with_its_parts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bases");  // korbasen and sufbasen present
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QString>("error");  // part of the one error expected, or empty
     QTest::newRow("nominal: longest root, suffixes, digits joined to letters")
         << "Тесто, 12мирово." << true
-        << QStringList{cr({"", "", "ТЕС", "ТО", "", "", ""}), cr({"12", "", "МИР", "ОВ", "О", "", ""})} << QString();
+        << QList<QStringList>{{"Тесто", "", "ТЕС", "ТО", ""}, {"12мирово", "12", "МИР", "ОВ", "О"}} << QString();
     QTest::newRow("edge: no root, no suffix after a word that had one")
-        << "мирово кот" << true << QStringList{cr({"", "", "МИР", "ОВ", "О", "", ""}), cr({"", "", "", "КОТ", "", ""})}
+        << "мирово кот" << true << QList<QStringList>{{"мирово", "", "МИР", "ОВ", "О"}, {"кот", "", "", "", "КОТ"}}
         << QString();
-    QTest::newRow("edge: empty text shows nothing") << "" << true << QStringList() << QString();
-    QTest::newRow("robustness: root base missing") << "мир" << false << QStringList() << "korbasen.txt";
-    QTest::newRow("robustness: root base missing, empty text") << "" << false << QStringList() << "korbasen.txt";
+    QTest::newRow("edge: two suffixes in base order, prefix in its own case")
+        << "Примирстоов" << true << QList<QStringList>{{"Примирстоов", "При", "МИР", "ТО ОВ", "С"}} << QString();
+    QTest::newRow("edge: empty text shows nothing") << "" << true << QList<QStringList>() << QString();
+    QTest::newRow("robustness: root base missing") << "мир" << false << QList<QStringList>() << "korbasen.txt";
+    QTest::newRow("robustness: root base missing, empty text") << "" << false << QList<QStringList>() << "korbasen.txt";
   }
-  void korni_shows_one_message_per_word() {
+  void korni_lists_each_word_with_its_parts() {
     QFETCH(QString, text);
     QFETCH(bool, bases);
-    QFETCH(QStringList, messages);
+    QFETCH(QList<QStringList>, rows);
     QFETCH(QString, error);
     if (bases) {
       dir().write("korbasen.txt", {"те", "тес", "мир"});
@@ -419,9 +456,16 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
 
     click("korni");
 
-    // One window lists every word's analysis, an empty line between words.
-    const QStringList shown = messages.isEmpty() ? QStringList() : QStringList{messages.join('\r')};
-    QCOMPARE(dialogs().messages, shown);
+    QCOMPARE(dialogs().messages, QStringList());
+    if (rows.isEmpty()) {
+      QCOMPARE(dialogs().tables.size(), 0);
+    } else {
+      QCOMPARE(dialogs().tables.size(), 1);
+      const ReportTable& t = dialogs().tables[0];
+      QCOMPARE(t.title, QStringLiteral("Korni"));
+      QCOMPARE(t.headers, (QStringList{"Word", "Prefix", "Root", "Suffixes", "Rest"}));
+      QCOMPARE(t.rows, rows);
+    }
     if (error.isEmpty()) {
       QCOMPARE(dialogs().errors, QStringList());
     } else {
@@ -431,13 +475,42 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     // Neither the text nor a file is changed.
     QCOMPARE(form().editor().toPlainText(), text);
     QVERIFY(snapshot(dir().path()) == before);
-    if (!messages.isEmpty()) {
+    if (!rows.isEmpty()) {
       // "Current" went over the text and ends at its start.
       auto* bar = child<QProgressBar>("current");
       QCOMPARE(bar->minimum(), 1);
       QCOMPARE(bar->maximum(), text.size());
       QCOMPARE(bar->value(), bar->minimum());
     }
+  }
+
+  // The window of a long table fits the screen and scrolls: 2,000 words
+  // fit a 1280 x 900 screen with the Close button on it, each column named,
+  // no row empty; a short one is no larger than it needs.
+  void korni_window_fits_the_screen_and_scrolls() {
+    ReportTable t{QStringLiteral("Korni"), {"Word", "Prefix", "Root", "Suffixes", "Rest"}, {}};
+    for (int i = 0; i < 2000; ++i) t.rows.append({QStringLiteral("сове́т%1").arg(i), "", "СОВ", "", "ЕТ"});
+    const auto window = table_window(&form(), t);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect screen = form().screen()->availableGeometry();
+    QVERIFY2(window->width() <= screen.width() && window->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+    auto* view = window->findChild<QTableWidget*>("report_table");
+    QVERIFY(view);
+    QCOMPARE(view->rowCount(), 2000);
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    QCOMPARE(view->horizontalHeaderItem(2)->text(), QStringLiteral("Root"));
+    auto* close = window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+    QVERIFY(close->isVisible());
+    QVERIFY(
+        QRect(QPoint(0, 0), window->size()).contains(QRect(close->mapTo(window.get(), QPoint(0, 0)), close->size())));
+    QCOMPARE(window->findChild<QLabel*>("report_table_count")->text(), QStringLiteral("2000 rows"));
+
+    t.rows.resize(2);
+    const auto small = table_window(&form(), t);
+    QVERIFY(small->height() < window->height());
+    QCOMPARE(small->findChild<QTableWidget*>("report_table")->rowCount(), 2);
   }
 };
 

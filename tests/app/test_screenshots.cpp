@@ -1,10 +1,12 @@
 // Pictures of the windows, for a person to look at: the main window idle,
 // at the size it opens at on a 1280 x 900 screen, while the manual stages ask
-// a word (a 30-letter one too); the settings panel; the grabber after "Add to base"; then the same windows in
+// a word (a 30-letter one too); the settings panel; the grabber after "Add to base"; the
+// window of "Korni"; then the same windows in
 // Russian. Written to the build tree's tests/app/screenshots/. Offscreen under
 // ctest; run the binary with QT_QPA_PLATFORM=xcb on an X display (Xvfb) to
 // see them as X draws them.
 
+#include <QDialog>
 #include <QDir>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -14,6 +16,7 @@
 #include <memory>
 
 #include "app_test_util.h"
+#include "dialogs.h"
 #include "grabber_window.h"
 #include "main_window.h"
 #include "manual_panel.h"
@@ -112,6 +115,17 @@ class ScreenshotTest : public QObject {
     save(grabber, name("grabber_added").toUtf8().constData());
     grabber.hide();
     QTRY_VERIFY(!grabber.waiter_busy());
+
+    // "Korni" over a verse: a row per word.
+    fixture.dir().write(QStringLiteral("korbasen.txt"), {"сов", "муж", "благ", "нечест", "ид"});
+    fixture.dir().write(QStringLiteral("sufbasen.txt"), {"енн", "ив", "ых", "ет"});
+    form.editor().setPlainText(QString::fromUtf8("Блаженный муж, иже не иде на совет нечестивых"));
+    QTest::mouseClick(form.findChild<QPushButton*>("korni"), Qt::LeftButton);
+    QCOMPARE(fixture.dialogs().tables.size(), 1);
+    const auto korni = table_window(&form, fixture.dialogs().tables[0]);
+    korni->show();
+    QVERIFY(QTest::qWaitForWindowExposed(korni.get()));
+    save(*korni, name("korni").toUtf8().constData());
   }
 };
 

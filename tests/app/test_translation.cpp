@@ -15,6 +15,7 @@
 
 #include "app_test_util.h"
 #include "core_texts.h"
+#include "dialogs.h"
 #include "error_text.h"
 #include "grabber_window.h"
 #include "help_message.h"
@@ -109,6 +110,51 @@ class TranslationTest : public QObject, protected ProgramFixture {
     const QString e = error_text(Error("File not found", "/x/udbasen.txt", 3));
     QCOMPARE(e, QString::fromUtf8("Файл не найден\rФайл: /x/udbasen.txt, строка 3"));
     QCOMPARE(error_text(Error("I/O error 5", "/x/y")), QString::fromUtf8("Ошибка ввода-вывода 5\rФайл: /x/y"));
+  }
+
+  // Counts take the Russian plural forms: one, a few, many (11 to 14 are many).
+  void counts_take_the_plural_forms_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("records");
+    const struct {
+      int n;
+      const char* answers;
+      const char* records;
+    } rows[] = {
+        {1, "добавлен 1 ответ", " удалена 1 запись\r"},     {2, "добавлено 2 ответа", " удалены 2 записи\r"},
+        {5, "добавлено 5 ответов", " удалено 5 записей\r"}, {11, "добавлено 11 ответов", " удалено 11 записей\r"},
+        {21, "добавлен 21 ответ", " удалена 21 запись\r"},  {22, "добавлено 22 ответа", " удалены 22 записи\r"},
+        {0, "добавлено 0 ответов", " удалено 0 записей\r"},
+    };
+    for (const auto& r : rows)
+      QTest::newRow(QByteArray::number(r.n).constData())
+          << r.n << QString::fromUtf8(r.answers) << QString::fromUtf8(r.records);
+  }
+  void counts_take_the_plural_forms() {
+    QFETCH(int, n);
+    QFETCH(QString, answers);
+    QFETCH(QString, records);
+    QCOMPARE(Ui::count("%n answer(s) added", n), answers);
+    QCOMPARE(Ui::count(" %n record(s) deleted\r", n), records);
+  }
+
+  // The message boxes bear the window's own title, and the document dialogs'
+  // filters are in Russian; the grabber's closing sort reports in Russian.
+  void titles_filters_and_the_grabbers_status_speak_russian() {
+    QCOMPARE(application_title(), QString::fromUtf8("TARVELN Рубрикон  V3.98prerelease"));
+    QVERIFY2(document_filters().startsWith(QString::fromUtf8("Документ RTF (*.rtf);;")),
+             qPrintable(document_filters()));
+    QVERIFY(!document_filters().contains(QLatin1String("Rich text")));
+    QVERIFY2(save_filters().contains(QString::fromUtf8("Документ Word (*.docx)")), qPrintable(save_filters()));
+    QVERIFY(start());
+    QTest::mouseClick(child<QPushButton>("grabber"), Qt::LeftButton);
+    GrabberWindow& grabber = program().grabber();
+    QVERIFY(QTest::qWaitForWindowExposed(&grabber));
+    grabber.hide();  // the sort of the grabbed bases runs and reports
+    QTRY_VERIFY(!grabber.waiter_busy());
+    QTRY_COMPARE(form().status_text(0), QString::fromUtf8("Готово"));
+    QCOMPARE(form().status_text(1), QString::fromUtf8("Ожидание указаний"));
   }
 
   // Every text of the core that the program shows is in the list lupdate

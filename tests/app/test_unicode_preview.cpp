@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/unicode/church_slavonic.h"
+#include "rubrikon/zip_archive.h"
 #include "unicode_preview.h"
 
 using namespace rubrikon;
@@ -48,6 +50,13 @@ const test::TextPiece kFixture[] = {
 const QString kFixtureShown = QString::fromUtf8("Бо\u0301г а\u0486зъ\nм\u0463р \u0461тче w");
 
 WorkingText fixture_text() { return test::text_of_pieces(kFixture); }
+
+// The content.xml of an ODF document's bytes.
+QByteArray odt_content(const QByteArray& odt) {
+  for (const auto& m : zip::read_archive(odt.toStdString(), "out.odt"))
+    if (m.name == "content.xml") return QByteArray::fromStdString(m.data);
+  return "<no content.xml>";
+}
 
 }  // namespace
 
@@ -123,15 +132,24 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
   void export_writes_what_the_command_line_writes_data() {
     QTest::addColumn<QString>("document");  // "" for the fixture
     QTest::addColumn<QString>("out");
-    QTest::newRow("nominal: text") << QString() << "out.txt";
-    QTest::newRow("nominal: web page") << QString() << "out.html";
-    QTest::newRow("nominal: web page, capital extension") << QString() << "OUT.HTM";
-    QTest::newRow("nominal: ODF text document") << QString() << "out.odt";
-    QTest::newRow("nominal: XeLaTeX document") << QString() << "out.tex";
+    QTest::addColumn<int>("drop_cap");      // the window's choice and --drop-cap; 0 for none
+    QTest::addColumn<QByteArray>("shows");  // what the file holds for the drop cap, or empty
+    QTest::newRow("nominal: text") << QString() << "out.txt" << 0 << QByteArray();
+    QTest::newRow("nominal: web page") << QString() << "out.html" << 0 << QByteArray();
+    QTest::newRow("nominal: web page, capital extension") << QString() << "OUT.HTM" << 0 << QByteArray();
+    QTest::newRow("nominal: ODF text document") << QString() << "out.odt" << 0 << QByteArray();
+    QTest::newRow("nominal: XeLaTeX document") << QString() << "out.tex" << 0 << QByteArray();
+    // The drop cap of the second paragraph is its м (one UTF-16 unit); of the first, Б.
+    QTest::newRow("nominal: ODF text document, drop cap")
+        << QString() << "out.odt" << 2 << QByteArray("<style:drop-cap style:length=\"1\"");
+    QTest::newRow("nominal: XeLaTeX document, drop cap")
+        << QString() << "out.tex" << 1 << QByteArray("\\cuLettrine{Б}о\u0301г");
+    QTest::newRow("edge: a drop cap on a paragraph the text lacks") << QString() << "out.tex" << 3 << QByteArray();
+    QTest::newRow("edge: text has no drop cap") << QString() << "out.txt" << 1 << QByteArray();
     QTest::newRow("corpus: Cathisma 1, text") << "cathisma1.rtf"
-                                              << "cathisma1.txt";
+                                              << "cathisma1.txt" << 0 << QByteArray();
     QTest::newRow("corpus: Cathisma 1, web page") << "cathisma1.rtf"
-                                                  << "cathisma1.html";
+                                                  << "cathisma1.html" << 0 << QByteArray();
   }
   void export_writes_what_the_command_line_writes() {
 #if defined(__SANITIZE_THREAD__)
@@ -142,6 +160,8 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
 #else
     QFETCH(QString, document);
     QFETCH(QString, out);
+    QFETCH(int, drop_cap);
+    QFETCH(QByteArray, shows);
     QString doc = fixture_path();
     if (!document.isEmpty()) {
       doc = QStringLiteral(RUBRIKON_CORPUS_DIR "/") + document;
@@ -153,10 +173,18 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     const QString gui = outs.filePath("gui-" + out);
     const QString cli = outs.filePath("cli-" + out);
     QProcess p;
-    p.start(QStringLiteral(RUBRIKON_CLI), {"export", doc, cli});
+    QStringList args{"export", doc, cli};
+    if (drop_cap > 0) args << "--drop-cap" << QString::number(drop_cap);
+    p.start(QStringLiteral(RUBRIKON_CLI), args);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
 
+    // Chosen the way the user does, in the window's box.
+    auto* box = preview().findChild<QSpinBox*>("DropCap");
+    QVERIFY(box);
+    QCOMPARE(box->value(), 0);
+    QCOMPARE(box->text(), QStringLiteral("none"));
+    box->setValue(drop_cap);
     dialogs().save_answers.push_back(gui);
     preview().export_unicode();
 
@@ -164,6 +192,10 @@ class UnicodePreviewTest : public QObject, protected ProgramFixture {
     const QByteArray written = test::file_bytes(gui);
     QVERIFY(written.size() > 0);
     QVERIFY(written == test::file_bytes(cli));
+    // Equal to the command line's, and the drop cap is there (or absent).
+    const QByteArray body = out.endsWith(".odt") ? odt_content(written) : written;
+    if (!shows.isEmpty()) QVERIFY2(body.contains(shows), body.constData());
+    QCOMPARE(body.contains("<style:drop-cap") || body.contains("\\cuLettrine{"), !shows.isEmpty());
     // Neither exporting nor showing the text changes it.
     open_preview();
     QVERIFY(!preview().shown_text().isEmpty());

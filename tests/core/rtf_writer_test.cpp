@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
+#include "rubrikon/file_io.h"
 #include "rubrikon/utf8.h"
 
 using namespace rubrikon;
@@ -207,4 +210,46 @@ TEST(RtfWriter, SaveAndLoadThroughAFile) {
   save_rtf(path, t);
   expect_same(load_document(path), t);
   std::remove(path.c_str());
+}
+
+// A document of several megabytes is saved through the pieces the writer
+// hands out: the file holds exactly what the whole string would.
+TEST(RtfWriter, ALargeDocumentIsSavedPieceByPiece) {
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 60000; ++i)
+    pieces.push_back({i % 7 == 0 ? "Господь\r\n" : "благослови́ ", face(i % 3 ? "Irmologion" : "Irmologion Acute")});
+  const WorkingText t = make(pieces);
+  const std::string whole = write_rtf(t);
+  ASSERT_GT(whole.size(), 2u << 20);
+  std::size_t handed = 0;
+  std::string joined;
+  write_rtf(t, [&](std::string_view piece) {
+    ++handed;
+    joined.append(piece);
+  });
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(handed, 2u);
+  const std::string path = ::testing::TempDir() + "rtf_writer_large_test.rtf";
+  save_rtf(path, t);
+  EXPECT_TRUE(read_file(path) == whole);
+  std::remove(path.c_str());
+}
+
+// A writer that fails halfway leaves the file it was to replace whole, and
+// no temporary beside it.
+TEST(RtfWriter, AWriteThatFailsHalfwayKeepsTheOldFile) {
+  const std::string dir = ::testing::TempDir() + "rtf_writer_fail_test/";
+  std::filesystem::create_directories(dir);
+  write_file_atomically(dir + "doc.rtf", "old");
+  EXPECT_THROW(write_file_atomically(dir + "doc.rtf",
+                                     [](const ByteSink& put) {
+                                       put(std::string(1 << 20, 'x'));
+                                       throw std::runtime_error("the writer failed");
+                                     }),
+               std::runtime_error);
+  EXPECT_EQ(read_file(dir + "doc.rtf"), "old");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(dir);
 }

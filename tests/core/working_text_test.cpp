@@ -212,3 +212,23 @@ TEST(WorkingText, SuperscriptLettersTravelWithTheirCharacter) {
   EXPECT_TRUE(WorkingText::is_superscript_letter(U'\uA69F'));
   EXPECT_FALSE(WorkingText::is_superscript_letter(U'\u0483'));
 }
+
+// A copy owns its characters and notes: growing and editing one leaves the
+// other as it was, and assigning gives back the same text.
+TEST(WorkingText, ACopyIsIndependentOfItsOriginal) {
+  WorkingText original = make("мир всем"_cp);
+  original.add_note({1, 3, StageId::accents_auto, review::Reason::base, 2, 0, false});
+  WorkingText copy = original;
+  copy.replace(4, 1, std::string(100000, 'x'));  // grows its store many times over
+  copy.add_note({100005, 4, StageId::context, review::Reason::context, 1, 0, true});
+  EXPECT_EQ(original.text(), "мир всем"_cp);
+  ASSERT_EQ(original.notes().size(), 1u);
+  EXPECT_EQ(copy.length(), 100007);
+  EXPECT_EQ(copy.notes().size(), 2u);
+  original = copy;
+  EXPECT_EQ(original.text(), copy.text());
+  EXPECT_EQ(original.notes().size(), 2u);
+  copy.clear();
+  EXPECT_EQ(original.length(), 100007);
+  EXPECT_EQ(original.notes().back().start, 100005);
+}

@@ -92,6 +92,36 @@ printf 'мой дух (зачало 1)\n' > "$work/doc.txt"
 printf 'дух 10 10 = дхъ 2 %s\nдух 1 1 besides мой\n' "$T" | base titctx.txt
 expect_failure "a bad neighbour record" "$db/titctx.txt:2: expected =, after or before, not 'besides'"
 
+# A word the books title in two forms: христе, which the lines write хрⷭ҇те,
+# takes its second form хрⷭ҇тѣ (with the form's superscript letter) where the
+# neighbours call for it, after во or before иисусе; where they say nothing,
+# or too little, the lines' form; a word the lines leave spelt out (спасе)
+# stays so. The word after a second form sees it keyed with `+`: сыне takes
+# its second form after христе+, not after христе.
+printf 'христ хрт 2 %s\tс\nсын сн 2 %s\n' "$T" "$T" | base titbasen.txt
+{
+  printf 'сыне 4 20 + снэ 2 %s\nсыне 5 0 after христе+\n' "$T"
+  printf 'христе 6 20 + хртэ 2 %s\tс\n' "$T"
+  printf 'христе 6 0 after во\nхристе 2 1 after о\nхристе 5 0 before иисусе\n'
+  printf 'спасе 6 20 + спсэ 2 %s\nспасе 6 0 after во\n' "$T"
+} | base titctx.txt
+# Written in Unicode, which keeps the superscript letters.
+while IFS='|' read -r label text want; do
+  printf '%s\n' "$text" > "$work/doc.txt"
+  "$cli" convert "$work/doc.txt" "$work/out.txt" --base-dir "$db" > /dev/null 2> "$work/err" ||
+    fail "second form, $label: convert exited $?: $(cat "$work/err")"
+  got=$(tr -d '\r\n' < "$work/out.txt")
+  [[ "$got" == "$want" ]] || fail "second form, $label: '$got', expected '$want'"
+done <<'CASES'
+after во|во христе|во хрⷭ҇тѣ
+before иисусе|христе иисусе|хрⷭ҇тѣ і҆исꙋсе
+no record beside it|боже христе|боже хрⷭ҇те
+too thin a margin|о христе|ѻ҆ хрⷭ҇те
+spelt out by the lines|во спасе|во спасе
+after a second form|во христе сыне|во хрⷭ҇тѣ сн҃ѣ
+after the lines' form|боже христе сыне|боже хрⷭ҇те сн҃е
+CASES
+
 # check: a wrong line of the Bible's pair is listed; without the pair (above)
 # the database is sound.
 "$cli" check --base-dir "$db" > "$work/check" 2>&1 || fail "check without the Bible's pair: $(cat "$work/check")"

@@ -112,7 +112,7 @@ eval "$(geometry)"
 ((WIDTH >= 1000 && HEIGHT >= 700)) || fail "the window opened at ${WIDTH} x ${HEIGHT} on a 1280 x 900 screen"
 read -r min_w min_h < <(xprop -id "$wid" WM_NORMAL_HINTS | sed -n 's/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
 [[ -n $min_w && -n $min_h ]] || fail "the window names no smallest size: $(xprop -id "$wid" WM_NORMAL_HINTS)"
-scale=$(awk -v w="$min_w" 'BEGIN { printf "%.4f", w / 630 }')
+scale=$(awk -v w="$min_w" 'BEGIN { printf "%.4f", w / 678 }')
 wait_for 20 "the opened window painted" painted_bottom "$wid" main_window_opened
 # click_at X Y: a click at a place of the layout as given, in the window's
 # current layout (the controls below the editor move down as it grows).

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rubrikon/file_io.h"
 #include "rubrikon/unicode/church_slavonic_reader.h"
 #include "rubrikon/working_text.h"
 
@@ -16,6 +17,8 @@ enum class TextEncoding { Utf8, Cp1251 };
 // `name` is only used in error messages (normally the file's path).
 WorkingText read_rtf(std::string_view data, const std::string& name);
 std::string write_rtf(const WorkingText& text);
+// The same handed to `sink` in pieces (file_io.h).
+void write_rtf(const WorkingText& text, const ByteSink& sink);
 
 // How the characters of a plain text are taken.
 enum class PlainReading {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and crash-safe writing.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,13 @@ inline constexpr const char* kIsDirectory = "is a directory";
 // to directly, never renamed over. Errors name `path`. The temporary's name
 // is `temp_prefix` and six random characters.
 void write_file_atomically(const std::string& path, std::string_view data, std::string_view temp_prefix = ".rubrikon-");
+
+// Takes the bytes a writer hands out piece by piece.
+using ByteSink = std::function<void(std::string_view)>;
+// The same for bytes `produce` hands to its sink in pieces, so that a large
+// document is never held whole in memory. Should `produce` throw, the old
+// file stays as it was and the exception goes on.
+void write_file_atomically(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                           std::string_view temp_prefix = ".rubrikon-");
 
 }  // namespace rubrikon

@@ -6,14 +6,16 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace rubrikon {
 
-// In chain order; the automatic stages come first.
-enum class StageId {
+// In chain order; the automatic stages come first. A byte: every note of a
+// text names one.
+enum class StageId : std::uint8_t {
   breathing,
   hard_sign,
   titles,

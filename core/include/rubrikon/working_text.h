@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rubrikon/char_format.h"
+#include "rubrikon/pod_buffer.h"
 #include "rubrikon/review/notes.h"
 
 namespace rubrikon {
@@ -67,7 +69,8 @@ class WorkingText {
   // Room for `chars` characters in all, so that a reader that knows how long
   // the text will be fills it without growing it step by step.
   void reserve(std::size_t chars);
-  // The bytes the text's characters take (8 per character and the gap).
+  // The bytes the text's characters take (8 per character and the gap; the
+  // part of the gap never written takes no memory).
   std::size_t memory_bytes() const { return buf_.capacity() * sizeof(Cell); }
   void append_bytes(std::string_view bytes, FormatId format);
   // The format given to text typed into an empty editor ("System" after reroll).
@@ -141,9 +144,9 @@ class WorkingText {
   void add_notes(const std::vector<review::Note>& notes) {
     for (const review::Note& n : notes) add_note(n);
   }
-  const std::vector<review::Note>& notes() const {
+  std::span<const review::Note> notes() const {
     settle_notes();
-    return notes_;
+    return {notes_.data(), notes_.size()};
   }
   // Drops the notes `stage` made (before it runs again).
   void drop_notes(StageId stage);
@@ -180,7 +183,8 @@ class WorkingText {
   void splice(std::size_t index0, std::size_t count, std::string_view bytes, FormatId format);
   FormatId format_for_insert(std::size_t index0) const;
 
-  std::vector<Cell> buf_;
+  // Grown by realloc(): growing a large text never holds two copies of it.
+  PodBuffer<Cell> buf_;
   std::size_t gap_begin_ = 0, gap_end_ = 0;
   FormatTable formats_;
   FormatId typing_format_ = 0;
@@ -191,7 +195,7 @@ class WorkingText {
   // (sorted_notes_ is the length of the sorted part) only when the notes are
   // read or an edit must move them, so that a stage's notes cost a sort of
   // its own and one merge instead of an insertion each into the middle.
-  mutable std::vector<review::Note> notes_;
+  mutable PodBuffer<review::Note> notes_;
   mutable std::size_t sorted_notes_ = 0;
   void settle_notes() const;
   int longest_note_ = 0;

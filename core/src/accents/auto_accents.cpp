@@ -65,6 +65,7 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
   std::string prom;
   const bool use_marks = !ctx.settings || ctx.settings->stress_marks;
   accents_detail::WordScan scan(text);
+  accents_detail::Numerals numerals(text);
   grabber::FaceAccents faces(text);
   std::string face;  // one buffer for the faces given, not a string per word
   passes_detail::FaceContains is_titled{"TITLE"};
@@ -73,7 +74,7 @@ void auto_accents(WorkingText& text, const PassContext& ctx, AccentStats* stats_
     const std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
-    if (accents_detail::is_thousands_numeral(word)) {
+    if (accents_detail::is_thousands_numeral(word) || numerals.overlaps(s, e)) {
       if (e >= text_len || ctx.should_stop()) break;
       continue;
     }

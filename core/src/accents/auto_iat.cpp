@@ -26,13 +26,14 @@ void auto_iat(WorkingText& text, const PassContext& ctx, IatStats* stats_out) {
   // fails halfway leaves the list of the last run as it was.
   std::string prom2;
   accents_detail::WordScan scan(text);
+  accents_detail::Numerals numerals(text);
   passes_detail::FaceContains is_titled{"TITLE"};
   std::string titled_key;
   while (scan.next()) {
     std::string& word = scan.word();
     const int s = scan.start(), e = scan.end();
     ctx.report(e);
-    if (accents_detail::is_thousands_numeral(word)) {
+    if (accents_detail::is_thousands_numeral(word) || numerals.overlaps(s, e)) {
       if (e >= text_len || ctx.should_stop()) break;
       continue;
     }

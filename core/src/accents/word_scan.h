@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "rubrikon/char_classes.h"
 #include "rubrikon/working_text.h"
@@ -16,6 +18,26 @@ inline bool is_letter(std::uint8_t b) { return is_vowel(b) || is_consonant(b); }
 // #ефи, # for the thousands sign): a number, which takes neither accent nor
 // iat, and which the manual stages never ask about.
 inline bool is_thousands_numeral(std::string_view word) { return word.find('#') != std::string_view::npos; }
+
+// The letter numerals the titles stage wrote (its notes), met in order as the
+// words of a WordScan are: overlaps(s, e) for a word [s, e) whose s never
+// goes back.
+class Numerals {
+ public:
+  explicit Numerals(const WorkingText& text) {
+    for (const review::Note& n : text.notes())
+      if (n.stage == StageId::titles && n.reason == review::Reason::numeral)
+        spans_.emplace_back(n.start, n.start + n.length);
+  }
+  bool overlaps(int s, int e) {
+    while (next_ < spans_.size() && spans_[next_].second <= s) ++next_;
+    return next_ < spans_.size() && spans_[next_].first < e;
+  }
+
+ private:
+  std::vector<std::pair<int, int>> spans_;  // [start, end) in the order of the notes
+  std::size_t next_ = 0;
+};
 
 // Walks the words of a text in order: next() finds the word at or after the
 // cursor, and the caller ends the walk as the stages do, once the position

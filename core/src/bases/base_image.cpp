@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "rubrikon/signal_cleanup.h"
 #include "rubrikon/version.h"
 
 namespace rubrikon::bases_detail {
@@ -49,8 +50,14 @@ bool read_fd(int fd, std::string& out) {
 int write_whole(const std::string& path, std::string_view data) {
   const auto slash = path.rfind('/');
   std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".rubrikon-image-XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return errno;
+  int fd = -1, made = 0;
+  // A signal that ends the program while the image is written removes it.
+  const RemovedOnSignal tmp_on_signal(tmp, [&] {
+    fd = ::mkstemp(tmp.data());
+    made = errno;
+    return fd >= 0;
+  });
+  if (fd < 0) return made;
   // Readable as the bases are: another user of a shared database reads it.
   const mode_t mask = ::umask(0);
   ::umask(mask);

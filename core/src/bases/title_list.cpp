@@ -72,14 +72,20 @@ void load_near(const std::string& path, TitleNear& near) {
       throw Error("expected WORD TITLED SPELT = FORM POS FACE, or after or before a neighbour", path, n);
     const TitleNear::Counts counts{count_field(titled.head, path, n), count_field(spelt.head, path, n)};
     const std::string key = cp1251::lc(word.head);
-    if (kind.head == "=") {
+    if (kind.head == "=" || kind.head == "+") {
       const auto form = split_field(kind.rest);
       const auto pos = split_field(form.rest);
       if (form.head.empty() || pos.head.empty() || pos.rest.empty())
-        throw Error("expected WORD TITLED SPELT = FORM POS FACE", path, n);
-      TitleNear::Word& w = near.words[key];
+        throw Error(kind.head == "=" ? "expected WORD TITLED SPELT = FORM POS FACE"
+                                     : "expected WORD SECOND OTHER + FORM POS FACE",
+                    path, n);
+      TitleNear::Word& w = (kind.head == "=" ? near.words : near.forms)[key];
       w.all = counts;
-      w.form = TitleEntry{key, std::string(form.head), to_int(pos.head, path, n), std::string(pos.rest)};
+      const std::string_view face = pos.rest;
+      const auto tab = face.find('\t');
+      w.form = TitleEntry{key, std::string(form.head), to_int(pos.head, path, n), std::string(face.substr(0, tab))};
+      if (tab != std::string_view::npos && tab + 2 == face.size())
+        w.form.superscript = superscript::of_byte(static_cast<std::uint8_t>(face[tab + 1]));
       current = &w;
       current_word = key;
     } else if (kind.head == "after" || kind.head == "before") {

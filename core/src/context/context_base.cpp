@@ -158,70 +158,151 @@ std::string form_of(const WorkingText& text, int start, int length) {
   return form_with(text, marks, start, length);
 }
 
-std::vector<Occurrence> occurrences(const WorkingText& text, const std::function<bool(const std::string& word)>& wanted,
-                                    const SpeltOut* spelt) {
-  std::vector<Occurrence> out;
-  MarkMemo marks(text);
-  const int n = text.length();
-  out.reserve(static_cast<std::size_t>(n / 6));
-  std::string lower;
-  std::vector<bool> titled;
+struct WordWalk::Impl {
+  // A word scanned ahead of the one given: its next neighbour is known once
+  // the word after it is scanned (or the text ends).
+  struct Scanned {
+    int start = 0, length = 0;
+    std::uint32_t word = 0, prev = 0, next = 0;
+    int paragraph = 0;
+  };
+
+  Impl(const WorkingText& t, const SpeltOut* s) : text(t), spelt(s), marks(t) {
+    names.emplace_back();
+    is_word.push_back(false);
+    ids.emplace(std::string(), 0);
+    edge = intern(kEdge);
+    after = edge;  // the text begins at an edge
+  }
+
+  std::uint32_t intern(std::string_view name) {
+    if (const auto it = ids.find(name); it != ids.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(names.size());
+    names.emplace_back(name);
+    is_word.push_back(is_word_token(name));
+    ids.emplace(std::string(name), id);
+    return id;
+  }
+
+  // Scans the gap and the word after the last one scanned; false at the
+  // text's end, when the last word's next neighbour is set.
+  //
   // The gap since the last word gives two neighbours: the word before it
   // sees the gap's first character other than a blank (a line end standing
   // for the paragraph's edge), the word after it sees the edge when the gap
   // holds a line end, and that first character otherwise. Both are empty
-  // while the gap holds blanks only. The text begins at an edge.
-  std::string first, after(kEdge);
-  int paragraph = 0;
-  int p = 1;
-  while (p <= n) {
-    const std::uint8_t b = text.at(p);
-    if (!grabber::is_word_char(b)) {
+  // while the gap holds blanks only.
+  bool scan() {
+    const int n = text.length();
+    std::uint32_t first = 0;
+    while (pos <= n) {
+      const std::uint8_t b = text.at(pos);
+      if (grabber::is_word_char(b)) break;
       const bool line_end = b == '\r' || b == '\n';
-      if (first.empty() && (line_end || !is_blank(b)))
-        first = line_end ? std::string(kEdge) : std::string(1, static_cast<char>(b));
+      if (first == 0 && (line_end || !is_blank(b)))
+        first = line_end ? edge : intern(std::string_view(reinterpret_cast<const char*>(&b), 1));
       if (line_end)
-        after = kEdge;
-      else if (after.empty() && !is_blank(b))
+        after = edge;
+      else if (after == 0 && !is_blank(b))
         after = first;
       // CR LF ends one paragraph.
-      if (b == '\r' || (b == '\n' && !(p > 1 && text.at(p - 1) == '\r'))) ++paragraph;
-      ++p;
-      continue;
+      if (b == '\r' || (b == '\n' && !(pos > 1 && text.at(pos - 1) == '\r'))) ++paragraph;
+      ++pos;
     }
-    int e = p;
+    if (pos > n) {
+      if (scanned_any) ahead.back().next = first == 0 ? edge : first;
+      ended = true;
+      return false;
+    }
+    int e = pos;
     while (e <= n && grabber::is_word_char(text.at(e))) ++e;
-    Occurrence o;
-    o.start = p;
-    o.length = e - p;
-    lower_word(text, p, e - p, lower);
-    o.word.clear();
+    lower_word(text, pos, e - pos, lower);
+    std::string key;
     if (spelt) {
       titled.assign(lower.size(), false);
       bool any = false;
-      for (int q = p; q < e; ++q) any |= titled[static_cast<std::size_t>(q - p)] = marks.at(q) < 0;
-      if (any) o.word = spelt->neighbour_key(lower, titled);
+      for (int q = pos; q < e; ++q) any |= titled[static_cast<std::size_t>(q - pos)] = marks.at(q) < 0;
+      if (any) key = spelt->neighbour_key(lower, titled);
     }
-    if (o.word.empty()) o.word = key_of_lower(lower);
-    if (!wanted || wanted(o.word)) o.form = form_with(text, marks, p, e - p);
-    o.paragraph = paragraph;
-    o.prev = after.empty() ? out.back().word : after;  // blanks only: the word before
-    if (!out.empty()) out.back().next = first.empty() ? o.word : first;
-    out.push_back(std::move(o));
-    first.clear();
-    after.clear();
-    p = e;
+    const std::uint32_t word = key.empty() ? intern(key_of_lower(lower)) : intern(key);
+    Scanned w{pos, e - pos, word, after == 0 ? last_word : after, 0, paragraph};
+    if (scanned_any) ahead.back().next = first == 0 ? word : first;
+    ahead.push_back(w);
+    scanned_any = true;
+    last_word = word;
+    after = 0;
+    pos = e;
+    return true;
   }
-  if (!out.empty()) out.back().next = first.empty() ? std::string(kEdge) : first;
-  // The second neighbours: past a word, its own neighbour on that side; past
-  // a punctuation mark, the word beyond it.
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    Occurrence& o = out[i];
-    if (i > 0 && o.prev != kEdge) o.prev2 = is_word_token(o.prev) ? out[i - 1].prev : out[i - 1].word;
-    if (i + 1 < out.size() && o.next != kEdge)
-      o.next2 = is_word_token(o.next)      ? out[i + 1].next
-                : out[i + 1].prev == kEdge ? std::string(kEdge)
-                                           : out[i + 1].word;
+
+  bool next(Word& out) {
+    // The word, the one after it and the one after that: the second's next
+    // neighbour is the first's second one.
+    while (!ended && ahead.size() < 3) scan();
+    if (ahead.empty()) return false;
+    const Scanned& w = ahead.front();
+    out.start = w.start;
+    out.length = w.length;
+    out.word = w.word;
+    out.prev = w.prev;
+    out.next = w.next;
+    out.paragraph = w.paragraph;
+    // The second neighbours: past a word, its own neighbour on that side;
+    // past a punctuation mark, the word beyond it.
+    out.prev2 = given > 0 && w.prev != edge ? (is_word[w.prev] ? given_prev : given_word) : 0;
+    out.next2 = 0;
+    if (ahead.size() > 1 && w.next != edge) {
+      const Scanned& after_it = ahead[1];
+      out.next2 = is_word[w.next] ? after_it.next : after_it.prev == edge ? edge : after_it.word;
+    }
+    given_prev = w.prev;
+    given_word = w.word;
+    ++given;
+    ahead.erase(ahead.begin());
+    return true;
+  }
+
+  const WorkingText& text;
+  const SpeltOut* spelt;
+  MarkMemo marks;
+  std::vector<std::string> names;
+  std::vector<bool> is_word;  // by number: the name is a word's (not a mark's, not the edge)
+  StringMap<std::uint32_t> ids;
+  std::uint32_t edge = 0;
+  std::vector<Scanned> ahead;  // at most three
+  std::uint32_t after = 0, last_word = 0, given_prev = 0, given_word = 0;
+  std::size_t given = 0;
+  int paragraph = 0, pos = 1;
+  bool ended = false, scanned_any = false;
+  std::string lower;
+  std::vector<bool> titled;
+};
+
+WordWalk::WordWalk(const WorkingText& text, const SpeltOut* spelt) : impl_(std::make_unique<Impl>(text, spelt)) {}
+WordWalk::~WordWalk() = default;
+bool WordWalk::next(Word& w) { return impl_->next(w); }
+const std::string& WordWalk::name(std::uint32_t id) const { return impl_->names[id]; }
+std::size_t WordWalk::names() const { return impl_->names.size(); }
+std::string WordWalk::form(int start, int length) { return form_with(impl_->text, impl_->marks, start, length); }
+
+std::vector<Occurrence> occurrences(const WorkingText& text, const std::function<bool(const std::string& word)>& wanted,
+                                    const SpeltOut* spelt) {
+  std::vector<Occurrence> out;
+  out.reserve(static_cast<std::size_t>(text.length() / 6));
+  WordWalk walk(text, spelt);
+  WordWalk::Word w;
+  while (walk.next(w)) {
+    Occurrence o;
+    o.start = w.start;
+    o.length = w.length;
+    o.word = walk.name(w.word);
+    if (!wanted || wanted(o.word)) o.form = walk.form(w.start, w.length);
+    o.prev = walk.name(w.prev);
+    o.next = walk.name(w.next);
+    o.prev2 = walk.name(w.prev2);
+    o.next2 = walk.name(w.next2);
+    o.paragraph = w.paragraph;
+    out.push_back(std::move(o));
   }
   return out;
 }
@@ -701,7 +782,7 @@ std::vector<std::string> ContextModel::lines(std::int64_t min_neighbour, std::in
       if (n > 0) out.push_back(word + ' ' + w.forms[i] + ' ' + std::to_string(n));
     }
     auto side = [&](const auto& map, const char* how) {
-      std::vector<const std::pair<const std::string, std::vector<std::int64_t>>*> rows;
+      std::vector<const StringMap<std::vector<std::int64_t>>::value_type*> rows;
       for (const auto& kv : map) {
         std::int64_t sum = 0;
         for (auto c : kv.second) sum += c;
@@ -987,7 +1068,7 @@ ContextModel read_records(const std::string& path, std::string_view data, Record
     auto [it, added] = runs.try_emplace(reader.word);
     if (added) order.push_back(reader.word);
     it->second.push_back({start_of(i), 0, number});
-    open = &it->second;
+    open = &it->second;  // until the next word is added
     open_word = reader.word;
   }
   model.finish();
@@ -1060,6 +1141,56 @@ struct KeptModel {
   std::shared_ptr<const ContextModel> model;  // the whole base
 };
 
+// The record index last read from the image, kept while the image hands out
+// the same section for the file as it is (the image checks the file at each
+// find()): each document of a batch reads it once, not again.
+struct KeptIndex {
+  std::mutex mutex;
+  const char* payload = nullptr;
+  std::size_t payload_size = 0;
+  std::int64_t file_size = -1, mtime_ns = 0;
+  std::shared_ptr<const RecordIndex> index;
+};
+
+// The image's record index of the base open as `fd` with fstat() `st`;
+// null when the image has none for the file as it is.
+std::shared_ptr<const RecordIndex> record_index(const Database& db, int fd, const struct stat& st) {
+  const auto payload = db.image()->find(kContextBase, kRecordIndexKind, fd, st);
+  if (!payload) return nullptr;
+  KeptIndex& kept = db.part<KeptIndex>();
+  const std::int64_t mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  if (kept.index && kept.payload == payload->data() && kept.payload_size == payload->size() &&
+      kept.file_size == st.st_size && kept.mtime_ns == mtime_ns)
+    return kept.index;
+  auto index = RecordIndex::load(*payload, static_cast<std::uint64_t>(st.st_size));
+  if (!index) return nullptr;
+  kept.index = std::make_shared<const RecordIndex>(std::move(*index));
+  kept.payload = payload->data();
+  kept.payload_size = payload->size();
+  kept.file_size = st.st_size;
+  kept.mtime_ns = mtime_ns;
+  return kept.index;
+}
+
+class IndexWords final : public ContextWords {
+ public:
+  explicit IndexWords(std::shared_ptr<const RecordIndex> index) : index_(std::move(index)) {}
+  bool has(std::string_view word) const override { return index_->find(word) != nullptr; }
+
+ private:
+  std::shared_ptr<const RecordIndex> index_;
+};
+
+class ModelWords final : public ContextWords {
+ public:
+  explicit ModelWords(std::shared_ptr<const ContextModel> model) : model_(std::move(model)) {}
+  bool has(std::string_view word) const override { return model_->find(word) != nullptr; }
+
+ private:
+  std::shared_ptr<const ContextModel> model_;
+};
+
 }  // namespace
 
 ContextModel read_context_base(const std::string& path) {
@@ -1092,12 +1223,10 @@ std::shared_ptr<const ContextModel> context_base(const Database& db, const Worki
   }
   struct stat st {};
   bases::WatchedFile file = bases::WatchedFile::open(path, &st);
-  if (text) {
-    if (const auto payload = db.image()->find(kContextBase, kRecordIndexKind, file.fd(), st))
-      if (const auto index = RecordIndex::load(*payload, static_cast<std::uint64_t>(st.st_size)))
-        if (auto model = read_records_of(path, file.fd(), *index, keys_of(*text)))
-          return std::make_shared<const ContextModel>(std::move(*model));
-  }
+  if (text)
+    if (const auto index = record_index(db, file.fd(), st))
+      if (auto model = read_records_of(path, file.fd(), *index, keys_of(*text)))
+        return std::make_shared<const ContextModel>(std::move(*model));
   std::string data;
   file.read_all(path, data, &st);
   RecordIndex index;
@@ -1109,6 +1238,19 @@ std::shared_ptr<const ContextModel> context_base(const Database& db, const Worki
   kept.time = time;
   kept.model = model;
   return model;
+}
+
+std::shared_ptr<const ContextWords> context_words(const Database& db) {
+  if (db.image()) {
+    const std::string path = db.path(kContextBase);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+      struct stat st {};
+      bases::WatchedFile file = bases::WatchedFile::open(path, &st);
+      if (auto index = record_index(db, file.fd(), st)) return std::make_shared<IndexWords>(std::move(index));
+    }
+  }
+  return std::make_shared<ModelWords>(context_base(db));
 }
 
 }  // namespace rubrikon::context

@@ -132,6 +132,47 @@ bool accented(const Letter& l) {
          l.face.find("Circumflex") != std::string_view::npos;
 }
 
+// The choices made so far, by what a choice depends on: the word and its
+// neighbours by number, its length and the letter a stress mark fixed. A
+// large text repeats its commonest phrases many times; the cache keeps a
+// fixed number of choices, so that its memory does not grow with the text.
+class ChoiceCache {
+ public:
+  struct Key {
+    std::uint32_t word = 0, prev = 0, next = 0, prev2 = 0, next2 = 0;
+    int length = 0, marked = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Choice {
+    const std::string* form = nullptr;
+    context::ChoiceInfo how;
+  };
+  ChoiceCache() : slots_(kSlots) {}
+  // The cached choice for `key`, or nullptr.
+  const Choice* find(const Key& key) const {
+    const Slot& s = slots_[slot_of(key)];
+    return s.used && s.key == key ? &s.choice : nullptr;
+  }
+  void put(const Key& key, const Choice& choice) { slots_[slot_of(key)] = {key, choice, true}; }
+
+ private:
+  static constexpr std::size_t kSlots = 1 << 15;
+  struct Slot {
+    Key key;
+    Choice choice;
+    bool used = false;
+  };
+  static std::size_t slot_of(const Key& k) {
+    std::uint64_t h = k.word;
+    for (const std::uint64_t v :
+         {std::uint64_t{k.prev}, std::uint64_t{k.next}, std::uint64_t{k.prev2}, std::uint64_t{k.next2},
+          static_cast<std::uint64_t>(k.length), static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.marked))})
+      h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 49);  // 15 bits
+  }
+  std::vector<Slot> slots_;
+};
+
 }  // namespace
 
 void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stats_out) {
@@ -145,15 +186,24 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
   const std::shared_ptr<const context::ContextModel> base = context::context_base(ctx.db(), &text);
   const context::ContextModel& model = *base;
   std::vector<std::pair<int, int>> settled;
-  std::vector<review::Note> notes;  // added at the end, in one merge
   if (!model.empty()) {
-    const std::vector<context::Occurrence> words =
-        context::occurrences(text, [&](const std::string& w) { return model.find(w) != nullptr; });
+    context::WordWalk walk(text);
+    // Per name: 1 the base lists the word, 0 not, -1 not looked up yet.
+    std::vector<signed char> listed;
+    ChoiceCache choices;
     std::vector<Letter> letters, current;
-    for (const context::Occurrence& o : words) {
+    context::WordWalk::Word o;
+    // The stage only changes letters and faces, never the text's length:
+    // the words are walked as they were.
+    while (walk.next(o)) {
       if (ctx.should_stop()) break;
       ctx.report(o.start + o.length);
-      if (o.form.empty()) continue;
+      if (listed.size() < walk.names()) listed.resize(walk.names(), -1);
+      signed char& known = listed[o.word];
+      if (known < 0) known = model.find(walk.name(o.word)) != nullptr ? 1 : 0;
+      if (!known) continue;
+      const std::string form_now = walk.form(o.start, o.length);
+      if (form_now.empty()) continue;
       // The user's stress mark fixed where this word's accent stands: the
       // form is chosen among those with an accent on the marked letter. On a
       // letter that ends the word, acute or grave follow what comes next (the
@@ -161,9 +211,17 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       const int marked = accent_fixed_by_mark(text, o.start, o.start + o.length, ctx.settings)
                              ? first_stress_mark(text, o.start, o.start + o.length)
                              : 0;
-      context::ChoiceInfo how;
-      const std::string* form = model.choose(o.word, o.prev, o.next, context::Rule::NaiveBayes, o.length, o.prev2,
-                                             o.next2, marked ? marked - o.start : -1, &how);
+      const ChoiceCache::Key key{o.word, o.prev, o.next, o.prev2, o.next2, o.length, marked ? marked - o.start : -1};
+      ChoiceCache::Choice choice;
+      if (const ChoiceCache::Choice* c = choices.find(key)) {
+        choice = *c;
+      } else {
+        choice.form = model.choose(walk.name(o.word), walk.name(o.prev), walk.name(o.next), context::Rule::NaiveBayes,
+                                   o.length, walk.name(o.prev2), walk.name(o.next2), key.marked, &choice.how);
+        choices.put(key, choice);
+      }
+      const std::string* form = choice.form;
+      const context::ChoiceInfo& how = choice.how;
       if (!form) continue;
       letters_of(*form, letters);
       if (static_cast<int>(letters.size()) != o.length) continue;
@@ -173,14 +231,17 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
                   letters[static_cast<std::size_t>(marked - o.start)].face.find("Circumflex") == std::string_view::npos
               ? marked
               : 0;
-      letters_of(o.form, current);
+      letters_of(form_now, current);
       keep_rule_marks(letters, current);
       ++stats.decided;
       settled.emplace_back(o.start, o.length);
-      notes.push_back({o.start, o.length, StageId::context,
-                       how.neighbours ? review::Reason::context : review::Reason::homograph,
-                       static_cast<float>(how.neighbours ? how.margin : how.share), static_cast<float>(how.total),
-                       !same_form(letters, current)});
+      // Added as the words come: they follow the earlier stages' notes in
+      // one merge when the notes are next read, and no edit below moves them
+      // (one letter for one).
+      text.add_note({o.start, o.length, StageId::context,
+                     how.neighbours ? review::Reason::context : review::Reason::homograph,
+                     static_cast<float>(how.neighbours ? how.margin : how.share), static_cast<float>(how.total),
+                     !same_form(letters, current)});
       if (same_form(letters, current)) continue;
       ++stats.changed;
       for (int k = 0; k < o.length; ++k) {
@@ -196,7 +257,6 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
       }
     }
   }
-  text.add_notes(std::move(notes));
   if (ctx.unplaced) {
     drop_settled(ctx.unplaced->accents, settled);
     drop_settled(ctx.unplaced->iat, settled);

@@ -1,10 +1,15 @@
 #include "rubrikon/guess/guess_base.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <mutex>
 
+#include "bases/base_image.h"
 #include "rubrikon/bases/base_file.h"
+#include "rubrikon/bases/base_index.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
@@ -195,7 +200,193 @@ void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter,
   node.answers.push_back({value, count});
 }
 
-std::optional<Guess> GuessModel::guess(std::string_view modern) const {
+void StemIndex::add(std::string_view word, int position, std::string_view type) {
+  Entry e;
+  bool aligned = true;
+  const auto known = std::find(std::begin(kStemTypes), std::end(kStemTypes), type);
+  if (known == std::end(kStemTypes)) return;
+  e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
+  std::uint8_t before = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const std::uint8_t b = cp1251::lower(static_cast<std::uint8_t>(word[i]));
+    if (static_cast<int>(i) + 1 == position) e.accent = static_cast<int>(e.modern.size());
+    if (b == 't' || b == 'x' || b == 'p') {
+      e.modern += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
+      aligned = false;
+    } else {
+      // A titled word (its ~), a numeral, anything the stages do not read as
+      // a word's letter.
+      if (!(is_vowel(b) || is_consonant(b))) return;
+      e.modern.push_back(static_cast<char>(modern_letter(b, before)));
+      e.written.push_back(static_cast<char>(b));
+    }
+    before = b;
+  }
+  if (!aligned) e.written.clear();
+  if (position < 1 || position > static_cast<int>(word.size())) return;
+  words_.push_back(std::move(e));
+}
+
+void StemIndex::finish() {
+  std::stable_sort(words_.begin(), words_.end(), [](const Entry& a, const Entry& b) { return a.modern < b.modern; });
+}
+
+std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
+  const std::string m = lower(modern);
+  const int n = static_cast<int>(m.size());
+  for (int k = n - 1; k >= kStemLetters && k >= n - kStemEndLetters; --k) {
+    const std::string_view stem = std::string_view(m).substr(0, static_cast<std::size_t>(k));
+    auto it = std::lower_bound(words_.begin(), words_.end(), stem,
+                               [](const Entry& e, std::string_view key) { return e.modern < key; });
+    if (it == words_.end() || !it->modern.starts_with(stem)) continue;
+    // The votes: letter, type, count; a stem has few accented letters.
+    struct Vote {
+      int accent;
+      std::uint8_t type;
+      std::int64_t count;
+    };
+    std::vector<Vote> votes;
+    std::int64_t of = 0;
+    const auto first = it;
+    for (; it != words_.end() && it->modern.starts_with(stem); ++it) {
+      if (it->accent >= k) continue;
+      ++of;
+      auto v = std::find_if(votes.begin(), votes.end(),
+                            [&](const Vote& x) { return x.accent == it->accent && x.type == it->type; });
+      if (v == votes.end())
+        votes.push_back({it->accent, it->type, 1});
+      else
+        ++v->count;
+    }
+    if (votes.empty()) return std::nullopt;
+    auto at_letter = [&](int accent) {
+      std::int64_t c = 0;
+      for (const Vote& v : votes)
+        if (v.accent == accent) c += v.count;
+      return c;
+    };
+    const Vote* best = nullptr;
+    std::int64_t best_letter = 0;
+    for (const Vote& v : votes) {
+      const std::int64_t c = at_letter(v.accent);
+      if (!best || c > best_letter || (c == best_letter && v.accent < best->accent) ||
+          (v.accent == best->accent && (v.count > best->count || (v.count == best->count && v.type < best->type)))) {
+        best = &v;
+        best_letter = c;
+      }
+    }
+    StemAccent found{
+        best->accent, std::string(kStemTypes[best->type]), {best_letter, of}, std::string(stem.size(), '\0')};
+    for (std::size_t j = 0; j < stem.size(); ++j) {
+      std::array<int, 256> counts{};
+      int most = 0;
+      for (auto w = first; w != it; ++w) {
+        if (w->written.empty()) continue;
+        const auto c = static_cast<std::uint8_t>(w->written[j]);
+        if (++counts[c] > most || (counts[c] == most && c < static_cast<std::uint8_t>(found.letters[j]))) {
+          most = counts[c];
+          found.letters[j] = static_cast<char>(c);
+        }
+      }
+    }
+    return found;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The stem index of the lines of an accent base.
+StemIndex stem_index_of(const std::vector<std::string_view>& lines) {
+  StemIndex index;
+  for (const std::string_view line : lines) {
+    const std::size_t a = line.find(' ');
+    if (a == 0 || a == std::string_view::npos) continue;
+    const std::size_t b = line.find(' ', a + 1);
+    if (b == std::string_view::npos) continue;
+    const std::string_view digits = line.substr(a + 1, b - a - 1);
+    if (digits.empty() || digits.size() > 3 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    std::string_view type = line.substr(b + 1);
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    index.add(line.substr(0, a), std::stoi(std::string(digits)), type);
+  }
+  index.finish();
+  return index;
+}
+
+// The layout of StemIndex::save in the image, and the name of its section
+// there (the accent base's own name holds its look-up index).
+const std::string kStemIndexKind = std::string("stem-index 2 built ") + __DATE__ + " " + __TIME__;
+const std::string kStemSection = std::string(bases::kAccentBase) + " stems";
+
+// An entry as the image keeps it: its letters, modern and written, in one
+// string of them all.
+struct SavedEntry {
+  std::uint32_t offset = 0, length = 0;
+  std::uint32_t written_offset = 0, written_length = 0;
+  std::int32_t accent = 0;
+  std::uint32_t type = 0;
+};
+
+}  // namespace
+
+StemIndex read_stem_index(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  const bases::FileLines file = bases::read_lines(path);
+  return stem_index_of(file.lines);
+}
+
+// Every field of an Entry is saved: a field added there is added here.
+std::string StemIndex::save() const {
+  std::string letters;
+  std::vector<SavedEntry> entries;
+  entries.reserve(words_.size());
+  for (const Entry& e : words_) {
+    SavedEntry saved;
+    saved.offset = static_cast<std::uint32_t>(letters.size());
+    saved.length = static_cast<std::uint32_t>(e.modern.size());
+    letters += e.modern;
+    saved.written_offset = static_cast<std::uint32_t>(letters.size());
+    saved.written_length = static_cast<std::uint32_t>(e.written.size());
+    letters += e.written;
+    saved.accent = static_cast<std::int32_t>(e.accent);
+    saved.type = e.type;
+    entries.push_back(saved);
+  }
+  bases_detail::ImageWriter w;
+  w.put_bytes(letters);
+  w.put_vector(entries);
+  return w.take();
+}
+
+std::optional<StemIndex> StemIndex::load(std::string_view payload) {
+  bases_detail::ImageReader r(payload);
+  const std::string_view letters = r.get_bytes_view();
+  const std::vector<SavedEntry> entries = r.get_vector<SavedEntry>();
+  if (!r.whole()) return std::nullopt;
+  StemIndex index;
+  index.words_.reserve(entries.size());
+  for (const SavedEntry& e : entries) {
+    if (std::uint64_t{e.offset} + e.length > letters.size() ||
+        std::uint64_t{e.written_offset} + e.written_length > letters.size() || e.type >= std::size(kStemTypes))
+      return std::nullopt;
+    Entry entry;
+    entry.modern = letters.substr(e.offset, e.length);
+    entry.written = letters.substr(e.written_offset, e.written_length);
+    entry.accent = e.accent;
+    entry.type = static_cast<std::uint8_t>(e.type);
+    index.words_.push_back(std::move(entry));
+  }
+  // Saved in order; an image that says otherwise is not ours.
+  for (std::size_t i = 1; i < index.words_.size(); ++i)
+    if (index.words_[i].modern < index.words_[i - 1].modern) return std::nullopt;
+  return index;
+}
+
+std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex* stems) const {
   if (empty() || modern.empty()) return std::nullopt;
   const std::string m = lower(modern);
   const int n = static_cast<int>(m.size());
@@ -237,6 +428,26 @@ std::optional<Guess> GuessModel::guess(std::string_view modern) const {
     g.accent_support = {a->count, it->second.of};
     return true;
   });
+  if (stems) {
+    const std::optional<StemAccent> stem = stems->find(m);
+    if (stem && stem->accent < n &&
+        is_vowel(static_cast<std::uint8_t>(g.letters[static_cast<std::size_t>(stem->accent)]))) {
+      if (g.accent != stem->accent) {
+        g.accent = stem->accent;
+        g.type = stem->type;
+      }
+      g.accent_support = stem->support;
+    }
+    if (stem) {
+      const std::string& written = stem->letters;
+      if (!written.empty() && m[0] == '\xEE' && (written[0] == 'o' || written[0] == 'w')) {
+        g.letters[0] = written[0];
+        g.first_from_stem = true;
+      }
+      for (std::size_t i = 1; i < written.size() && i < g.letters.size(); ++i)
+        if (g.letters[i] == 'w' && written[i] == '\xEE') g.letters[i] = '\xEE';
+    }
+  }
   return g;
 }
 
@@ -399,6 +610,49 @@ std::shared_ptr<const GuessModel> guess_base(const Database& db) {
   const std::lock_guard<std::mutex> lock(kept.mutex);
   kept.entry = Entry{size, time, model};
   return model;
+}
+
+std::shared_ptr<const StemIndex> stem_index(const Database& db) {
+  struct Cache {
+    std::mutex mutex;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time;
+    std::shared_ptr<const StemIndex> index;
+  };
+  Cache& kept = db.part<Cache>();
+  const std::string path = db.path(bases::kAccentBase);
+  std::error_code ec;
+  const bool present = std::filesystem::exists(path, ec);
+  const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
+  const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
+  {
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.index && kept.size == size && kept.time == time) return kept.index;
+  }
+  std::shared_ptr<const StemIndex> index;
+  if (present && db.image()) {
+    // From the compiled image while it holds the index of the base as it
+    // is, else built and given to it.
+    struct stat st {};
+    bases::WatchedFile file = bases::WatchedFile::open(path, &st);
+    if (const auto payload = db.image()->find(kStemSection, kStemIndexKind, file.fd(), st))
+      if (auto loaded = StemIndex::load(*payload)) index = std::make_shared<const StemIndex>(std::move(*loaded));
+    if (!index) {
+      std::string data;
+      file.read_all(path, data, &st);
+      auto built = std::make_shared<const StemIndex>(stem_index_of(bases::split_lines(data, path)));
+      if (file.stamp().size >= 0)
+        db.image()->put(kStemSection, kStemIndexKind, st, data.size(), bases_detail::bytes_hash(data), built->save());
+      index = std::move(built);
+    }
+  } else {
+    index = std::make_shared<const StemIndex>(read_stem_index(path));
+  }
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.size = size;
+  kept.time = time;
+  kept.index = index;
+  return index;
 }
 
 }  // namespace rubrikon::guess

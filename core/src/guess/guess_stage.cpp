@@ -108,12 +108,13 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
     const bases::LookupPass pass;
     // The context base knows the words it holds in several forms, whether or
     // not its stage runs.
-    const std::shared_ptr<const context::ContextModel> forms = context::context_base(ctx.db());
+    const std::shared_ptr<const context::ContextWords> forms = context::context_words(ctx.db());
     const int text_len = text.length();
     accents_detail::WordScan scan(text);
     grabber::FaceAccents faces(text);
     passes_detail::FaceContains is_titled{"TITLE"};
     std::string modern;
+    std::shared_ptr<const guess::StemIndex> stems;
     while (scan.next()) {
       const std::string word = scan.word();
       const int s = scan.start(), e = scan.end();
@@ -128,12 +129,14 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
       for (std::size_t i = 0; i < word.size(); ++i)
         modern.push_back(static_cast<char>(guess::modern_letter(static_cast<std::uint8_t>(word[i]),
                                                                 i > 0 ? static_cast<std::uint8_t>(word[i - 1]) : 0)));
-      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 || forms->find(modern) != nullptr) {
+      if (word.size() < 2 || titled || bases::in_base(ctx.db(), word).position >= 1 || forms->has(modern)) {
         if (last) break;
         continue;
       }
       const bool by_mark = accented && accent_fixed_by_mark(text, s, e, ctx.settings);
-      const std::optional<guess::Guess> g = base->guess(modern);
+      // The accent base's words by their stems, read at the first word guessed.
+      if (!stems) stems = guess::stem_index(ctx.db());
+      const std::optional<guess::Guess> g = base->guess(modern, stems.get());
       // An accent that neither a typed mark nor the guess placed (an earlier
       // run, a text already in Church Slavonic) says the word was settled:
       // it keeps its letters, but for the omegas, zelos and igicsas the
@@ -161,7 +164,9 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
         // 52 right), where the decimal i before a vowel and the hand-written
         // fitas of names are right (346 of 349; 3 of 3). The first letter is
         // an initial form, by rule.
-        if (written && (i == 0 || (small != 'w' && small != 's' && small != 'v'))) continue;
+        // The first letter's ѻ or ѡ is taken from a stem whose words write it.
+        const bool stem_first = i == 0 && g->first_from_stem && (small == 'o' || small == 'w');
+        if (written && !stem_first && (i == 0 || (small != 'w' && small != 's' && small != 'v'))) continue;
         if (settled && !written) continue;
         std::uint8_t want = static_cast<std::uint8_t>(g->letters[i]);
         if (want == small) continue;

@@ -1,17 +1,23 @@
 #include "rubrikon/learning/learning.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
 #include "learning/check_run.h"
+#include "learning/context_counts.h"
 #include "learning/existing_bases.h"
 #include "learning/letter_lines.h"
 #include "learning/stage_lines.h"
@@ -174,7 +180,7 @@ std::size_t Learnt::line_count() const {
   return n;
 }
 
-Learner::Learner() : count_(std::make_unique<FormCount>()), context_(std::make_unique<context::ContextModel>()) {}
+Learner::Learner() : count_(std::make_unique<FormCount>()), context_(std::make_unique<ContextCounts>()) {}
 Learner::~Learner() = default;
 Learner::Learner(Learner&&) noexcept = default;
 Learner& Learner::operator=(Learner&&) noexcept = default;
@@ -190,6 +196,12 @@ bool Learner::read_other_usage(const WorkingText& document, const LearnControl& 
 
 bool Learner::read_document(const WorkingText& document, const LearnControl& control, long long before, long long total,
                             bool usage) {
+  return count_document(document, ContextDocument(context::occurrences(document, {}, spelt_.get())), control, before,
+                        total, usage);
+}
+
+bool Learner::count_document(const WorkingText& document, const ContextDocument& words, const LearnControl& control,
+                             long long before, long long total, bool usage) {
   std::function<void(int)> progress;
   if (control.progress) {
     if (total <= 0) total = before + document.length();
@@ -197,8 +209,92 @@ bool Learner::read_document(const WorkingText& document, const LearnControl& con
   }
   if (!context_only_) count_->read(document, progress, control.stop_requested, usage);
   if (control.stop_requested && control.stop_requested()) return false;
-  context_->learn(context::occurrences(document, {}, spelt_.get()));
+  context_->learn(words);
   return !(control.stop_requested && control.stop_requested());
+}
+
+bool Learner::read_all(std::size_t count, const std::function<WorkingText(std::size_t)>& load,
+                       const std::function<bool(std::size_t)>& other_usage, const LearnControl& control,
+                       const std::function<void(std::size_t)>& counting) {
+  // A document loaded and taken apart, waiting for its turn.
+  struct Slot {
+    std::optional<WorkingText> document;
+    std::optional<ContextDocument> words;
+    std::exception_ptr error;
+    bool ready = false;
+  };
+  // Four threads keep the counting fed (unpacking and taking a book apart
+  // take about as long as counting it) without holding many books at once.
+  const std::size_t threads = std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), count);
+  // Documents loaded ahead of the one being counted, at most: each holds its
+  // text and its occurrences.
+  const std::size_t ahead = threads + 1;
+  std::vector<Slot> slots(count);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0, counted = 0;
+  bool quit = false;
+
+  auto worker = [&] {
+    // The title lines' matcher keeps a scratch state: one per thread.
+    std::unique_ptr<context::SpeltOut> spelt;
+    if (spelt_) spelt = std::make_unique<context::SpeltOut>(*titles_);
+    for (;;) {
+      std::size_t i = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return quit || next >= count || next < counted + ahead; });
+        if (quit || next >= count) return;
+        i = next++;
+      }
+      Slot slot;
+      try {
+        WorkingText document = load(i);
+        slot.words.emplace(context::occurrences(document, {}, spelt.get()));
+        slot.document.emplace(std::move(document));
+      } catch (...) {
+        slot.error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex);
+        slot.ready = true;
+        slots[i] = std::move(slot);
+      }
+      changed.notify_all();
+    }
+  };
+  struct Pool {
+    std::vector<std::thread> threads;
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& quit;
+    ~Pool() {
+      {
+        std::lock_guard lock(mutex);
+        quit = true;
+      }
+      changed.notify_all();
+      for (std::thread& t : threads) t.join();
+    }
+  } pool{{}, mutex, changed, quit};
+  for (std::size_t t = 0; t < threads; ++t) pool.threads.emplace_back(worker);
+
+  for (std::size_t i = 0; i < count; ++i) {
+    Slot slot;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return slots[i].ready; });
+      slot = std::move(slots[i]);
+      slots[i] = Slot{};
+      counted = i + 1;
+    }
+    changed.notify_all();
+    if (slot.error) std::rethrow_exception(slot.error);
+    if (counting) counting(i);
+    const bool usage = !(other_usage && other_usage(i));
+    if (!count_document(*slot.document, *slot.words, control, 0, 0, usage)) return false;
+  }
+  return true;
 }
 
 void Learner::spell_titled_by(const bases::TitleList& list) {
@@ -206,6 +302,14 @@ void Learner::spell_titled_by(const bases::TitleList& list) {
   titles_ = std::make_unique<bases::TitleList>(list);
   spelt_ = std::make_unique<context::SpeltOut>(*titles_);
   if (spelt_->empty()) spelt_.reset();
+}
+
+void give_back_large_blocks() {
+#ifdef __GLIBC__
+  // A fixed threshold: glibc otherwise raises it as mapped blocks are freed,
+  // and the large blocks that follow come from the heap, which keeps them.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 bases::TitleList title_list_for_learning(const Database& db) {
@@ -448,14 +552,14 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
   // makes the write refuse, never the other way round.
   for (std::size_t b = 0; b < kLearntBases.size(); ++b) result.read_as[b] = stamp_of(db.path(kLearntBases[b]));
   // The context records, from the same words.
-  std::vector<std::string> context_lines;
-  {
+  auto context_lines_of = [&] {
     const context::ContextModel already = context::read_context_base(db.path(context::kContextBase));
-    context_lines = context_->lines(1, kContextConfirming, &already);
-    context_ = std::make_unique<context::ContextModel>();
-  }
+    std::vector<std::string> lines = context_->lines(1, kContextConfirming, &already);
+    context_ = std::make_unique<ContextCounts>();
+    return lines;
+  };
   if (context_only_) {
-    result.bases[kContextFile] = std::move(context_lines);
+    result.bases[kContextFile] = context_lines_of();
     return result;
   }
   result.summary.words_read = count_->counts().words;
@@ -463,10 +567,37 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
   result.summary.numerals = count_->counts().numerals;
   std::vector<WordGroup> groups = count_->majorities();
   std::vector<WordGroup> titled_groups = count_->titled_majorities();
-  std::vector<std::string> guess_lines = guess_lines_of(groups, db);
   // Every form read is let go before the checks, which need only the
   // majorities; the learner starts afresh.
   count_ = std::make_unique<FormCount>();
+  // The guess base's lines on a thread of their own while the context
+  // records are counted; a fault of the context base is told first, as
+  // before the guess base's.
+  std::vector<std::string> guess_lines, context_lines;
+  std::exception_ptr guess_error, context_error;
+  {
+    std::thread guessing([&] {
+      try {
+        guess_lines = guess_lines_of(groups, db);
+      } catch (...) {
+        guess_error = std::current_exception();
+      }
+    });
+    try {
+      context_lines = context_lines_of();
+    } catch (...) {
+      context_error = std::current_exception();
+    }
+    guessing.join();
+  }
+#ifdef __GLIBC__
+  // What the threads freed stays with their own heaps, where the checks that
+  // follow on this thread cannot reuse it: given back, it does not add up
+  // (the peak was 488 MB with it kept, 346 MB without, bench_learn_corpus).
+  ::malloc_trim(0);
+#endif
+  if (context_error) std::rethrow_exception(context_error);
+  if (guess_error) std::rethrow_exception(guess_error);
 
   std::vector<Word> words = words_of(groups);
   result.summary.distinct = static_cast<int>(words.size());

@@ -14,6 +14,7 @@ namespace {
 // What a format says about its character, worked out once per format.
 struct FormatFacts {
   std::uint8_t face_class = 0;
+  std::uint32_t face_name = 0;  // in face_names_
   bool titled = false;
   bool known = false;
 };
@@ -42,6 +43,7 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
     if (!f.known) {
       const std::string& face = text.face_at(pos);
       f.face_class = face_class(face);
+      f.face_name = face_names_.intern(face);
       f.titled = cp1251::uc(face).find("TITLE") != std::string::npos;
       f.known = true;
     }
@@ -49,7 +51,7 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
   };
 
   const int n = text.length();
-  std::string bytes, key;
+  std::string bytes, key, word;
   int p = 1;
   while (p <= n) {
     while (p <= n && !grabber::is_word_char(text.at(p))) ++p;
@@ -75,18 +77,28 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
       if (titled) ++counts_.titled;
       // An untitled word by what is typed for it; a titled one by the
       // letters it is written with, which are what the title lines leave.
-      Tally& t = titled ? titled_[cp1251::uc(bytes)] : words_[cp1251::uc(modern_letters(bytes))];
+      Words& words = titled ? titled_ : words_;
+      word = cp1251::uc(titled ? bytes : modern_letters(bytes));
+      const std::uint32_t id = words.keys.intern(word);
+      if (id == words.tallies.size()) words.tallies.emplace_back();
+      Tally& t = words.tallies[id];
       if (t.occurrences++ == 0) t.first = order_;
       if (usage) ++t.usage;
       const auto first = static_cast<std::uint8_t>(bytes[0]);
       (cp1251::lower(first) == first ? t.seen_small : t.seen_capital) = true;
-      FormTally& ft = t.forms[key];
+      const std::uint32_t form_key = form_keys_.intern(key);
+      auto it = std::find_if(t.forms.begin(), t.forms.end(), [&](const FormTally& f) { return f.key == form_key; });
+      if (it == t.forms.end()) {
+        it = t.forms.emplace(it);
+        it->key = form_key;
+      }
+      FormTally& ft = *it;
       if (usage) ++ft.usage;
       if (ft.count++ == 0) {
         ft.first = order_;
-        ft.sample.bytes = cp1251::lc(bytes);
-        ft.sample.faces.reserve(bytes.size());
-        for (int q = start; q < p; ++q) ft.sample.faces.push_back(text.face_at(q));
+        ft.bytes = cp1251::lc(bytes);
+        ft.faces.reserve(bytes.size());
+        for (int q = start; q < p; ++q) ft.faces.push_back(facts_at(q).face_name);
       }
       ++order_;
     }
@@ -97,18 +109,21 @@ void FormCount::read(const WorkingText& text, const std::function<void(int posit
 std::vector<WordGroup> FormCount::majorities() const { return majorities_of(words_, false); }
 std::vector<WordGroup> FormCount::titled_majorities() const { return majorities_of(titled_, true); }
 
-std::vector<WordGroup> FormCount::majorities_of(const std::unordered_map<std::string, Tally>& words, bool by_usage) {
+std::vector<WordGroup> FormCount::majorities_of(const Words& words, bool by_usage) const {
   std::vector<std::pair<std::uint32_t, WordGroup>> ordered;
-  ordered.reserve(words.size());
-  for (const auto& [word, t] : words) {
+  ordered.reserve(words.tallies.size());
+  for (std::uint32_t id = 0; id < words.tallies.size(); ++id) {
+    const Tally& t = words.tallies[id];
     const bool usage = by_usage && t.usage > 0;
     auto votes = [&](const FormTally& ft) { return usage ? ft.usage : ft.count; };
     const FormTally* best = nullptr;
-    for (const auto& [k, ft] : t.forms)
+    for (const FormTally& ft : t.forms)
       if (!best || votes(ft) > votes(*best) || (votes(ft) == votes(*best) && ft.first < best->first)) best = &ft;
     WordGroup g;
-    g.key = word;
-    g.form = best->sample;
+    g.key = words.keys.at(id);
+    g.form.bytes = best->bytes;
+    g.form.faces.reserve(best->faces.size());
+    for (const std::uint32_t f : best->faces) g.form.faces.emplace_back(face_names_.at(f));
     g.occurrences = t.occurrences;
     g.usage_occurrences = t.usage;
     g.votes = best->count;

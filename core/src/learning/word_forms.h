@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "learning/interner.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon::learning_detail {
@@ -68,24 +69,35 @@ class FormCount {
   const ReadCounts& counts() const { return counts_; }
 
  private:
+  // Words, forms and faces are interned (learning/interner.h): a form is
+  // kept as its key's number and the numbers of its faces, and turned back
+  // into strings only for the majority.
   struct FormTally {
+    std::uint32_t key = 0;  // in form_keys_
     int count = 0;
-    int usage = 0;            // of them in the documents of the usage
-    std::uint32_t first = 0;  // order of the first occurrence
-    Form sample;
+    int usage = 0;                     // of them in the documents of the usage
+    std::uint32_t first = 0;           // order of the first occurrence
+    std::string bytes;                 // of the first occurrence, in lower case
+    std::vector<std::uint32_t> faces;  // in face_names_, one per byte
   };
   struct Tally {
     std::uint32_t first = 0;
     int occurrences = 0;
     int usage = 0;
     bool seen_small = false, seen_capital = false;
-    std::unordered_map<std::string, FormTally> forms;  // by form key
+    std::vector<FormTally> forms;  // in order of first occurrence
+  };
+  struct Words {
+    Interner keys;               // uc of the modern-letter form (titled: of the written letters)
+    std::vector<Tally> tallies;  // by key number
   };
   std::uint8_t face_class(const std::string& face);
-  static std::vector<WordGroup> majorities_of(const std::unordered_map<std::string, Tally>& words, bool by_usage);
+  std::vector<WordGroup> majorities_of(const Words& words, bool by_usage) const;
 
-  std::unordered_map<std::string, Tally> words_;
-  std::unordered_map<std::string, Tally> titled_;               // by uc of the written letters
+  Words words_;
+  Words titled_;
+  Interner form_keys_;
+  Interner face_names_;                                         // the faces as the documents name them
   std::unordered_map<std::string, std::uint8_t> face_classes_;  // uc face -> class
   std::uint32_t order_ = 0;
   ReadCounts counts_;

@@ -2,7 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "maintenance/base_rewrite.h"
 #include "maintenance/command_status.h"
@@ -10,6 +16,7 @@
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/write_lock.h"
 #include "rubrikon/context/context_base.h"
+#include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
@@ -130,13 +137,72 @@ std::size_t sort_cached(const std::string& path) {
   return (n - 1) - (kept - 1);
 }
 
-std::size_t merge_context_base(const std::string& path) {
-  const std::size_t before = bases::read_lines(path).lines.size();
-  const std::vector<std::string> lines = context::read_context_base(path).all_lines();
+// A context record's identity: its fields but the count, case ignored, as
+// the context base reads them. An empty line is a record of its own.
+void record_key(std::string_view line, std::string& key) {
+  key.clear();
+  std::size_t field = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ' ') ++field;
+    if (field != 2) key.push_back(static_cast<char>(cp1251::lower(static_cast<std::uint8_t>(line[i]))));
+  }
+}
+
+// The count field of a record the base has read without fault.
+std::pair<std::size_t, std::size_t> count_field(std::string_view line) {
+  const std::size_t from = line.find(' ', line.find(' ') + 1) + 1;
+  const std::size_t to = line.find(' ', from);
+  return {from, (to == std::string_view::npos ? line.size() : to) - from};
+}
+
+ContextMerge merge_context_base(const std::string& path) {
+  // A bad line fails here, with the file and its line, before anything is written.
+  (void)context::read_context_base(path);
+  const bases::FileLines old = bases::read_lines(path);
+  // The first line of each record, and the count the record comes to.
+  struct Kept {
+    std::string_view line;
+    std::int64_t count = 0;
+    bool merged = false;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(old.lines.size());
+  std::unordered_map<std::string, std::size_t> first;
+  first.reserve(old.lines.size());
+  ContextMerge m;
+  std::string key;
+  for (const std::string_view line : old.lines) {
+    record_key(line, key);
+    std::int64_t count = 0;
+    if (!line.empty()) {
+      const auto [at, len] = count_field(line);
+      count = bases::to_int(line.substr(at, len), path, 0);
+    }
+    const auto [it, fresh] = first.try_emplace(key, kept.size());
+    if (fresh) {
+      kept.push_back({line, count, false});
+      continue;
+    }
+    Kept& k = kept[it->second];
+    k.count = std::min<std::int64_t>(k.count + count, std::numeric_limits<std::int32_t>::max());
+    if (!k.merged) ++m.grown;
+    k.merged = true;
+    ++m.deleted;
+  }
+  if (m.deleted == 0) return m;  // the base stays byte for byte as it is
   std::string data;
-  for (const auto& l : lines) data += l + "\r\n";
+  data.reserve(old.data.size());
+  for (const Kept& k : kept) {
+    if (k.merged && !k.line.empty()) {
+      const auto [at, len] = count_field(k.line);
+      data.append(k.line.substr(0, at)).append(std::to_string(k.count)).append(k.line.substr(at + len));
+    } else {
+      data.append(k.line);
+    }
+    data.append("\r\n");
+  }
   replace_base(path, data);
-  return before > lines.size() ? before - lines.size() : 0;
+  return m;
 }
 
 template <std::size_t N>
@@ -157,7 +223,7 @@ std::string sort_list(const Database& db, const std::array<std::string_view, N>&
     const std::string context = db.path("ctxbasen");
     std::error_code ec;
     if (with_context && std::filesystem::exists(context + ".txt", ec))
-      report += sort_report_line(context, merge_context_base(context + ".txt"));
+      report += context_report_line(context, merge_context_base(context + ".txt"));
     // The guess and error bases, when there are, lose their duplicate lines
     // as the others do.
     for (const char* name : {"guessbasen", "errbasen"}) {
@@ -194,6 +260,12 @@ std::size_t opt_base(const std::string& path, CompareCase compare, Variant varia
 
 std::string sort_report_line(const std::string& path, std::size_t deleted) {
   return path + ".txt " + std::to_string(deleted) + " records deleted\r";
+}
+
+std::string context_report_line(const std::string& path, const ContextMerge& merge) {
+  if (merge.deleted == 0) return sort_report_line(path, 0);
+  return path + ".txt " + std::to_string(merge.deleted) + kMergedRecords + std::to_string(merge.grown) +
+         kMergedRecordsEnd;
 }
 
 std::string sort_bases(const Database& db, const Settings& settings, const StatusFn& status) {

@@ -81,6 +81,9 @@ void numeral_step(WorkingText& text, int word_start, int& word_end, int& text_le
     const int at = word_start + static_cast<int>(run);
     text.replace(at, n.len, n.numeral);
     text.set_face(at + static_cast<int>(titla_index(n.numeral)), 1, passes_detail::kFaceTitled);
+    // Under its titla a numeral can look like a titled word (48, м҃и, like
+    // ми; 251, с҃на, like сн҃а): the note tells the later stages it is none.
+    text.add_note({at, static_cast<int>(n.numeral.size()), StageId::titles, review::Reason::numeral, 0});
     copy.replace(run, static_cast<std::size_t>(n.len), n.numeral);
     from = run + n.numeral.size();
     const int delta = static_cast<int>(n.numeral.size()) - n.len;

@@ -575,9 +575,14 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
     }
     Entries entries = Entries::All;
     const bases::TitleEntry* only = nullptr;
+    std::optional<bool> lines_titled;
+    const auto by_lines = [&] {
+      if (!lines_titled) lines_titled = lines_title(title_list, matcher, copy);
+      return *lines_titled;
+    };
     if (near) {
       const double odds = bases::TitleNear::log_odds(*near, previous, near_after(text, word_end));
-      const bool titled = lines_title(title_list, matcher, copy);
+      const bool titled = by_lines();
       if (!titled && odds > kNearMargin) {
         only = &near->form;
         ++stats.by_neighbours;
@@ -586,7 +591,20 @@ void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& t
         ++stats.by_neighbours;
       }
     }
-    previous = near_key(word);
+    // A word the books title in two forms (хрⷭ҇тѐ, and хрⷭ҇тѣ̀ after в or о):
+    // the second where the neighbours make it the likelier by the margin.
+    // The word after it then sees it keyed with `+` (і҆и҃сѣ after христе+).
+    bool second_form = false;
+    if (!has_digit && entries == Entries::All && !title_list.near.forms.empty()) {
+      const auto it = title_list.near.forms.find(near_key(word));
+      if (it != title_list.near.forms.end() && (only || by_lines()) &&
+          bases::TitleNear::log_odds(it->second, previous, near_after(text, word_end)) > kNearMargin) {
+        only = &it->second.form;
+        second_form = true;
+        ++stats.by_neighbours;
+      }
+    }
+    previous = near_key(word) + (second_form ? "+" : "");
     bool titla_line = false;
     title_step(text, title_list, matcher, start, word_end, std::move(copy), std::move(at),
                static_cast<std::uint8_t>(word[0]), stats, entries, only, &titla_line);

@@ -121,8 +121,9 @@ constexpr std::string_view kFeatureNames[kFeatureCount] = {"bias",
                                                            "err_forms",
                                                            "err_form_share"};
 
-constexpr std::string_view kReasonNames[kReasonCount] = {
-    "base", "mark", "rule", "context", "homograph", "guessed", "titla", "unplaced", "iat", "answered", "often_wrong"};
+constexpr std::string_view kReasonNames[kReasonCount] = {"base",      "mark",     "rule",    "context",
+                                                         "homograph", "guessed",  "titla",   "unplaced",
+                                                         "iat",       "answered", "numeral", "often_wrong"};
 
 // The features that speak for a reason: its share of the score.
 std::optional<Reason> reason_of_feature(int f) {
@@ -273,6 +274,7 @@ std::vector<WordFeatures> word_features(const WorkingText& text, const ErrorBase
       w.reasons.push_back(n.reason);
       switch (n.reason) {
         case Reason::base:
+        case Reason::numeral:
         case Reason::often_wrong:  // the score's own reason: no stage notes it
           break;
         case Reason::unplaced:

@@ -304,3 +304,47 @@ TEST(Conversion, LetterNumeralsAreNeitherAccentedNorListed) {
     }
   }
 }
+
+// A numeral below a thousand has no thousands sign, and under its titla it
+// can spell a word the bases know (48 is м҃и, like ми; 5 is є҃, like є;
+// 251 is с҃на, like сн҃а): it is still no word. The word of the same letters
+// before it takes its accent, the numeral no accent, and neither list names it.
+TEST(Conversion, NumeralsThatSpellWordsAreNeitherAccentedNorListed) {
+  const struct {
+    const char* typed;
+    const char* word;     // the word of the numeral's letters, in the text too
+    const char* numeral;  // as the stages leave it
+  } rows[] = {
+      {"ми 48 ангелы", "ми", "ми"},     {"е 5 ангелы", "e", "e"},         // both є by now
+      {"сна 251 ангелы", "сна", "сна"}, {"рек 120 ангелы", "рек", "рк"},  // рк: no word, but listed before
+      {"гоe 15 ангелы", "гоe", "ei"},                                     // є҃і
+      {"ре 105 ангелы", "ре", "ре"},                                      // an е the iat base makes э
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.typed);
+    TempDir db;
+    small_database(db);
+    // Both letter runs known to the bases: an accent, and for an е an iat.
+    db.write("udbasen.txt", {std::string(r.word) + " 1 Acute", std::string(r.numeral) + " 1 Acute"});
+    db.write("iatbasen.txt", {"ре 2", "рэ 0"});
+    bases::TitleList list;
+    bases::slova_init(db.database(), list);
+    WorkingText text = make_text(r.typed);
+    convert_automatic(text, test::context_for(db), list, nullptr, nullptr);
+    const std::string converted = utf8_of(text);
+    const int at = static_cast<int>(text.text().find(' ')) + 2;  // the numeral's first letter
+    const int len = static_cast<int>(cp1251::from_utf8(r.numeral).size());
+    EXPECT_EQ(cp1251::to_utf8(text.text().substr(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(len))),
+              r.numeral)
+        << converted;
+    EXPECT_NE(text.face_at(1).find("Acute"), std::string::npos) << converted;
+    for (int p = at; p < at + len; ++p) {
+      EXPECT_EQ(text.face_at(p).find("Acute"), std::string::npos) << converted;
+      EXPECT_NE(text.at(p), 0xFD) << converted;  // э: the word ре before it takes it, the numeral not
+    }
+    for (const char* name : {"prom.txt", "prom2.txt"}) {
+      const std::string listed = db.read_utf8(name);
+      EXPECT_EQ(listed.find(" " + std::to_string(at) + "\r\n"), std::string::npos) << name << ": " << listed;
+    }
+  }
+}

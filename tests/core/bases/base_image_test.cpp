@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,19 +12,23 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "core/support/child_process.h"
 #include "core/support/fixtures.h"
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/lookups.h"
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
+#include "rubrikon/signal_cleanup.h"
 
 namespace rubrikon {
 namespace {
@@ -44,6 +50,18 @@ Answers answers(const Database& db) {
           bases::in_iat_base(db, cp("бес")), bases::in_bukva_base(db, cp("богу"), 0xEE), bases::skipped_line_count(db)};
 }
 
+// Dates every file of `d` an hour back: the image takes their stamps on
+// trust, as it does for bases that have settled.
+void set_back_an_hour(const TempDir& d) {
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, e.path().c_str(), times, 0);
+  }
+}
+
 void write_bases(const TempDir& d) {
   d.write("udbasen.txt", {"бог 2 Acute", "дух 1 Grave", "плохо x"});  // a bad number: never the first match
   d.write("iatbasen.txt", {"бес 2", "бэс 0"});
@@ -53,15 +71,7 @@ void write_bases(const TempDir& d) {
   d.write("sbasen.txt", {});
   d.write("titbasen.txt", {});
   d.write("titbase2.txt", {});
-  // Written an hour ago: the image takes their stamps on trust, as it does
-  // for bases that have settled.
-  for (const auto& e : std::filesystem::directory_iterator(d.path())) {
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, e.path().c_str(), times, 0);
-  }
+  set_back_an_hour(d);
 }
 
 std::string image_of(const TempDir& d) { return d.file(bases_detail::kImageName); }
@@ -248,6 +258,38 @@ TEST(BaseImage, AConversionReadsTheSameFromTheImage) {
   EXPECT_GT(db->image()->loads(), 3u) << "the context base was read whole";
 }
 
+// Whether the context base holds a word (what the guess asks) is answered
+// from the image's index of the records once the image has one, the same
+// as the whole base answers; a base changed since is read again.
+TEST(BaseImage, TheContextBaseKnowsItsWordsFromTheImage) {
+  TempDir d;
+  d.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40 before .", "тебе тебэ` 3", "тебе тебе` 9 after и"});
+  set_back_an_hour(d);
+  struct Case {
+    const char* word;
+    bool held;
+  };
+  const Case cases[] = {{"мя", true}, {"тебе", true}, {"боже", false}, {"м", false}, {"мяя", false}, {"", false}};
+  const auto check = [&](const Database& db, const char* when) {
+    const auto words = context::context_words(db);
+    for (const Case& c : cases) EXPECT_EQ(words->has(cp(c.word)), c.held) << c.word << ", " << when;
+  };
+  {
+    const Database first(d.path());
+    check(first, "without an image");
+  }
+  {
+    const Database second(d.path());
+    check(second, "from the image");
+    EXPECT_EQ(second.image()->loads(), 1u) << "the base was read instead of the image";
+  }
+  d.write("ctxbasen.txt", {"мя мя` 40", "мя мя' 40 before .", "боже боже` 2", "боже бо'же 1"});
+  const Database third(d.path());
+  const auto words = context::context_words(third);
+  EXPECT_TRUE(words->has(cp("боже")));
+  EXPECT_FALSE(words->has(cp("тебе")));
+}
+
 // Where the directory may not be written, the image goes to the user's cache.
 TEST(BaseImage, AReadOnlyDirectoryKeepsItsImageInTheCache) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory: a read-only one cannot be made";
@@ -270,6 +312,50 @@ TEST(BaseImage, AReadOnlyDirectoryKeepsItsImageInTheCache) {
   EXPECT_EQ(bases::index_builds(second), 0u);
   ::chmod(d.path().c_str(), 0755);
   ::unsetenv("XDG_CACHE_HOME");
+}
+
+// A signal that ends the program while the image is being written leaves no
+// half-written image beside the bases: the child is sent SIGTERM the moment
+// the image's temporary appears (a large accent base makes the write last).
+TEST(BaseImage, ASignalWhileTheImageIsWrittenLeavesNoTemporary) {
+  TempDir d;
+  write_bases(d);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300000; ++i) {
+    std::string w = cp("бог");
+    for (int n = i; n > 0; n /= 26) w += static_cast<char>('a' + n % 26);
+    lines.push_back(w + " 2 Acute");
+  }
+  d.write("udbasen.txt", lines);
+  const auto child = test::run_in_child([&](int& code) -> std::string {
+    install_signal_cleanup();
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, d.path().c_str(), IN_CREATE) < 0) {
+      code = 2;
+      return "inotify failed";
+    }
+    std::thread([watch] {
+      alignas(inotify_event) char buf[4096];
+      for (;;) {
+        const ssize_t n = ::read(watch, buf, sizeof buf);
+        if (n <= 0) return;
+        for (char* p = buf; p < buf + n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(p);
+          if (e->len > 0 && std::string_view(e->name).starts_with(".rubrikon-image-")) ::kill(::getpid(), SIGTERM);
+          p += sizeof(inotify_event) + e->len;
+        }
+      }
+    }).detach();
+    {
+      const Database db(d.path());
+      answers(db);
+    }
+    code = 0;
+    return "the image was written before the signal came";
+  });
+  EXPECT_TRUE(child.signal == SIGTERM || child.exited()) << child.report;
+  for (const auto& e : std::filesystem::directory_iterator(d.path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".rubrikon-image-")) << e.path() << " was left";
 }
 
 }  // namespace

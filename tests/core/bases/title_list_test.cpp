@@ -221,6 +221,40 @@ TEST(TitleNear, EachUsageReadsItsRecordsAndWeighsTheNeighbours) {
   EXPECT_TRUE(list.near.words.empty());
 }
 
+// A word titled in two forms: its `+` record holds the second form, and the
+// neighbour lines after it count that form against the other titled ones,
+// apart from the titled-or-spelt-out record of the same word. A form keeps
+// the superscript letter named after its face.
+TEST(TitleNear, SecondFormRecordsStandApartAndKeepTheirSuperscript) {
+  TempDir db;
+  db.write("sbasen.txt", {});
+  for (const char* f : {"titbasen.txt", "titbase2.txt"}) db.write(f, {});
+  db.write("titctx.txt",
+           {"христе 20 4 = хрте 2 Irmologion SimplexTitled\tс", "христе 1 3 after мой",
+            "христе 6 14 + хртэ 2 Irmologion SimplexTitled\tс", "христе 6 0 after во", "христе 0 9 before боже"});
+  TitleList list;
+  slova_init(db.database(), list);
+  ASSERT_EQ(list.near.words.size(), 1u);
+  ASSERT_EQ(list.near.forms.size(), 1u);
+  const auto& w = list.near.words.at("христе"_cp);
+  const auto& f = list.near.forms.at("христе"_cp);
+  EXPECT_EQ(w.form.replacement, "хрте"_cp);
+  EXPECT_EQ(f.form.replacement, "хртэ"_cp);
+  for (const auto* e : {&w.form, &f.form}) {
+    EXPECT_EQ(e->face, "Irmologion SimplexTitled");
+    EXPECT_EQ(e->superscript, U'\u2DED');  // ⷭ
+  }
+  EXPECT_EQ(w.after.size(), 1u);
+  EXPECT_EQ(w.after.count("мой"_cp), 1u);
+  EXPECT_TRUE(w.before.empty());
+  EXPECT_EQ(f.all.titled, 6);
+  EXPECT_EQ(f.all.spelt, 14);
+  EXPECT_EQ(f.after.count("во"_cp), 1u);
+  EXPECT_EQ(f.after.count("мой"_cp), 0u);
+  EXPECT_GT(TitleNear::log_odds(f, "во"_cp, "$"), 1.0);
+  EXPECT_LT(TitleNear::log_odds(f, "$", "боже"_cp), -1.0);
+}
+
 TEST(TitleNear, BadRecordsNameFileAndLine) {
   struct Case {
     const char* label;
@@ -238,6 +272,7 @@ TEST(TitleNear, BadRecordsNameFileAndLine) {
        {"дух 10 10 = дхъ 2 F", "сын 1 1 after мой"},
        "a neighbour line after no line of its word, or without one neighbour",
        2},
+      {"a second form without its face", {"дух 3 10 + дхь 2"}, "expected WORD SECOND OTHER + FORM POS FACE", 1},
       {"a count below 0", {"дух -1 10 = дхъ 2 F"}, "'-1' is not a count", 1},
       {"a count that is no number", {"дух 10 x = дхъ 2 F"}, "'x' is not a valid integer value", 1},
   };

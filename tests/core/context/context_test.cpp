@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <random>
 
 #include "core/support/fixtures.h"
 #include "rubrikon/context/context_stage.h"
@@ -44,6 +48,43 @@ TEST(ContextWords, SecondNeighboursLookPastTheFirst) {
     seen.push_back(cp1251::to_utf8(o.prev2 + "|" + o.prev + "<" + o.word + ">" + o.next + "|" + o.next2));
   EXPECT_EQ(seen, (std::vector<std::string>{"|$<спаси>мя|,", "$|спаси<мя>,|боже", "мя|,<боже>(|мя", "боже|(<мя>)|$",
                                             "|$<и>мя|$", "$|и<мя>$|"}));
+}
+
+// The context model's map against std::map over keys that share their
+// beginnings and ends and keys that differ in one byte: every key added is
+// found with its value, no other is, an entry added twice stays the first,
+// and the entries come in the order they were added.
+TEST(ContextStringMap, FindsWhatWasAddedAndNothingElse) {
+  StringMap<int> map;
+  std::map<std::string, int> model;
+  std::vector<std::string> order;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string key = std::to_string(rng() % 6000);
+    if (i % 3 == 0) key = "-" + key;
+    if (i % 5 == 0) key += " пара";
+    const auto [it, added] = map.try_emplace(key, i);
+    const bool model_added = model.emplace(key, i).second;
+    ASSERT_EQ(added, model_added) << key;
+    if (added) order.push_back(key);
+    EXPECT_EQ(it->second, model.at(key)) << key;
+  }
+  ASSERT_EQ(map.size(), model.size());
+  for (const auto& [key, value] : model) {
+    const auto it = map.find(key);
+    ASSERT_NE(it, map.end()) << key;
+    EXPECT_EQ(it->second, value);
+    EXPECT_EQ(map.find(key + "x"), map.end()) << key;
+    EXPECT_EQ(map.count(key.substr(1)), model.count(key.substr(1))) << key;
+  }
+  EXPECT_EQ(map.find(""), map.end());
+  std::size_t k = 0;
+  for (const auto& [key, value] : map) EXPECT_EQ(key, order[k++]);
+  map[""] += 5;
+  EXPECT_EQ(map.at(""), 5);
+  map.clear();
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.find("1"), map.end());
 }
 
 // The key is the modern-letter form, the form keeps letters and marks, a
@@ -441,6 +482,27 @@ TEST_F(ContextStage, ChoosesByNeighboursAndSettlesTheWords) {
   EXPECT_EQ(db.lines("prom2.txt"), (std::vector<std::string>{"спаси 1"}));
 }
 
+// A word met again takes the form its own neighbours call for: the same
+// word after the same neighbour but another word before that takes another
+// form, and between the same four words it takes the same form again.
+TEST(ContextStageChoices, EachWordFollowsItsOwnSecondNeighbours) {
+  TempDir db;
+  db.write("ctxbasen.txt", {"тебе тебе` 60", "тебе тебэ` 40", "тебе тебе` 20 after и", "тебе тебэ` 15 after и",
+                            "тебе тебэ` 10 after воспою и", "тебе тебе` 20 before ,", "тебе тебэ` 15 before ,",
+                            "тебе тебэ` 10 before , господи"});
+  WorkingText t = make_text(
+      "воспою и тебе ныне. спаси и тебе ныне. воспою и тебе ныне. тебе, господи. тебе, боже. воспою и тебе ныне");
+  ContextStats stats;
+  context_forms(t, test::context_for(db), &stats);
+  EXPECT_EQ(utf8_of(t),
+            "воспою и тебэ ныне. спаси и тебе ныне. воспою и тебэ ныне. тебэ, господи. тебе, боже. воспою и тебэ ныне");
+  std::string graves;
+  for (int p = 1; p <= t.length(); ++p)
+    if (t.face_at(p) == "Irmologion Grave") graves += std::to_string(p) + " ";
+  EXPECT_EQ(graves, "13 32 52 63 78 99 ");
+  EXPECT_EQ(stats.decided, 6);
+}
+
 TEST_F(ContextStage, TheSettingTurnsItOff) {
   settings.context_stage = false;
   WorkingText t = make_text("спаси мя боже", "....A..A");
@@ -476,14 +538,45 @@ class ContextMaintenance : public ::testing::Test {
   Settings settings;
 };
 
-// Sorting merges the records: each once, its counts summed, case ignored;
-// a base without records is left out of the report.
+// Sorting merges the records: each once, its counts summed, case ignored.
+// The first line of a record stays where it is and as it is written (a
+// capital in a neighbour, a line's place), only its count grows; a base with
+// nothing to merge is not touched. A base without records is left out of the
+// report.
 TEST_F(ContextMaintenance, SortMergesTheRecords) {
   EXPECT_EQ(maintenance::sort_bases(db.database(), settings).find("ctxbasen"), std::string::npos);
-  db.write("ctxbasen.txt", {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"});
-  const std::string report = maintenance::sort_bases(db.database(), settings);
-  EXPECT_NE(report.find(db.path() + "ctxbasen.txt 2 records deleted\r"), std::string::npos) << report;
-  EXPECT_EQ(db.lines("ctxbasen.txt"), (std::vector<std::string>{"мя мя` 3", "мя мя 4", "мя мя` 4 before боже"}));
+  const struct {
+    const char* label;
+    std::vector<std::string> base;
+    std::vector<std::string> sorted;
+    const char* report;  // after the base's path
+  } rows[] = {
+      {"counts summed into the first line",
+       {"мя мя` 2", "мя мя` 3 before боже", "МЯ МЯ` 1", "мя мя 4", "мя мя` 1 before боже"},
+       {"мя мя` 3", "мя мя` 4 before боже", "мя мя 4"},
+       "ctxbasen.txt 2 records deleted, their counts added to 2 records\r"},
+      {"lines kept as written",
+       {"в въ 10 after Ъ", "мя мя` 2 before Боже", "Мя мя' 1", "мя МЯ` 1 before боже"},
+       {"в въ 10 after Ъ", "мя мя` 3 before Боже", "Мя мя' 1"},
+       "ctxbasen.txt 1 records deleted, their counts added to 1 records\r"},
+      {"nothing to merge",
+       {"мя мя` 2 after Ъ", "мя мя` 3", "ми ми' 1 before ."},
+       {"мя мя` 2 after Ъ", "мя мя` 3", "ми ми' 1 before ."},
+       "ctxbasen.txt 0 records deleted\r"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    db.write("ctxbasen.txt", r.base);
+    const std::string before = db.read_raw("ctxbasen.txt");
+    const auto time = std::filesystem::last_write_time(db.file("ctxbasen.txt"));
+    const std::string report = maintenance::sort_bases(db.database(), settings);
+    EXPECT_NE(report.find(db.path() + r.report), std::string::npos) << report;
+    EXPECT_EQ(db.lines("ctxbasen.txt"), r.sorted);
+    if (r.base == r.sorted) {
+      EXPECT_EQ(db.read_raw("ctxbasen.txt"), before);
+      EXPECT_EQ(std::filesystem::last_write_time(db.file("ctxbasen.txt")), time);
+    }
+  }
 }
 
 // A pair of neighbours is one record like any other: merged whatever its
@@ -493,8 +586,8 @@ TEST_F(ContextMaintenance, SortMergesPairRecords) {
                             "мя мя` 1 before и боже", "мя мя` 2 after , спаси"});
   maintenance::sort_bases(db.database(), settings);
   EXPECT_EQ(db.lines("ctxbasen.txt"),
-            (std::vector<std::string>{"мя мя` 2", "мя мя` 2 after , спаси", "мя мя` 5 before боже",
-                                      "мя мя` 4 before боже и", "мя мя` 1 before и боже"}));
+            (std::vector<std::string>{"мя мя` 2", "мя мя` 4 before боже и", "мя мя` 5 before боже",
+                                      "мя мя` 1 before и боже", "мя мя` 2 after , спаси"}));
 }
 
 TEST_F(ContextMaintenance, SortFailsOnABadLineAndKeepsTheBase) {

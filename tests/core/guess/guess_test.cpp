@@ -231,3 +231,109 @@ TEST(GuessStage, SortAndLinkTreatTheGuessBaseAsTheOthers) {
   EXPECT_NE(sorted.find("guessbasen.txt 1 records deleted"), std::string::npos) << sorted;
   EXPECT_EQ(db.lines("guessbasen.txt"), (std::vector<std::string>{"a - 2 Acute 3 5", "l гнев 3 э 2 2"}));
 }
+
+// A word that shares all but its last one to three letters with words of the
+// accent base takes the accent they give that stem, counted from the start:
+// the commonest letter among the words accented within it, ѿ standing for
+// от. The ending decides where the stem is shorter than that, where the
+// stem's words are all accented beyond it, and where the stem's letter is
+// no vowel of the word.
+TEST(GuessBase, AWordOfAKnownStemTakesTheStemsAccent) {
+  TempDir db;
+  db.write("udbasen.txt",
+           {"восхитиша 5 Acute", "восхитихом 5 Acute", "tпадет 3 Acute", "словеса 7 Acute", "молитва 4 Acute",
+            "молитвы 4 Acute", "молитвен 2 Acute", "млтва~ 2 Acute", "хвала 3 none", "благо 3 Circumflex"});
+  const StemIndex stems = read_stem_index(db.file("udbasen.txt"));
+  GuessModel model;
+  model.add_accent("-", 2, "Acute", 3, 5);
+  struct Row {
+    const char* word;
+    const char* with_stems;
+    std::int64_t agree, of;  // the support of the accent; 3 of 5 from the ending
+  };
+  const Row rows[] = {
+      {"восхитисте", "восхи'тисте", 2, 2},
+      {"отпадаю", "отпа'даю", 1, 1},
+      {"молитвою", "моли'твою", 2, 3},
+      {"благом", "бла^гом", 1, 1},
+      {"восхитительный", "восхитительны'й", 3, 5},  // four letters beyond the stem
+      {"словесем", "словесе'м", 3, 5},              // словеса is accented beyond словес
+      {"хвалам", "хвала'м", 3, 5},                  // no accent in the base
+      {"млтвою", "млтво'ю", 3, 5},                  // a titled line is no stem
+  };
+  // The index as the compiled image keeps it answers the same; one cut short
+  // or out of order is refused.
+  const std::string saved = stems.save();
+  const std::optional<StemIndex> loaded = StemIndex::load(saved);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_FALSE(StemIndex::load(saved.substr(0, saved.size() - 3)).has_value());
+  for (const StemIndex* index : {&stems, &*loaded})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.word) + (index == &stems ? "" : ", from the image"));
+      const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), index);
+      EXPECT_EQ(shown(g), r.with_stems);
+      ASSERT_TRUE(g.has_value());
+      EXPECT_EQ(g->accent_support.agree, r.agree);
+      EXPECT_EQ(g->accent_support.of, r.of);
+    }
+  TempDir none;
+  EXPECT_TRUE(read_stem_index(none.file("udbasen.txt")).empty());
+}
+
+// Of the stem's letters, the guess takes the first where its words write ѻ
+// or ѡ, and о where the windows wrote ѡ; the windows' other letters stay,
+// and a stem whose words are not written letter for letter (ѿ) gives none.
+TEST(GuessBase, AWordOfAKnownStemTakesItsFirstLetterAndItsO) {
+  TempDir db;
+  db.write("udbasen.txt", {"oбнови 6 Acute", "домов 2 Acute", "tпадет 3 Acute", "wдэя 3 Acute"});
+  const StemIndex stems = read_stem_index(db.file("udbasen.txt"));
+  GuessModel model;
+  model.add_accent("-", 2, "Acute", 3, 5);
+  model.add_letter(cp1251::from_utf8("о"), 1, 'w', 3, 4);  // the windows write every о as ѡ
+  struct Row {
+    const char* word;
+    const char* with_stems;
+    bool first_from_stem;
+  };
+  const Row rows[] = {
+      {"обновиша", "oбнови'ша", true},  // ѻ over the windows' ѡ, and о
+      {"домом", "до'мом", false},       // о within the stem, ѡ beyond it
+      {"домами", "до'мами", false},
+      {"отпадаю", "wтпа'даю", false},  // the windows' ѡ: ѿпадет is not letter for letter
+      {"одеяние", "wде'яние", true},   // the stem's ѡ; its е as the windows leave it
+  };
+  // The same from the index as the compiled image keeps it.
+  const std::optional<StemIndex> loaded = StemIndex::load(stems.save());
+  ASSERT_TRUE(loaded.has_value());
+  for (const StemIndex* index : {&stems, &*loaded})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.word) + (index == &stems ? "" : ", from the image"));
+      const std::optional<Guess> g = model.guess(cp1251::from_utf8(r.word), index);
+      EXPECT_EQ(shown(g), r.with_stems);
+      ASSERT_TRUE(g.has_value());
+      EXPECT_EQ(g->first_from_stem, r.first_from_stem);
+    }
+}
+
+// In the stage the stems are those of the database's accent base as it now
+// stands: a line added to it moves the accent of the next text's word.
+TEST(GuessStage, TheStemsFollowTheAccentBase) {
+  TempDir db;
+  guess_database(db);
+  PassContext ctx = test::context_for(db);
+  auto guessed = [&] {
+    WorkingText t = make_text("мужем.", "......");
+    guess_unknown(t, ctx, nullptr);
+    return face_map(t);
+  };
+  EXPECT_EQ(guessed(), ".A....");  // муж
+  db.write("udbasen.txt", {"муж 2 Acute", "муже 4 Acute"});
+  EXPECT_EQ(guessed(), "...A..");
+  // The first letter as the passes wrote it (ѻ) gives way to the ѡ of the
+  // stem's words, its breathing kept.
+  db.write("udbasen.txt", {"wбнови 6 Acute"});
+  WorkingText t = make_text("Oбновиша.", "B........");
+  guess_unknown(t, ctx, nullptr);
+  EXPECT_EQ(utf8_of(t), "Wбновиша.");
+  EXPECT_EQ(face_map(t), "B....A...");
+}

@@ -15,6 +15,7 @@
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/error.h"
 #include "rubrikon/file_io.h"
 
 using namespace rubrikon;
@@ -259,6 +260,93 @@ TEST(Learning, ReadingBookByBookLearnsWhatAllTogetherDo) {
   EXPECT_EQ(utf8_lines(one_by_one.bases[0]).front(), "слово 5 Acute");
   // The learner starts afresh after learning.
   EXPECT_EQ(learner.learn(db.database()).summary.words_read, 0);
+}
+
+// Books loaded on several threads, a few ahead of the one counted, teach
+// what the same books read in turn do: every base, the context records with
+// titled neighbours keyed by the title lines among them, and the books of
+// another usage kept apart. More books than are ever loaded at once.
+TEST(Learning, ReadingBooksOnSeveralThreadsLearnsWhatReadingThemInTurnDoes) {
+  const test::TempDir db;
+  make_database(db, {{"titbasen.txt",
+                      {"отца oтца 4 Irmologion Grave", "отц oц 2 Irmologion SimplexTitled",
+                       "молитв млтв 2 Irmologion SimplexTitled"}},
+                     {"titbase2.txt", {"сына сна 2 Irmologion SimplexTitled"}}});
+  const std::vector<DocWord> kinds[] = {
+      {{"мя", ".G"}, {"Oца", "BTG"}, {"мя", ".G"}, {"сна", ".T."}, {"слово", "..A.."}},
+      {{"мя", ".A", 3}, {"вэра", ".A.."}, {"млтву", ".T...", 2}},
+      {{"молитву", "...A..."}, {"слово", "....A"}, {"мя", ".G"}, {"боже", ".A.."}},
+      {{"Вэра", ".A.."}, {"12", ".."}, {"мя", ".A"}},
+  };
+  constexpr std::size_t kBooks = 23;
+  // The books of the usage title молитву more often than they spell it out,
+  // the others only spell it out, more often than all the rest title it.
+  const std::vector<DocWord> other = {{"молитву", "...A...", 4}};
+  auto other_usage = [](std::size_t i) { return i % 5 == 2; };
+  std::vector<WorkingText> books;
+  for (std::size_t i = 0; i < kBooks; ++i)
+    books.push_back(document(other_usage(i) ? other : kinds[(i * 3) % std::size(kinds)]));
+
+  Learner in_turn;
+  in_turn.spell_titled_by(title_list_for_learning(db.database()));
+  for (std::size_t i = 0; i < kBooks; ++i)
+    ASSERT_TRUE(other_usage(i) ? in_turn.read_other_usage(books[i]) : in_turn.read(books[i]));
+  const Learnt expected = in_turn.learn(db.database());
+  ASSERT_EQ(utf8_lines(expected.bases[6]), std::vector<std::string>{})
+      << "the books of the usage title the word: it is not spelt out again";
+  const std::vector<std::string> context = utf8_lines(expected.bases[7]);
+  ASSERT_TRUE(std::any_of(context.begin(), context.end(), [](const std::string& l) { return l.ends_with(" отца"); }))
+      << "no record keys the titled neighbour by the title lines: " << ::testing::PrintToString(context);
+
+  Learner side_by_side;
+  side_by_side.spell_titled_by(title_list_for_learning(db.database()));
+  std::vector<std::size_t> counted;
+  ASSERT_TRUE(side_by_side.read_all(
+      kBooks, [&](std::size_t i) { return books[i]; }, other_usage, {}, [&](std::size_t i) { counted.push_back(i); }));
+  std::vector<std::size_t> in_order(kBooks);
+  std::iota(in_order.begin(), in_order.end(), std::size_t{0});
+  EXPECT_EQ(counted, in_order);
+  const Learnt learnt = side_by_side.learn(db.database());
+  for (std::size_t b = 0; b < kLearntBases.size(); ++b)
+    EXPECT_EQ(learnt.bases[b], expected.bases[b]) << kLearntBases[b];
+  EXPECT_EQ(learnt.summary.words_read, expected.summary.words_read);
+  EXPECT_EQ(learnt.summary.distinct, expected.summary.distinct);
+  EXPECT_EQ(learnt.summary.titled_distinct, expected.summary.titled_distinct);
+}
+
+// A book that cannot be loaded fails the reading when its turn comes: the
+// books before it are counted, none after it. A stop ends the reading where
+// it is asked for.
+TEST(Learning, ReadingBooksOnSeveralThreadsStopsAtABadBookOrAStop) {
+  const test::TempDir db;
+  make_database(db, {});
+  const WorkingText book = document({{"слово", "..A.."}, {"вэра", ".A.."}});
+  constexpr std::size_t kBooks = 12, kBad = 5;
+  {
+    Learner learner;
+    std::vector<std::size_t> counted;
+    EXPECT_THROW(learner.read_all(
+                     kBooks,
+                     [&](std::size_t i) {
+                       if (i == kBad) throw Error("File not found", "book5.txt");
+                       return book;
+                     },
+                     {}, {}, [&](std::size_t i) { counted.push_back(i); }),
+                 Error);
+    EXPECT_EQ(counted, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  }
+  {
+    Learner learner;
+    std::size_t seen = 0;
+    LearnControl control;
+    control.stop_requested = [&] { return seen >= 3; };
+    EXPECT_FALSE(learner.read_all(
+        kBooks, [&](std::size_t) { return book; }, {}, control, [&](std::size_t) { ++seen; }));
+    EXPECT_EQ(seen, 3u) << "a book begun after the stop";
+    // Two whole books and the first word of the third: the stop is also
+    // asked between words.
+    EXPECT_EQ(learner.learn(db.database()).summary.words_read, 5);
+  }
 }
 
 // A titled word is typed spelt out, and the title lines decide its letters;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,13 @@ TEST_F(ManualIatTest, AskOnceGivesEveryPlaceTheIatOfItsOwnCase) {
   EXPECT_EQ(o.changed, 2);
   EXPECT_EQ(o.changed_places, (std::vector<int>{2, 8, 21}));
   EXPECT_EQ(cp1251::to_utf8(text.text()), "Вэра, вэра и белее ВЭРА.");
-  // A second answer on the same letter changes nothing at any place.
+  // A second answer on the same letter takes the iat back at every place,
+  // and a third one places it again.
   o = stage.answer(text, 2, false, AddToBase::Yes, false);
-  EXPECT_TRUE(o.changed_places.empty());
+  EXPECT_EQ(o.changed_places, (std::vector<int>{2, 8, 21}));
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "Вера, вера и белее ВЕРА.");
+  o = stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "Вэра, вэра и белее ВЭРА.");
   o = stage.answer(text, 0, true, AddToBase::Yes, true);
   EXPECT_TRUE(o.next_word);
   EXPECT_EQ(stage.current().word, "белее"_cp);
@@ -131,16 +136,79 @@ TEST_F(ManualIatTest, ALetterThatIsNoEChangesAndRecordsNothing) {
   EXPECT_EQ(dir.lines("base_ad2.txt"), (std::vector<std::string>{"келии 2"}));
 }
 
-TEST_F(ManualIatTest, SamePositionTwiceChangesAndRecordsNothingTheSecondTime) {
-  dir.write("prom2.txt", {"белый 1"});
-  WorkingText text = test::text_in_face("белый");
+// A second click on a letter takes its iat back: in the text, in the copy,
+// and in the answer lines, which stay the chain of the iats left.
+struct TakeBackCase {
+  const char* label;
+  const char* text;         // the word at every place, and around it
+  std::vector<int> clicks;  // positions clicked, then "none"
+  const char* text_after;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const TakeBackCase& c, std::ostream* os) { *os << c.label; }
+
+class IatTakeBackTest : public ManualIatTest, public ::testing::WithParamInterface<TakeBackCase> {};
+
+TEST_P(IatTakeBackTest, SecondClickUndoesTheFirst) {
+  const TakeBackCase& c = GetParam();
+  // Every word of the text is listed where it stands.
+  const std::string page = cp1251::from_utf8(c.text);
+  std::vector<std::string> listed;
+  for (std::size_t at = 0; at < page.size();) {
+    const std::size_t end = std::min(page.find(' ', at), page.size());
+    listed.push_back(cp1251::to_utf8(page.substr(at, end - at)) + " " + std::to_string(at + 1));
+    at = end + 1;
+  }
+  dir.write("prom2.txt", listed);
+  WorkingText text = test::text_in_face(c.text);
+  ManualIat stage(dir.shared_database(), AskOnce::EachWord);
+  for (const int k : c.clicks) {
+    const auto o = stage.answer(text, k, false, AddToBase::Yes, false);
+    EXPECT_FALSE(o.changed_places.empty()) << k;
+    EXPECT_FALSE(o.stage_done) << k;
+  }
+  EXPECT_EQ(cp1251::to_utf8(text.text()), c.text_after);
+  EXPECT_TRUE(stage.answer(text, 0, true, AddToBase::Yes, true).stage_done);
+  EXPECT_EQ(dir.lines("base_ad2.txt"), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, IatTakeBackTest,
+    ::testing::Values(TakeBackCase{"once_and_back", "белый", {2, 2}, "белый", {"белый 0"}},
+                      TakeBackCase{"back_and_again", "белый", {2, 2, 2}, "бэлый", {"белый 2", "бэлый 0"}},
+                      // The first of two iats taken back: the second one's line
+                      // now carries the word without the first.
+                      TakeBackCase{"first_of_two", "белее", {2, 4, 2}, "белэе", {"белее 4", "белэе 0"}},
+                      TakeBackCase{"second_of_two", "белее", {2, 4, 4}, "бэлее", {"белее 2", "бэлее 0"}},
+                      // Each place gets back the letter it had: its case, a Latin e.
+                      TakeBackCase{"latin_e", "бeлый", {2, 2}, "бeлый", {"бeлый 0"}},
+                      TakeBackCase{"every_place_its_own_case", "белый БЕЛЫЙ", {2, 2}, "белый БЕЛЫЙ", {"белый 0"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The word's own iat is no answer: a click on it neither records nor changes.
+TEST_F(ManualIatTest, AnIatTheWordCameWithIsNoAnswer) {
+  dir.write("prom2.txt", {"бэлый 1"});
+  WorkingText text = test::text_in_face("бэлый");
+  ManualIat stage(dir.shared_database());
+  const auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_TRUE(o.changed_places.empty());
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "бэлый");
+  EXPECT_EQ(dir.read_raw("base_ad2.txt"), "");
+}
+
+// Answers of earlier words stay in the answer file when a later word's iat
+// is taken back.
+TEST_F(ManualIatTest, TakingBackKeepsTheEarlierWordsLines) {
+  dir.write("prom2.txt", {"вера 1", "белый 6"});
+  WorkingText text = test::text_in_face("вера белый");
   ManualIat stage(dir.shared_database());
   stage.answer(text, 2, false, AddToBase::Yes, false);
-  const auto o = stage.answer(text, 2, false, AddToBase::Yes, false);
-  EXPECT_EQ(o.changed, 0);
-  EXPECT_FALSE(o.stage_done);
-  EXPECT_EQ(cp1251::to_utf8(text.text()), "бэлый");
-  EXPECT_EQ(dir.lines("base_ad2.txt"), (std::vector<std::string>{"белый 2"}));
+  stage.answer(text, 0, true, AddToBase::Yes, true);
+  stage.answer(text, 2, false, AddToBase::Yes, false);
+  stage.answer(text, 2, false, AddToBase::Yes, false);
+  EXPECT_EQ(cp1251::to_utf8(text.text()), "вэра белый");
+  EXPECT_EQ(dir.lines("base_ad2.txt"), (std::vector<std::string>{"вера 2", "вэра 0"}));
 }
 
 TEST_F(ManualIatTest, OnlyNoneEndsTheLastWord) {

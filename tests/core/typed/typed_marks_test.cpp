@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/support/fixtures.h"
@@ -167,6 +168,36 @@ TEST(TypedText, MarksTravelWithTheirLetters) {
     t.replace(c.pos, c.count, c.bytes);
     EXPECT_EQ(marked(t), c.marked) << c.label;
   }
+}
+
+// Converted letters beside typed ones (the editor's text after the user typed
+// a marked word into it): taking the typed marks in rebuilds the text, and the
+// superscript letters of the converted words stay over their letters, the
+// marks' flags on theirs, wherever the dropped characters were.
+TEST(TypedText, SuperscriptLettersSurviveTheTypedMarksBeingTakenIn) {
+  WorkingText t;
+  CharFormat converted;
+  converted.face = "Irmologion";
+  CharFormat typed_face;
+  typed_face.face = "Times New Roman";
+  const FormatId cs = t.formats().intern(converted), ru = t.formats().intern(typed_face);
+  auto add = [&t](std::u32string_view s, FormatId f) {
+    for (char32_t ch : s) t.append(ch, f);
+  };
+  add(U"гди ", cs);                  // д titled
+  add(U"сло\u0301во ", ru);          // typed, the mark a character of its own
+  add(U"бце", cs);                   // ц titled
+  t.set_superscript(2, U'\u2DED');   // ⷭ
+  t.set_superscript(13, U'\u2DE3');  // ⷣ
+  read_as_typed(t);
+  EXPECT_EQ(unicode_utf8(t), "гди слово бце");
+  EXPECT_EQ(marked(t), "7");
+  std::string held;
+  for (int p = 1; p <= t.length(); ++p)
+    if (t.superscript_at(p)) held += std::to_string(p) + " ";
+  EXPECT_EQ(held, "2 12 ");
+  EXPECT_EQ(t.superscript_at(2), U'\u2DED');
+  EXPECT_EQ(t.superscript_at(12), U'\u2DE3');
 }
 
 TEST(TypedAccents, TheUsageGivesTheTypeOnTheLastLetter) {

@@ -48,7 +48,15 @@ struct TitleEntry {
 //                                       its titla's place (from 1) and face
 //   WORD TITLED SPELT after PREVIOUS    the counts directly after PREVIOUS
 //   WORD TITLED SPELT before NEXT       ... directly before NEXT
+//   WORD SECOND OTHER + FORM POS FACE   of the word's titled occurrences,
+//                                       those in a second form (other
+//                                       letters: хрⷭ҇тѣ̀ beside хрⷭ҇тѐ) and the
+//                                       others; the second form's letters,
+//                                       titla place and face
 //
+// The neighbour lines after a `+` line count the second form against the
+// other titled forms. FACE may end in a TAB and the page letter of the
+// superscript letter over the titla, as in the title bases.
 // WORD is the word as typed, in small modern letters, without a final hard
 // sign; a neighbour is a word so written (a titled one by its spelt-out
 // word), `#` for a numeral, the first character other than a blank between
@@ -64,6 +72,9 @@ struct TitleNear {
     std::unordered_map<std::string, Counts> after, before;
   };
   std::unordered_map<std::string, Word> words;
+  // The `+` records: `all.titled` counts the second form, `all.spelt` the
+  // other titled ones, `form` is the second form.
+  std::unordered_map<std::string, Word> forms;
 
   // How much likelier the titled form is than the spelt-out one beside these
   // neighbours, as a natural log of the odds: the word's own odds, times for

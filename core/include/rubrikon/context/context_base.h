@@ -58,9 +58,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rubrikon/working_text.h"
@@ -123,8 +126,117 @@ struct StringHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+
+// A map keyed by a string, looked up by a string_view: its entries in one
+// array in the order they came, found through a table of their numbers with
+// open addressing, so that a look-up touches two places in memory and adding
+// allocates nothing per entry. A reference to an entry holds until the next
+// entry is added; nothing is ever removed but by clear().
 template <class V>
-using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+class StringMap {
+ public:
+  using value_type = std::pair<std::string, V>;
+  using iterator = typename std::vector<value_type>::iterator;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear() {
+    entries_.clear();
+    table_.clear();
+  }
+
+  iterator find(std::string_view key) {
+    const std::size_t i = index_of(key, StringHash{}(key));
+    return i == kNone ? end() : begin() + static_cast<std::ptrdiff_t>(i);
+  }
+  const_iterator find(std::string_view key) const {
+    const std::size_t i = index_of(key, StringHash{}(key));
+    return i == kNone ? end() : begin() + static_cast<std::ptrdiff_t>(i);
+  }
+  std::size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  const V& at(std::string_view key) const {
+    const auto it = find(key);
+    if (it == end()) throw std::out_of_range("StringMap::at");
+    return it->second;
+  }
+  template <class... Args>
+  std::pair<iterator, bool> try_emplace(std::string_view key, Args&&... args) {
+    const std::size_t h = StringHash{}(key);
+    if (const std::size_t i = index_of(key, h); i != kNone) return {begin() + static_cast<std::ptrdiff_t>(i), false};
+    if ((entries_.size() + 1) * 2 > table_.size()) grow();
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(std::forward<Args>(args)...));
+    place(h, entries_.size() - 1);
+    return {end() - 1, true};
+  }
+  std::pair<iterator, bool> emplace(std::string_view key, V value) { return try_emplace(key, std::move(value)); }
+  V& operator[](std::string_view key) { return try_emplace(key).first->second; }
+
+ private:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  // A slot: 0 empty, else the entry's number + 1 in the low half and the
+  // key's hash in the high half (most keys that differ are told apart
+  // without comparing them).
+  static std::uint64_t tag(std::size_t h) { return static_cast<std::uint64_t>(h) & 0xFFFFFFFF00000000ull; }
+  std::size_t index_of(std::string_view key, std::size_t h) const {
+    if (table_.empty()) return kNone;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+      const std::uint64_t slot = table_[s];
+      if (slot == 0) return kNone;
+      if ((slot & 0xFFFFFFFF00000000ull) == tag(h)) {
+        const std::size_t i = static_cast<std::size_t>(slot & 0xFFFFFFFFull) - 1;
+        if (entries_[i].first == key) return i;
+      }
+    }
+  }
+  void place(std::size_t h, std::size_t i) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t s = h & mask;
+    while (table_[s] != 0) s = (s + 1) & mask;
+    table_[s] = tag(h) | static_cast<std::uint64_t>(i + 1);
+  }
+  void grow() {
+    table_.assign(std::max<std::size_t>(8, table_.size() * 2), 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) place(StringHash{}(entries_[i].first), i);
+  }
+  std::vector<value_type> entries_;
+  std::vector<std::uint64_t> table_;  // a power of two long, at most half full
+};
+
+// The words of `text` one at a time, with the neighbours occurrences() gives
+// them, each key and neighbour by number: a name is kept once however often
+// the text has it, so that walking a large text costs no string per word and
+// holds three words at a time. Number 0 is the empty name.
+class WordWalk {
+ public:
+  struct Word {
+    int start = 0, length = 0;  // in the text, from 1
+    std::uint32_t word = 0;     // the key
+    std::uint32_t prev = 0, next = 0, prev2 = 0, next2 = 0;
+    int paragraph = 0;
+  };
+  explicit WordWalk(const WorkingText& text, const SpeltOut* spelt = nullptr);
+  ~WordWalk();
+  WordWalk(const WordWalk&) = delete;
+  WordWalk& operator=(const WordWalk&) = delete;
+  // The next word of the text into `w`; false after the last.
+  bool next(Word& w);
+  const std::string& name(std::uint32_t id) const;
+  // The names numbered so far (numbers below this are given).
+  std::size_t names() const;
+  // The form of the characters [start, start + length), as form_of() gives it.
+  std::string form(int start, int length);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // How sure a choice is (for the review of the words): what spoke, and by
 // how much the taken form won.
@@ -316,5 +428,15 @@ std::shared_ptr<const ContextModel> context_base(const Database& db);
 // the base, only the records of the text's words are read, and the model
 // holds those alone; its choices for them are those of the whole base.
 std::shared_ptr<const ContextModel> context_base(const Database& db, const WorkingText* text);
+
+// Whether a word is a key of the context base of `db`: what find() of the
+// whole base tells, learnt without reading the base while the compiled image
+// knows where each word's records stand.
+class ContextWords {
+ public:
+  virtual ~ContextWords() = default;
+  virtual bool has(std::string_view word) const = 0;
+};
+std::shared_ptr<const ContextWords> context_words(const Database& db);
 
 }  // namespace rubrikon::context

@@ -29,6 +29,12 @@
 // change what a shorter ending or a narrower window already gives, so most
 // endings and windows of the corpus have no line of their own.
 //
+// A word whose first letters it shares with words of the accent base (all
+// but its last one, two or three, and at least kStemLetters) takes instead
+// the accent those words give their shared letters, counted from the start:
+// a new form of a known stem keeps the stem's accent (восхи́тисте beside
+// восхи́ти, the ending having said восхити́сте). See StemIndex.
+//
 // Where a key has several records (bases linked together), the answer with
 // the largest COUNT wins, the first line on a tie. A line that does not
 // follow the format, or whose LETTER is not a written form of the window's
@@ -80,12 +86,63 @@ struct Support {
   std::int64_t of = 0;
 };
 
+// What the words of a stem say of the accent of another word of that stem.
+struct StemAccent {
+  int accent = -1;  // 0-based letter of the word, inside the stem
+  std::string type;
+  Support support;  // the words of the stem accented there, of those accented within it
+  // The stem's letters as its words commonly write them (lower case, the
+  // fonts' codes; 0 where no word of the stem is written letter for letter).
+  std::string letters;
+};
+
+inline constexpr std::string_view kStemTypes[] = {"Acute", "Circumflex", "Grave"};
+inline constexpr int kStemLetters = 3;
+inline constexpr int kStemEndLetters = 3;
+
+// The words of an accent base by their modern letters, for the accent of a
+// word no base knows that shares its start with some of them. The stem is
+// the longest start the word shares with a word of the base (the word less
+// at most kStemEndLetters, and at least kStemLetters letters); its words
+// vote with the letter they accent when it lies within the stem (a word
+// accented beyond it says nothing of the stem), and the commonest letter
+// wins, the commonest type on it, the fewer letters from the start on a
+// tie. Nothing when there is no such stem or none of its words votes.
+class StemIndex {
+ public:
+  // `word` as the accent base writes it (the fonts' codes: ѿ as t stands
+  // for от, ѯ x for кс, ѱ p for пс), `position` its 1-based accented letter.
+  void add(std::string_view word, int position, std::string_view type);
+  // After the last add.
+  void finish();
+  std::optional<StemAccent> find(std::string_view modern) const;
+  bool empty() const { return words_.empty(); }
+  // The index as the compiled image of the bases keeps it, and back again
+  // (nullopt: the bytes are not a whole index).
+  std::string save() const;
+  static std::optional<StemIndex> load(std::string_view payload);
+
+ private:
+  struct Entry {
+    std::string modern;     // lower case
+    std::string written;    // lower case, letter for letter with `modern`; empty for ѿ, ѯ, ѱ
+    int accent = 0;         // 0-based, in modern letters
+    std::uint8_t type = 0;  // an index of kStemTypes
+  };
+  std::vector<Entry> words_;  // by modern letters
+};
+
+// The stem index of the accent base at `path` (its lines with an accent,
+// titled words left out); a missing file gives an empty one.
+StemIndex read_stem_index(const std::string& path);
+
 struct Guess {
-  std::string letters;     // lower case, one for each letter of the word
-  int accent = -1;         // 0-based; -1: none
-  std::string type;        // empty without accent
-  Support accent_support;  // the ending that gave the accent
-  Support letter_support;  // the least sure of the windows that gave a written letter
+  std::string letters;           // lower case, one for each letter of the word
+  int accent = -1;               // 0-based; -1: none
+  std::string type;              // empty without accent
+  Support accent_support;        // the ending that gave the accent
+  Support letter_support;        // the least sure of the windows that gave a written letter
+  bool first_from_stem = false;  // the first letter (ѻ or ѡ) is the one its stem's words write
 };
 
 class GuessModel {
@@ -99,7 +156,14 @@ class GuessModel {
   // The guess for a word of modern letters (any case); nothing when the
   // base is empty. `vowel(letter)` says whether a written letter may carry
   // the accent.
-  std::optional<Guess> guess(std::string_view modern) const;
+  // With `stems`, a word that shares a stem with the words there takes their
+  // accent (StemIndex), its type too where the ending gave another letter,
+  // and two of their letters: the first, where the stem's words write ѻ or
+  // ѡ for it, and о where the windows said ѡ and the stem's words write о
+  // (the windows' ѡ in a new word is often an ending's, -ѡмъ, -агѡ, met
+  // beside the letters of another stem; the stem's ѡ where the windows say
+  // о was wrong more often than right on held-out books, and is not taken).
+  std::optional<Guess> guess(std::string_view modern, const StemIndex* stems = nullptr) const;
 
   // The records to store (see above), accents first, each kind in the order
   // of its keys; without those already in `already`, as learning appends.
@@ -127,5 +191,7 @@ GuessModel read_guess_base(const std::string& path);
 // The guess base of `db`, kept by the database while the file keeps its size
 // and time.
 std::shared_ptr<const GuessModel> guess_base(const Database& db);
+// The stem index of the accent base of `db`, kept likewise.
+std::shared_ptr<const StemIndex> stem_index(const Database& db);
 
 }  // namespace rubrikon::guess

@@ -75,10 +75,11 @@ class Database;
 }
 
 namespace rubrikon::learning_detail {
+class ContextCounts;
+class ContextDocument;
 class FormCount;
-}
+}  // namespace rubrikon::learning_detail
 namespace rubrikon::context {
-class ContextModel;
 class SpeltOut;
 }  // namespace rubrikon::context
 
@@ -158,6 +159,20 @@ class Learner {
   bool read_other_usage(const WorkingText& document, const LearnControl& control = {}, long long before = 0,
                         long long total = 0);
 
+  // Reads `count` documents as read() and read_other_usage() one after
+  // another would, in order: `load(i)` gives document i, and is called on
+  // several threads at once, a few documents ahead of the one being counted,
+  // so that unpacking and taking apart the next documents overlap with
+  // counting this one. `other_usage(i)` (may be empty: none) says which to
+  // read as of another usage; `counting(i)`, on the calling thread, is called
+  // just before document i is counted. What `load` throws is thrown here
+  // when the documents before have been counted, none after. Progress goes to
+  // control.progress per document, as read() with `total` 0 reports it.
+  // False when a stop was requested.
+  bool read_all(std::size_t count, const std::function<WorkingText(std::size_t)>& load,
+                const std::function<bool(std::size_t)>& other_usage, const LearnControl& control = {},
+                const std::function<void(std::size_t)>& counting = {});
+
   // The documents read after this key their titled words, as context
   // neighbours, as the context stage will meet them in a typed text, by the
   // title lines of `list` (context/spelt_out.h). learn() above does so with
@@ -175,13 +190,23 @@ class Learner {
  private:
   bool read_document(const WorkingText& document, const LearnControl& control, long long before, long long total,
                      bool usage);
+  bool count_document(const WorkingText& document, const learning_detail::ContextDocument& words,
+                      const LearnControl& control, long long before, long long total, bool usage);
 
   std::unique_ptr<learning_detail::FormCount> count_;
-  std::unique_ptr<context::ContextModel> context_;
+  std::unique_ptr<learning_detail::ContextCounts> context_;
   std::unique_ptr<bases::TitleList> titles_;
   std::unique_ptr<context::SpeltOut> spelt_;
   bool context_only_ = false;
 };
+
+// Has this process give every large block (128 KiB and more) back to the
+// system when it is freed. Learning a corpus frees a book's text and words
+// once they are counted, and large blocks of every size follow; kept for
+// reuse, they left the process half as large again as what it held. For a
+// process that learns a corpus (the learn command calls it first): it holds
+// for the whole process.
+void give_back_large_blocks();
 
 // The title list of `db` for Learner::spell_titled_by; empty when the
 // database cannot give one (learning then fails on it as the conversion does).

@@ -59,10 +59,26 @@ std::size_t opt_base(const std::string& path, CompareCase compare, Variant varia
 // The report line of one base: "PATH.txt N records deleted" and CR.
 std::string sort_report_line(const std::string& path, std::size_t deleted);
 
+// What merging the context base did: the lines deleted, whose counts were
+// added to the `grown` records' first lines.
+struct ContextMerge {
+  std::size_t deleted = 0, grown = 0;
+};
+// The context base's report line: "PATH.txt N records deleted" and CR when
+// nothing was merged, else "PATH.txt N records deleted, their counts added to
+// M records" and CR.
+inline constexpr const char* kMergedRecords = " records deleted, their counts added to ";
+inline constexpr const char* kMergedRecordsEnd = " records\r";
+std::string context_report_line(const std::string& path, const ContextMerge& merge);
+
 // "Sort bases": sorts the bases of kSortOrder of `db`,
 // then, when the directory has one, merges the records of the context base
-// "ctxbasen.txt" (each record once, its counts summed; a bad line fails
-// with the file and line and leaves the base whole),
+// "ctxbasen.txt": the first line of each record (its word, form and
+// neighbours, case ignored) stays where it stands and as it is written, with
+// the counts of the record's later lines added to its own, and the later
+// lines go; a base with no record on two lines is not written at all, and a
+// bad line fails with the file and line and leaves the base whole. Then
+// the guess base loses its duplicate lines as the others do,
 // each by the variant that settings.internal_cache gives when its turn
 // comes, and returns the report: kSortReportTitle and CR, then one line per
 // base. Reports kSortingStatus at the start and kReadyStatus at the end, on

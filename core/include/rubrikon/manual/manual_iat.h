@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rubrikon/manual/manual_accents.h"
@@ -50,10 +51,12 @@ class ManualIat {
   // 0 with `none` for "the word has no further iat". `word_done` is the
   // protocol's flag after the answer was taken ("None", or "Next>>").
   //
-  // A position answer on a letter that is already an iat letter in the copy
-  // changes nothing and records nothing: its line would send the automatic
-  // stage round the same word form for ever, and the text letter would lose
-  // its case.
+  // A position answer on an iat this word's answers placed takes it back: the
+  // letter it replaced returns at every place (`changed_places` lists them),
+  // and the word's answer lines are written again as the chain of the iats
+  // left. A position answer on an iat the word came with changes nothing and
+  // records nothing: its line would send the automatic stage round the same
+  // word form for ever, and the text letter would lose its case.
   Outcome answer(WorkingText& text, int position, bool none, AddToBase add, bool word_done);
 
   void append_answers_to_base();
@@ -61,6 +64,16 @@ class ManualIat {
 
  private:
   void load_current();
+  void place(WorkingText& text, int position, AddToBase add, Outcome& out);
+  void take_back(WorkingText& text, int position, Outcome& out);
+
+  // An iat this word's answers placed: the letter, whether its line was
+  // recorded, and each text position with the letter it replaced.
+  struct Placed {
+    int position = 0;
+    bool recorded = false;
+    std::vector<std::pair<int, std::uint8_t>> letters;
+  };
 
   std::shared_ptr<const Database> db_;
   std::string answers_path_;
@@ -68,6 +81,9 @@ class ManualIat {
   std::vector<std::vector<std::int32_t>> places_;
   std::size_t next_ = 0;
   std::string copy_;
+  std::vector<Placed> placed_;      // the current word's, in the order given
+  std::vector<std::string> lines_;  // what the answer file holds
+  std::size_t word_lines_ = 0;      // lines_ before the current word's
 };
 
 }  // namespace rubrikon::manual

@@ -30,10 +30,12 @@ enum class Reason : std::uint8_t {
   iat,          // the word has е and the iat base has no line for it: every е stays е
   answered,     // the user answered for it in a manual stage (its accent, or its iat): what the
                 // stage before noted against that is settled
+  numeral,      // the titles stage wrote a number as a letter numeral: no word, which takes neither
+                // accent nor iat and is never asked
   often_wrong,  // held-out conversions of the corpus often got the word written so wrong, or never
                 // wrote it so (the error base, error_base.h); the score's own, never a stage's note
 };
-inline constexpr int kReasonCount = 11;
+inline constexpr int kReasonCount = 12;
 
 std::string_view reason_name(Reason r);
 std::optional<Reason> reason_from_name(std::string_view name);
