@@ -34,7 +34,7 @@ ChurchSlavonicView::ChurchSlavonicView(MainWindow& form, QTextEdit& editor, QPus
       form_(form),
       editor_(editor),
       toggle_(toggle),
-      page_(new QTextEdit(editor.parentWidget())),
+      page_(new UnicodeTextView(editor.parentWidget())),
       debounce_(new QTimer(this)),
       drawn_(UnicodePreview::char_format) {
   page_->setObjectName(QStringLiteral("ChurchSlavonicView"));

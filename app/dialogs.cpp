@@ -53,6 +53,12 @@ std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& titl
   return name;
 }
 
+std::optional<QString> QtDialogs::open_folder(QWidget* parent, const QString& title) {
+  const QString name = QFileDialog::getExistingDirectory(parent, title);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
 std::optional<QString> QtDialogs::save_file(QWidget* parent) {
   // No filter and no default extension: the file is written under the name given.
   QFileDialog dialog(parent);

@@ -31,6 +31,8 @@ class Dialogs {
   // The open-file dialog; `title` is empty for the platform's own title.
   // nullopt when the user cancels.
   virtual std::optional<QString> open_file(QWidget* parent, const QString& title) = 0;
+  // The folder dialog ("Link bases"); nullopt when the user cancels.
+  virtual std::optional<QString> open_folder(QWidget* parent, const QString& title) = 0;
   // The save-file dialog; nullopt when the user cancels.
   virtual std::optional<QString> save_file(QWidget* parent) = 0;
   // The dialogs of the document itself (Load, Save): they open in `folder`
@@ -66,6 +68,7 @@ std::unique_ptr<QDialog> table_window(QWidget* parent, const ReportTable& table)
 class QtDialogs final : public Dialogs {
  public:
   std::optional<QString> open_file(QWidget* parent, const QString& title) override;
+  std::optional<QString> open_folder(QWidget* parent, const QString& title) override;
   std::optional<QString> save_file(QWidget* parent) override;
   std::optional<QString> open_document(QWidget* parent, const QString& title, const QString& folder) override;
   std::optional<QString> save_document(QWidget* parent, const QString& folder, const QString& name) override;

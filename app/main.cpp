@@ -29,6 +29,9 @@ class CommandLineDialogs final : public rubrikon::app::Dialogs {
     if (document) return std::exchange(document, std::nullopt);
     return real_.open_file(parent, title);
   }
+  std::optional<QString> open_folder(QWidget* parent, const QString& title) override {
+    return real_.open_folder(parent, title);
+  }
   std::optional<QString> save_file(QWidget* parent) override { return real_.save_file(parent); }
   std::optional<QString> open_document(QWidget* parent, const QString& title, const QString& folder) override {
     if (document) return std::exchange(document, std::nullopt);

@@ -168,12 +168,15 @@ void MaintenanceCommands::link_bases() {
   const QString title = from_view(maintenance::kLinkDialogTitle);
   // The title stays on the open dialog: "Load" shows it too from now on.
   env_.set_open_dialog_title(title);
-  const auto chosen = env_.dialogs->open_file(env_.window, title);
+  // The bases to link are a folder's: the dialog asks for the folder.
+  const auto chosen = env_.dialogs->open_folder(env_.window, title);
   if (!chosen) {
     show_status(maintenance::kReadyStatus);
     return;
   }
-  *env_.link_dir = maintenance::link_dir_of(QFile::encodeName(*chosen).toStdString());
+  std::string folder = QFile::encodeName(*chosen).toStdString();
+  if (!folder.ends_with('/')) folder += '/';
+  *env_.link_dir = folder;
   const auto worker = std::make_unique<linker>(*env_.link_dir, env_.base_dir(), *env_.settings, gate_);
   run_worker(*worker);
 }

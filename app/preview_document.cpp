@@ -1,12 +1,34 @@
 #include "preview_document.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <algorithm>
+#include <memory>
 
 #include "rubrikon/unicode/church_slavonic.h"
 
 namespace rubrikon::app {
+
+QString UnicodeTextView::selected_characters() const {
+  QString text = textCursor().selection().toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.remove(QChar(0xFDD0));  // the marks of a frame's start and end
+  text.remove(QChar(0xFDD1));
+  return text;
+}
+
+QMimeData* UnicodeTextView::createMimeDataFromSelection() const {
+  // QTextEdit's own data writes its plain text when it is read, over any set
+  // before: a fresh one takes its HTML and these characters.
+  const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+  auto* data = new QMimeData;
+  if (own && own->hasHtml()) data->setHtml(own->html());
+  data->setText(selected_characters());
+  return data;
+}
 
 namespace {
 

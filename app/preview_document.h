@@ -19,11 +19,25 @@
 
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <vector>
 
 #include "rubrikon/working_text.h"
 
 namespace rubrikon::app {
+
+// A read-only view of the Unicode text whose copy gives the characters as
+// shown: QTextEdit's own plain text of a selection turns every no-break
+// space into a plain one, which a typesetter then breaks at.
+class UnicodeTextView : public QTextEdit {
+ public:
+  using QTextEdit::QTextEdit;
+  // The selection's characters, a no-break space kept, paragraphs ended by LF.
+  QString selected_characters() const;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
+};
 
 class PreviewDocument {
  public:

@@ -81,7 +81,7 @@ UnicodePreview::UnicodePreview(MainWindow& form, Dialogs& dialogs, QWidget* pare
     : QWidget(parent, Qt::Window),
       form_(form),
       dialogs_(dialogs),
-      view_(new QTextEdit(this)),
+      view_(new UnicodeTextView(this)),
       drop_cap_(new QSpinBox(this)),
       debounce_(new QTimer(this)),
       shown_(char_format) {

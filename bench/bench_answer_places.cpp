@@ -42,6 +42,7 @@ constexpr double kAnswerTargetMs = 1000, kHeldTargetMs = 200;
 class NoDialogs final : public Dialogs {
  public:
   std::optional<QString> open_file(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> open_folder(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> save_file(QWidget*) override { return std::nullopt; }
   Answer confirm(QWidget*, const QString&) override { return Answer::No; }
   void message(QWidget*, const QString&) override {}

@@ -111,6 +111,13 @@ class ScriptedDialogs final : public Dialogs {
     open_titles << title;
     return take_name(open_answers);
   }
+  // The folder dialog's titles and answers.
+  std::deque<std::optional<QString>> folder_answers;
+  QStringList folder_titles;
+  std::optional<QString> open_folder(QWidget*, const QString& title) override {
+    folder_titles << title;
+    return take_name(folder_answers);
+  }
   std::optional<QString> save_file(QWidget*) override {
     ++save_calls;
     return take_name(save_answers);

@@ -20,6 +20,7 @@
 #include "program.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
+#include "unicode_preview.h"
 #include "window_font.h"
 
 using namespace rubrikon;
@@ -192,6 +193,30 @@ class ChurchSlavonicViewTest : public QObject, protected ProgramFixture {
     QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, start);
     QTRY_VERIFY(!view().shown());
     QTRY_VERIFY(form().editor().hasFocus());
+  }
+
+  // A no-break space copied from the page, or from the Unicode preview,
+  // arrives as a no-break space, and each paragraph ends in a line end.
+  void a_copy_keeps_the_no_break_space() {
+    const test::TextPiece pieces[] = {
+        {"t\u00a0м", "Irmologion"}, {"э", "Irmologion Acute"}, {"\r\nБ\u00a0г", "Irmologion"}};
+    const QString path = dir().file("nbsp.rtf");
+    save_rtf(path.toStdString(), test::text_of_pieces(pieces));
+    load(path);
+    QTRY_VERIFY(view().shown());
+    const QString want = QString::fromUtf8("\u047F\u00a0м\u0463\u0301\nБ\u00a0г");
+    QTextEdit* preview = form().unicode_preview().findChild<QTextEdit*>("UnicodeView");
+    QVERIFY(preview);
+    for (QTextEdit* shown : {&view().page(), preview}) {
+      if (shown == preview) {
+        click("unicode_preview");
+        QTRY_COMPARE(shown->toPlainText().size(), want.size());
+      }
+      QGuiApplication::clipboard()->clear();
+      shown->selectAll();
+      shown->copy();
+      QCOMPARE(QGuiApplication::clipboard()->text(), want);
+    }
   }
 
   // A long document: the page opens on the top after a load, and on the

@@ -72,8 +72,8 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
   QString base(const QString& name) { return dir().path() + "/" + name; }
   // How many times the program has turned to the user, by any dialog.
   qsizetype dialogs_seen() {
-    return dialogs().open_titles.size() + dialogs().save_calls + dialogs().confirms.size() + dialogs().messages.size() +
-           dialogs().errors.size();
+    return dialogs().open_titles.size() + dialogs().folder_titles.size() + dialogs().save_calls +
+           dialogs().confirms.size() + dialogs().messages.size() + dialogs().errors.size();
   }
 
  private slots:
@@ -219,12 +219,13 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     write_other("iatbasen.txt", {"лес 2"});
     write_other("notes.txt", {"not a base"});
     const auto source_before = snapshot(other.path());
-    // Any file of the folder names it.
-    dialogs().open_answers.push_back(other.filePath("notes.txt"));
+    // The dialog asks for the folder itself, not a file in it.
+    dialogs().folder_answers.push_back(other.path());
 
     click("link_bases");
 
-    QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
+    QCOMPARE(dialogs().folder_titles, QStringList{kLinkTitle});
+    QCOMPARE(dialogs().open_titles, QStringList());
     QCOMPARE(dialogs().errors, QStringList());
     const QString report =
         cr({"LINK STATISTICS: ", "iatbasen.txt  linked 1 record",
@@ -238,7 +239,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     // The title stays on the open dialog: "Load" shows it too.
     dialogs().open_answers.push_back(std::nullopt);
     click("load");
-    QCOMPARE(dialogs().open_titles, (QStringList{kLinkTitle, kLinkTitle}));
+    QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
   }
 
   void link_bases_without_anything_to_link_data() {
@@ -262,13 +263,13 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     notes.close();
     const auto before = snapshot(dir().path());
     if (cancel)
-      dialogs().open_answers.push_back(std::nullopt);
+      dialogs().folder_answers.push_back(std::nullopt);
     else
-      dialogs().open_answers.push_back(other.filePath("notes.txt"));
+      dialogs().folder_answers.push_back(other.path() + "/");  // a final slash is no second one
 
     click("link_bases");
 
-    QCOMPARE(dialogs().open_titles, QStringList{kLinkTitle});
+    QCOMPARE(dialogs().folder_titles, QStringList{kLinkTitle});
     QCOMPARE(dialogs().messages, messages);
     QCOMPARE(dialogs().errors, QStringList());
     QVERIFY(snapshot(dir().path()) == before);
@@ -310,7 +311,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     const bool sorting = command == "sort_bases";
 
     auto run = [&] {
-      if (!sorting) dialogs().open_answers.push_back(other.filePath("iatbasen.txt"));
+      if (!sorting) dialogs().folder_answers.push_back(other.path());
       click(command.toLatin1().constData());
     };
     run();
@@ -350,7 +351,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
     QFETCH(QString, button);
     // Korni would fail on the missing root base, Sort would rewrite the empty
     // bases, Link would ask for a folder: any of it shows.
-    dialogs().open_answers.push_back(dir().path() + "/udbasen.txt");
+    dialogs().folder_answers.push_back(dir().path());
     form().editor().setPlainText(QStringLiteral("аз есмь"));
     click("start");
     // The manual accent stage waits for the user.
@@ -402,6 +403,7 @@ class MaintenanceTest : public QObject, protected ProgramFixture {
       go.acquire();
     });
     dialogs().open_answers.push_back(dir().path() + "/udbasen.txt");
+    dialogs().folder_answers.push_back(dir().path());
     dialogs().save_answers.push_back(dir().path() + "/saved.rtf");
 
     click("sort_bases");

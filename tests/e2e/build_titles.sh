@@ -4,7 +4,7 @@
 # before the stems, keeping the accent of the first letter), the same bytes
 # twice, the books of another usage listed (of either usage, as chosen), the
 # share of titled occurrences of a word titled only sometimes, the neighbour
-# records of a word written both ways, a word whose letters the lines
+# records of a word written both ways (and of one titled in two forms), a word whose letters the lines
 # leave wrong mended by a whole-word line, a family mostly titled made a
 # stem, an abbreviation two stems share undone into the word the books spell
 # out, a word in numeral letters told from a numeral, and a table it cannot
@@ -112,6 +112,28 @@ python3 "$src/scripts/build-titles" --table "$work/near.tab" --cli "$cli" --out 
 want='отче 30 3 = oче 2 Irmologion SimplexTitled\r\nотче 0 3 after ,\r\nотче 30 0 after и\r\nотче 1 2 before ,\r\nотче 29 0 before и\r\n'
 [[ "$(from_cp1251 < "$work/near.txt" | od -An -c)" == "$(printf "$want" | od -An -c)" ]] ||
   fail "neighbour records: $(from_cp1251 < "$work/near.txt")"
+
+# A word titled in two forms: хрⷭ҇тѐ 23 times, хрⷭ҇тѣ̀ 4 times after во. Its
+# `+` record holds the second form (with its superscript letter) and its
+# neighbours; the word after it in that form sees it as христе+ (ѻ҆́ч҃е after
+# христе+, ѻ҆́тче after христе). --forms-near-out writes the `+` records alone.
+{
+  for _ in 1 2 3 4; do printf 'во хрⷭ҇тѣ̀ ѻ҆́ч҃е\n'; done
+  for _ in 1 2 3; do printf 'и҆ хрⷭ҇тѐ ѻ҆́тче\n'; done
+  for _ in $(seq 20); do printf 'хрⷭ҇тѐ\n'; done
+} | xz > "$work/forms.txt.xz"
+printf '[stems]\nотч oч 2\nхрист хрт 2\n' > "$work/forms.tab"
+python3 "$src/scripts/build-titles" --table "$work/forms.tab" --cli "$cli" --out "$work/forms" \
+  --near-out "$work/forms-near.txt" --forms-near-out "$work/forms-only.txt" "$work/forms.txt.xz" > "$work/out" \
+  2> "$work/err" || fail "build-titles --forms-near-out exited $?: $(cat "$work/err")"
+forms='христе 4 23 + хртэ 2 Irmologion SimplexTitled\tс\r\nхристе 0 20 after $\r\nхристе 4 0 after во\r\n'
+forms+='христе 0 3 after и\r\nхристе 0 20 before $\r\nхристе 4 3 before отче\r\n'
+want='отче 4 3 = oче 2 Irmologion SimplexTitled\r\nотче 0 3 after христе\r\nотче 4 0 after христе+\r\n'
+want+="отче 4 3 before \$\r\n$forms"
+[[ "$(from_cp1251 < "$work/forms-near.txt" | od -An -c)" == "$(printf "$want" | od -An -c)" ]] ||
+  fail "records of two titled forms: $(from_cp1251 < "$work/forms-near.txt")"
+[[ "$(from_cp1251 < "$work/forms-only.txt" | od -An -c)" == "$(printf "$forms" | od -An -c)" ]] ||
+  fail "--forms-near-out: $(from_cp1251 < "$work/forms-only.txt")"
 
 run "$work/b" || fail "build-titles (again) exited $?: $(cat "$work/err")"
 cmp -s "$work/a/titbasen.txt" "$work/b/titbasen.txt" && cmp -s "$work/a/titbase2.txt" "$work/b/titbase2.txt" ||

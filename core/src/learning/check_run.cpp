@@ -2,9 +2,14 @@
 
 #include <stdlib.h>
 
+#include <malloc.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/base_index.h"
@@ -85,30 +90,39 @@ void CheckDatabase::write(const LearntLines& lines) {
   one(kTitleBase, nullptr);
 }
 
-std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, const Settings* settings,
-                                         const std::function<void(long long, long long)>& progress,
-                                         const std::function<bool()>& stop) const {
+namespace {
+
+// Words checked on one thread at least: fewer are not worth a thread.
+constexpr std::size_t kWordsPerPart = 4096;
+
+// Converts words[begin, end), each on a line of its own, in a text of their
+// own; `right[k - begin]` for each word that came out exactly. `reached`
+// follows the position the stages have reached, counted over all of them.
+// False when a stop was requested.
+bool check_part(const std::vector<CheckWord>& words, std::size_t begin, std::size_t end, const PassContext& base,
+                const bases::TitleList& titles, std::atomic<long long>& reached, std::vector<char>& right) {
   WorkingText text;
   CharFormat plain;
   plain.face = "Irmologion";
   const FormatId id = text.formats().intern(plain);
-  for (const auto& w : words) {
-    text.append_bytes(w.typed, id);
+  for (std::size_t k = begin; k < end; ++k) {
+    text.append_bytes(words[k].typed, id);
     text.append_bytes("\r\n", id);
   }
-
-  bases::TitleList titles;
-  bases::slova_init(*copy_, titles);
-  const Settings defaults;
-  PassContext ctx;
-  ctx.database = copy_;
-  ctx.settings = settings ? settings : &defaults;
-  const long long total = static_cast<long long>(automatic_stages().size()) * text.length();
-  int stage = 0;
-  if (progress) ctx.progress = [&](int pos) { progress(stage * static_cast<long long>(text.length()) + pos, total); };
-  ctx.stop_requested = stop;
+  PassContext ctx = base;
+  // The lists of unplaced words stay with this part: nothing is written.
+  UnplacedLists unplaced;
+  ctx.unplaced = &unplaced;
+  long long stage = 0, last = 0;
+  auto report = ctx.progress;
+  ctx.progress = [&](int pos) {
+    const long long now = stage * text.length() + pos;
+    reached += now - last;
+    last = now;
+    if (report) report(pos);
+  };
   convert_automatic(text, ctx, titles, nullptr, [&](const StageInfo& s, StageEvent) { stage = s.number - 1; });
-  if (ctx.should_stop()) return {};
+  if (ctx.should_stop()) return false;
 
   // Faces compared after uc, worked out once per format.
   std::vector<std::string> upper_faces;
@@ -119,23 +133,89 @@ std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, co
     return upper_faces[f];
   };
 
-  std::vector<bool> right(words.size(), false);
+  right.assign(end - begin, 0);
   const int n = text.length();
   int p = 1;
-  for (std::size_t k = 0; k < words.size() && p <= n; ++k) {
-    int end = p;
-    while (end < n && !(text.at(end) == '\r' && text.at(end + 1) == '\n')) ++end;
-    if (end >= n) break;  // a line end went missing: the rest cannot be told apart
+  for (std::size_t k = begin; k < end && p <= n; ++k) {
+    int line_end = p;
+    while (line_end < n && !(text.at(line_end) == '\r' && text.at(line_end + 1) == '\n')) ++line_end;
+    if (line_end >= n) break;  // a line end went missing: the rest cannot be told apart
     const CheckWord& w = words[k];
-    bool ok = end - p == static_cast<int>(w.bytes.size());
-    for (int i = 0; ok && i < end - p; ++i) {
+    bool ok = line_end - p == static_cast<int>(w.bytes.size());
+    for (int i = 0; ok && i < line_end - p; ++i) {
       const auto ui = static_cast<std::size_t>(i);
       ok = text.at(p + i) == static_cast<std::uint8_t>(w.bytes[ui]) && upper_face(p + i) == (*w.faces)[ui];
     }
-    right[k] = ok;
-    p = end + 2;
+    right[k - begin] = ok;
+    p = line_end + 2;
   }
-  return right;
+  return true;
+}
+
+}  // namespace
+
+std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, const Settings* settings,
+                                         const std::function<void(long long, long long)>& progress,
+                                         const std::function<bool()>& stop, std::size_t parts) const {
+  bases::TitleList titles;
+  bases::slova_init(*copy_, titles);
+  const Settings defaults;
+  PassContext ctx;
+  ctx.database = copy_;
+  ctx.settings = settings ? settings : &defaults;
+  ctx.stop_requested = stop;
+
+  // Every word is converted on a line of its own, and the stages carry
+  // nothing past a line end (the check's bases hold no context records): the
+  // words are checked in parts side by side, each part a text of its own, as
+  // they would be in one text.
+  long long characters = 0;
+  for (const auto& w : words) characters += static_cast<long long>(w.typed.size()) + 2;
+  const long long total = static_cast<long long>(automatic_stages().size()) * characters;
+  if (parts == 0)
+    parts = std::clamp<std::size_t>(words.size() / kWordsPerPart, 1,
+                                    std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::vector<char>> right(parts);
+  std::vector<char> finished(parts, 0);
+  std::vector<std::exception_ptr> failed(parts);
+  std::atomic<long long> reached{0};
+  auto part = [&](std::size_t i, const PassContext& c) {
+    try {
+      finished[i] =
+          check_part(words, words.size() * i / parts, words.size() * (i + 1) / parts, c, titles, reached, right[i]);
+    } catch (...) {
+      failed[i] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::thread> others;
+    struct Joiner {
+      std::vector<std::thread>& threads;
+      ~Joiner() {
+        for (std::thread& t : threads) t.join();
+      }
+    } joiner{others};
+    for (std::size_t i = 1; i < parts; ++i) others.emplace_back(part, i, ctx);
+    // The progress is told on this thread, as this part reaches each step.
+    PassContext first = ctx;
+    if (progress) first.progress = [&](int) { progress(reached.load(), total); };
+    part(0, first);
+  }
+#ifdef __GLIBC__
+  // What the parts' threads freed stays with their heaps: given back, the
+  // rounds' peaks do not add up (bench_learn_corpus: 387 MB kept, 359 MB).
+  ::malloc_trim(0);
+#endif
+  // A fault of the bases is told as converting in one text tells it: the
+  // first part's.
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
+  if (std::find(finished.begin(), finished.end(), 0) != finished.end()) return {};
+
+  std::vector<bool> all;
+  all.reserve(words.size());
+  for (const auto& r : right) all.insert(all.end(), r.begin(), r.end());
+  return all;
 }
 
 }  // namespace rubrikon::learning_detail

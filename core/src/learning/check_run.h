@@ -37,10 +37,12 @@ class CheckDatabase {
   void write(const LearntLines& lines);
 
   // Converts the words, each on a line of its own; true for each word that
-  // came out exactly. Empty when a stop was requested.
+  // came out exactly. Empty when a stop was requested. The words are
+  // converted in `parts` texts side by side (0: one per 4096 words, on up to
+  // eight threads), which gives what one text would.
   std::vector<bool> convert(const std::vector<CheckWord>& words, const Settings* settings,
                             const std::function<void(long long done, long long total)>& progress,
-                            const std::function<bool()>& stop) const;
+                            const std::function<bool()>& stop, std::size_t parts = 0) const;
 
  private:
   std::unique_lock<std::mutex> lock_;

@@ -477,6 +477,9 @@ std::optional<LearntLines> check_until_settled(std::vector<Word>& words, const s
                                                const LearnControl& control, LearnSummary& summary) {
   LearntLines lines;
   for (int round = 1;; ++round) {
+    // The last round's lines are in the check's bases: let go before the
+    // next are built, not after.
+    lines = LearntLines{};
     lines = build(words, priority, titled, existing, letters);
     check.write(lines);
 
@@ -524,6 +527,7 @@ std::optional<LearntLines> check_until_settled(std::vector<Word>& words, const s
     }
     if (!changed) break;
     if (last) {
+      lines = LearntLines{};
       lines = build(words, priority, titled, existing, letters);
       break;
     }
