@@ -16,6 +16,7 @@
 #include "rubrikon/bases/base_check.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
+#include "rubrikon/context/context_base.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
@@ -187,6 +188,19 @@ int convert_many(const ParsedArgs& args) {
   Settings settings;
   apply_settings(args, usage, settings);
 
+  // The context base read whole once, on a thread of its own while the
+  // documents go through the stages before it, instead of each document
+  // reading the records of its words again: the choices are the same.
+  std::thread whole_context;
+  if (settings.context_stage && work.size() > 1)
+    whole_context = std::thread([&] {
+      try {
+        context::context_base(*db);
+      } catch (...) {
+        // A fault of the base is told by each document's own look-up.
+      }
+    });
+
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < work.size();) {
@@ -202,6 +216,7 @@ int convert_many(const ParsedArgs& args) {
   for (std::size_t t = 1; t < n; ++t) threads.emplace_back(worker);
   worker();
   for (std::thread& t : threads) t.join();
+  if (whole_context.joinable()) whole_context.join();
 
   int failed = 0;
   for (const Job& job : work) {

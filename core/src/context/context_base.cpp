@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -1136,6 +1137,8 @@ std::optional<ContextModel> read_records_of(const std::string& path, int fd, con
 
 struct KeptModel {
   std::mutex mutex;
+  std::condition_variable done;
+  bool reading = false;  // a thread reads the whole base
   std::uintmax_t size = 0;
   std::filesystem::file_time_type time;
   std::shared_ptr<const ContextModel> model;  // the whole base
@@ -1209,10 +1212,28 @@ std::shared_ptr<const ContextModel> context_base(const Database& db, const Worki
   const bool present = std::filesystem::exists(path, ec);
   const std::uintmax_t size = present ? std::filesystem::file_size(path, ec) : 0;
   const auto time = present ? std::filesystem::last_write_time(path, ec) : std::filesystem::file_time_type{};
+  // The whole base is read once for all who ask for it meanwhile: they wait
+  // for the reader. A look-up for a text's words that the image can serve
+  // does not wait: it reads the records of its words meanwhile.
+  const bool whole = !text || !present || !db.image();
   {
-    const std::lock_guard<std::mutex> lock(kept.mutex);
+    std::unique_lock<std::mutex> lock(kept.mutex);
+    if (whole) kept.done.wait(lock, [&] { return !kept.reading; });
     if (kept.model && kept.size == size && kept.time == time) return kept.model;
+    if (whole) kept.reading = true;
   }
+  struct Done {
+    KeptModel& kept;
+    bool on;
+    ~Done() {
+      if (!on) return;
+      {
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        kept.reading = false;
+      }
+      kept.done.notify_all();
+    }
+  } done{kept, whole};
   if (!present || !db.image()) {
     auto model = std::make_shared<const ContextModel>(read_context_base(path));
     const std::lock_guard<std::mutex> lock(kept.mutex);
@@ -1227,11 +1248,13 @@ std::shared_ptr<const ContextModel> context_base(const Database& db, const Worki
     if (const auto index = record_index(db, file.fd(), st))
       if (auto model = read_records_of(path, file.fd(), *index, keys_of(*text)))
         return std::make_shared<const ContextModel>(std::move(*model));
+  // The image's record index, when it is the base's as it is, stays.
+  const bool indexed = db.image()->find(kContextBase, kRecordIndexKind, file.fd(), st).has_value();
   std::string data;
   file.read_all(path, data, &st);
   RecordIndex index;
-  auto model = std::make_shared<const ContextModel>(read_records(path, data, &index));
-  if (file.stamp().size >= 0)
+  auto model = std::make_shared<const ContextModel>(read_records(path, data, indexed ? nullptr : &index));
+  if (!indexed && file.stamp().size >= 0)
     db.image()->put(kContextBase, kRecordIndexKind, st, data.size(), bases_detail::bytes_hash(data), index.save());
   const std::lock_guard<std::mutex> lock(kept.mutex);
   kept.size = size;

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "core/support/fixtures.h"
 #include "rubrikon/context/context_stage.h"
 #include "rubrikon/context/spelt_out.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/maintenance/link_bases.h"
 #include "rubrikon/maintenance/sort_bases.h"
 
@@ -480,6 +482,27 @@ TEST_F(ContextStage, ChoosesByNeighboursAndSettlesTheWords) {
   EXPECT_EQ(stats.decided, 3);
   EXPECT_EQ(db.lines("prom.txt"), (std::vector<std::string>{"спаси 1"}));
   EXPECT_EQ(db.lines("prom2.txt"), (std::vector<std::string>{"спаси 1"}));
+}
+
+// Threads that ask for the whole base together share one reading of it (a
+// batch of documents reads it once on a thread of its own while the
+// documents' threads may ask for it too).
+TEST(ContextBase, ThreadsAskingTogetherShareOneReading) {
+  TempDir db;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string w = "слово" + std::to_string(i);
+    lines.push_back(w + " " + w + "` 3");
+    lines.push_back(w + " " + w + "' 2 before .");
+  }
+  db.write("ctxbasen.txt", lines);
+  const Database database(db.path());
+  std::vector<std::shared_ptr<const ContextModel>> got(8);
+  std::vector<std::thread> threads;
+  for (auto& g : got) threads.emplace_back([&] { g = context_base(database); });
+  for (auto& t : threads) t.join();
+  for (const auto& g : got) EXPECT_EQ(g.get(), got.front().get());
+  EXPECT_EQ(got.front()->words(), 20000u);
 }
 
 // A word met again takes the form its own neighbours call for: the same

@@ -427,6 +427,9 @@ std::shared_ptr<const ContextModel> context_base(const Database& db);
 // compiled image of the database knows where each word's records stand in
 // the base, only the records of the text's words are read, and the model
 // holds those alone; its choices for them are those of the whole base.
+// While the database keeps the whole base (read by context_base(db), which
+// a batch of documents does once on a thread of its own), that is given;
+// while another thread reads it, a text's words are read as above.
 std::shared_ptr<const ContextModel> context_base(const Database& db, const WorkingText* text);
 
 // Whether a word is a key of the context base of `db`: what find() of the
