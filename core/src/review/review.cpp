@@ -498,7 +498,9 @@ std::string review_list(const WorkingText& text, const std::vector<WordScore>& w
 // four, its error base by four folds of those books; the weights fitted on
 // AugmentedPsalter1978 and Trebnik1906 (their first 1.5 MB each, titled words
 // typed spelt out), the threshold the score under which 10 % of their words
-// lie. The second model is fitted on the same words without the error base.
+// lie. The second is the model shipped before the error base was, fitted on
+// the same words without it (bench/review-heldout refits it too): a database
+// without the base scores as it did.
 const Model& shipped_model(const ErrorBase* errors) {
   static const Model with_errors{
       {1.2290,  -0.5068, -0.0333, 0.0000,  0.0000,  -0.0190, 0.8563,  -0.8849, -0.4267, -0.2037,
@@ -508,9 +510,9 @@ const Model& shipped_model(const ErrorBase* errors) {
        -0.1123, 0.1718,  0.0602,  0.0277,  -1.6900, -1.1830, -0.2195, -0.1428, 0.4844},
       0.8512};
   static const Model without{
-      {4.0245,  -1.4576, -0.2249, 0.0000,  0.0000,  -0.7950, 1.1797,  -1.4715, -0.8483, -0.4274, 0.1525,
-       -0.1974, -1.2991, -1.0022, -0.6193, -0.9234, -0.4783, -1.0416, -0.5153, -0.8812, -0.4640, -0.5342,
-       -1.0290, -0.9230, -0.0463, 0.1117,  -0.4016, 0.0985,  -0.0197, -0.8448, 0.2784},
+      {4.0257,  -1.5376, -0.3268, 0.0000,  0.0000,  -0.7872, 1.1812,  -1.4708, -0.8474, -0.4257, 0.1537,
+       -0.1961, -1.2913, -0.9910, -0.6170, -0.9207, -0.4747, -1.1809, -0.2734, -0.8821, -0.4611, -0.5339,
+       -1.0291, -0.9208, -0.0500, 0.1197,  -0.4308, 0.1320,  -0.0107, -0.8304, 0.2710},
       0.8935};
   return errors && !errors->empty() ? with_errors : without;
 }
