@@ -315,7 +315,8 @@ bool face_has(std::string_view face, std::string_view upper) {
   if (upper.size() > face.size()) return false;
   for (std::size_t i = 0; i + upper.size() <= face.size(); ++i) {
     std::size_t k = 0;
-    while (k < upper.size() && cp1251::upper(static_cast<std::uint8_t>(face[i + k])) == static_cast<std::uint8_t>(upper[k]))
+    while (k < upper.size() &&
+           cp1251::upper(static_cast<std::uint8_t>(face[i + k])) == static_cast<std::uint8_t>(upper[k]))
       ++k;
     if (k == upper.size()) return true;
   }
