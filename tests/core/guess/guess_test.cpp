@@ -256,6 +256,7 @@ TEST(GuessBase, AWordOfAKnownStemTakesTheStemsAccent) {
   const Row rows[] = {
       {"восхитисте", "восхи'тисте", 2, 2},
       {"отпадаю", "отпа'даю", 1, 1},
+      {"tпадаю", "tпа'даю", 1, 1},  // the word's own ѿ stands for от too
       {"молитвою", "моли'твою", 2, 3},
       {"благом", "бла^гом", 1, 1},
       {"восхитительный", "восхитительны'й", 3, 5},  // four letters beyond the stem
