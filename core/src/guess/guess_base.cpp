@@ -410,6 +410,13 @@ std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex*
     g.accent_support = {a->count, it->second.of};
     return true;
   });
+  // Within a word, an acute: a circumflex or a grave there marks a form
+  // (the plural, the dual, a pronoun's) that neither an ending nor a stem
+  // tells apart from its homographs, and on held-out books it was wrong more
+  // often than right.
+  auto plain_inside = [&] {
+    if (g.accent >= 0 && g.accent < n - 1) g.type = "Acute";
+  };
   if (stems) {
     // The word as the stems are keyed, ѿ ѯ ѱ as от кс пс, with the letter
     // of the word that each keyed letter stands in (-1: none that may take
@@ -449,6 +456,7 @@ std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex*
       }
     }
   }
+  plain_inside();
   return g;
 }
 
