@@ -185,7 +185,8 @@ ContextMerge merge_context_base(const std::string& path) {
     }
     Kept& k = kept[it->second];
     k.count = std::min<std::int64_t>(k.count + count, std::numeric_limits<std::int32_t>::max());
-    if (!k.merged) ++m.grown;
+    // A blank line has no count: one dropped adds to no record.
+    if (!k.merged && !line.empty()) ++m.grown;
     k.merged = true;
     ++m.deleted;
   }
