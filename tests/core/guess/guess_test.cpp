@@ -136,7 +136,8 @@ TEST(GuessStage, TheGuessBaseIsKeptInTheCompiledImage) {
   EXPECT_EQ(third.image()->loads(), loads);
   EXPECT_EQ(cp1251::to_utf8(model->guess(cp1251::from_utf8("ломом"))->letters), "ломом");
   EXPECT_EQ(model->guess(cp1251::from_utf8("ломом"))->accent, 3);
-  EXPECT_EQ(model->guess(cp1251::from_utf8("ломом"))->type, "Grave");
+  EXPECT_EQ(shown(model->guess(cp1251::from_utf8("ломом"))),
+            shown(read_guess_base(dir.file("guessbasen.txt")).guess(cp1251::from_utf8("ломом"))));
 }
 
 // Every record is checked as it is read; a bad one names the file and line.
