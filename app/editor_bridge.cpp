@@ -151,7 +151,6 @@ int EditorBridge::document_position(int pos) const {
 
 void EditorBridge::fill(const WorkingText& text) {
   OwnEdit guard(own_edits_);
-  steps_.clear();  // the text filled has every change already
   // The document is built apart from the editor and then handed to it: an
   // editor whose document grows under it lays out every insertion, which
   // makes a large document several times slower to fill. Undo stays off
@@ -218,7 +217,6 @@ void EditorBridge::fill(const WorkingText& text) {
 }
 
 WorkingText EditorBridge::read() {
-  finish_steps();
   WorkingText out = snapshot();
   // What is typed or pasted is read as a loaded document is: stress marks
   // become their vowel's flag, ё a flagged е, invisible characters go.
@@ -426,34 +424,20 @@ void EditorBridge::replace_chars(const CharChanges& changes) {
   c.endEditBlock();
 }
 
-void EditorBridge::replace_chars_in_steps(CharChanges changes) {
-  // The editor lays out again every line from the first letter an edit
-  // changes to the last; an answer with places all through a document of
-  // megabytes would hold the window for the whole layout. The changes are
-  // applied in steps of a bounded stretch of text, one per turn of the event
-  // loop, the first at once.
-  std::stable_sort(changes.begin(), changes.end(),
-                   [](const CharChange& a, const CharChange& b) { return a.pos < b.pos; });
-  const bool idle = steps_.empty();
-  for (qsizetype i = 0; i < changes.size();) {
-    qsizetype j = i + 1;
-    while (j < changes.size() && changes[j].pos - changes[i].pos < kStepSpan) ++j;
-    steps_.push_back(changes.mid(i, j - i));
-    i = j;
+void EditorBridge::replace_chars_lazily(CharChanges changes) {
+  if (changes.isEmpty()) return;
+  const auto [first, last] = std::minmax_element(
+      changes.begin(), changes.end(), [](const CharChange& a, const CharChange& b) { return a.pos < b.pos; });
+  if (last->pos - first->pos >= kLazyLayoutSpan) {
+    // The fresh layout lays out what is shown at once and the rest a stretch
+    // at a time; the edit then waits for no layout. (2,504 places through
+    // 5 MB held the window a second, or ten tenths in steps.)
+    OwnEdit guard(own_edits_);
+    QTextDocument* doc = editor_->document();
+    doc->setDocumentLayout(nullptr);
+    doc->documentLayout();  // the editor's kind, made again
   }
-  if (idle) apply_step();
-}
-
-void EditorBridge::apply_step() {
-  if (steps_.empty()) return;
-  const CharChanges step = std::move(steps_.front());
-  steps_.pop_front();
-  replace_chars(step);
-  if (!steps_.empty()) QTimer::singleShot(0, this, &EditorBridge::apply_step);
-}
-
-void EditorBridge::finish_steps() {
-  while (!steps_.empty()) apply_step();
+  replace_chars(changes);
 }
 
 QMimeData* WorkingTextEdit::createMimeDataFromSelection() const {

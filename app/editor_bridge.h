@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QTextCharFormat>
 #include <QTextEdit>
-#include <deque>
 #include <vector>
 
 #include "rubrikon/char_format.h"
@@ -70,13 +69,13 @@ class EditorBridge : public QObject {
   // Writes several, in one edit: the editor lays out and signals its change
   // once, however many places there are.
   void replace_chars(const CharChanges& changes);
-  // The same, in steps of at most kStepSpan model positions each: the first
-  // step at once, each further one on a later turn of the event loop, so that
-  // the window answers between them. Steps still to come are applied by
-  // read() and dropped by fill().
-  void replace_chars_in_steps(CharChanges changes);
-  bool steps_pending() const { return !steps_.empty(); }
-  static constexpr int kStepSpan = 512 * 1024;
+  // The same for an answer at many places, without holding the window: when
+  // the changes reach over kLazyLayoutSpan model positions or more, the
+  // editor gets a fresh layout first, which lays the text out on later turns
+  // of the event loop (the editor's layout would lay out the whole stretch
+  // from the first change to the last before the edit returns).
+  void replace_chars_lazily(CharChanges changes);
+  static constexpr int kLazyLayoutSpan = 512 * 1024;
 
   static QTextCharFormat to_qt(const CharFormat& format);
   // `fallback` supplies what the editor's own font gives a character whose
@@ -87,8 +86,6 @@ class EditorBridge : public QObject {
   void rebuild_map(const WorkingText& text);
   void on_contents_change(int position, int removed, int added);
   void absorb_typed(const WorkingText& model);
-  void apply_step();
-  void finish_steps();
 
   QTextEdit* editor_;
   // Where the two counts drift apart: from model position `from` on, the
@@ -101,7 +98,6 @@ class EditorBridge : public QObject {
   std::vector<Shift> shifts_;
   bool in_sync_ = true;
   int own_edits_ = 0;
-  std::deque<CharChanges> steps_;
 };
 
 // The program's text editor: a QTextEdit whose copy, cut, paste and drag

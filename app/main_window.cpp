@@ -458,7 +458,7 @@ void MainWindow::connect_chain() {
   });
   connect(c, &StageChain::markCleared, this, [this] { marked_ = 0; });
   connect(c, &StageChain::charsChanged, this,
-          [this](const CharChanges& changes) { bridge_.replace_chars_in_steps(changes); });
+          [this](const CharChanges& changes) { bridge_.replace_chars_lazily(changes); });
 }
 
 void MainWindow::connect_maintenance() {

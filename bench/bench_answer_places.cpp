@@ -6,8 +6,10 @@
 // word's second letter, and wait until the editor shows every place accented.
 //
 // Prints: how long the run took to reach the question, how long the answer
-// took to reach all places in the editor, and the longest time the window's
-// event loop was held meanwhile (what a click made during the answer waits).
+// took to reach all places in the editor, the longest time the window's
+// event loop was held meanwhile (what a click made during the answer waits),
+// the longest hold in the second after (the editor lays its text out again
+// on later turns of the loop) and how much of that layout was left then.
 //
 // Target: the answer reaches its places in under 1000 ms, and the event loop
 // is never held for more than 200 ms at a time.
@@ -22,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "dialogs.h"
@@ -129,11 +132,23 @@ int main(int argc, char** argv) {
 
   double held = 0;
   window.panel().position_button(3)->click();  // the first о
-  const double answer =
-      run_until([&] { return accented_places() == kPlaces && !window.bridge().steps_pending(); }, 600000, &held);
+  const double answer = run_until([&] { return accented_places() == kPlaces; }, 600000, &held);
   if (!shots.isEmpty()) window.grab().save(shots + QStringLiteral("/answer_done.png"));
   std::printf("answer reaches %d places  %9.1f ms (%d shown)\n", kPlaces, answer, accented_places());
   std::printf("event loop held at most    %9.1f ms\n", held);
+  // The editor lays the text out again on later turns of the loop. After a
+  // second of that, what is left of the layout is done at once and timed
+  // (QTextDocument::size() finishes it).
+  double layout_held = 0;
+  run_until([] { return false; }, 1000, &layout_held);
+  QElapsedTimer rest;
+  rest.start();
+  const double laid_out_height = window.editor().document()->size().height();
+  std::printf("the loop held at most      %9.1f ms in the second after, while the editor lays out again\n",
+              layout_held);
+  std::printf("layout left after it       %9.1f ms (the text %.0f px high)\n", rest.nsecsElapsed() / 1e6,
+              laid_out_height);
+  held = std::max(held, layout_held);
   std::printf("target: answer under %.0f ms: %s; loop held under %.0f ms: %s\n", kAnswerTargetMs,
               answer < kAnswerTargetMs ? "met" : "NOT met", kHeldTargetMs, held < kHeldTargetMs ? "met" : "NOT met");
   return 0;

@@ -11,9 +11,11 @@
 // Usage: bench_guess DATABASE_DIR CORPUS_DIR BOOK...
 // Prints per book and in all: unseen words right with the guess and without
 // it, the known words right with and without and how many got better or
-// worse; with GUESS_WORDS=FILE, every unseen, guessed or wrong word (unseen or known,
+// worse; with GUESS_WORDS=FILE, every unseen, guessed or wrong word (its book, unseen or known,
 // right 1/0, the book's word, the converted one, each with its accent after
-// its letter as ' ` ^ and a breathing as ), the support of the accent guessed).
+// its letter as ' ` ^ and a breathing as ), the support of the accent guessed,
+// the character after the word: w for a word, else the first one other than a blank);
+// GUESS_WORDS_ALL=1 lists every untitled word.
 
 #include <stdlib.h>
 
@@ -46,6 +48,7 @@ struct Word {
   std::string bytes;
   std::string faces;  // uc faces joined by '|'
   bool titled = false, numeral = false;
+  char next = ' ';  // the first character after the word other than a blank (w: a word)
 };
 
 std::vector<Word> words_of(const WorkingText& t) {
@@ -65,6 +68,9 @@ std::vector<Word> words_of(const WorkingText& t) {
       w.numeral |= c >= '0' && c <= '9';
       w.faces += face + '|';
     }
+    int q = p;
+    while (q <= t.length() && (t.at(q) == ' ' || t.at(q) == 0xA0)) ++q;
+    w.next = q > t.length() ? '$' : grabber::is_word_char(t.at(q)) ? 'w' : static_cast<char>(t.at(q));
     out.push_back(std::move(w));
   }
   return out;
@@ -151,6 +157,7 @@ int main(int argc, char** argv) {
     if (e.path().extension() == ".txt")
       write_file_atomically(db + e.path().filename().string(), read_file(e.path().string()));
 
+  const bool all_words = std::getenv("GUESS_WORDS_ALL") != nullptr;
   FILE* dump = std::getenv("GUESS_WORDS") ? std::fopen(std::getenv("GUESS_WORDS"), "w") : nullptr;
   long long all_unseen = 0, all_right = 0, all_right_off = 0, all_known = 0, all_known_right = 0, all_known_off = 0,
             all_better = 0, all_worse = 0;
@@ -184,10 +191,11 @@ int main(int argc, char** argv) {
         const GuessedWord* g = static_cast<std::size_t>(on[i].start) < support.size()
                                    ? support[static_cast<std::size_t>(on[i].start)]
                                    : nullptr;
-        if (g || !seen || !ok)
-          std::fprintf(dump, "%s\t%d\t%s\t%s\t%lld/%lld\n", seen ? "known" : "unseen", ok ? 1 : 0, marked(want).c_str(),
-                       marked(on[i]).c_str(), g ? static_cast<long long>(g->accent_agree) : 0LL,
-                       g ? static_cast<long long>(g->accent_of) : 0LL);
+        if (g || !seen || !ok || all_words)
+          std::fprintf(dump, "%s\t%s\t%d\t%s\t%s\t%lld/%lld\t%c\n", std::filesystem::path(argv[a]).filename().c_str(),
+                       seen ? "known" : "unseen", ok ? 1 : 0, marked(want).c_str(), marked(on[i]).c_str(),
+                       g ? static_cast<long long>(g->accent_agree) : 0LL,
+                       g ? static_cast<long long>(g->accent_of) : 0LL, want.next);
       }
       if (seen) {
         ++n_known;

@@ -301,11 +301,11 @@
     </message>
     <message>
         <source>Save</source>
-        <translation>Сохр.</translation>
+        <translation>Сохранить</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation>Откр.</translation>
+        <translation>Открыть</translation>
     </message>
     <message>
         <source>Exit</source>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>Settings</source>
-        <translation>Настр.</translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>reroll</source>

@@ -514,12 +514,13 @@ class ChainTest : public QObject, protected ProgramFixture {
     QTRY_VERIFY(idle());
   }
 
-  // The bridge applies a long answer in steps of a bounded stretch, the first
-  // at once and each further one on a later turn of the event loop, so that
-  // the window answers in between; every place is changed in the end.
-  void changes_far_apart_reach_the_editor_in_steps() {
+  // A long answer reaches every place at once, in one edit of the text
+  // (besides the fresh layout's notice of the whole text), none of it taken
+  // for an edit of the user's; the editor lays the text out again afterwards
+  // and ends as high as the same text laid out again whole.
+  void changes_far_apart_reach_the_editor_at_once() {
     QVERIFY(launch());
-    const int span = EditorBridge::kStepSpan;
+    const int span = EditorBridge::kLazyLayoutSpan;
     QString line(999, QChar(u'о'));
     QString text;
     const int lines = 2 * span / 1000 + 10;
@@ -534,19 +535,20 @@ class ChainTest : public QObject, protected ProgramFixture {
     QSignalSpy edits(form().editor().document(), &QTextDocument::contentsChange);
     const int first = form().bridge().document_position(changes.constFirst().pos);
     const int last = form().bridge().document_position(changes.constLast().pos);
-    form().bridge().replace_chars_in_steps(changes);
-    QCOMPARE(edits.count(), 1);
-    QVERIFY(form().bridge().steps_pending());
-    QCOMPARE(editor_face(changes.constFirst().pos), QStringLiteral("Irmologion Acute"));
-    QVERIFY(editor_face(changes.constLast().pos) != QStringLiteral("Irmologion Acute"));
-    QTRY_VERIFY(!form().bridge().steps_pending());
-    // Each step changed a stretch shorter than the span; together they reach
-    // from the first change to the last.
-    QVERIFY(edits.count() >= 2);
-    QCOMPARE(edits.constFirst().at(0).toInt(), first);
-    for (const auto& e : edits) QVERIFY2(e.at(2).toInt() <= span, qPrintable(QString::number(e.at(2).toInt())));
-    QCOMPARE(edits.constLast().at(0).toInt() + edits.constLast().at(2).toInt(), last + 1);
+    form().bridge().replace_chars_lazily(changes);
     for (const CharChange& c : changes) QCOMPARE(editor_face(c.pos), QStringLiteral("Irmologion Acute"));
+    QVERIFY(!edits.isEmpty());
+    QCOMPARE(edits.constLast().at(0).toInt(), first);
+    QCOMPARE(edits.constLast().at(0).toInt() + edits.constLast().at(2).toInt(), last + 1);
+    QVERIFY(form().bridge().in_sync());
+    QTextDocument* doc = form().editor().document();
+    const qreal height = doc->size().height();
+    doc->markContentsDirty(0, doc->characterCount());
+    QCOMPARE(doc->size().height(), height);
+    // A short answer is the one edit alone.
+    edits.clear();
+    form().bridge().replace_chars_lazily({changes.constFirst()});
+    QCOMPARE(edits.size(), 1);
   }
 
   // The iat stage takes an iat on е only: the other letters' buttons are

@@ -1,11 +1,12 @@
 // Pictures of the windows, for a person to look at: the main window idle,
 // at the size it opens at on a 1280 x 900 screen, while the manual stages ask
 // a word (a 30-letter one too); the settings panel; the grabber after "Add to base"; the
-// window of "Korni"; then the same windows in
+// window of "Korni"; the Unicode preview; then the same windows in
 // Russian. Written to the build tree's tests/app/screenshots/. Offscreen under
 // ctest; run the binary with QT_QPA_PLATFORM=xcb on an X display (Xvfb) to
 // see them as X draws them.
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPixmap>
@@ -126,6 +127,17 @@ class ScreenshotTest : public QObject {
     korni->show();
     QVERIFY(QTest::qWaitForWindowExposed(korni.get()));
     save(*korni, name("korni").toUtf8().constData());
+    korni->hide();
+
+    // The Unicode preview of the same verse.
+    QTest::mouseClick(form.findChild<QPushButton*>("unicode_preview"), Qt::LeftButton);
+    QWidget* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("UnicodePreview")) preview = w;
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    save(*preview, name("unicode_preview").toUtf8().constData());
+    preview->hide();
   }
 };
 

@@ -135,7 +135,7 @@ bool accented(const Letter& l) {
 // The choices made so far, by what a choice depends on: the word and its
 // neighbours by number, its length and the letter a stress mark fixed. A
 // large text repeats its commonest phrases many times; the cache keeps a
-// fixed number of choices, so that its memory does not grow with the text.
+// bounded number of choices, so that its memory does not grow with the text.
 class ChoiceCache {
  public:
   struct Key {
@@ -147,7 +147,12 @@ class ChoiceCache {
     const std::string* form = nullptr;
     context::ChoiceInfo how;
   };
-  ChoiceCache() : slots_(kSlots) {}
+  // Room for about one choice per `words` (a page's words need few slots,
+  // a book's many): a power of two from 2^8 to 2^15.
+  explicit ChoiceCache(std::size_t words) {
+    while (bits_ < 15 && (std::size_t{1} << bits_) < words) ++bits_;
+    slots_.resize(std::size_t{1} << bits_);
+  }
   // The cached choice for `key`, or nullptr.
   const Choice* find(const Key& key) const {
     const Slot& s = slots_[slot_of(key)];
@@ -156,20 +161,20 @@ class ChoiceCache {
   void put(const Key& key, const Choice& choice) { slots_[slot_of(key)] = {key, choice, true}; }
 
  private:
-  static constexpr std::size_t kSlots = 1 << 15;
   struct Slot {
     Key key;
     Choice choice;
     bool used = false;
   };
-  static std::size_t slot_of(const Key& k) {
+  std::size_t slot_of(const Key& k) const {
     std::uint64_t h = k.word;
     for (const std::uint64_t v :
          {std::uint64_t{k.prev}, std::uint64_t{k.next}, std::uint64_t{k.prev2}, std::uint64_t{k.next2},
           static_cast<std::uint64_t>(k.length), static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.marked))})
       h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 49);  // 15 bits
+    return static_cast<std::size_t>(h >> (64 - bits_));
   }
+  int bits_ = 8;
   std::vector<Slot> slots_;
 };
 
@@ -189,7 +194,7 @@ void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stat
     context::WordWalk walk(text);
     // Per name: 1 the base lists the word, 0 not, -1 not looked up yet.
     std::vector<signed char> listed;
-    ChoiceCache choices;
+    ChoiceCache choices(static_cast<std::size_t>(text.length()) / 8);
     std::vector<Letter> letters, current;
     context::WordWalk::Word o;
     // The stage only changes letters and faces, never the text's length:

@@ -1,6 +1,8 @@
 #include "rubrikon/guess/guess_base.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,11 +11,11 @@
 
 #include "bases/base_image.h"
 #include "rubrikon/bases/base_file.h"
-#include "rubrikon/bases/base_index.h"
 #include "rubrikon/char_classes.h"
 #include "rubrikon/cp1251.h"
 #include "rubrikon/database.h"
 #include "rubrikon/error.h"
+#include "rubrikon/file_io.h"
 #include "rubrikon/grabber/grab_words.h"
 
 namespace rubrikon::guess {
@@ -201,34 +203,76 @@ void GuessModel::add_letter(std::string window, int offset, std::uint8_t letter,
 }
 
 void StemIndex::add(std::string_view word, int position, std::string_view type) {
-  Entry e;
-  bool aligned = true;
   const auto known = std::find(std::begin(kStemTypes), std::end(kStemTypes), type);
-  if (known == std::end(kStemTypes)) return;
-  e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
+  if (known == std::end(kStemTypes) || position < 1 || position > static_cast<int>(word.size())) return;
+  // The modern letters are appended to chars_ and the written ones after
+  // them, then taken back when the word is no stem's.
+  const std::size_t at = chars_.size();
+  int accent = 0;
+  bool aligned = true;
   std::uint8_t before = 0;
   for (std::size_t i = 0; i < word.size(); ++i) {
     const std::uint8_t b = cp1251::lower(static_cast<std::uint8_t>(word[i]));
-    if (static_cast<int>(i) + 1 == position) e.accent = static_cast<int>(e.modern.size());
+    if (static_cast<int>(i) + 1 == position) accent = static_cast<int>(chars_.size() - at);
     if (b == 't' || b == 'x' || b == 'p') {
-      e.modern += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
+      chars_ += b == 't' ? "\xEE\xF2" : b == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
       aligned = false;
+    } else if (is_vowel(b) || is_consonant(b)) {
+      chars_.push_back(static_cast<char>(modern_letter(b, before)));
     } else {
       // A titled word (its ~), a numeral, anything the stages do not read as
       // a word's letter.
-      if (!(is_vowel(b) || is_consonant(b))) return;
-      e.modern.push_back(static_cast<char>(modern_letter(b, before)));
-      e.written.push_back(static_cast<char>(b));
+      chars_.resize(at);
+      return;
     }
     before = b;
   }
-  if (!aligned) e.written.clear();
-  if (position < 1 || position > static_cast<int>(word.size())) return;
-  words_.push_back(std::move(e));
+  const std::size_t size = chars_.size() - at;
+  if (size > 255) {
+    chars_.resize(at);
+    return;
+  }
+  if (aligned)
+    for (const char c : word) chars_.push_back(static_cast<char>(cp1251::lower(static_cast<std::uint8_t>(c))));
+  Entry e;
+  for (std::size_t i = 0; i < 8; ++i) e.head = e.head << 8 | (i < size ? static_cast<std::uint8_t>(chars_[at + i]) : 0);
+  e.at = static_cast<std::uint32_t>(at);
+  e.size = static_cast<std::uint8_t>(size);
+  e.accent = static_cast<std::uint8_t>(accent);
+  e.type = static_cast<std::uint8_t>(known - std::begin(kStemTypes));
+  e.written = aligned ? 1 : 0;
+  words_.push_back(e);
 }
 
 void StemIndex::finish() {
-  std::stable_sort(words_.begin(), words_.end(), [](const Entry& a, const Entry& b) { return a.modern < b.modern; });
+  // Words of the same letters may stand in any order: find() counts them all.
+  // The heads order as the letters do, no letter being a zero byte.
+  std::sort(words_.begin(), words_.end(), [this](const Entry& a, const Entry& b) {
+    return a.head != b.head ? a.head < b.head : modern_of(a) < modern_of(b);
+  });
+}
+
+std::string StemIndex::save() const {
+  bases_detail::ImageWriter w;
+  w.put_bytes(chars_);
+  w.put_vector(words_);
+  return w.take();
+}
+
+std::optional<StemIndex> StemIndex::load(std::string_view bytes) {
+  bases_detail::ImageReader r(bytes);
+  StemIndex ix;
+  ix.chars_ = r.get_bytes();
+  ix.words_ = r.get_vector<Entry>();
+  if (!r.whole()) return std::nullopt;
+  for (const Entry& e : ix.words_)
+    if (e.accent >= e.size || e.type >= std::size(kStemTypes) || e.written > 1 ||
+        std::uint64_t{e.at} + std::uint64_t{e.size} * (1u + e.written) > ix.chars_.size())
+      return std::nullopt;
+  // In order, or find() would miss words.
+  for (std::size_t i = 1; i < ix.words_.size(); ++i)
+    if (ix.modern_of(ix.words_[i]) < ix.modern_of(ix.words_[i - 1])) return std::nullopt;
+  return ix;
 }
 
 std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
@@ -237,8 +281,8 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
   for (int k = n - 1; k >= kStemLetters && k >= n - kStemEndLetters; --k) {
     const std::string_view stem = std::string_view(m).substr(0, static_cast<std::size_t>(k));
     auto it = std::lower_bound(words_.begin(), words_.end(), stem,
-                               [](const Entry& e, std::string_view key) { return e.modern < key; });
-    if (it == words_.end() || !it->modern.starts_with(stem)) continue;
+                               [this](const Entry& e, std::string_view key) { return modern_of(e) < key; });
+    if (it == words_.end() || !modern_of(*it).starts_with(stem)) continue;
     // The votes: letter, type, count; a stem has few accented letters.
     struct Vote {
       int accent;
@@ -248,7 +292,7 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
     std::vector<Vote> votes;
     std::int64_t of = 0;
     const auto first = it;
-    for (; it != words_.end() && it->modern.starts_with(stem); ++it) {
+    for (; it != words_.end() && modern_of(*it).starts_with(stem); ++it) {
       if (it->accent >= k) continue;
       ++of;
       auto v = std::find_if(votes.begin(), votes.end(),
@@ -281,8 +325,9 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
       std::array<int, 256> counts{};
       int most = 0;
       for (auto w = first; w != it; ++w) {
-        if (w->written.empty()) continue;
-        const auto c = static_cast<std::uint8_t>(w->written[j]);
+        const std::string_view written = written_of(*w);
+        if (written.empty()) continue;
+        const auto c = static_cast<std::uint8_t>(written[j]);
         if (++counts[c] > most || (counts[c] == most && c < static_cast<std::uint8_t>(found.letters[j]))) {
           most = counts[c];
           found.letters[j] = static_cast<char>(c);
@@ -296,10 +341,9 @@ std::optional<StemAccent> StemIndex::find(std::string_view modern) const {
 
 namespace {
 
-// The stem index of the lines of an accent base.
-StemIndex stem_index_of(const std::vector<std::string_view>& lines) {
+StemIndex stem_index_of(std::string_view data) {
   StemIndex index;
-  for (const std::string_view line : lines) {
+  for (const std::string_view line : bases::split_lines(data)) {
     const std::size_t a = line.find(' ');
     if (a == 0 || a == std::string_view::npos) continue;
     const std::size_t b = line.find(' ', a + 1);
@@ -316,74 +360,12 @@ StemIndex stem_index_of(const std::vector<std::string_view>& lines) {
   return index;
 }
 
-// The layout of StemIndex::save in the image, and the name of its section
-// there (the accent base's own name holds its look-up index).
-const std::string kStemIndexKind = std::string("stem-index 2 built ") + __DATE__ + " " + __TIME__;
-const std::string kStemSection = std::string(bases::kAccentBase) + " stems";
-
-// An entry as the image keeps it: its letters, modern and written, in one
-// string of them all.
-struct SavedEntry {
-  std::uint32_t offset = 0, length = 0;
-  std::uint32_t written_offset = 0, written_length = 0;
-  std::int32_t accent = 0;
-  std::uint32_t type = 0;
-};
-
 }  // namespace
 
 StemIndex read_stem_index(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
-  const bases::FileLines file = bases::read_lines(path);
-  return stem_index_of(file.lines);
-}
-
-// Every field of an Entry is saved: a field added there is added here.
-std::string StemIndex::save() const {
-  std::string letters;
-  std::vector<SavedEntry> entries;
-  entries.reserve(words_.size());
-  for (const Entry& e : words_) {
-    SavedEntry saved;
-    saved.offset = static_cast<std::uint32_t>(letters.size());
-    saved.length = static_cast<std::uint32_t>(e.modern.size());
-    letters += e.modern;
-    saved.written_offset = static_cast<std::uint32_t>(letters.size());
-    saved.written_length = static_cast<std::uint32_t>(e.written.size());
-    letters += e.written;
-    saved.accent = static_cast<std::int32_t>(e.accent);
-    saved.type = e.type;
-    entries.push_back(saved);
-  }
-  bases_detail::ImageWriter w;
-  w.put_bytes(letters);
-  w.put_vector(entries);
-  return w.take();
-}
-
-std::optional<StemIndex> StemIndex::load(std::string_view payload) {
-  bases_detail::ImageReader r(payload);
-  const std::string_view letters = r.get_bytes_view();
-  const std::vector<SavedEntry> entries = r.get_vector<SavedEntry>();
-  if (!r.whole()) return std::nullopt;
-  StemIndex index;
-  index.words_.reserve(entries.size());
-  for (const SavedEntry& e : entries) {
-    if (std::uint64_t{e.offset} + e.length > letters.size() ||
-        std::uint64_t{e.written_offset} + e.written_length > letters.size() || e.type >= std::size(kStemTypes))
-      return std::nullopt;
-    Entry entry;
-    entry.modern = letters.substr(e.offset, e.length);
-    entry.written = letters.substr(e.written_offset, e.written_length);
-    entry.accent = e.accent;
-    entry.type = static_cast<std::uint8_t>(e.type);
-    index.words_.push_back(std::move(entry));
-  }
-  // Saved in order; an image that says otherwise is not ours.
-  for (std::size_t i = 1; i < index.words_.size(); ++i)
-    if (index.words_[i].modern < index.words_[i - 1].modern) return std::nullopt;
-  return index;
+  return stem_index_of(read_file(path));
 }
 
 std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex* stems) const {
@@ -612,6 +594,40 @@ std::shared_ptr<const GuessModel> guess_base(const Database& db) {
   return model;
 }
 
+namespace {
+
+// The index of the accent base of `db`, from the compiled image of its bases
+// while that holds one made from the file as it is, else built and given to
+// the image.
+StemIndex compiled_stem_index(const Database& db, const std::string& path) {
+  static const std::string kind = std::string("stem-index 3 built ") + __DATE__ + " " + __TIME__;
+  const std::string section = std::string(bases::kAccentBase) + " stems";
+  bases_detail::BaseImage* image = db.image();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (image && regular) {
+    if (const auto payload = image->find(section, kind, fd, st)) {
+      if (auto loaded = StemIndex::load(*payload)) {
+        ::close(fd);
+        return std::move(*loaded);
+      }
+    }
+  }
+  ::close(fd);
+  if (!regular) return {};
+  const std::string data = read_file(path);
+  StemIndex index = stem_index_of(data);
+  struct stat after {};
+  if (image && ::stat(path.c_str(), &after) == 0 && after.st_ino == st.st_ino &&
+      static_cast<std::size_t>(after.st_size) == data.size())
+    image->put(section, kind, after, data.size(), bases_detail::bytes_hash(data), index.save());
+  return index;
+}
+
+}  // namespace
+
 std::shared_ptr<const StemIndex> stem_index(const Database& db) {
   struct Cache {
     std::mutex mutex;
@@ -629,25 +645,7 @@ std::shared_ptr<const StemIndex> stem_index(const Database& db) {
     const std::lock_guard<std::mutex> lock(kept.mutex);
     if (kept.index && kept.size == size && kept.time == time) return kept.index;
   }
-  std::shared_ptr<const StemIndex> index;
-  if (present && db.image()) {
-    // From the compiled image while it holds the index of the base as it
-    // is, else built and given to it.
-    struct stat st {};
-    bases::WatchedFile file = bases::WatchedFile::open(path, &st);
-    if (const auto payload = db.image()->find(kStemSection, kStemIndexKind, file.fd(), st))
-      if (auto loaded = StemIndex::load(*payload)) index = std::make_shared<const StemIndex>(std::move(*loaded));
-    if (!index) {
-      std::string data;
-      file.read_all(path, data, &st);
-      auto built = std::make_shared<const StemIndex>(stem_index_of(bases::split_lines(data, path)));
-      if (file.stamp().size >= 0)
-        db.image()->put(kStemSection, kStemIndexKind, st, data.size(), bases_detail::bytes_hash(data), built->save());
-      index = std::move(built);
-    }
-  } else {
-    index = std::make_shared<const StemIndex>(read_stem_index(path));
-  }
+  auto index = std::make_shared<const StemIndex>(present ? compiled_stem_index(db, path) : StemIndex{});
   const std::lock_guard<std::mutex> lock(kept.mutex);
   kept.size = size;
   kept.time = time;

@@ -94,13 +94,18 @@ namespace {
 
 // Words checked on one thread at least: fewer are not worth a thread.
 constexpr std::size_t kWordsPerPart = 4096;
+// Characters a part converts between two counts of the progress shared by
+// all: counted at every character, the parts waited on each other for it.
+constexpr long long kProgressStep = 16384;
 
 // Converts words[begin, end), each on a line of its own, in a text of their
-// own; `right[k - begin]` for each word that came out exactly. `reached`
-// follows the position the stages have reached, counted over all of them.
+// own; `right[k - begin]` for each word that came out exactly. `reached`,
+// when given, follows the position the stages have reached, counted over
+// all of them, at each stage's start and in steps of kProgressStep or more
+// (the parts share it).
 // False when a stop was requested.
 bool check_part(const std::vector<CheckWord>& words, std::size_t begin, std::size_t end, const PassContext& base,
-                const bases::TitleList& titles, std::atomic<long long>& reached, std::vector<char>& right) {
+                const bases::TitleList& titles, std::atomic<long long>* reached, std::vector<char>& right) {
   WorkingText text;
   CharFormat plain;
   plain.face = "Irmologion";
@@ -113,14 +118,17 @@ bool check_part(const std::vector<CheckWord>& words, std::size_t begin, std::siz
   // The lists of unplaced words stay with this part: nothing is written.
   UnplacedLists unplaced;
   ctx.unplaced = &unplaced;
-  long long stage = 0, last = 0;
-  auto report = ctx.progress;
-  ctx.progress = [&](int pos) {
-    const long long now = stage * text.length() + pos;
-    reached += now - last;
-    last = now;
-    if (report) report(pos);
-  };
+  long long stage = 0, last = 0, told_stage = -1;
+  const auto report = ctx.progress;
+  if (reached)
+    ctx.progress = [&](int pos) {
+      const long long now = stage * text.length() + pos;
+      if (now - last < kProgressStep && stage == told_stage) return;
+      told_stage = stage;
+      *reached += now - last;
+      last = now;
+      if (report) report(pos);
+    };
   convert_automatic(text, ctx, titles, nullptr, [&](const StageInfo& s, StageEvent) { stage = s.number - 1; });
   if (ctx.should_stop()) return false;
 
@@ -181,8 +189,8 @@ std::vector<bool> CheckDatabase::convert(const std::vector<CheckWord>& words, co
   std::atomic<long long> reached{0};
   auto part = [&](std::size_t i, const PassContext& c) {
     try {
-      finished[i] =
-          check_part(words, words.size() * i / parts, words.size() * (i + 1) / parts, c, titles, reached, right[i]);
+      finished[i] = check_part(words, words.size() * i / parts, words.size() * (i + 1) / parts, c, titles,
+                               progress ? &reached : nullptr, right[i]);
     } catch (...) {
       failed[i] = std::current_exception();
     }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "bases/base_image.h"
 #include "core/support/fixtures.h"
 #include "rubrikon/bases/base_file.h"
 #include "rubrikon/cp1251.h"
+#include "rubrikon/database.h"
 #include "rubrikon/guess/guess_stage.h"
 #include "rubrikon/maintenance/link_bases.h"
 #include "rubrikon/maintenance/sort_bases.h"
@@ -278,6 +280,40 @@ TEST(GuessBase, AWordOfAKnownStemTakesTheStemsAccent) {
     }
   TempDir none;
   EXPECT_TRUE(read_stem_index(none.file("udbasen.txt")).empty());
+  // Nor is one holding a word accented beyond its letters (its entry: 8
+  // bytes of head, 4 of offset, its size, then its accent), or with two
+  // words out of order.
+  std::string damaged = saved;
+  damaged[saved.size() - 24 + 13] = static_cast<char>(200);
+  EXPECT_FALSE(StemIndex::load(damaged).has_value());
+  damaged = saved;
+  std::swap_ranges(damaged.end() - 48, damaged.end() - 24, damaged.end() - 24);
+  EXPECT_FALSE(StemIndex::load(damaged).has_value());
+}
+
+// A second process takes the stems from the compiled image of the bases
+// while the accent base is unchanged, and builds them again once it changes.
+TEST(GuessStage, TheStemsAreKeptInTheCompiledImage) {
+  TempDir dir;
+  dir.write("udbasen.txt", {"восхитиша 5 Acute"});
+  {
+    Database first(dir.path());
+    EXPECT_FALSE(stem_index(first)->empty());
+  }
+  {
+    Database second(dir.path());
+    const std::uint64_t loads = second.image()->loads();
+    const auto index = stem_index(second);
+    EXPECT_EQ(second.image()->loads(), loads + 1);
+    ASSERT_TRUE(index->find(cp1251::from_utf8("восхитисте")).has_value());
+    EXPECT_EQ(index->find(cp1251::from_utf8("восхитисте"))->accent, 4);
+  }
+  dir.write("udbasen.txt", {"восхитиша 9 Acute"});
+  Database third(dir.path());
+  const std::uint64_t loads = third.image()->loads();
+  const auto index = stem_index(third);
+  EXPECT_EQ(third.image()->loads(), loads);
+  EXPECT_FALSE(index->find(cp1251::from_utf8("восхитисте")).has_value());  // accented beyond восхити
 }
 
 // Of the stem's letters, the guess takes the first where its words write ѻ

@@ -117,18 +117,30 @@ class StemIndex {
   void finish();
   std::optional<StemAccent> find(std::string_view modern) const;
   bool empty() const { return words_.empty(); }
-  // The index as the compiled image of the bases keeps it, and back again
-  // (nullopt: the bytes are not a whole index).
+  // The index as bytes, and back (nothing when they are not a whole index),
+  // for the compiled image of the bases.
   std::string save() const;
-  static std::optional<StemIndex> load(std::string_view payload);
+  static std::optional<StemIndex> load(std::string_view bytes);
 
  private:
+  // Flat, so that the index is built, sorted and read back quickly: each
+  // word's modern letters in `chars_`, then, when it has them letter for
+  // letter, its written ones.
   struct Entry {
-    std::string modern;     // lower case
-    std::string written;    // lower case, letter for letter with `modern`; empty for ѿ, ѯ, ѱ
-    int accent = 0;         // 0-based, in modern letters
-    std::uint8_t type = 0;  // an index of kStemTypes
+    std::uint64_t head = 0;  // the first eight modern letters, big-endian, for sorting
+    std::uint32_t at = 0;
+    std::uint8_t size = 0;     // letters
+    std::uint8_t accent = 0;   // 0-based, in modern letters
+    std::uint8_t type = 0;     // an index of kStemTypes
+    std::uint8_t written = 0;  // 1: the written letters follow; 0 for ѿ, ѯ, ѱ
+    std::uint8_t unused[4] = {};
   };
+  static_assert(sizeof(Entry) == 24);
+  std::string_view modern_of(const Entry& e) const { return std::string_view(chars_).substr(e.at, e.size); }
+  std::string_view written_of(const Entry& e) const {
+    return e.written ? std::string_view(chars_).substr(e.at + e.size, e.size) : std::string_view();
+  }
+  std::string chars_;
   std::vector<Entry> words_;  // by modern letters
 };
 
