@@ -33,6 +33,7 @@
 #include "rubrikon/document.h"
 #include "rubrikon/error.h"
 #include "rubrikon/office_document.h"
+#include "rubrikon/review/error_base.h"
 #include "rubrikon/typed_text.h"
 #include "rubrikon/unicode/page_export.h"
 #include "settings_panel.h"
@@ -426,7 +427,8 @@ void MainWindow::connect_chain() {
       review_count_->clear();
       return;
     }
-    const int n = review_->mark(model_, bridge_);
+    const auto& db = chain_.database();
+    const int n = review_->mark(model_, bridge_, std::nullopt, db ? review::error_base(*db).get() : nullptr);
     review_count_->setText(n > 0 ? Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n word(s) to check (F8)"), n)
                                  : QString());
   });

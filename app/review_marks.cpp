@@ -27,9 +27,11 @@ void ReviewMarks::set_view(ChurchSlavonicView* view) {
 
 QColor ReviewMarks::colour() { return QColor(0xE0, 0x60, 0x00); }
 
-int ReviewMarks::mark(const WorkingText& text, const EditorBridge& bridge, std::optional<double> share) {
+int ReviewMarks::mark(const WorkingText& text, const EditorBridge& bridge, std::optional<double> share,
+                      const review::ErrorBase* errors) {
   marks_.clear();
-  const auto words = review::flagged(review::score_words(text), review::shipped_model(), share);
+  const review::Model& model = review::shipped_model(errors);
+  const auto words = review::flagged(review::score_words(text, model, errors), model, share);
   QTextDocument* doc = editor_.document();
   for (const review::WordScore& w : words) {
     const int from = bridge.document_position(w.start);

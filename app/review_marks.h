@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "rubrikon/review/error_base.h"
 #include "rubrikon/working_text.h"
 
 class QTextEdit;
@@ -37,7 +38,9 @@ class ReviewMarks : public QObject {
   // Marks the words of `text`, which the editor shows (its positions mapped
   // by `bridge`), that the review flags: those under the shipped threshold,
   // or the share `share` of all the words. Returns how many.
-  int mark(const WorkingText& text, const EditorBridge& bridge, std::optional<double> share = std::nullopt);
+  // `errors`: the database's error base, which the score reads when given.
+  int mark(const WorkingText& text, const EditorBridge& bridge, std::optional<double> share = std::nullopt,
+           const review::ErrorBase* errors = nullptr);
   void clear();
 
   int count() const { return static_cast<int>(marks_.size()); }

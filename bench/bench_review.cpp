@@ -20,8 +20,16 @@
 // With --spelt-out MAP (bench/review-spelt-out writes it), the titled words
 // that MAP spells out are typed so and counted too.
 //
+// The score reads the database's error base (errbasen.txt) as the program
+// does: bench/review-heldout's database has one made by folds of its own
+// books, so that neither the fit nor the test books are in it.
+//
 // Usage: bench_review DATABASE_DIR BYTES [--spelt-out MAP] FIT_BOOK... --test TEST_BOOK...
 // bench/review-heldout builds such a database (every book but four) and runs it.
+//
+// bench_review --record OUT DATABASE_DIR BYTES [--spelt-out MAP] BOOK...
+// converts the books as above and adds each counted word to the error base
+// OUT (scripts/build-errors, which builds the shipped one, runs it once a fold).
 
 #include <stdlib.h>
 
@@ -33,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "rubrikon/bases/base_file.h"
 #include "rubrikon/bases/title_list.h"
 #include "rubrikon/conversion.h"
 #include "rubrikon/cp1251.h"
@@ -81,6 +90,10 @@ struct Row {
 // book's bytes, the converted ones, the features that are not 0.
 FILE* g_dump = nullptr;
 
+// REVIEW_DROP=PREFIX,...: the features whose names begin so are left out
+// (set to 0) everywhere, to see what each group of them brings.
+std::vector<int> g_dropped;
+
 std::string copy_database(const std::string& from) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "rubrikon-bench-review-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) {
@@ -109,7 +122,7 @@ bool rows_of(const std::string& typed_bytes, const std::vector<Word>& want, cons
   ctx.settings = &settings;
   convert_automatic(text, ctx, titles);
   const std::vector<Word> got = words_of(text);
-  const auto features = review::word_features(text);
+  const auto features = review::word_features(text, review::error_base(*database).get());
   if (got.size() > want.size() || got.size() != features.size() || (all && got.size() != want.size())) {
     std::printf("%s: converted text out of step (%zu words against %zu)\n", name, got.size(), want.size());
     return false;
@@ -118,6 +131,7 @@ bool rows_of(const std::string& typed_bytes, const std::vector<Word>& want, cons
     if (counted && (i >= counted->size() || !(*counted)[i])) continue;
     out.push_back(
         {features[i].f, got[i].bytes == want[i].bytes && got[i].faces == want[i].faces ? 1 : 0, want[i].titled});
+    for (int k : g_dropped) out.back().f[k] = 0;
     if (g_dump) {
       std::fprintf(g_dump, "%d\t%s\t%s\t%s\t%s", out.back().right, cp1251::to_utf8(want[i].bytes).c_str(),
                    cp1251::to_utf8(got[i].bytes).c_str(), want[i].faces.c_str(), got[i].faces.c_str());
@@ -270,9 +284,119 @@ void print_threshold(const std::vector<Row>& rows, const review::Model& m, const
   std::printf("\n");
 }
 
+// The rows with the features `dropped` set to 0.
+std::vector<Row> without(std::vector<Row> rows, const std::vector<int>& dropped) {
+  for (Row& r : rows)
+    for (int k : dropped) r.f[k] = 0;
+  return rows;
+}
+
+// Fits a model on `rows` without the features `dropped`, its threshold the
+// score under which kFlag of their words lie, and prints it as
+// shipped_model() holds it.
+review::Model fit_model(const std::vector<Row>& all, const std::vector<int>& dropped, const char* what) {
+  const std::vector<Row> rows = without(all, dropped);
+  std::vector<review::Features> x;
+  std::vector<int> y;
+  for (const Row& r : rows) x.push_back(r.f), y.push_back(r.right);
+  review::Model fitted;
+  fitted.weights = review::fit_weights(x, y);
+  const auto v = ranked(rows, fitted);
+  const auto n = static_cast<std::size_t>(kFlag * static_cast<double>(v.size()));
+  fitted.threshold = n < v.size() ? v[n].first : 1.0;
+  std::printf("fitted weights%s (feature: weight):\n", what);
+  for (int i = 0; i < review::kFeatureCount; ++i)
+    std::printf("  %-20.*s %9.4f\n", static_cast<int>(review::feature_names()[i].size()),
+                review::feature_names()[i].data(), fitted.weights[i]);
+  // Without the error base, the features before its own.
+  int count = review::kFeatureCount;
+  while (count > 0 && std::find(dropped.begin(), dropped.end(), count - 1) != dropped.end()) --count;
+  std::printf("as shipped_model() holds them%s: {{", what);
+  for (int i = 0; i < count; ++i) std::printf("%s%.4f", i ? ", " : "", fitted.weights[i]);
+  std::printf("}, %.4f}\n", fitted.threshold);
+  return fitted;
+}
+
+// --record: each book typed, converted with `db`, and every counted word
+// added to `errors` under its keys, wrong when it differs from the book.
+// With `usage`, the books are converted following that usage of the titla
+// (a book of the Bible's usage as such); `untitled_only` leaves out every word
+// that the book or the conversion titles (a book of neither usage, whose
+// titlas say nothing of the program's).
+void record_books(const std::vector<std::string>& books, const std::string& db, std::size_t limit,
+                  const SpeltOut& spelt, TitleUsage usage, bool untitled_only, review::ErrorBase& errors) {
+  const auto database = Database::open(db);
+  bases::TitleList titles;
+  bases::slova_init(*database, titles, usage);
+  for (const std::string& b : books) {
+    const WorkingText doc = load_document(b);
+    std::vector<char> counted;
+    const std::vector<Word> want = words_of(doc);
+    WorkingText text = bench::plain_document(typed_book(doc, limit, spelt, counted));
+    Settings settings;
+    settings.title_usage = usage;
+    PassContext ctx;
+    ctx.database = database;
+    ctx.settings = &settings;
+    convert_automatic(text, ctx, titles);
+    const std::vector<Word> got = words_of(text);
+    const auto spans = review::word_spans(text);
+    if (got.size() > want.size() || got.size() > counted.size()) {
+      std::fprintf(stderr, "%s: converted text out of step (%zu words against %zu)\n", b.c_str(), got.size(),
+                   want.size());
+      std::exit(1);
+    }
+    long long n = 0, wrong = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (!counted[i] || (untitled_only && (want[i].titled || got[i].titled))) continue;
+      const bool right = got[i].bytes == want[i].bytes && got[i].faces == want[i].faces;
+      const auto& [s, len] = spans[i];
+      errors.add(review::word_key(text, s, len), review::form_key(text, s, len), {1, right ? 0 : 1});
+      ++n;
+      wrong += !right;
+    }
+    std::fprintf(stderr, "  %-36s %7lld words, %6lld wrong\n", std::filesystem::path(b).filename().c_str(), n, wrong);
+  }
+}
+
+// bench_review --record OUT DATABASE_DIR BYTES [--spelt-out MAP] [--usage=bible]
+//              [--untitled-only] BOOK...:
+// adds the books' words to the error base OUT (made when missing).
+int record(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr,
+                 "usage: bench_review --record OUT DATABASE_DIR BYTES [--spelt-out MAP] [--usage=bible] "
+                 "[--untitled-only] BOOK...\n");
+    return 2;
+  }
+  const std::string out = argv[2];
+  const std::size_t limit = std::strtoull(argv[4], nullptr, 10);
+  SpeltOut spelt;
+  std::vector<std::string> books;
+  TitleUsage usage = TitleUsage::Service;
+  bool untitled_only = false;
+  for (int a = 5; a < argc; ++a) {
+    if (std::strcmp(argv[a], "--spelt-out") == 0 && a + 1 < argc)
+      spelt = read_spelt_out(argv[++a]);
+    else if (std::strcmp(argv[a], "--usage=bible") == 0)
+      usage = TitleUsage::Bible;
+    else if (std::strcmp(argv[a], "--untitled-only") == 0)
+      untitled_only = true;
+    else
+      books.push_back(argv[a]);
+  }
+  review::ErrorBase errors = std::filesystem::exists(out) ? review::read_error_base(out) : review::ErrorBase{};
+  const std::string db = copy_database(argv[3]);
+  if (!books.empty()) record_books(books, db, limit, spelt, usage, untitled_only, errors);
+  std::filesystem::remove_all(std::filesystem::path(db).parent_path());
+  bases::rewrite_lines(out, errors.lines());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--record") == 0) return record(argc, argv);
   if (argc < 4) {
     std::fprintf(stderr, "usage: bench_review DATABASE_DIR BYTES [--spelt-out MAP] FIT_BOOK... --test TEST_BOOK...\n");
     return 2;
@@ -290,41 +414,47 @@ int main(int argc, char** argv) {
       (in_test ? test : fit).push_back(argv[a]);
   }
   const std::string db = copy_database(argv[1]);
+  if (const char* drop = std::getenv("REVIEW_DROP")) {
+    std::string list = drop;
+    for (std::size_t at = 0; at <= list.size();) {
+      std::size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string prefix = list.substr(at, end - at);
+      for (int k = 1; k < review::kFeatureCount && !prefix.empty(); ++k)
+        if (review::feature_names()[k].starts_with(prefix)) g_dropped.push_back(k);
+      at = end + 1;
+    }
+  }
 
+  const auto errors = review::error_base(*Database::open(db));
+  const review::Model& shipped_model = review::shipped_model(errors.get());
+  std::printf("error base: %zu lines\n", errors->size());
   std::printf("fit books (the database did not learn from them):\n");
   if (const char* path = std::getenv("REVIEW_WORDS")) g_dump = std::fopen(path, "w");
   const std::vector<Row> fit_rows = book_rows(fit, db, limit, spelt);
   if (g_dump) std::fclose(g_dump), g_dump = nullptr;
-  std::vector<review::Features> x;
-  std::vector<int> y;
-  for (const Row& r : fit_rows) x.push_back(r.f), y.push_back(r.right);
-  review::Model fitted;
-  fitted.weights = review::fit_weights(x, y);
-  {
-    // The threshold: the score under which kFlag of the fit books' words lie.
-    const auto v = ranked(fit_rows, fitted);
-    const auto n = static_cast<std::size_t>(kFlag * static_cast<double>(v.size()));
-    fitted.threshold = n < v.size() ? v[n].first : 1.0;
-  }
-  std::printf("fitted weights (feature: weight):\n");
-  for (int i = 0; i < review::kFeatureCount; ++i)
-    std::printf("  %-20.*s %9.4f\n", static_cast<int>(review::feature_names()[i].size()),
-                review::feature_names()[i].data(), fitted.weights[i]);
-  std::printf("as shipped_model() holds them: {{");
-  for (int i = 0; i < review::kFeatureCount; ++i) std::printf("%s%.4f", i ? ", " : "", fitted.weights[i]);
-  std::printf("}, %.4f}\n", fitted.threshold);
-  print_threshold(fit_rows, review::shipped_model(), "fit books, shipped model", false);
+  // The model fitted with every feature, and the one fitted without the
+  // error base's (for a database that has none).
+  std::vector<int> error_features;
+  for (int k = 1; k < review::kFeatureCount; ++k)
+    if (review::feature_names()[k].starts_with("err_")) error_features.push_back(k);
+  const review::Model fitted = fit_model(fit_rows, {}, "");
+  const review::Model fitted_without = fit_model(fit_rows, error_features, " without an error base");
+  print_threshold(fit_rows, shipped_model, "fit books, shipped model", false);
 
   if (!test.empty()) {
     std::printf("\ntest books (neither learnt nor fitted on):\n");
     const std::vector<Row> test_rows = book_rows(test, db, limit, spelt);
-    print_curve(test_rows, review::shipped_model(), "test books, shipped model");
-    print_threshold(test_rows, review::shipped_model(), "test books, shipped model", true);
-    print_threshold(untitled_only(test_rows), review::shipped_model(), "test books, untitled words, shipped model",
-                    true);
+    print_curve(test_rows, shipped_model, "test books, shipped model");
+    print_threshold(test_rows, shipped_model, "test books, shipped model", true);
+    print_threshold(untitled_only(test_rows), shipped_model, "test books, untitled words, shipped model", true);
     print_curve(test_rows, fitted, "test books, model just fitted");
     print_threshold(test_rows, fitted, "test books, model just fitted", false);
     print_threshold(untitled_only(test_rows), fitted, "test books, untitled words, model just fitted", false);
+    const std::vector<Row> plain = without(test_rows, error_features);
+    print_curve(plain, review::shipped_model(nullptr), "test books, without an error base, shipped model");
+    print_threshold(plain, review::shipped_model(nullptr), "test books, without an error base, shipped model", false);
+    print_threshold(plain, fitted_without, "test books, without an error base, model just fitted", false);
   }
   std::filesystem::remove_all(std::filesystem::path(db).parent_path());
 
@@ -344,9 +474,10 @@ int main(int argc, char** argv) {
   for (const Word& w : want) untitled.push_back(!w.titled && !w.numeral);
   if (rows_of(typed_bytes, want, shipped, nullptr, all_rows, "Cathisma 1")) {
     rows_of(typed_bytes, want, shipped, &untitled, untitled_rows, "Cathisma 1");
-    print_curve(all_rows, review::shipped_model(), "Cathisma 1, all words");
-    print_threshold(all_rows, review::shipped_model(), "Cathisma 1, all words", false);
-    print_threshold(untitled_rows, review::shipped_model(), "Cathisma 1, untitled words", false);
+    const review::Model& m = review::shipped_model(review::error_base(*Database::open(shipped)).get());
+    print_curve(all_rows, m, "Cathisma 1, all words");
+    print_threshold(all_rows, m, "Cathisma 1, all words", false);
+    print_threshold(untitled_rows, m, "Cathisma 1, untitled words", false);
   }
   std::filesystem::remove_all(std::filesystem::path(shipped).parent_path());
   return 0;

@@ -294,8 +294,10 @@ int convert(const Args& raw) {
   // The words to check, when asked for: listed, and marked on an HTML page.
   std::vector<review::WordScore> scores, flagged;
   if (typed) {
-    scores = review::score_words(text);
-    flagged = review::flagged(scores, review::shipped_model(), review_share);
+    const auto errors = review::error_base(*db);
+    const review::Model& model = review::shipped_model(errors.get());
+    scores = review::score_words(text, model, errors.get());
+    flagged = review::flagged(scores, model, review_share);
   }
   if (page && *page == unicode::PageFormat::Html && typed)
     write_file_atomically(out, unicode::to_html(text, std::filesystem::path(in).filename().string(),
@@ -383,7 +385,8 @@ const Registration convert_cmd{
                  "                      the neighbours chose its form by a thin margin; homograph:\n"
                  "                      several forms, no neighbour spoke; titla; mark or rule: a\n"
                  "                      typed stress mark placed its accent; base; answered: in a\n"
-                 "                      manual stage), and the score,\n"
+                 "                      manual stage; often_wrong: held-out books show the word\n"
+                 "                      written so often wrong), and the score,\n"
                  "                      0 (surely wrong) to 1, TAB-separated\n"
                  "      --review-share P  flag that share of the words (0 to 1, or 5%), the least\n"
                  "                      sure first, instead of those under the shipped threshold;\n"

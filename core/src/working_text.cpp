@@ -238,10 +238,12 @@ void WorkingText::settle_notes() const {
 }
 
 void WorkingText::drop_notes(StageId stage) {
+  drop_notes_if([stage](const review::Note& n) { return n.stage == stage; });
+}
+
+void WorkingText::drop_notes_if(const std::function<bool(const review::Note&)>& gone) {
   settle_notes();
-  notes_.truncate(static_cast<std::size_t>(
-      std::remove_if(notes_.begin(), notes_.end(), [stage](const review::Note& n) { return n.stage == stage; }) -
-      notes_.begin()));
+  notes_.truncate(static_cast<std::size_t>(std::remove_if(notes_.begin(), notes_.end(), gone) - notes_.begin()));
   sorted_notes_ = notes_.size();
 }
 

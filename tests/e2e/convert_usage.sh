@@ -90,7 +90,7 @@ printf 'мой дух (зачало 1)\n' > "$work/doc.txt"
 [[ $(converted "the Bible's usage" --usage=bible) == "мой дх҃ъ (зач҃ а҃)" ]] ||
   fail "the Bible's usage took the service books' neighbour records: $(converted "again" --usage=bible)"
 printf 'дух 10 10 = дхъ 2 %s\nдух 1 1 besides мой\n' "$T" | base titctx.txt
-expect_failure "a bad neighbour record" "$db/titctx.txt:2: expected =, after or before, not 'besides'"
+expect_failure "a bad neighbour record" "$db/titctx.txt:2: expected =, +, after or before, not 'besides'"
 
 # A word the books title in two forms: христе, which the lines write хрⷭ҇те,
 # takes its second form хрⷭ҇тѣ (with the form's superscript letter) where the

@@ -33,7 +33,7 @@ check_list() {  # FILE LABEL
   while IFS=$'\t' read -r pos len word reason score; do
     n=$((n + 1))
     score=${score%$'\r'}
-    case $reason in unplaced|guessed|context|homograph|titla|iat|mark|rule|base|answered) ;;
+    case $reason in unplaced|guessed|context|homograph|titla|iat|mark|rule|base|answered|often_wrong) ;;
       *) fail "$label: reason '$reason'" ;; esac
     awk -v s="$score" 'BEGIN { exit !(s >= 0 && s <= 1) }' || fail "$label: score '$score'"
     local before after first
@@ -91,6 +91,22 @@ if "$cli" export "$out" "$work/bad.html" --review "$work/bad.tsv" > /dev/null 2>
   fail "a bad list: exit 0"
 elif ! grep -qF "$work/bad.tsv:2" "$work/err"; then fail "a bad list: $(cat "$work/err")"; fi
 [[ -e "$work/bad.html" ]] && fail "a bad list: a page was written"
+
+# The database's error base: наш, which its base line gives and no stage
+# doubts, is listed once the held-out conversions of the corpus are
+# recorded as writing it so wrongly 45 times in 50; a bad line of the base
+# stops the review with its file and line.
+"$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/before.tsv" > /dev/null || fail "convert exited $?"
+grep -qP '^\d+\t4\tнаш\t' "$work/before.tsv" && fail "наш listed without an error base: $(cat "$work/before.tsv")"
+printf 'наш на[acute]шъ 50 45\n' | base errbasen.txt
+"$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/errors.tsv" > /dev/null || fail "convert exited $?"
+grep -qP '^\d+\t4\tнаш\toften_wrong\t' "$work/errors.tsv" || fail "наш not listed as often wrong: $(cat "$work/errors.tsv")"
+check_list "$work/errors.tsv" "with an error base" > /dev/null
+printf 'наш на[acute]шъ 50 51\n' | base errbasen.txt
+if "$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/errors.tsv" > /dev/null 2> "$work/err"; then
+  fail "a bad error base: exit 0"
+elif ! grep -qF "errbasen.txt" "$work/err"; then fail "a bad error base: $(cat "$work/err")"; fi
+rm "$db/errbasen.txt"
 
 for bad in 2 -0.1 x 150% ""; do
   if "$cli" convert "$doc" "$out" --base-dir "$db" --review "$work/bad.tsv" --review-share "$bad" > /dev/null 2> "$work/err"; then

@@ -12,6 +12,7 @@
 // or shorter than its digits) does all its work in one linear sweep.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -149,6 +150,9 @@ class WorkingText {
   }
   // Drops the notes `stage` made (before it runs again).
   void drop_notes(StageId stage);
+  // Drops the notes for which `gone` is true: one maker's within a stage (the
+  // guess notes its words within the context stage, review/notes.h).
+  void drop_notes_if(const std::function<bool(const review::Note&)>& gone);
   void clear_notes() {
     notes_.clear();
     sorted_notes_ = 0;

@@ -84,8 +84,15 @@ void load_near(const std::string& path, TitleNear& near) {
       const std::string_view face = pos.rest;
       const auto tab = face.find('\t');
       w.form = TitleEntry{key, std::string(form.head), to_int(pos.head, path, n), std::string(face.substr(0, tab))};
-      if (tab != std::string_view::npos && tab + 2 == face.size())
-        w.form.superscript = superscript::of_byte(static_cast<std::uint8_t>(face[tab + 1]));
+      if (tab != std::string_view::npos) {
+        // The letter the titla carries: never dropped unread.
+        const std::string_view letter = face.substr(tab + 1);
+        if (letter.size() == 1) w.form.superscript = superscript::of_byte(static_cast<std::uint8_t>(letter[0]));
+        if (!w.form.superscript)
+          throw Error("'" + std::string(letter) +
+                          "' after the tab names no superscript letter (one page letter that has a small form)",
+                      path, n);
+      }
       current = &w;
       current_word = key;
     } else if (kind.head == "after" || kind.head == "before") {
@@ -93,7 +100,7 @@ void load_near(const std::string& path, TitleNear& near) {
         throw Error("a neighbour line after no line of its word, or without one neighbour", path, n);
       (kind.head == "after" ? current->after : current->before)[cp1251::lc(kind.rest)] = counts;
     } else {
-      throw Error("expected =, after or before, not '" + std::string(kind.head) + "'", path, n);
+      throw Error("expected =, +, after or before, not '" + std::string(kind.head) + "'", path, n);
     }
   }
 }

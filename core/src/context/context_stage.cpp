@@ -182,7 +182,8 @@ class ChoiceCache {
 
 void context_forms(WorkingText& text, const PassContext& ctx, ContextStats* stats_out) {
   ContextStats stats;
-  text.drop_notes(StageId::context);
+  // Its own notes; the guess, which runs within the same stage, drops its own.
+  text.drop_notes_if([](const review::Note& n) { return review::context_note(n); });
   if (ctx.settings && !ctx.settings->context_stage) {
     if (stats_out) *stats_out = stats;
     return;

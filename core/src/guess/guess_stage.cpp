@@ -91,6 +91,8 @@ void relist(const Database& db, std::string_view name, const std::vector<int>& d
 
 void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_out) {
   GuessStats stats;
+  // A guess run again, or turned off, leaves no note of the last one.
+  text.drop_notes_if([](const review::Note& n) { return review::guess_note(n); });
   if (ctx.settings && !ctx.settings->guess_unknown) {
     if (stats_out) *stats_out = stats;
     return;
@@ -198,7 +200,7 @@ void guess_unknown(WorkingText& text, const PassContext& ctx, GuessStats* stats_
         share = static_cast<double>(record.accent_agree) / static_cast<double>(record.accent_of);
       if (record.letter_of > 0)
         share = std::min(share, static_cast<double>(record.letter_agree) / static_cast<double>(record.letter_of));
-      notes.push_back({s, e - s, StageId::context, review::Reason::guessed, static_cast<float>(share)});
+      notes.push_back({s, e - s, review::kGuessStage, review::Reason::guessed, static_cast<float>(share)});
       stats.words.push_back(record);
       ++stats.guessed;
       unknown.push_back(s);

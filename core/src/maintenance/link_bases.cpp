@@ -114,9 +114,11 @@ std::string link_bases(const std::string& link_dir, const Database& db, const Se
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
       report += link_report_line(name, link_base(link_dir, db, name, variant));
     }
-    // The context and guess bases: a missing one reads as empty, so it is
-    // made before the lines it lacks are added.
-    for (const std::string_view name : {std::string_view("ctxbasen.txt"), std::string_view("guessbasen.txt")}) {
+    // The context, guess and error bases: a missing one reads as empty, so
+    // it is made before the lines it lacks are added (the error base's
+    // counts of a word and form in both add up when read).
+    for (const std::string_view name :
+         {std::string_view("ctxbasen.txt"), std::string_view("guessbasen.txt"), std::string_view("errbasen.txt")}) {
       const std::string from = bases::base_path(link_dir, name);
       const std::string to = db.path(name);
       if (!file_exists(from)) continue;

@@ -185,7 +185,8 @@ ContextMerge merge_context_base(const std::string& path) {
     }
     Kept& k = kept[it->second];
     k.count = std::min<std::int64_t>(k.count + count, std::numeric_limits<std::int32_t>::max());
-    if (!k.merged) ++m.grown;
+    // A blank line has no count: one dropped adds to no record.
+    if (!k.merged && !line.empty()) ++m.grown;
     k.merged = true;
     ++m.deleted;
   }
@@ -224,11 +225,13 @@ std::string sort_list(const Database& db, const std::array<std::string_view, N>&
     std::error_code ec;
     if (with_context && std::filesystem::exists(context + ".txt", ec))
       report += context_report_line(context, merge_context_base(context + ".txt"));
-    // The guess base, when there is one, loses its duplicate lines as the others do.
-    const std::string guess = db.path("guessbasen");
-    if (with_context && std::filesystem::exists(guess + ".txt", ec)) {
+    // The guess and error bases, when there are, lose their duplicate lines
+    // as the others do.
+    for (const char* name : {"guessbasen", "errbasen"}) {
+      const std::string base = db.path(name);
+      if (!with_context || !std::filesystem::exists(base + ".txt", ec)) continue;
       const Variant variant = settings.internal_cache.load() ? Variant::Cached : Variant::Plain;
-      report += sort_report_line(guess, opt_base(guess, CompareCase::IgnoreCase, variant));
+      report += sort_report_line(base, opt_base(base, CompareCase::IgnoreCase, variant));
     }
     return report;
   });

@@ -45,8 +45,31 @@ enum F : int {
   kOneLetter,
   kTitledFace,
   kNoAccent,
+  // What the error base (error_base.h) knows of the word: how often the
+  // held-out conversions of the corpus got it wrong.
+  kErrKnown,    // the base has the word
+  kErrFormNew,  // ... but never saw it written as now
+  // The share of the times it was written so that were wrong, in bands (under
+  // 2 % being none of them): the score does not fall evenly with it.
+  kErrRate2,   // 2 to 5 %
+  kErrRate5,   // 5 to 10 %
+  kErrRate10,  // 10 to 20 %
+  kErrRate20,  // 20 to 35 %
+  kErrRate35,  // 35 to 50 %
+  kErrRate50,  // 50 to 70 %
+  kErrRate70,  // 70 % or more
+  // How often it was written so, in bands (once being none of them).
+  kErrSeen2,      // 2 to 4 times
+  kErrSeen5,      // 5 to 19
+  kErrSeen20,     // 20 to 99
+  kErrSeen100,    // 100 or more
+  kErrFormLogit,  // the share's log-odds (drawn towards the corpus's 4 % by one occurrence), over 5
+  kErrLogitSeen,  // the same times how often, log10 over 4: a share of many occurrences says more
+  kErrWordRate,   // the share of the word's occurrences, in any form, that were wrong (smoothed)
+  kErrForms,      // the conversions wrote the word in more than one form
+  kErrFormShare,  // the share of the word's occurrences they wrote as now
 };
-static_assert(kNoAccent + 1 == kFeatureCount);
+static_assert(kErrFormShare + 1 == kFeatureCount);
 
 constexpr std::string_view kFeatureNames[kFeatureCount] = {"bias",
                                                            "unplaced",
@@ -78,10 +101,29 @@ constexpr std::string_view kFeatureNames[kFeatureCount] = {"bias",
                                                            "capital",
                                                            "one_letter",
                                                            "titled_face",
-                                                           "no_accent"};
+                                                           "no_accent",
+                                                           "err_known",
+                                                           "err_form_new",
+                                                           "err_rate_2",
+                                                           "err_rate_5",
+                                                           "err_rate_10",
+                                                           "err_rate_20",
+                                                           "err_rate_35",
+                                                           "err_rate_50",
+                                                           "err_rate_70",
+                                                           "err_seen_2",
+                                                           "err_seen_5",
+                                                           "err_seen_20",
+                                                           "err_seen_100",
+                                                           "err_form_logit",
+                                                           "err_logit_seen",
+                                                           "err_word_rate",
+                                                           "err_forms",
+                                                           "err_form_share"};
 
-constexpr std::string_view kReasonNames[kReasonCount] = {
-    "base", "mark", "rule", "context", "homograph", "guessed", "titla", "unplaced", "iat", "answered", "numeral"};
+constexpr std::string_view kReasonNames[kReasonCount] = {"base",      "mark",     "rule",    "context",
+                                                         "homograph", "guessed",  "titla",   "unplaced",
+                                                         "iat",       "answered", "numeral", "often_wrong"};
 
 // The features that speak for a reason: its share of the score.
 std::optional<Reason> reason_of_feature(int f) {
@@ -118,6 +160,18 @@ std::optional<Reason> reason_of_feature(int f) {
     case kTitlaLines:
     case kTitledFace:
       return Reason::titla;
+    case kErrFormNew:
+    case kErrRate2:
+    case kErrRate5:
+    case kErrRate10:
+    case kErrRate20:
+    case kErrRate35:
+    case kErrRate50:
+    case kErrRate70:
+    case kErrFormLogit:
+    case kErrLogitSeen:
+    case kErrWordRate:
+      return Reason::often_wrong;
     default:
       return std::nullopt;
   }
@@ -157,7 +211,49 @@ std::vector<std::pair<int, int>> word_spans(const WorkingText& text) {
   return out;
 }
 
-std::vector<WordFeatures> word_features(const WorkingText& text) {
+namespace {
+
+// The error base's word among the features.
+void error_features(const ErrorBase& errors, const WorkingText& text, int s, int len, Features& f) {
+  const ErrorRecord r = errors.find(word_key(text, s, len), form_key(text, s, len));
+  if (r.word.seen == 0) return;
+  // The share wrong, drawn towards the corpus's own (4 %) by one occurrence.
+  constexpr double kPrior = 0.04, kWeight = 1;
+  const auto smoothed = [&](ErrorCount n) {
+    return (static_cast<double>(n.wrong) + kPrior * kWeight) / (static_cast<double>(n.seen) + kWeight);
+  };
+  f[kErrKnown] = 1;
+  f[kErrWordRate] = smoothed(r.word);
+  f[kErrForms] = r.forms > 1 ? 1 : 0;
+  f[kErrFormShare] = static_cast<double>(r.form.seen) / static_cast<double>(r.word.seen);
+  if (r.form.seen == 0) {
+    f[kErrFormNew] = 1;
+    return;
+  }
+  const double share = static_cast<double>(r.form.wrong) / static_cast<double>(r.form.seen);
+  constexpr double kBands[] = {0.02, 0.05, 0.10, 0.20, 0.35, 0.50, 0.70};
+  for (int b = 6; b >= 0; --b)
+    if (share >= kBands[b]) {
+      f[kErrRate2 + b] = 1;
+      break;
+    }
+  const long long seen = r.form.seen;
+  if (seen >= 100)
+    f[kErrSeen100] = 1;
+  else if (seen >= 20)
+    f[kErrSeen20] = 1;
+  else if (seen >= 5)
+    f[kErrSeen5] = 1;
+  else if (seen >= 2)
+    f[kErrSeen2] = 1;
+  const double rate = smoothed(r.form);
+  f[kErrFormLogit] = std::log(rate / (1 - rate)) / 5;
+  f[kErrLogitSeen] = f[kErrFormLogit] * std::min(std::log10(1.0 + static_cast<double>(seen)), 4.0) / 4;
+}
+
+}  // namespace
+
+std::vector<WordFeatures> word_features(const WorkingText& text, const ErrorBase* errors) {
   const auto spans = word_spans(text);
   const auto& notes = text.notes();
   std::vector<WordFeatures> out;
@@ -179,6 +275,7 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
       switch (n.reason) {
         case Reason::base:
         case Reason::numeral:
+        case Reason::often_wrong:  // the score's own reason: no stage notes it
           break;
         case Reason::unplaced:
           f[kUnplaced] = 1;
@@ -254,6 +351,7 @@ std::vector<WordFeatures> word_features(const WorkingText& text) {
     f[kOneLetter] = letters <= 1 ? 1 : 0;
     f[kTitledFace] = titled ? 1 : 0;
     f[kNoAccent] = accent || f[kUnplaced] != 0 ? 0 : 1;
+    if (errors) error_features(*errors, text, s, len, f);
     out.push_back(std::move(w));
   }
   return out;
@@ -265,8 +363,8 @@ double score_of(const Features& f, const Model& m) {
   return 1 / (1 + std::exp(-z));
 }
 
-std::vector<WordScore> score_words(const WorkingText& text, const Model& m) {
-  const auto words = word_features(text);
+std::vector<WordScore> score_words(const WorkingText& text, const Model& m, const ErrorBase* errors) {
+  const auto words = word_features(text, errors);
   std::vector<WordScore> out;
   out.reserve(words.size());
   for (const WordFeatures& w : words) {
@@ -397,16 +495,26 @@ std::string review_list(const WorkingText& text, const std::vector<WordScore>& w
 }
 
 // Fitted by bench/review-heldout: the database learnt from every book but
-// four; the weights fitted on AugmentedPsalter1978 and Trebnik1906 (their
-// first 1.5 MB each, titled words typed spelt out), the threshold the score
-// under which 10 % of their words lie.
-const Model& shipped_model() {
-  static const Model m{
+// four, its error base by four folds of those books; the weights fitted on
+// AugmentedPsalter1978 and Trebnik1906 (their first 1.5 MB each, titled words
+// typed spelt out), the threshold the score under which 10 % of their words
+// lie. The second is the model shipped before the error base was, fitted on
+// the same words without it (bench/review-heldout refits it too): a database
+// without the base scores as it did.
+const Model& shipped_model(const ErrorBase* errors) {
+  static const Model with_errors{
+      {1.2290,  -0.5068, -0.0333, 0.0000,  0.0000,  -0.0190, 0.8563,  -0.8849, -0.4267, -0.2037,
+       0.2551,  -0.0624, -0.2553, -0.3059, -0.1394, -0.1947, -0.0022, -0.0103, -0.3915, -0.1400,
+       -0.2153, -0.2122, -0.4801, -0.7464, -0.0635, 0.0515,  0.1959,  0.0446,  -0.2727, -0.0001,
+       -0.1020, -0.0112, 0.1566,  0.0762,  -0.0850, -0.2245, -0.4128, -0.0320, -0.5317, -0.2386,
+       -0.1123, 0.1718,  0.0602,  0.0277,  -1.6900, -1.1830, -0.2195, -0.1428, 0.4844},
+      0.8512};
+  static const Model without{
       {4.0257,  -1.5376, -0.3268, 0.0000,  0.0000,  -0.7872, 1.1812,  -1.4708, -0.8474, -0.4257, 0.1537,
        -0.1961, -1.2913, -0.9910, -0.6170, -0.9207, -0.4747, -1.1809, -0.2734, -0.8821, -0.4611, -0.5339,
        -1.0291, -0.9208, -0.0500, 0.1197,  -0.4308, 0.1320,  -0.0107, -0.8304, 0.2710},
       0.8935};
-  return m;
+  return errors && !errors->empty() ? with_errors : without;
 }
 
 }  // namespace rubrikon::review

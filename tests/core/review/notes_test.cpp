@@ -8,6 +8,7 @@
 #include "rubrikon/accents/auto_accents.h"
 #include "rubrikon/accents/auto_iat.h"
 #include "rubrikon/context/context_stage.h"
+#include "rubrikon/guess/guess_stage.h"
 #include "rubrikon/review/notes.h"
 
 using namespace rubrikon;
@@ -67,6 +68,35 @@ TEST(ReviewNotes, ALaterStagesNotesTakeTheirPlacesAmongTheEarlierOnes) {
   t.add_note({9, 3, StageId::context, review::Reason::context, 0});
   t.replace(1, 0, "x");  // an edit moves them all, the one added since too
   EXPECT_EQ(spans(t), "2+3:base 2+3:context 6+3:base 6+3:iat 10+3:base 10+3:context 14+3:base 14+3:iat");
+}
+
+// The guess notes its words within the context stage: each of the two, run
+// again (here turned off, so that it only drops what it noted before), drops
+// its own notes and leaves the other's.
+TEST(ReviewNotes, TheContextStageAndTheGuessEachDropOnlyTheirOwn) {
+  TempDir db;
+  Settings settings;
+  settings.context_stage = false;
+  settings.guess_unknown = false;
+  const PassContext ctx = test::context_for(db, [&] {
+    PassContext c;
+    c.settings = &settings;
+    return c;
+  }());
+  auto noted = [] {
+    WorkingText t = make_text("aaa bbb ccc");
+    t.add_note({1, 3, StageId::accents_auto, review::Reason::base, 0});
+    t.add_note({1, 3, StageId::context, review::Reason::context, 2.0f});
+    t.add_note({5, 3, StageId::context, review::Reason::homograph, 0.6f});
+    t.add_note({9, 3, review::kGuessStage, review::Reason::guessed, 0.8f});
+    return t;
+  };
+  WorkingText t = noted();
+  guess_unknown(t, ctx);
+  EXPECT_EQ(spans(t), "1+3:base 1+3:context 5+3:homograph");
+  t = noted();
+  context_forms(t, ctx);
+  EXPECT_EQ(spans(t), "1+3:base 9+3:guessed");
 }
 
 TEST(ReviewNotes, GoWithClearAndAStageRunAgain) {

@@ -130,6 +130,35 @@ TEST(Review, ScoresFallWithEachDoubtTheStagesNoted) {
             score({{0, 0, StageId::context, review::Reason::context, 0.2f}}).score);
 }
 
+TEST(Review, TheErrorBaseLowersTheFormsItsHeldOutConversionsGotWrong) {
+  // слово written plain 400 times, all right; with an acute on its о 40
+  // times, 30 of them wrong.
+  review::ErrorBase errors;
+  const std::string word = cp1251::from_utf8("слово");
+  errors.add(word, word, {400, 0});
+  errors.add(word, cp1251::from_utf8("сло[acute]во"), {40, 30});
+  review::ErrorBase other;  // a base that saw the word only in another form
+  other.add(word, cp1251::from_utf8("сло[grave]во"), {400, 0});
+  const WorkingText safe = make_text("слово"), doubted = make_text("слово", "..A");
+  auto score = [](const WorkingText& t, const review::ErrorBase* b) {
+    return review::score_words(t, review::shipped_model(b), b).at(0);
+  };
+  EXPECT_LT(score(doubted, &errors).score, score(safe, &errors).score);
+  EXPECT_LT(score(doubted, &errors).score, score(doubted, nullptr).score);
+  EXPECT_EQ(score(doubted, &errors).reason, review::Reason::often_wrong);
+  EXPECT_LT(score(safe, &other).score, score(safe, &errors).score) << "a form never written for the word";
+  // Without a base (or with an empty one), the model fitted without it: a
+  // plain base word is not flagged for the base's absence.
+  const review::ErrorBase empty;
+  EXPECT_EQ(score(doubted, &empty).score, score(doubted, nullptr).score);
+  const WorkingText based = [] {
+    WorkingText t = make_text("слово", "..A");
+    t.add_note({1, 5, StageId::accents_auto, review::Reason::base, 0});
+    return t;
+  }();
+  EXPECT_GE(score(based, nullptr).score, review::shipped_model(nullptr).threshold);
+}
+
 TEST(Review, TheFitRecoversTheWeightsThatMadeTheAnswers) {
   // Answers drawn from a known model over three features; the fit of 20,000
   // of them lands near its weights.

@@ -57,11 +57,14 @@ inline constexpr std::string_view kIatAnswers = "base_ad2.txt";
 
 // Every file of the database directory: the bases and the working files.
 inline constexpr std::string_view kDatabaseFiles[] = {
-    kAccentBase,     kIatBase,         kFitaBase,      kIgicsaBase, kOmegaBase,
-    kZeloBase,       kTitleBase,       kTitleBase2,    kRootBase,   kSuffixBase,
-    kAccentUnplaced, kIatUnplaced,     kAccentAnswers, kIatAnswers, "ctxbasen.txt" /* the context base */,
-    kBibleTitleBase, kBibleTitleBase2, kTitleShares,   kTitleNear,  kBibleTitleNear,
-    "guessbasen.txt" /* the guess base */};
+    kAccentBase,     kIatBase,         kFitaBase,
+    kIgicsaBase,     kOmegaBase,       kZeloBase,
+    kTitleBase,      kTitleBase2,      kRootBase,
+    kSuffixBase,     kAccentUnplaced,  kIatUnplaced,
+    kAccentAnswers,  kIatAnswers,      "ctxbasen.txt" /* the context base */,
+    kBibleTitleBase, kBibleTitleBase2, kTitleShares,
+    kTitleNear,      kBibleTitleNear,  "guessbasen.txt" /* the guess base */,
+    "errbasen.txt" /* the error base (review/error_base.h) */};
 
 // The name of the database file that `path` is (the same file, through any
 // link or spelling of the path; or, for a path not there yet, the same

@@ -21,13 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "rubrikon/review/error_base.h"
 #include "rubrikon/review/notes.h"
 #include "rubrikon/working_text.h"
 
 namespace rubrikon::review {
 
 // The features of a word (feature_names() names them in this order).
-inline constexpr int kFeatureCount = 31;
+inline constexpr int kFeatureCount = 49;
 using Features = std::array<double, kFeatureCount>;
 std::span<const std::string_view> feature_names();
 
@@ -37,15 +38,19 @@ struct WordFeatures {
   std::vector<Reason> reasons;  // every reason noted for the word, in order of the notes
 };
 
-// Every word of `text`, in order, with its features.
-std::vector<WordFeatures> word_features(const WorkingText& text);
+// Every word of `text`, in order, with its features; with `errors`, what
+// the error base knows of each word (without it, as for a word it lacks).
+std::vector<WordFeatures> word_features(const WorkingText& text, const ErrorBase* errors = nullptr);
 
 struct Model {
   Features weights{};
   double threshold = 0.5;  // a word scoring under it is flagged
 };
-// The model the program ships.
-const Model& shipped_model();
+// The model the program ships for a database with the error base `errors`:
+// fitted with it; or, without one (null or empty: a database made before it
+// was, or learnt from a few books of one's own), fitted without it, which
+// would flag nearly every word were it given a word the base lacks.
+const Model& shipped_model(const ErrorBase* errors = nullptr);
 
 struct WordScore {
   int start = 0, length = 0;  // the word in the text, from 1
@@ -59,7 +64,8 @@ struct WordScore {
 
 double score_of(const Features& f, const Model& m);
 // Every word of `text` with its score.
-std::vector<WordScore> score_words(const WorkingText& text, const Model& m = shipped_model());
+std::vector<WordScore> score_words(const WorkingText& text, const Model& m = shipped_model(),
+                                   const ErrorBase* errors = nullptr);
 
 // The words to check, in text order: those scoring under the model's
 // threshold, or, with `share` (0..1), that share of all the words (rounded
