@@ -93,23 +93,29 @@ std::string rename_target(const std::string& path) {
   return target;
 }
 
-// Writes `data` to an open file that is not a regular one (a FIFO, a
-// device): there is nothing to rename over it, and the reader on its other
-// end takes the bytes as they come.
-// Writes `data` to `fd`; on an error closes it and throws.
-void write_piece(int fd, const std::string& path, std::string_view data) {
+// Writes all of `data` to `fd`: 0, or the errno of the write that failed.
+int write_all(int fd, std::string_view data) {
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      throw Error(io_error_text(e), path);
+      return errno;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Writes `data` to an open file that is not a regular one (a FIFO, a
+// device): there is nothing to rename over it, and the reader on its other
+// end takes the bytes as they come. On an error closes it and throws.
+void write_piece(int fd, const std::string& path, std::string_view data) {
+  if (const int e = write_all(fd, data)) {
+    ::close(fd);
+    throw Error(io_error_text(e), path);
   }
 }
 
@@ -175,17 +181,9 @@ void write_file_atomically(const std::string& path, const std::function<void(con
   bool failed = false;  // fail() closed and removed the temporary
   try {
     produce([&](std::string_view data) {
-      const char* p = data.data();
-      std::size_t left = data.size();
-      while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          failed = true;
-          fail(errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+      if (const int e = write_all(fd, data)) {
+        failed = true;
+        fail(e);
       }
     });
   } catch (...) {

@@ -126,8 +126,11 @@ class CaptionFitTest : public QObject {
     QVERIFY(fixture.launch());
     MainWindow& form = fixture.form();
     VERIFY_CAPTIONS_FIT(form, true, "at the smallest size, every control shown");
-    form.setGeometry(opening_geometry(QRect(0, 0, 1280, 900), form.minimumSize()));
-    QTest::qWait(20);
+    const QRect opening = opening_geometry(QRect(0, 0, 1280, 900), form.minimumSize());
+    form.setGeometry(opening);
+    // On X the new size comes back from the server, later: measured before
+    // then, the captions would be those of the smallest size again.
+    QTRY_COMPARE(form.size(), opening.size());
     VERIFY_CAPTIONS_FIT(form, false, "at the opening size");
 
     form.editor().setPlainText(QString::fromUtf8("Высокопревосходительствующими."));

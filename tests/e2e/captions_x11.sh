@@ -39,6 +39,8 @@ exec 3>&-
 until_ok 20 test -s "$work/display" || { fail "no X server: $(cat "$work/xvfb.log")"; finish; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
+# A sanitizer build reports the D-Bus library's own block at exit as a leak.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for t in app_test_caption_fit; do
   (cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/.config" QT_QPA_PLATFORM=xcb \
     "$build/tests/app/$t" > "$work/$t.log" 2>&1) ||
