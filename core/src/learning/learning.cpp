@@ -349,12 +349,20 @@ std::string stamp_of(const std::string& path) {
          std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
 }
 
-// The guess base's lines, from every word's majority form, beyond what the
-// base holds already.
-std::vector<std::string> guess_lines_of(const std::vector<WordGroup>& groups, const Database& db) {
-  guess::GuessModel model;
+// What the guess base learns from every word's majority form.
+std::vector<guess::Sample> guess_samples_of(const std::vector<WordGroup>& groups) {
+  std::vector<guess::Sample> samples;
+  samples.reserve(groups.size());
   for (const WordGroup& g : groups)
-    if (const auto sample = guess::sample_of(g.form.bytes, g.form.faces)) model.learn(*sample);
+    if (auto sample = guess::sample_of(g.form.bytes, g.form.faces)) samples.push_back(std::move(*sample));
+  return samples;
+}
+
+// The guess base's lines, from the samples, beyond what the base holds
+// already.
+std::vector<std::string> guess_lines_of(const std::vector<guess::Sample>& samples, const Database& db) {
+  guess::GuessModel model;
+  for (const guess::Sample& sample : samples) model.learn(sample);
   const guess::GuessModel already = guess::read_guess_base(db.path(guess::kGuessBase));
   return model.lines(&already);
 }
@@ -574,15 +582,23 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
   // Every form read is let go before the checks, which need only the
   // majorities; the learner starts afresh.
   count_ = std::make_unique<FormCount>();
-  // The guess base's lines on a thread of their own while the context
-  // records are counted; a fault of the context base is told first, as
-  // before the guess base's.
+  // The guess base's lines on a thread of their own, from the majorities'
+  // samples, while the context records are counted and the words made
+  // ready for the checks. The faults of the bases are told in the order
+  // they were read one after another: the context base's, the guess base's,
+  // then the others'.
   std::vector<std::string> guess_lines, context_lines;
-  std::exception_ptr guess_error, context_error;
+  std::exception_ptr guess_error, context_error, later_error;
+  std::vector<Word> words;
+  std::vector<std::size_t> priority;
+  std::vector<TitledWord> titled;
+  ExistingBases existing;
+  std::optional<LetterModel> letters;
   {
+    const std::vector<guess::Sample> samples = guess_samples_of(groups);
     std::thread guessing([&] {
       try {
-        guess_lines = guess_lines_of(groups, db);
+        guess_lines = guess_lines_of(samples, db);
       } catch (...) {
         guess_error = std::current_exception();
       }
@@ -591,6 +607,21 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
       context_lines = context_lines_of();
     } catch (...) {
       context_error = std::current_exception();
+    }
+    if (!context_error) {
+      try {
+        words = words_of(groups);
+        result.summary.distinct = static_cast<int>(words.size());
+        priority = by_occurrences(words);
+        titled = titled_words_of(titled_groups);
+        result.summary.titled_distinct = static_cast<int>(titled.size());
+        read_existing(db, existing);
+        letters.emplace(existing);
+        spell_out_where_the_documents_do(words, titled_groups, existing);
+        choose_first_ways(words, existing);
+      } catch (...) {
+        later_error = std::current_exception();
+      }
     }
     guessing.join();
   }
@@ -602,22 +633,11 @@ Learnt Learner::learn(const Database& db, const LearnControl& control) {
 #endif
   if (context_error) std::rethrow_exception(context_error);
   if (guess_error) std::rethrow_exception(guess_error);
-
-  std::vector<Word> words = words_of(groups);
-  result.summary.distinct = static_cast<int>(words.size());
-  const std::vector<std::size_t> priority = by_occurrences(words);
-  std::vector<TitledWord> titled = titled_words_of(titled_groups);
-  result.summary.titled_distinct = static_cast<int>(titled.size());
-
-  ExistingBases existing;
-  read_existing(db, existing);
-  const LetterModel letters(existing);
-  spell_out_where_the_documents_do(words, titled_groups, existing);
-  choose_first_ways(words, existing);
+  if (later_error) std::rethrow_exception(later_error);
 
   CheckDatabase check(db);
   std::optional<LearntLines> lines =
-      check_until_settled(words, priority, titled, existing, letters, check, control, result.summary);
+      check_until_settled(words, priority, titled, existing, *letters, check, control, result.summary);
   if (!lines) {
     result.stopped = true;
     return result;

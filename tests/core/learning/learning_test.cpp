@@ -349,6 +349,37 @@ TEST(Learning, ReadingBooksOnSeveralThreadsStopsAtABadBookOrAStop) {
   }
 }
 
+// The guess base is learnt beside the other work, but the faults of the
+// bases are told as when they were read one after another: the context
+// base's first, then the guess base's, then the accent base's.
+TEST(Learning, ABadBaseIsToldInTheOrderTheBasesAreRead) {
+  struct Case {
+    std::vector<const char*> bad;
+    const char* told;
+  };
+  const Case cases[] = {
+      {{"udbasen.txt"}, "udbasen.txt"},
+      {{"guessbasen.txt"}, "guessbasen.txt"},
+      {{"guessbasen.txt", "udbasen.txt"}, "guessbasen.txt"},
+      {{"ctxbasen.txt", "guessbasen.txt", "udbasen.txt"}, "ctxbasen.txt"},
+  };
+  const WorkingText doc = document({{"слово", "..A.."}, {"мя", ".G"}, {"мя", ".A"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    const test::TempDir db;
+    make_database(db, {});
+    // An end-of-file byte inside a base hides the lines after it: every
+    // reader refuses it.
+    for (const char* name : c.bad) db.write(name, std::vector<std::string>{"слово 1 Acute\x1A", "мя 2 Acute"});
+    try {
+      learn({&doc}, db.database());
+      ADD_FAILURE() << "learnt from a bad base";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.told), std::string::npos) << e.what();
+    }
+  }
+}
+
 // A titled word is typed spelt out, and the title lines decide its letters;
 // its accent and iats are placed on the letters they leave, which are the
 // letters the documents write it with. Its accent line has a key of its own,
