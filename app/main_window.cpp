@@ -82,6 +82,7 @@ MainWindow::MainWindow(Settings& settings, Dialogs& dialogs, QWidget* parent)
   move(99, 5);
   build_controls();
   build_review_controls();
+  build_cancel();
   remember_layout();
   connect_chain();
   connect_maintenance();
@@ -180,6 +181,31 @@ void MainWindow::review_step(ReviewStep step) {
       review_->confirm();
       break;
   }
+}
+
+void MainWindow::build_cancel() {
+  // At the end of the status bar, shown only while a run goes on: a long
+  // document can keep the stages at work for a while.
+  auto* b = new QPushButton(Ui::tr("Cancel"), status_bar_);
+  b->setObjectName(QStringLiteral("cancel_run"));
+  b->setToolTip(Ui::tr("Stop the run and put the text back as it was before it"));
+  b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+  b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 12);
+  status_bar_->addPermanentWidget(b);
+  b->hide();
+  connect(b, &QPushButton::clicked, this, &MainWindow::on_cancel_run_clicked);
+  connect(&chain_, &StageChain::runningChanged, b, &QWidget::setVisible);
+}
+
+void MainWindow::on_cancel_run_clicked() {
+  if (!chain_.running()) return;
+  cancelling_ = true;
+  chain_.stop();
+  cancelling_ = false;
+  model_ = before_run_;
+  // Stopped in the automatic stages, the editor still shows the text as it was.
+  if (run_shown_) bridge_.fill(model_);
+  status_panels_[1]->setText(Ui::tr("Cancelled: the text is as it was before the run"));
 }
 
 void MainWindow::build_review_controls() {
@@ -427,6 +453,7 @@ void MainWindow::connect_chain() {
       review_count_->clear();
       return;
     }
+    if (cancelling_) return;  // the text goes back to what no run has touched
     const auto& db = chain_.database();
     const int n = review_->mark(model_, bridge_, std::nullopt, db ? review::error_base(*db).get() : nullptr);
     review_count_->setText(n > 0 ? Ui::count(QT_TRANSLATE_N_NOOP("rubrikon", "%n word(s) to check (F8)"), n)
@@ -437,7 +464,11 @@ void MainWindow::connect_chain() {
   connect(c, &StageChain::startEnabled, this, &MainWindow::refresh_commands);
   connect(c, &StageChain::stagesChanged, this, &MainWindow::refresh_commands);
   connect(c, &StageChain::runningChanged, editor_, &QTextEdit::setReadOnly);
-  connect(c, &StageChain::textChanged, this, [this] { bridge_.fill(model_); });
+  connect(c, &StageChain::textChanged, this, [this] {
+    if (cancelling_) return;
+    bridge_.fill(model_);
+    run_shown_ = true;
+  });
   // Queued, so that the box appears once the run has been stopped.
   connect(
       c, &StageChain::failed, this, [this](const QString& text) { dialogs_.error(this, text); }, Qt::QueuedConnection);
@@ -459,8 +490,10 @@ void MainWindow::connect_chain() {
     bridge_.select(pos, 1);
   });
   connect(c, &StageChain::markCleared, this, [this] { marked_ = 0; });
-  connect(c, &StageChain::charsChanged, this,
-          [this](const CharChanges& changes) { bridge_.replace_chars_lazily(changes); });
+  connect(c, &StageChain::charsChanged, this, [this](const CharChanges& changes) {
+    bridge_.replace_chars_lazily(changes);
+    run_shown_ = true;
+  });
 }
 
 void MainWindow::connect_maintenance() {
@@ -785,6 +818,8 @@ void MainWindow::on_start_clicked() {
     show_error(e);
     return;
   }
+  before_run_ = model_;
+  run_shown_ = false;
   chain_.start_run();
 }
 
@@ -802,6 +837,8 @@ void MainWindow::on_place_accents_and_iat_clicked() {
     return;
   }
   chain_.set_base_dir(base_dir_);
+  before_run_ = model_;
+  run_shown_ = false;
   chain_.place_accents_and_iat();
 }
 

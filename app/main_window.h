@@ -64,7 +64,11 @@ class MainWindow : public QWidget {
   void on_link_bases_clicked();             // "Link bases"
   void on_sort_bases_clicked();             // "Sort bases"
   void on_korni_clicked();                  // "Korni"
-  void on_unicode_preview_clicked();        // "Unicode preview"
+  // "Cancel", in the status bar while a run goes on: the run stops and the
+  // text is put back as it was before the run. Answers given meanwhile stay
+  // in the bases, as after "Miss this step".
+  void on_cancel_run_clicked();
+  void on_unicode_preview_clicked();  // "Unicode preview"
   // "Rubric": the selection in cinnabar, or back to the automatic colour
   // when its first character is cinnabar already (a toggle).
   void on_rubric_triggered();
@@ -138,6 +142,9 @@ class MainWindow : public QWidget {
   GrabberWindow* grabber_ = nullptr;
 
   WorkingText model_;
+  WorkingText before_run_;  // the text as the run found it, for "Cancel"
+  bool cancelling_ = false;
+  bool run_shown_ = false;  // the editor has been given the run's changes
   bases::TitleList title_list_;
   AnswerChannel channel_;
   StageChain chain_;
@@ -172,6 +179,7 @@ class MainWindow : public QWidget {
   ReviewMarks* review_ = nullptr;          // a child object of this window
   QLabel* review_count_ = nullptr;         // in the status bar: the words the last run left to check
   void build_review_controls();
+  void build_cancel();
   enum class ReviewStep { Next, Previous, Confirm };
   void review_step(ReviewStep step);
   QMap<QString, QPushButton*> commands_;  // the window's commands by control name

@@ -62,6 +62,9 @@ void StageChain::launch(Stage s) {
   env.context.database = database_;
   env.title_list = env_.title_list;
   env.channel = env_.channel;
+  // A manual stage marks and changes the text in the editor: it shows the
+  // automatic stages' work first.
+  if (row.info().kind != StageKind::Automatic) show_text();
   if (row.info().kind == StageKind::Automatic) {
     text_len_ = env_.text->length();
     env.text_len = text_len_;
@@ -205,7 +208,7 @@ void StageChain::worker_finished(std::uint64_t serial) {
   }
   if (row.info().kind == StageKind::Automatic) {
     if (row.current_bar != CurrentBar::Untouched) Q_EMIT currentPosition(0);
-    Q_EMIT textChanged();
+    text_stale_ = true;
     add_to_summary(static_cast<const AutomaticWorker*>(w)->stats());
     if (row.stage == Stage::context) {
       const int changed = static_cast<const AutomaticWorker*>(w)->stats().context.changed;
@@ -276,7 +279,14 @@ void StageChain::end_of_run() {
   }
 }
 
+void StageChain::show_text() {
+  if (!text_stale_) return;
+  text_stale_ = false;
+  Q_EMIT textChanged();
+}
+
 void StageChain::gotovo() {
+  show_text();
   Q_EMIT totalPosition(0);
   Q_EMIT statusText(1, Ui::tr("Waiting Instructions"));
   Q_EMIT statusText(0, Ui::tr("Ready"));
@@ -297,7 +307,7 @@ void StageChain::stop_as_gotovo() {
   Q_EMIT accentTypesEnabled(true);
   Q_EMIT promptHighlighted(false);
   // The editor shows the text as far as the run had changed it.
-  Q_EMIT textChanged();
+  text_stale_ = true;
   gotovo();
 }
 

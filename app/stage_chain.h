@@ -105,7 +105,10 @@ class StageChain : public QObject {
   void runningChanged(bool running);
   // A stage has started or ended: what the window's commands may do changes.
   void stagesChanged();
-  // An automatic stage has changed the working text: the editor shows it anew.
+  // The automatic stages have changed the working text: the editor shows it
+  // anew. Said once they are over (before a manual stage starts, or when the
+  // run ends or stops), not after each: refilling the editor with a long
+  // text holds the window, a third of a second for 5 MB.
   void textChanged();
   void failed(const QString& text);
 
@@ -151,6 +154,8 @@ class StageChain : public QObject {
   Env env_;
   PendingFlags flags_;
   int text_len_ = 0;
+  bool text_stale_ = false;  // the editor does not show the automatic stages' changes yet
+  void show_text();
   std::shared_ptr<Database> database_;
   std::array<std::unique_ptr<StageWorker>, kStageCount> latest_;
   StageWorker* active_ = nullptr;

@@ -9,7 +9,9 @@
 // took to reach all places in the editor, the longest time the window's
 // event loop was held meanwhile (what a click made during the answer waits),
 // the longest hold in the second after (the editor lays its text out again
-// on later turns of the loop) and how much of that layout was left then.
+// on later turns of the loop) and how much of that layout was left then;
+// then how long Cancel takes, pressed half a second into a second run, to
+// stop it and put the text back.
 //
 // Target: the answer reaches its places in under 1000 ms, and the event loop
 // is never held for more than 200 ms at a time.
@@ -114,9 +116,10 @@ int main(int argc, char** argv) {
   auto accented_places = [&] { return shown; };
 
   window.findChild<QPushButton*>(QStringLiteral("start"))->click();
+  double run_held = 0;
   const double to_question =
-      run_until([&] { return window.panel().position_button(2)->text() == QString(word[1]); }, 600000, nullptr);
-  std::printf("run until the question     %9.1f ms\n", to_question);
+      run_until([&] { return window.panel().position_button(2)->text() == QString(word[1]); }, 600000, &run_held);
+  std::printf("run until the question     %9.1f ms, the loop held at most %.1f ms meanwhile\n", to_question, run_held);
   run_until([] { return false; }, 300, nullptr);  // the stage waits for the answer
 
   // RUBRIKON_BENCH_SHOT=DIR: pictures of the window as the answer's first
@@ -151,5 +154,23 @@ int main(int argc, char** argv) {
   held = std::max(held, layout_held);
   std::printf("target: answer under %.0f ms: %s; loop held under %.0f ms: %s\n", kAnswerTargetMs,
               answer < kAnswerTargetMs ? "met" : "NOT met", kHeldTargetMs, held < kHeldTargetMs ? "met" : "NOT met");
+
+  // Cancel: the rest of the run is missed, the text put back as it was, and a
+  // second run on it cancelled half a second in, inside the automatic stages.
+  window.findChild<QPushButton*>(QStringLiteral("miss_step"))->click();
+  run_until([&] { return !window.chain().running(); }, 600000, nullptr);
+  window.findChild<QPushButton*>(QStringLiteral("start"))->click();
+  run_until([] { return false; }, 500, nullptr);
+  const bool automatic = !window.chain().manual_stage_current();
+  const QString stage = window.status_text(1);
+  double cancel_held = 0;
+  QElapsedTimer cancel;
+  cancel.start();
+  window.findChild<QPushButton*>(QStringLiteral("cancel_run"))->click();
+  const double cancelled = cancel.nsecsElapsed() / 1e6;
+  run_until([] { return false; }, 1000, &cancel_held);
+  std::printf("Cancel in %s stage (%s) %9.1f ms until the text is back (%s), the loop held %.1f ms after\n",
+              automatic ? "an automatic" : "a manual", qPrintable(stage), cancelled,
+              window.chain().running() ? "STILL RUNNING" : "the run stopped", cancel_held);
   return 0;
 }

@@ -416,6 +416,18 @@
         <translation>Далее&gt;&gt;</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Stop the run and put the text back as it was before it</source>
+        <translation>Остановить работу и вернуть текст, каким он был до неё</translation>
+    </message>
+    <message>
+        <source>Cancelled: the text is as it was before the run</source>
+        <translation>Отменено: текст такой же, как до начала работы</translation>
+    </message>
+    <message>
         <source>Miss this step</source>
         <translation>Пропустить шаг</translation>
     </message>

@@ -572,6 +572,59 @@ class ChainTest : public QObject, protected ProgramFixture {
     QCOMPARE(dir().lines("iatbasen.txt"), QStringList({"келiи 2", "кэлiи 0"}));
   }
 
+  // The editor is filled with the automatic stages' work once, when they are
+  // over, not after each of the eight (a fill of a long text holds the
+  // window): before the manual stage asks, or at the end of a run that asks
+  // nothing.
+  void the_editor_is_filled_once_per_run() {
+    dir().write("udbasen.txt", {"мама 2 Acute"});
+    for (const char* typed : {"мама раз.", "мама."}) {
+      open(typed);
+      QSignalSpy fills(&form().chain(), &StageChain::textChanged);
+      click("start");
+      if (QString::fromUtf8(typed).contains(QString::fromUtf8("раз"))) {
+        wait_word("раз");
+        QCOMPARE(fills.size(), 1);
+        QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));  // мама's accent shown before the question
+        click("miss_step");
+      }
+      QTRY_VERIFY(idle());
+      QCOMPARE(fills.size(), 1);
+      QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
+    }
+  }
+
+  // "Cancel" is shown while a run goes on; pressed while a stage waits for an
+  // answer, it stops the run and puts the text back as it was before Start
+  // (no hard sign, no accent), the answer given meanwhile staying in the base.
+  void cancel_stops_the_run_and_puts_the_text_back() {
+    open("раз два.");
+    const QString face = QString::fromStdString(form().working_text().face_at(2));  // as the run reads it
+    auto* cancel = child<QPushButton>("cancel_run");
+    QVERIFY(!cancel->isVisible());
+    click("start");
+    wait_word("раз");
+    QTRY_VERIFY(cancel->isVisible());
+    click_position(2);
+    wait_word("два");
+    QCOMPARE(editor_face(2), QStringLiteral("Irmologion Acute"));
+    click("cancel_run");
+    QVERIFY(idle());
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("раз два."));
+    QCOMPARE(editor_face(2), face);
+    QCOMPARE(cp1251::to_utf8(form().working_text().text()), std::string("раз два."));
+    QVERIFY(!cancel->isVisible());
+    QVERIFY(!form().editor().isReadOnly());
+    QCOMPARE(form().status_text(1), QStringLiteral("Cancelled: the text is as it was before the run"));
+    QCOMPARE(dir().lines("udbasen.txt"), QStringList({"раз 2 Acute"}));
+    // A new run starts from the text put back.
+    click("start");
+    wait_word("два");
+    click("miss_step");
+    QTRY_VERIFY(idle());
+    QCOMPARE(form().editor().toPlainText(), QString::fromUtf8("разъ два."));
+  }
+
   // Typed numbers become letter numerals, which neither manual stage asks:
   // 5508 (#ефи), 48 (ми) and 105 (ре, with an е) pass by, and the only
   // word asked, in both stages, is белее.

@@ -410,12 +410,35 @@ std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex*
     g.accent_support = {a->count, it->second.of};
     return true;
   });
+  // Within a word, an acute: a circumflex or a grave there marks a form
+  // (the plural, the dual, a pronoun's) that neither an ending nor a stem
+  // tells apart from its homographs, and on held-out books it was wrong more
+  // often than right.
+  auto plain_inside = [&] {
+    if (g.accent >= 0 && g.accent < n - 1) g.type = "Acute";
+  };
   if (stems) {
-    const std::optional<StemAccent> stem = stems->find(m);
-    if (stem && stem->accent < n &&
-        is_vowel(static_cast<std::uint8_t>(g.letters[static_cast<std::size_t>(stem->accent)]))) {
-      if (g.accent != stem->accent) {
-        g.accent = stem->accent;
+    // The word as the stems are keyed, ѿ ѯ ѱ as от кс пс, with the letter
+    // of the word that each keyed letter stands in (-1: none that may take
+    // the accent or another letter: the т of ѿ, the ѯ and the ѱ).
+    std::string keyed;
+    std::vector<int> from;
+    for (int i = 0; i < n; ++i) {
+      const char c = m[static_cast<std::size_t>(i)];
+      if (c == 't' || c == 'x' || c == 'p') {
+        keyed += c == 't' ? "\xEE\xF2" : c == 'x' ? "\xEA\xF1" : "\xEF\xF1";  // от, кс, пс
+        from.push_back(c == 't' ? i : -1);
+        from.push_back(-1);
+      } else {
+        keyed.push_back(c);
+        from.push_back(i);
+      }
+    }
+    const std::optional<StemAccent> stem = stems->find(keyed);
+    const int at = stem ? from[static_cast<std::size_t>(stem->accent)] : -1;
+    if (at >= 0 && is_vowel(static_cast<std::uint8_t>(g.letters[static_cast<std::size_t>(at)]))) {
+      if (g.accent != at) {
+        g.accent = at;
         g.type = stem->type;
       }
       g.accent_support = stem->support;
@@ -426,10 +449,14 @@ std::optional<Guess> GuessModel::guess(std::string_view modern, const StemIndex*
         g.letters[0] = written[0];
         g.first_from_stem = true;
       }
-      for (std::size_t i = 1; i < written.size() && i < g.letters.size(); ++i)
-        if (g.letters[i] == 'w' && written[i] == '\xEE') g.letters[i] = '\xEE';
+      for (std::size_t j = 1; j < written.size(); ++j) {
+        const int i = from[j];
+        if (i > 0 && g.letters[static_cast<std::size_t>(i)] == 'w' && written[j] == '\xEE')
+          g.letters[static_cast<std::size_t>(i)] = '\xEE';
+      }
     }
   }
+  plain_inside();
   return g;
 }
 

@@ -256,8 +256,9 @@ TEST(GuessBase, AWordOfAKnownStemTakesTheStemsAccent) {
   const Row rows[] = {
       {"восхитисте", "восхи'тисте", 2, 2},
       {"отпадаю", "отпа'даю", 1, 1},
+      {"tпадаю", "tпа'даю", 1, 1},  // the word's own ѿ stands for от too
       {"молитвою", "моли'твою", 2, 3},
-      {"благом", "бла^гом", 1, 1},
+      {"благом", "бла'гом", 1, 1},                  // within the word, an acute for the stem's circumflex
       {"восхитительный", "восхитительны'й", 3, 5},  // four letters beyond the stem
       {"словесем", "словесе'м", 3, 5},              // словеса is accented beyond словес
       {"хвалам", "хвала'м", 3, 5},                  // no accent in the base

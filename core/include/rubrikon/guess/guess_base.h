@@ -175,6 +175,7 @@ class GuessModel {
   // (the windows' ѡ in a new word is often an ending's, -ѡмъ, -агѡ, met
   // beside the letters of another stem; the stem's ѡ where the windows say
   // о was wrong more often than right on held-out books, and is not taken).
+  // An accent guessed before the last letter is an acute.
   std::optional<Guess> guess(std::string_view modern, const StemIndex* stems = nullptr) const;
 
   // The records to store (see above), accents first, each kind in the order
