@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "preview_document.h"
 #include "rubrikon/typed_text.h"
 
 namespace rubrikon::app {
@@ -477,6 +478,7 @@ QMimeData* WorkingTextEdit::createMimeDataFromSelection() const {
     }
   }
   if (!carried.isEmpty()) out->setData(QString::fromLatin1(kCarriedMime), carried);
+  out->setText(characters_of(sel));
   return out;
 }
 

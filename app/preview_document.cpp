@@ -11,8 +11,10 @@
 
 namespace rubrikon::app {
 
-QString UnicodeTextView::selected_characters() const {
-  QString text = textCursor().selection().toRawText();
+QString UnicodeTextView::selected_characters() const { return characters_of(textCursor()); }
+
+QString characters_of(const QTextCursor& selection) {
+  QString text = selection.selection().toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   text.remove(QChar(0xFDD0));  // the marks of a frame's start and end

@@ -26,6 +26,10 @@
 
 namespace rubrikon::app {
 
+// The characters of a selection, a no-break space kept (QTextEdit's plain
+// text makes it a plain space), paragraphs ended by LF.
+QString characters_of(const QTextCursor& selection);
+
 // A read-only view of the Unicode text whose copy gives the characters as
 // shown: QTextEdit's own plain text of a selection turns every no-break
 // space into a plain one, which a typesetter then breaks at.

@@ -26,6 +26,7 @@
 
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
+#include "support/cli_runs.h"
 #include "support/learning_books.h"
 #include "support/typed_text.h"
 
@@ -69,13 +70,6 @@ Run run(const std::vector<std::string>& args) {
   return r;
 }
 
-std::string load_average() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,13 +85,7 @@ int main(int argc, char** argv) {
   const fs::path work = tmpl;
   const fs::path db = work / "base";
   fs::create_directory(db);
-  for (const auto& e : fs::directory_iterator(source / "data" / "base"))
-    if (e.is_regular_file() && e.path().filename().string().front() != '.') {
-      // Dated an hour back, as a user's settled database is (see bench_page).
-      fs::copy_file(e.path(), db / e.path().filename());
-      fs::last_write_time(db / e.path().filename(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    }
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  rubrikon::bench::copy_settled_database(source, db);
 
   // The corpus typed once; the larger inputs repeat it.
   std::string typed;
@@ -105,7 +93,7 @@ int main(int argc, char** argv) {
     bench::append_typed(load_document(b.string()), typed, std::string::npos);
     typed += "\r\n";
   }
-  std::printf("load average at the start: %s (%u cores)\n", load_average().c_str(),
+  std::printf("load average at the start: %s (%u cores)\n", rubrikon::bench::load_average().c_str(),
               static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
   std::printf("the learning corpus typed: %.1f MB; database: data/base\n", typed.size() / 1048576.0);
 

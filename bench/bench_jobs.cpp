@@ -27,6 +27,7 @@
 #include "rubrikon/cp1251.h"
 #include "rubrikon/document.h"
 #include "rubrikon/file_io.h"
+#include "support/cli_runs.h"
 #include "support/learning_books.h"
 #include "support/typed_text.h"
 
@@ -66,13 +67,6 @@ double run_seconds(const std::vector<std::string>& args) {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
-std::string load_average() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,16 +82,7 @@ int main(int argc, char** argv) {
   const fs::path db = work / "base", docs = work / "docs";
   fs::create_directory(db);
   fs::create_directory(docs);
-  for (const auto& e : fs::directory_iterator(fs::path(RUBRIKON_SOURCE_DIR) / "data" / "base"))
-    if (e.is_regular_file() && e.path().filename().string().front() != '.') {
-      // Dated an hour back, as a user's database is: the image takes the
-      // stamps of settled bases on trust, where it hashes the bytes of bases
-      // changed in the last seconds.
-      fs::copy_file(e.path(), db / e.path().filename());
-      fs::last_write_time(db / e.path().filename(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    }
-  // Their change times cannot be set back: the copy settles as a user's does.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  rubrikon::bench::copy_settled_database(fs::path(RUBRIKON_SOURCE_DIR), db);
 
   std::vector<std::string> inputs;
   std::uintmax_t bytes = 0;
@@ -112,7 +97,7 @@ int main(int argc, char** argv) {
     inputs.push_back(doc.string());
     bytes += fs::file_size(doc);
   }
-  std::printf("load average at the start: %s (%u cores)\n", load_average().c_str(),
+  std::printf("load average at the start: %s (%u cores)\n", rubrikon::bench::load_average().c_str(),
               static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
   std::printf("%zu documents, %.1f MB in all (UTF-8)\n", inputs.size(), static_cast<double>(bytes) / 1e6);
 

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/cli_runs.h"
+
 extern char** environ;
 
 namespace {
@@ -67,13 +69,6 @@ Figure figure(std::vector<double> ms) {
   return {ms[ms.size() / 2], ms.front()};
 }
 
-std::string load_average() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,22 +79,13 @@ int main(int argc, char** argv) {
   const fs::path work = tmpl;
   const fs::path db = work / "base";
   fs::create_directory(db);
-  for (const auto& e : fs::directory_iterator(source / "data" / "base"))
-    if (e.is_regular_file() && e.path().filename().string().front() != '.') {
-      // Dated an hour back, as a user's database is: the image takes the
-      // stamps of settled bases on trust, where it hashes the bytes of bases
-      // changed in the last seconds.
-      fs::copy_file(e.path(), db / e.path().filename());
-      fs::last_write_time(db / e.path().filename(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    }
-  // Their change times cannot be set back: the copy settles as a user's does.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  rubrikon::bench::copy_settled_database(source, db);
   const std::string page = (source / "data" / "sample" / "sample.txt").string();
   const std::string out = (work / "out.rtf").string();
   const std::string image = (db / ".rubrikon.image").string();
   const std::vector<std::string> convert = {cli, "convert", page, out, "--base-dir", db.string()};
   const std::vector<std::string> copy = {cli, "copy", page, out};
-  std::printf("load average at the start: %s (%u cores)\n", load_average().c_str(),
+  std::printf("load average at the start: %s (%u cores)\n", rubrikon::bench::load_average().c_str(),
               static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
   std::printf("page: %s, %ju bytes; database: data/base\n", page.c_str(),
               static_cast<std::uintmax_t>(fs::file_size(page)));

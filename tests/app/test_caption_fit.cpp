@@ -34,11 +34,13 @@ using namespace rubrikon::app;
 namespace {
 
 // The faults of `w`, each line naming the control, for the failure message.
-#define VERIFY_CAPTIONS_FIT(w, with_hidden, when)                                           \
-  do {                                                                                      \
-    const QStringList faults = fit_faults((w), (with_hidden));                              \
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral(when ":\n") + faults.join('\n'))); \
-  } while (0)
+// A text just set reaches its label's geometry only when the posted layout
+// request is taken, which a loaded machine may not have done yet: the
+// captions are measured until they fit, and a caption that stays cut fails
+// after the wait.
+#define VERIFY_CAPTIONS_FIT(w, with_hidden, when)        \
+  QTRY_VERIFY2(fit_faults((w), (with_hidden)).isEmpty(), \
+               qPrintable(QStringLiteral(when ":\n") + fit_faults((w), (with_hidden)).join('\n')))
 
 // At the smallest size the status bar's texts may be longer than the bar:
 // only its buttons are held to it there.

@@ -341,6 +341,25 @@ class EditorBridgeTest : public QObject {
     QCOMPARE(QString::fromStdString(back.face_at(7)), QStringLiteral("Irmologion Titla"));
   }
 
+  // A no-break space copied from the editor is one on the clipboard, and
+  // pasted back it stays one (QTextEdit's own copy makes it a plain space).
+  void copy_and_paste_keep_the_no_break_space() {
+    WorkingTextEdit editor;
+    EditorBridge bridge(&editor);
+    bridge.fill(make(U"\u0430\u00a0\u0431\n\u0432"));
+    editor.selectAll();
+    editor.copy();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("\u0430\u00a0\u0431\n\u0432"));
+    QTextCursor end(editor.document());
+    end.movePosition(QTextCursor::End);
+    editor.setTextCursor(end);
+    editor.paste();
+    const WorkingText back = bridge.read();
+    int no_break = 0;
+    for (int p = 1; p <= back.length(); ++p) no_break += back.at(p) == 0xA0;
+    QCOMPARE(no_break, 2);
+  }
+
   // Copy, cut and paste within the program's editor carry the superscript
   // letters and stress marks with their letters; one undo takes a paste back.
   void copy_and_paste_carry_superscript_letters() {
