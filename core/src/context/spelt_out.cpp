@@ -14,43 +14,7 @@ namespace {
 // The letters as the title lines key them, one byte for one, lower case.
 std::string compared(std::string_view lower) {
   std::string out(lower);
-  std::uint8_t before = 0;
-  for (char& ch : out) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    std::uint8_t m = 0;
-    switch (c) {
-      case 0xFD:
-      case 'e':
-        m = 0xE5;
-        break;  // е
-      case 'f':
-        m = 0xF4;
-        break;  // ф
-      case 'w':
-      case 'o':
-        m = 0xEE;
-        break;  // о
-      case 'u':
-        m = 0xF3;
-        break;  // у
-      case 'z':
-        m = 0xFF;
-        break;  // я
-      case 's':
-        m = 0xE7;
-        break;  // з
-      case 'i':
-        m = 0xE8;
-        break;  // и
-      case 'v':
-        m = before == 0xE0 || before == 0xE5 || before == 'e' || before == 0xFD ? 0xE2 : 0xE8;
-        break;
-      default:
-        break;
-    }
-    before = c;
-    if (m) ch = static_cast<char>(m);
-  }
+  as_title_keys(out);
   return out;
 }
 

@@ -77,6 +77,8 @@ constexpr std::array<LetterStep, 4> kLetterSteps{{
     {0xF1, ByteSet{0xE7, 0xC7}, ByteSet{0xE7}, 's', 'S'},                    // zelo
 }};
 
+}  // namespace
+
 // A word's letters as the title lines are keyed on them: the Church
 // Slavonic letters that stand for one modern letter read as it (iat and є as
 // е, fita as ф, omega and omikron as о, оу as у, ꙗ as я, zelo as з, decimal
@@ -124,6 +126,8 @@ void as_title_keys(std::string& word) {
     if (m) ch = static_cast<char>(cp1251::lower(c) == c ? m : cp1251::upper(m));
   }
 }
+
+namespace {
 
 void upper_into(std::string& out, std::string_view s) {
   out.resize(s.size());

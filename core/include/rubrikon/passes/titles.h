@@ -60,6 +60,12 @@ struct TitleStats {
   int by_neighbours = 0;     // words given the other form than the lines give, by their neighbours
 };
 
+// A word's letters as the title lines are keyed on them, in their case: each
+// Church Slavonic letter that stands for one modern letter reads as it (iat
+// and є as е, omega as о, igicsa as в after а or е, and so on). The title
+// pass and the context stage's reading of spelt-out neighbours share it.
+void as_title_keys(std::string& word);
+
 void titles(WorkingText& text, const PassContext& ctx, const bases::TitleList& title_list, TitleStats* stats = nullptr);
 
 // The title step's copy of a word (as collected, without digits) after every
